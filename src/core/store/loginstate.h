@@ -1,0 +1,51 @@
+#pragma once
+
+#include "store/scheduletable.h"
+#include "text/settingslist.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace dw {
+
+constexpr int kDataVersion = 10300;
+constexpr int kMaxGroups = 20;
+
+// The logged-in user's state. The login window holds one for the whole run; every other window
+// reads it and changes it in place.
+struct LoginState
+{
+    bool SkipCloseBackup = true;
+    bool ConfirmClose = false;
+
+    // Groups: entry n of each list belongs to group n. At most kMaxGroups groups exist.
+    QStringList GroupNames;
+    QStringList GroupTimetableFlags;
+    std::array<QStringList, kMaxGroups> DetailGroupLists;
+    std::array<QStringList, kMaxGroups> TimetableLists;
+    bool groupListsCreated = false;
+
+    ScheduleTable ScheduleLists;
+
+    // Forty key characters; "0" x 40 until a password login sets the real key.
+    QByteArray ScheduleKey = QByteArray(40, '0');
+    bool SchedulesEncrypted = false;
+    bool EncryptionRunning = false;
+
+    QString CurrentUser;
+    QString VersionMajor = QStringLiteral("2");
+    QString VersionMinor = QStringLiteral("1");
+    QString VersionRelease = QStringLiteral("0");
+    QString ScreenFont;
+    int DataVersion = kDataVersion;
+
+    QStringList Profiles;          // the ten profile lines
+    SettingsList ValueListEditor1; // the user's settings
+
+    QString versionText() const { return VersionMajor + u'.' + VersionMinor + u'.' + VersionRelease; }
+};
+
+} // namespace dw

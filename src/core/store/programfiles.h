@@ -1,0 +1,35 @@
+#pragma once
+
+#include "text/settingslist.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace dw {
+
+// users/userlist.vtd: line 0 the count N, then N user names in order of creation.
+struct UserListRead
+{
+    QStringList names; // the users read before any failure
+    QString error;     // empty when the whole list was read
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads the user list. A missing file is written anew holding "0"; a file that exists but cannot
+// be read is an error and is left as it is (replacing it would drop every user).
+UserListRead loadUserList();
+
+// Adds a user: count + 1 and the name as a new last line, written atomically.
+bool appendUserToList(const QString &name, QString *error = nullptr);
+
+// settings.vtd in the program folder.
+SettingsList defaultProgramSettings();
+// Reads the program settings; a missing file is first written with the three defaults.
+bool loadProgramSettings(SettingsList &settings, QString *error = nullptr);
+bool saveProgramSettings(const SettingsList &settings, QString *error = nullptr);
+
+// Starting with the desktop session: an XDG autostart entry for the given program file.
+QString autostartEntryPath();
+bool setAutostartEntry(bool enabled, const QString &programFile, QString *error = nullptr);
+
+} // namespace dw

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace dw {
+
+// Splits decoded text into lines at CR LF, a lone LF or a lone CR. A terminator at the very end
+// does not start another line: "a\r\nb\r\n" and "a\r\nb" both give two lines, "" gives none.
+QStringList splitLines(QStringView text);
+
+// CP949 bytes to lines (decode, then split).
+QStringList linesFromBytes(QByteArrayView bytes);
+
+// Lines to CP949 bytes, every line (the last too) followed by CR LF. A field never holds a line
+// break: CR and LF inside a line are dropped.
+QByteArray linesToBytes(const QStringList &lines);
+
+// Whole-file read. On failure returns nullopt and sets error to a readable reason.
+std::optional<QByteArray> readFileBytes(const QString &path, QString *error = nullptr);
+std::optional<QStringList> readLineFile(const QString &path, QString *error = nullptr);
+
+// Whole-file writes go through a temporary file and a rename: a failed write leaves the old file whole.
+bool writeFileAtomic(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+bool writeLineFile(const QString &path, const QStringList &lines, QString *error = nullptr);
+
+} // namespace dw

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace dw::test {
+
+// A temporary program folder laid out through the program's own writers: users/ with a user list,
+// and data/ with the installation's templates copied from the source tree. The program folder
+// points at it for the fixture's lifetime.
+class ProgramFolderFixture final
+{
+public:
+    explicit ProgramFolderFixture(bool withTemplates = true);
+    ~ProgramFolderFixture();
+    ProgramFolderFixture(const ProgramFolderFixture &) = delete;
+    ProgramFolderFixture &operator=(const ProgramFolderFixture &) = delete;
+
+    QString root() const; // ends in '/'
+    QString path(const QString &relative) const { return root() + relative; }
+
+    // Makes users/<name>/ with its sub-folders and adds the name to the user list.
+    QString addUserFolder(const QString &name);
+
+    void writeLines(const QString &relative, const QStringList &lines) const;
+    void writeBytes(const QString &relative, const QByteArray &bytes) const;
+    QStringList readLines(const QString &relative) const;
+    QByteArray readBytes(const QString &relative) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace dw::test

@@ -1,0 +1,155 @@
+#include "text/codec.h"
+#include "text/linefile.h"
+#include "text/numbers.h"
+#include "text/settingslist.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace dw;
+
+class TextTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void extendedHangul_data();
+    void extendedHangul();
+    void unrepresentable();
+    void splitLines_data();
+    void splitLines();
+    void writeLines();
+    void strictInt_data();
+    void strictInt();
+    void switches();
+    void settingsList();
+    void atomicWriteKeepsOldFile();
+};
+
+// Syllables only the extended (UHC) part of CP949 holds; "CP949"/"EUC-KR" in Qt lose them.
+void TextTest::extendedHangul_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("똠") << QStringLiteral("똠") << QByteArray("\x8c\x63");
+    QTest::newRow("뷁") << QStringLiteral("뷁") << QByteArray("\x94\xee");
+    QTest::newRow("갂") << QStringLiteral("갂") << QByteArray("\x81\x41");
+    QTest::newRow("가 (KS X 1001)") << QStringLiteral("가") << QByteArray("\xb0\xa1");
+    QTest::newRow("ascii") << QStringLiteral("abc=1") << QByteArray("abc=1");
+}
+
+void TextTest::extendedHangul()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    bool ok = false;
+    QCOMPARE(toCp949(text, &ok), bytes);
+    QVERIFY(ok);
+    QCOMPARE(fromCp949(bytes), text);
+    QVERIFY(isCp949Representable(text));
+}
+
+void TextTest::unrepresentable()
+{
+    bool ok = true;
+    toCp949(QStringLiteral("日本😀"), &ok);
+    QVERIFY(!ok);
+    QVERIFY(!isCp949Representable(QStringLiteral("x😀")));
+}
+
+void TextTest::splitLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << QByteArray() << QStringList();
+    QTest::newRow("crlf") << QByteArray("a\r\nb\r\n") << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("no final end") << QByteArray("a\r\nb") << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("lf") << QByteArray("a\nb\n") << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("cr") << QByteArray("a\rb\r") << QStringList{u"a"_qs, u"b"_qs};
+    QTest::newRow("mixed, empty lines kept")
+        << QByteArray("a\r\n\n\r\rb") << QStringList{u"a"_qs, QString(), QString(), QString(), u"b"_qs};
+    QTest::newRow("lf cr is two ends") << QByteArray("a\n\rb") << QStringList{u"a"_qs, QString(), u"b"_qs};
+    QTest::newRow("single empty line") << QByteArray("\r\n") << QStringList{QString()};
+    QTest::newRow("korean") << QByteArray("\x8c\x63\r\n") << QStringList{u"똠"_qs};
+}
+
+void TextTest::splitLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QCOMPARE(linesFromBytes(bytes), lines);
+}
+
+void TextTest::writeLines()
+{
+    QCOMPARE(linesToBytes({u"a"_qs, QString(), u"똠"_qs}), QByteArray("a\r\n\r\n\x8c\x63\r\n"));
+    QCOMPARE(linesToBytes({}), QByteArray());
+    // A field never carries a line break into the file.
+    QCOMPARE(linesToBytes({u"a\r\nb"_qs, u"c\nd"_qs}), QByteArray("ab\r\ncd\r\n"));
+}
+
+void TextTest::strictInt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("value");
+    QTest::newRow("plain") << u"10300"_qs << true << 10300;
+    QTest::newRow("leading zero") << u"09"_qs << true << 9;
+    QTest::newRow("negative") << u"-7"_qs << true << -7;
+    QTest::newRow("empty") << QString() << false << 0;
+    QTest::newRow("trailing letter") << u"3a"_qs << false << 0;
+    QTest::newRow("space") << u" 3"_qs << false << 0;
+    QTest::newRow("sign only") << u"-"_qs << false << 0;
+    QTest::newRow("hex") << u"0x10"_qs << false << 0;
+    QTest::newRow("too large") << u"2147483648"_qs << false << 0;
+    QTest::newRow("int min") << u"-2147483648"_qs << true << int(-2147483647 - 1);
+    QTest::newRow("arabic-indic digit") << QString(QChar(0x0663)) << false << 0;
+}
+
+void TextTest::strictInt()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, value);
+    const auto parsed = parseStrictInt(text);
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid)
+        QCOMPARE(*parsed, value);
+}
+
+void TextTest::switches()
+{
+    QVERIFY(isSwitchOn(u"1"));
+    for (const char16_t *off : {u"0", u"", u"01", u" 1", u"true", u"2"})
+        QVERIFY2(!isSwitchOn(QStringView(off)), qPrintable(QString::fromUtf16(off)));
+}
+
+void TextTest::settingsList()
+{
+    SettingsList list({u"A=1"_qs, u"Path=c:=d"_qs, u"a=lower"_qs, u"A=second"_qs, u"Bare"_qs});
+    QCOMPARE(list.value(u"A"), u"1"_qs);            // the first line with the name counts
+    QCOMPARE(list.value(u"a"), u"lower"_qs);        // names are case-sensitive
+    QCOMPARE(list.value(u"Path"), u"c:=d"_qs);      // the value is everything after the first '='
+    QCOMPARE(list.value(u"Bare"), QString());
+    QVERIFY(!list.value(u"Missing").has_value());
+
+    QVERIFY(list.setValue(u"A", u"9"_qs));
+    QVERIFY(!list.setValue(u"Missing", u"x"_qs)); // writers never add a name
+    QCOMPARE(list.lines(),
+             (QStringList{u"A=9"_qs, u"Path=c:=d"_qs, u"a=lower"_qs, u"A=second"_qs, u"Bare"_qs}));
+}
+
+void TextTest::atomicWriteKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"f.dwd"_qs);
+    QVERIFY(writeLineFile(file, {u"old"_qs}));
+    // A target whose folder is really a file cannot be written; the error is reported.
+    QString error;
+    QVERIFY(!writeLineFile(file + u"/child"_qs, {u"x"_qs}, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readLineFile(file).value(), QStringList{u"old"_qs});
+    QVERIFY(!readLineFile(dir.filePath(u"missing"_qs), &error).has_value());
+}
+
+QTEST_GUILESS_MAIN(TextTest)
+#include "tst_text.moc"

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds Dayweave and runs every test. BUILD_TYPE=CI (the default here) builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+build_type=${BUILD_TYPE:-CI}
+build_dir=${BUILD_DIR:-build-${build_type,,}}
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type"
+cmake --build "$build_dir"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
