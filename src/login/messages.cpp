@@ -1,0 +1,29 @@
+#include "messages.h"
+
+#include <QApplication>
+
+namespace dw::ui {
+
+namespace {
+MessageHandler &handler()
+{
+    static MessageHandler h;
+    return h;
+}
+} // namespace
+
+QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                        QMessageBox::StandardButtons buttons)
+{
+    if (handler())
+        return handler()(icon, text, buttons);
+    QMessageBox box(icon, QApplication::applicationDisplayName(), text, buttons, parent);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+void setMessageHandler(MessageHandler h)
+{
+    handler() = std::move(h);
+}
+
+} // namespace dw::ui

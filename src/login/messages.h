@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace dw::ui {
+
+// Every message box of the planner goes through here: the caption is the application's title, and
+// tests install a handler that answers instead of a person.
+using MessageHandler = std::function<QMessageBox::StandardButton(
+    QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons)>;
+
+QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+
+inline void showInformation(QWidget *parent, const QString &text)
+{
+    showMessage(parent, QMessageBox::Information, text);
+}
+inline void showError(QWidget *parent, const QString &text)
+{
+    showMessage(parent, QMessageBox::Critical, text);
+}
+inline bool askYesNo(QWidget *parent, const QString &text)
+{
+    return showMessage(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+// Installs a handler for tests; an empty handler restores the real boxes.
+void setMessageHandler(MessageHandler handler);
+
+} // namespace dw::ui
