@@ -1,0 +1,95 @@
+#include "details.h"
+
+#include "store/cipher.h"
+#include "text/linefile.h"
+#include "text/programfolder.h"
+
+namespace dw {
+
+namespace {
+
+bool isPlainDecimal(const QString &id)
+{
+    if (id.isEmpty())
+        return false;
+    for (const QChar c : id) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+bool keyFitsDetails(QByteArrayView key, QString *error)
+{
+    if (key.size() >= qsizetype(CipherRule::Details))
+        return true;
+    return fail(error, QStringLiteral("The schedule key is too short."));
+}
+
+bool convertInPlace(const QString &path, QByteArrayView key, QString *error,
+                    QByteArray (*convert)(QByteArrayView, QByteArrayView, CipherRule))
+{
+    if (!keyFitsDetails(key, error))
+        return false;
+    const auto bytes = readFileBytes(path, error);
+    if (!bytes)
+        return false;
+    return writeFileAtomic(path, convert(*bytes, key, CipherRule::Details), error);
+}
+
+} // namespace
+
+QString detailsFilePath(const QString &user, const QString &id)
+{
+    if (!isPlainDecimal(id) || !isValidUserName(user))
+        return QString();
+    return userPath(user, QStringLiteral("schedules/details/") + id + QStringLiteral(".dwsd"));
+}
+
+bool writeDetailsFile(const QString &user, const QString &id, const QByteArray &content, bool encrypt,
+                      QByteArrayView key, QString *error)
+{
+    const QString path = detailsFilePath(user, id);
+    if (path.isEmpty())
+        return fail(error, QStringLiteral("Not a details file name: ") + id);
+    if (!encrypt)
+        return writeFileAtomic(path, content, error);
+    if (!keyFitsDetails(key, error))
+        return false;
+    return writeFileAtomic(path, encipherBytes(content, key, CipherRule::Details), error);
+}
+
+std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id, bool encrypted,
+                                          QByteArrayView key, QString *error)
+{
+    const QString path = detailsFilePath(user, id);
+    if (path.isEmpty()) {
+        fail(error, QStringLiteral("Not a details file name: ") + id);
+        return std::nullopt;
+    }
+    if (encrypted && !keyFitsDetails(key, error))
+        return std::nullopt;
+    auto bytes = readFileBytes(path, error);
+    if (!bytes || !encrypted)
+        return bytes;
+    return decipherBytes(*bytes, key, CipherRule::Details);
+}
+
+bool EncryptFileInPlace(const QString &path, QByteArrayView key, QString *error)
+{
+    return convertInPlace(path, key, error, &encipherBytes);
+}
+
+bool DecryptFileInPlace(const QString &path, QByteArrayView key, QString *error)
+{
+    return convertInPlace(path, key, error, &decipherBytes);
+}
+
+} // namespace dw

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace dw {
+
+// users/<user>/schedules/details/<id>.dwsd; empty when id is not a plain decimal number.
+QString detailsFilePath(const QString &user, const QString &id);
+
+// Writes the details (rich-text bytes), enciphered in memory when encrypt is set, atomically, once.
+bool writeDetailsFile(const QString &user, const QString &id, const QByteArray &content, bool encrypt,
+                      QByteArrayView key, QString *error = nullptr);
+
+// The file's bytes, deciphered when encrypted is set; nullopt when missing/unreadable.
+std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id, bool encrypted,
+                                          QByteArrayView key, QString *error = nullptr);
+
+// Convert one details file (key position = byte position modulo 32). The whole file is converted in
+// memory and written back atomically: on failure the old file stays whole and the result is false.
+bool EncryptFileInPlace(const QString &path, QByteArrayView key, QString *error = nullptr);
+bool DecryptFileInPlace(const QString &path, QByteArrayView key, QString *error = nullptr);
+
+} // namespace dw
