@@ -1,0 +1,178 @@
+#include "profile.h"
+
+#include "text/linefile.h"
+#include "text/numbers.h"
+#include "text/programfolder.h"
+
+#include <QDir>
+
+namespace dw {
+
+namespace {
+
+bool refuseWithoutUser(const LoginState &state, QString *error)
+{
+    if (!state.CurrentUser.isEmpty())
+        return false;
+    if (error)
+        *error = QStringLiteral("로그인한 사용자가 없습니다.");
+    return true;
+}
+
+bool refuseWithoutProfile(const LoginState &state, QString *error)
+{
+    if (state.Profiles.size() >= kProfileLineCount)
+        return false;
+    if (error)
+        *error = QStringLiteral("프로파일이 불러와지지 않아 저장하지 않았습니다.");
+    return true;
+}
+
+QString backupSettingValue(const QString &user)
+{
+    return QStringLiteral("\\users\\") + user + QStringLiteral("\\backup\\");
+}
+
+void completeSettings(SettingsList &settings, const QString &user)
+{
+    const SettingsList defaults = ValueListEditor2();
+    for (int row = 0; row < defaults.count(); ++row) {
+        const QString name = defaults.nameAt(row);
+        if (!settings.contains(name))
+            settings.insertAt(0, name, defaults.valueAt(row));
+    }
+    const auto backup = settings.value(u"ComBackup_src");
+    if (backup && *backup == u"(default)") {
+        settings.setValue(u"ComBackup_src", backupSettingValue(user));
+        QDir().mkpath(userPath(user, QStringLiteral("backup")));
+    }
+}
+
+} // namespace
+
+QString profileMarker()
+{
+    return QStringLiteral("#profile data#");
+}
+
+SettingsList ValueListEditor2()
+{
+    return SettingsList({
+        QStringLiteral("AutoStart=0"),
+        QStringLiteral("AutoMaximize=0"),
+        QStringLiteral("AutoGotray=0"),
+        QStringLiteral("Taskbar_use=1"),
+        QStringLiteral("Taskbar_pos=0"),
+        QStringLiteral("Taskbar_time=1"),
+        QStringLiteral("Taskbar_date=1"),
+        QStringLiteral("Taskbar_tasknum=5"),
+        QStringLiteral("Taskbar_showendsch=1"),
+        QStringLiteral("Schview_showendsch=1"),
+        QStringLiteral("ConfirmPassword=0"),
+        QStringLiteral("ComBackup=0"),
+        QStringLiteral("ComBackup_relative=1"),
+        QStringLiteral("ComBackup_src=(default)"),
+        QStringLiteral("CloseConfirm=0"),
+        QStringLiteral("Taskbar_battery=0"),
+        QStringLiteral("Sync_smartphone_enabled=0"),
+        QStringLiteral("Viewcolor_normal=16703710"),
+        QStringLiteral("Viewcolor_selected=16087306"),
+        QStringLiteral("Viewcolor_today=13237704"),
+        QStringLiteral("Viewcolor_anniversary_default=8454143"),
+        QStringLiteral("Viewcolor_anniversary_user=8454143"),
+        QStringLiteral("Viewcolor_containschedules=13553407"),
+        QStringLiteral("Viewcolor_containrepeat=15527167"),
+        QStringLiteral("Update_confirm=1"),
+        QStringLiteral("Taskbar_weather=1"),
+        QStringLiteral("Taskbar_weather_location=서울"),
+        QStringLiteral("MainPanelHide=0"),
+        QStringLiteral("DefaultFont=돋움"),
+        QStringLiteral("NoProfileImage=0"),
+    });
+}
+
+QStringList ProfileDefault()
+{
+    return {
+        profileMarker(),
+        QString::number(kDataVersion),
+        QStringLiteral("0"),
+        QStringLiteral("default"),
+        QStringLiteral("Vantrel Dayweave"),
+        QStringLiteral("Welcome to Vantrel Dayweave"),
+        QStringLiteral("1"),
+        QStringLiteral("13948116"),
+        QString(40, u'0'),
+        QStringLiteral("0"),
+    };
+}
+
+QString profileFilePath(const QString &user)
+{
+    return userPath(user, QStringLiteral("profile.dwd"));
+}
+
+QString settingsFilePath(const QString &user)
+{
+    return userPath(user, QStringLiteral("settings.dwd"));
+}
+
+StoreResult loadProfile(LoginState &state)
+{
+    QString error;
+    auto lines = readLineFile(profileFilePath(state.CurrentUser), &error);
+    if (!lines)
+        return StoreResult::fileError(error);
+    if (lines->size() < kProfileLineCount || lines->at(ProfileMarker) != profileMarker())
+        return StoreResult::damagedFile(QStringLiteral("사용자 프로파일이 손상되었습니다."));
+    state.Profiles = std::move(*lines);
+    return StoreResult::success();
+}
+
+ProfileVersion checkProfileVersion(const QStringList &profile)
+{
+    if (profile.size() <= ProfileDataVersion)
+        return ProfileVersion::Damaged;
+    const auto version = parseStrictInt(profile.at(ProfileDataVersion));
+    if (!version)
+        return ProfileVersion::Damaged;
+    return *version == kDataVersion ? ProfileVersion::Current : ProfileVersion::NeedsUpgrade;
+}
+
+StoreResult loadUserSettings(LoginState &state)
+{
+    QString error;
+    auto lines = readLineFile(settingsFilePath(state.CurrentUser), &error);
+    if (!lines)
+        return StoreResult::fileError(error);
+    SettingsList settings(std::move(*lines));
+    completeSettings(settings, state.CurrentUser);
+    state.ValueListEditor1 = std::move(settings);
+    if (!SaveUserSettings(state, &error))
+        return StoreResult::fileError(error);
+    return StoreResult::success();
+}
+
+bool SaveProfile(const LoginState &state, QString *error)
+{
+    if (refuseWithoutUser(state, error) || refuseWithoutProfile(state, error))
+        return false;
+    return writeLineFile(profileFilePath(state.CurrentUser), state.Profiles, error);
+}
+
+bool SaveUserSettings(const LoginState &state, QString *error)
+{
+    if (refuseWithoutUser(state, error))
+        return false;
+    return writeLineFile(settingsFilePath(state.CurrentUser), state.ValueListEditor1.lines(), error);
+}
+
+bool SaveNextScheduleId(LoginState &state, int n, QString *error)
+{
+    if (refuseWithoutProfile(state, error))
+        return false;
+    state.Profiles[ProfileNextScheduleId] = QString::number(n);
+    return SaveProfile(state, error);
+}
+
+} // namespace dw

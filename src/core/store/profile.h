@@ -1,0 +1,72 @@
+#pragma once
+
+// The user's profile (users/<user>/profile.dwd, ten lines) and settings (users/<user>/settings.dwd,
+// name=value lines): templates, loading at login and the three writers.
+
+#include "store/loginstate.h"
+#include "store/storeresult.h"
+#include "text/settingslist.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace dw {
+
+// Lines of profile.dwd.
+enum ProfileLine : int {
+    ProfileMarker = 0,
+    ProfileDataVersion = 1,
+    ProfileNextScheduleId = 2,
+    ProfileUserName = 3,
+    ProfileNickname = 4,
+    ProfileMotto = 5,
+    ProfileBackgroundMode = 6,
+    ProfileBackgroundColour = 7,
+    ProfileVerifier = 8,
+    ProfileEncrypted = 9,
+};
+constexpr int kProfileLineCount = 10;
+
+QString profileMarker(); // "#profile data#"
+
+// The 30 user settings with their defaults, in their fixed order (AutoStart first, NoProfileImage last).
+SettingsList ValueListEditor2();
+
+// Template of a new profile. Line 8 holds a placeholder verifier that the new-user wizard always
+// replaces (with lines 3, 4 and 5) before writing it.
+QStringList ProfileDefault();
+
+// users/<user>/profile.dwd and users/<user>/settings.dwd.
+QString profileFilePath(const QString &user);
+QString settingsFilePath(const QString &user);
+
+// Login, first step: reads state.CurrentUser's profile into a new list. A file of fewer than ten
+// lines or whose line 0 is not the marker is Damaged (the login window shows its damaged-profile
+// message); an unreadable file is a FileError. state.Profiles is replaced only when the result is ok.
+StoreResult loadProfile(LoginState &state);
+
+// The data-version test of the login, over profile lines already loaded. Damaged when line 1 is not
+// a number at all: neither this program nor the upgrade program could read such a profile.
+enum class ProfileVersion { Current, NeedsUpgrade, Damaged };
+ProfileVersion checkProfileVersion(const QStringList &profile);
+
+// Login, after the profile: reads state.CurrentUser's settings into a new list and completes it:
+// - every default setting the file lacks is inserted at the front, in default order, so a file
+//   filled from nothing holds the 30 settings in reverse order; other lines keep their values and
+//   places;
+// - a ComBackup_src of exactly "(default)" becomes "\users\<user>\backup\" and that folder is
+//   created (an existing folder is fine; failure to create it is not reported).
+// state.ValueListEditor1 is replaced by the completed list once the file was read; then the list is
+// written back, changed or not. A failed write is a FileError and the completed list stays in memory.
+StoreResult loadUserSettings(LoginState &state);
+
+// The writers. Each writes its whole file at once through a temporary file; on failure returns false,
+// sets error and leaves the old file whole. Nothing is written while no user is logged in
+// (CurrentUser empty) or, for the profile, while Profiles holds fewer than ten lines: such a file
+// would be refused as damaged at the next login.
+bool SaveProfile(const LoginState &state, QString *error = nullptr);
+bool SaveUserSettings(const LoginState &state, QString *error = nullptr);
+// Sets profile line 2 to n (kept in memory even when the write fails), then SaveProfile.
+bool SaveNextScheduleId(LoginState &state, int n, QString *error = nullptr);
+
+} // namespace dw
