@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "store/groups.h"
+#include "store/profile.h"
 #include "store/programfiles.h"
 #include "text/linefile.h"
 #include "text/programfolder.h"
@@ -42,13 +44,42 @@ QString ProgramFolderFixture::root() const
     return m_dir.path() + u'/';
 }
 
-QString ProgramFolderFixture::addUserFolder(const QString &name)
+namespace {
+QString makeUserFolders(const QString &root, const QString &name, bool withBackup)
 {
-    const QString folder = root() + QStringLiteral("users/") + name + u'/';
-    for (const char *sub : {"groups", "timetables", "schedules/details", "anniversary", "backup"})
+    const QString folder = root + QStringLiteral("users/") + name + u'/';
+    for (const char *sub : {"groups", "timetables", "schedules/details", "anniversary"})
         QDir().mkpath(folder + QString::fromLatin1(sub));
+    if (withBackup)
+        QDir().mkpath(folder + QStringLiteral("backup"));
     appendUserToList(name);
     return folder;
+}
+} // namespace
+
+QString ProgramFolderFixture::addUserFolder(const QString &name)
+{
+    return makeUserFolders(root(), name, true);
+}
+
+LoginState ProgramFolderFixture::addCompleteUser(const QString &name, const QString &verifier)
+{
+    makeUserFolders(root(), name, false);
+    LoginState state;
+    state.CurrentUser = name;
+    state.Profiles = ProfileDefault();
+    state.Profiles[ProfileUserName] = name;
+    if (!verifier.isEmpty())
+        state.Profiles[ProfileVerifier] = verifier;
+    state.GroupNames = {QStringLiteral("일반")};
+    state.GroupTimetableFlags = {QStringLiteral("0")};
+    state.DetailGroupLists[0] = {QStringLiteral("일반")};
+    QString error;
+    const bool written = SaveProfile(state, &error) && SaveUserSettings(state, &error)
+                         && WriteGroupFiles(state, &error);
+    if (!written)
+        qFatal("addCompleteUser: %s", qPrintable(error));
+    return state;
 }
 
 void ProgramFolderFixture::writeLines(const QString &relative, const QStringList &lines) const

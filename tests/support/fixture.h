@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/loginstate.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,6 +25,12 @@ public:
 
     // Makes users/<name>/ with its sub-folders and adds the name to the user list.
     QString addUserFolder(const QString &name);
+
+    // A user as the new-user wizard leaves one, written through the program's own writers: the
+    // folders (without backup/), profile.dwd from the template with the user's name (and the given
+    // verifier, when not empty), an empty settings.dwd, group.dwd and groups/0.dwd for the one group
+    // "일반". Returns the state that wrote them, with CurrentUser set.
+    LoginState addCompleteUser(const QString &name, const QString &verifier = QString());
 
     void writeLines(const QString &relative, const QStringList &lines) const;
     void writeBytes(const QString &relative, const QByteArray &bytes) const;
