@@ -1,5 +1,7 @@
 #include "dates.h"
 
+#include "store/Solnlun.h"
+#include "store/scheduletable.h"
 #include "text/clock.h"
 #include "text/numbers.h"
 
@@ -248,6 +250,16 @@ QString RelativeDayText(QStringView text)
     else
         return none;
     return word + u' ' + weekdayNameOf(weekdayIndex(*date)) + QStringLiteral("요일");
+}
+
+bool SolarToLunar(int year, int month, int day, TSolLun &calendar)
+{
+    if (year < kFirstYear || year > kLastYear || !IsValidDate(year, month, day))
+        return false;
+    calendar.SetsolYear(quint16(year));
+    calendar.SetsolMonth(quint16(month));
+    calendar.SetsolDay(quint16(day));
+    return calendar.Solar2Lunar();
 }
 
 } // namespace dw

@@ -19,6 +19,8 @@
 
 namespace dw {
 
+class TSolLun;
+
 bool IsLeapYear(int year);
 
 // 1 for February of a leap year, else 0.
@@ -68,5 +70,10 @@ QString DatePlusDaysText(int year, int month, int day, int n);
 // "오늘", "내일", "모레", "어제", "그저께", or a week word and the weekday ("다음주 화요일"), counting
 // weeks from the Sunday of today's week; "-1" beyond the week words' reach.
 QString RelativeDayText(QStringView text);
+
+// Sets the calendar's solar date and converts it to lunar; read the lunar date from the calendar.
+// Returns false and leaves the calendar unchanged for a date outside the planner's years
+// (kFirstYear..kLastYear) or one that is not a real date.
+bool SolarToLunar(int year, int month, int day, TSolLun &calendar);
 
 } // namespace dw
