@@ -1,0 +1,105 @@
+#pragma once
+
+#include "store/scheduletable.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace dw {
+
+// The store of repeating schedules: users/<user>/schedules/repeat.dwsd, read whole when the object is
+// built ("#schedule data#", version, count, then 20-line records of kind "2"). Objects are short-lived:
+// build one for the year and month being asked about, query or edit, drop it.
+class SchRepClass final
+{
+public:
+    static constexpr int kFileDamaged = 1;
+
+    // Receives the text of a file error; the windows install one that shows an error box.
+    using ErrorHandler = std::function<void(const QString &text)>;
+    static void setErrorHandler(ErrorHandler handler);
+
+    // year/month: the month whose days are asked about; -1/-1 when the object only loads and saves.
+    SchRepClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key, bool busy);
+
+    // Reads the file afresh. On any failure (missing, unreadable, wrong marker, bad count, too few
+    // lines, a key that deciphers to nonsense) the object holds nothing and refuses to save.
+    bool LoadRepeatSchedules();
+    // Writes the work list as it stands, enciphered in memory when the flag is set, atomically.
+    // Refused when the file was not loaded whole.
+    bool SaveRepeatSchedules();
+
+    bool CheckRepeatHeader() const;
+    // Line 2 of the work list as a number; -1 when it is not one.
+    int GetRepeatCount() const;
+    // Drops the marker and version lines (memory only): the count line becomes line 0.
+    void StripRepeatHeader();
+    void SetRepeatEncryption(bool encrypted) { m_encrypted = encrypted; }
+    void ShowRepeatFileError(int code) const;
+
+    // Queries. Each returns false, leaving its outputs as they were, while the busy flag is set or
+    // when the file is damaged (after reporting it); otherwise the outputs are replaced.
+    bool GetDayRecordIndexes(int day, QStringList &out, bool includeDone);
+    bool GetMonthDayCounts(QStringList &out, bool includeDone);
+    bool GetDayScheduleNames(int day, QStringList &out, bool includeDone);
+    bool GetDayTimes(int day, QStringList &times, QStringList &periods, bool includeDone);
+    bool GetDayKinds(int day, QStringList &out, bool includeDone);
+    bool GetDayDoneFlags(int day, QStringList &out);
+    // The record at `number` among the day's matching records, or the single line "err".
+    bool GetScheduleRecord(int day, int number, QStringList &out, bool includeDone);
+
+    // Writes the details file first, then the record into the repeat file. False (and nothing
+    // stored) when busy, when the file is damaged, or when either write fails.
+    bool AddRepeatWithDetails(int id, int done, const QString &name, const QString &group,
+                              const QString &detailGroup, int kind, int alarm, const QString &link,
+                              const QStringList &timeParams, const QByteArray &details, bool encryptDetails,
+                              QByteArrayView detailsKey);
+    // Removes the first record with this id and saves. False when busy, damaged, not found or not saved.
+    bool DeleteRepeatSchedule(int id);
+
+    const QStringList &workList() const { return m_lines; }
+    bool isLoaded() const { return m_loaded; }
+    // The reason of the last failed load or save, for logs and messages.
+    QString errorText() const { return m_error; }
+
+private:
+    // A record's rule, read once at load. A field that is not a number stays unset and never matches.
+    struct Rule
+    {
+        bool done = false;
+        bool everyYear = false, everyMonth = false, lastDay = false, everyWeek = false;
+        bool weekdayMode = false;
+        int year = 0, month = 0, day = 0, week = 0; // 0: not a number
+        std::uint8_t weekdays = 0;                  // bit w = Sunday + w
+    };
+    static Rule parseRule(const QStringList &lines, qsizetype first);
+
+    bool guard();
+    // Saves `lines` as the new work list; on failure the old one stays.
+    bool commit(QStringList lines);
+    // Bit d (1..31) set when the record's rule falls on day d of the object's month; built once.
+    const QList<std::uint32_t> &dayMasks();
+    QList<int> matching(int day, bool includeDone);
+    QString filePath() const;
+
+    QStringList m_lines;
+    QList<Rule> m_rules;
+    QList<std::uint32_t> m_masks;
+    bool m_masksValid = false;
+    QString m_user;
+    QByteArray m_key;
+    bool m_encrypted;
+    bool m_loaded = false;
+    bool m_busy;
+    int m_year;
+    int m_month;
+    QString m_error;
+};
+
+} // namespace dw
