@@ -61,6 +61,13 @@ QList<int> daysWithCount(const QStringList &counts)
     return days;
 }
 
+void plainAndEnciphered()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::newRow("plain") << false;
+    QTest::newRow("enciphered") << true;
+}
+
 const QStringList kUntouched{u"caller's"_qs, u"lines"_qs};
 
 } // namespace
@@ -243,9 +250,7 @@ void RepeatTest::dayQueriesListTheSameRecords()
 
 void RepeatTest::roundTrip_data()
 {
-    QTest::addColumn<bool>("encrypted");
-    QTest::newRow("plain") << false;
-    QTest::newRow("enciphered") << true;
+    plainAndEnciphered();
 }
 
 void RepeatTest::roundTrip()
@@ -291,9 +296,7 @@ void RepeatTest::templateLoadsEmpty()
 
 void RepeatTest::addThenDelete_data()
 {
-    QTest::addColumn<bool>("encrypted");
-    QTest::newRow("plain") << false;
-    QTest::newRow("enciphered") << true;
+    plainAndEnciphered();
 }
 
 void RepeatTest::addThenDelete()

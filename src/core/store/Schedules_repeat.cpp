@@ -261,6 +261,16 @@ QList<int> SchRepClass::matching(int day, bool includeDone)
     return found;
 }
 
+bool SchRepClass::fieldOfMatches(int day, int field, QStringList &out, bool includeDone)
+{
+    if (!guard())
+        return false;
+    out.clear();
+    for (int r : matching(day, includeDone))
+        out.append(m_lines[recordStart(r) + field]);
+    return true;
+}
+
 bool SchRepClass::GetDayRecordIndexes(int day, QStringList &out, bool includeDone)
 {
     if (!guard())
@@ -291,12 +301,7 @@ bool SchRepClass::GetMonthDayCounts(QStringList &out, bool includeDone)
 
 bool SchRepClass::GetDayScheduleNames(int day, QStringList &out, bool includeDone)
 {
-    if (!guard())
-        return false;
-    out.clear();
-    for (int r : matching(day, includeDone))
-        out.append(m_lines[recordStart(r) + ScheduleRecord::Name]);
-    return true;
+    return fieldOfMatches(day, ScheduleRecord::Name, out, includeDone);
 }
 
 bool SchRepClass::GetDayTimes(int day, QStringList &times, QStringList &periods, bool includeDone)
@@ -318,22 +323,12 @@ bool SchRepClass::GetDayTimes(int day, QStringList &times, QStringList &periods,
 
 bool SchRepClass::GetDayKinds(int day, QStringList &out, bool includeDone)
 {
-    if (!guard())
-        return false;
-    out.clear();
-    for (int r : matching(day, includeDone))
-        out.append(m_lines[recordStart(r) + ScheduleRecord::Kind]);
-    return true;
+    return fieldOfMatches(day, ScheduleRecord::Kind, out, includeDone);
 }
 
 bool SchRepClass::GetDayDoneFlags(int day, QStringList &out)
 {
-    if (!guard())
-        return false;
-    out.clear();
-    for (int r : matching(day, true))
-        out.append(m_lines[recordStart(r) + ScheduleRecord::Done]);
-    return true;
+    return fieldOfMatches(day, ScheduleRecord::Done, out, true);
 }
 
 bool SchRepClass::GetScheduleRecord(int day, int number, QStringList &out, bool includeDone)

@@ -86,6 +86,7 @@ private:
     // Bit d (1..31) set when the record's rule falls on day d of the object's month; built once.
     const QList<std::uint32_t> &dayMasks();
     QList<int> matching(int day, bool includeDone);
+    bool fieldOfMatches(int day, int field, QStringList &out, bool includeDone);
     QString filePath() const;
 
     QStringList m_lines;
