@@ -1,7 +1,701 @@
 #include "Unit1.h"
 
+#include "launcher.h"
+#include "messages.h"
+
+#include "store/groups.h"
+#include "store/profile.h"
+#include "store/programfiles.h"
+#include "store/sha1.h"
+#include "text/programfolder.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFontComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <cmath>
+
 TForm1 *Form1 = nullptr;
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent) {}
+namespace {
 
-TForm1::~TForm1() = default;
+constexpr int kFormWidth = 457;
+constexpr int kFormHeight = 473;
+const QSize kThumbSize(80, 60);
+
+TForm1::NewUserWizardOpener &wizardOpener()
+{
+    static TForm1::NewUserWizardOpener opener;
+    return opener;
+}
+
+// The password box masks with '*' as the login always did, whatever the platform style draws.
+class StarPasswordStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// The turning ring beside the slogan: a small decoration that always moves.
+class TurningRing final : public QWidget
+{
+public:
+    explicit TurningRing(QWidget *parent) : QWidget(parent)
+    {
+        auto *timer = new QTimer(this);
+        timer->setInterval(80);
+        connect(timer, &QTimer::timeout, this, [this] {
+            m_step = (m_step + 1) % 12;
+            update();
+        });
+        timer->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre(width() / 2.0, height() / 2.0);
+        const double radius = qMin(width(), height()) / 2.0 - 4;
+        for (int i = 0; i < 12; ++i) {
+            const double angle = (i * 30.0) * M_PI / 180.0;
+            const int age = (m_step - i + 12) % 12;
+            QColor c(0x3a, 0x7b, 0xd5);
+            c.setAlpha(255 - age * 18);
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawEllipse(centre + QPointF(std::cos(angle) * radius, std::sin(angle) * radius), 3, 3);
+        }
+    }
+
+private:
+    int m_step = 0;
+};
+
+QPixmap backgroundArt()
+{
+    QPixmap art(kFormWidth, kFormHeight);
+    art.fill(Qt::white);
+    QPainter p(&art);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient band(0, 0, 0, 210);
+    band.setColorAt(0, QColor(0xd6, 0xe6, 0xfa));
+    band.setColorAt(1, Qt::white);
+    p.fillRect(0, 0, kFormWidth, 210, band);
+    QPainterPath wave;
+    wave.moveTo(0, 200);
+    wave.cubicTo(150, 170, 300, 230, kFormWidth, 195);
+    wave.lineTo(kFormWidth, 0);
+    wave.lineTo(0, 0);
+    p.fillPath(wave, QColor(0xe8, 0xf0, 0xfc, 160));
+    p.setPen(QColor(0xa8, 0xc0, 0xe0));
+    p.drawRect(0, 0, kFormWidth - 1, kFormHeight - 1);
+    return art;
+}
+
+QPixmap emptyThumbnail()
+{
+    QPixmap thumb(kThumbSize);
+    thumb.fill(QColor(0xf0, 0xf0, 0xf0));
+    QPainter p(&thumb);
+    p.setPen(QColor(0xc0, 0xc0, 0xc0));
+    p.drawRect(0, 0, kThumbSize.width() - 1, kThumbSize.height() - 1);
+    return thumb;
+}
+
+// A user's thumbnail, or an empty frame when the picture is missing: a lost picture never keeps a
+// user from the list.
+QPixmap userThumbnail(const QString &user)
+{
+    QPixmap thumb(dw::userPath(user, QStringLiteral("myimage_thumb.bmp")));
+    if (thumb.isNull())
+        return emptyThumbnail();
+    if (thumb.size() != kThumbSize)
+        thumb = thumb.scaled(kThumbSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return thumb;
+}
+
+QFrame *makePanel(QWidget *parent, const char *name)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setGeometry(20, 215, kFormWidth - 40, 220);
+    panel->setFrameShape(QFrame::NoFrame);
+    panel->setAutoFillBackground(false);
+    return panel;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    return label;
+}
+
+QToolButton *makeSpeedButton(QWidget *parent, const char *name, const QString &hint,
+                             QStyle::StandardPixmap icon, const QRect &geometry)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setGeometry(geometry);
+    return button;
+}
+
+QTimer *makeTimer(QObject *parent, const char *name, int interval)
+{
+    auto *timer = new QTimer(parent);
+    timer->setObjectName(QString::fromLatin1(name));
+    timer->setInterval(interval);
+    return timer;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent)
+{
+    buildControls();
+    ValueListEditor3 = dw::defaultProgramSettings();
+    m_state.ScheduleKey = QByteArray(40, '0');
+    m_state.SchedulesEncrypted = false;
+    m_state.EncryptionRunning = false;
+    m_state.SkipCloseBackup = true;
+    m_state.ConfirmClose = false;
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::setNewUserWizardOpener(NewUserWizardOpener opener)
+{
+    wizardOpener() = std::move(opener);
+}
+
+void TForm1::buildControls()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Vantrel Dayweave"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(kFormWidth, kFormHeight);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QFont f(QStringLiteral("돋움"));
+    f.setPixelSize(13);
+    setFont(f);
+
+    Image1 = makeLabel(this, "Image1", QString(), rect());
+    Image1->setPixmap(backgroundArt());
+    Image1->installEventFilter(this);
+
+    Label1 = makeLabel(this, "Label1", QStringLiteral("v 2.1.0"), QRect(12, kFormHeight - 24, 80, 16));
+    Label1->setStyleSheet(QStringLiteral("color: #7a8aa0;"));
+
+    RxGIFAnimator1 = new TurningRing(this);
+    RxGIFAnimator1->setObjectName(QStringLiteral("RxGIFAnimator1"));
+    RxGIFAnimator1->setGeometry(16, 14, 36, 36);
+
+    Image2 = makeLabel(this, "Image2", QString(), QRect((kFormWidth - 160) / 2, 34, 160, 120));
+    Image2->setScaledContents(true);
+    Image2->setFrameShape(QFrame::Box);
+    Image2->setStyleSheet(QStringLiteral("QLabel#Image2 { border: 1px solid #b8c8e0; background: #f4f7fc; }"));
+
+    Label3 = makeLabel(this, "Label3", QStringLiteral("모라비네"), QRect(0, 164, kFormWidth, 40));
+    Label3->setAlignment(Qt::AlignCenter);
+    {
+        QFont big = Label3->font();
+        big.setPixelSize(27);
+        big.setBold(true);
+        Label3->setFont(big);
+    }
+
+    SpeedButton2 = makeSpeedButton(this, "SpeedButton2", QStringLiteral("종료"),
+                                   QStyle::SP_TitleBarCloseButton, QRect(kFormWidth - 30, 6, 24, 24));
+
+    // User choice.
+    Panel2 = makePanel(this, "Panel2");
+    Label2 = makeLabel(Panel2, "Label2", QStringLiteral("사용자 선택"), QRect(4, 0, 200, 18));
+    ListView1 = new QListWidget(Panel2);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setViewMode(QListView::IconMode);
+    ListView1->setIconSize(kThumbSize);
+    ListView1->setGridSize(QSize(kThumbSize.width() + 24, kThumbSize.height() + 30));
+    ListView1->setMovement(QListView::Static);
+    ListView1->setResizeMode(QListView::Adjust);
+    ListView1->setWrapping(true);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setGeometry(0, 22, Panel2->width(), 160);
+    ListView1->installEventFilter(this);
+    SpeedButton1 = makeSpeedButton(Panel2, "SpeedButton1", QStringLiteral("새 사용자 추가"),
+                                   QStyle::SP_FileDialogNewFolder, QRect(0, 188, 30, 28));
+    SpeedButton3 = makeSpeedButton(Panel2, "SpeedButton3", QStringLiteral("사용자 삭제"),
+                                   QStyle::SP_TrashIcon, QRect(34, 188, 30, 28));
+    SpeedButton4 = makeSpeedButton(Panel2, "SpeedButton4", QStringLiteral("설정"),
+                                   QStyle::SP_FileDialogDetailedView, QRect(68, 188, 30, 28));
+
+    // Password entry.
+    Panel3 = makePanel(this, "Panel3");
+    Label4 = makeLabel(Panel3, "Label4", QStringLiteral("암호 입력"), QRect(98, 50, 220, 18));
+    Edit1 = new QLineEdit(Panel3);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setEchoMode(QLineEdit::Password);
+    Edit1->setMaxLength(30);
+    auto *stars = new StarPasswordStyle;
+    stars->setParent(Edit1);
+    Edit1->setStyle(stars);
+    Edit1->setGeometry(98, 72, 220, 24);
+    Edit1->installEventFilter(this);
+    Button1 = new QPushButton(QStringLiteral("취소"), Panel3);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(238, 104, 80, 26);
+    Panel3->hide();
+
+    // Automatic-login countdown.
+    Panel4 = makePanel(this, "Panel4");
+    Label5 = makeLabel(Panel4, "Label5", QStringLiteral("5초후 자동 로그인 합니다..."),
+                       QRect(0, 60, Panel4->width(), 20));
+    Label5->setAlignment(Qt::AlignCenter);
+    Button2 = new QPushButton(QStringLiteral("취소"), Panel4);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry((Panel4->width() - 80) / 2, 92, 80, 26);
+    Panel4->hide();
+
+    // Login settings.
+    Panel5 = makePanel(this, "Panel5");
+    Label6 = makeLabel(Panel5, "Label6", QStringLiteral("로그인 환경설정"), QRect(4, 0, 200, 18));
+    GroupBox1 = new QGroupBox(QStringLiteral("시작 설정"), Panel5);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(0, 22, Panel5->width(), 48);
+    CheckBox1 = new QCheckBox(QStringLiteral("윈도우 시작시 자동 실행"), GroupBox1);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setGeometry(12, 20, 300, 20);
+    GroupBox2 = new QGroupBox(QStringLiteral("자동 로그인 설정"), Panel5);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    GroupBox2->setGeometry(0, 76, Panel5->width(), 80);
+    CheckBox2 = new QCheckBox(QStringLiteral("자동 로그인 기능 사용"), GroupBox2);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->setGeometry(12, 20, 300, 20);
+    Label7 = makeLabel(GroupBox2, "Label7", QStringLiteral("자동 로그인할 사용자"), QRect(12, 48, 140, 22));
+    ComboBox1 = new QComboBox(GroupBox2);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setGeometry(156, 46, 200, 24);
+    SpeedButton5 = new QPushButton(QStringLiteral("확인"), Panel5);
+    SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
+    SpeedButton5->setGeometry(Panel5->width() - 80, 166, 80, 26);
+    Panel5->hide();
+
+    Timer1 = makeTimer(this, "Timer1", 1000);
+    Timer2 = makeTimer(this, "Timer2", 1000);
+    Timer3 = makeTimer(this, "Timer3", 500);
+    Timer4 = makeTimer(this, "Timer4", 1000);
+
+    connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
+    connect(ListView1, &QListWidget::itemDoubleClicked, this, &TForm1::ListView1DblClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(SpeedButton5, &QPushButton::clicked, this, &TForm1::SpeedButton5Click);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
+    connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TForm1::FormCreate()
+{
+    QString error;
+    m_programSettingsRead = dw::loadProgramSettings(ValueListEditor4, &error);
+    if (!m_programSettingsRead) {
+        dw::ui::showError(this, error);
+        return;
+    }
+    if (const auto v = ValueListEditor4.value(u"AutoStart"))
+        CheckBox1->setChecked(*v == u"1");
+    if (const auto v = ValueListEditor4.value(u"AutoLogin"))
+        CheckBox2->setChecked(*v == u"1");
+    AutoLoginUser = ValueListEditor4.valueOr(u"AutoLogin_user", QString());
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // After the window is on screen, so that the questions of the first showing appear over it.
+    QMetaObject::invokeMethod(this, &TForm1::FormShow, Qt::QueuedConnection);
+}
+
+void TForm1::FormShow()
+{
+    const dw::UserListRead users = dw::loadUserList();
+    ListView1->clear();
+    ImageList1.clear();
+    ComboBox1->clear();
+    for (int i = 0; i < users.names.size(); ++i) {
+        const QString &name = users.names.at(i);
+        ImageList1.append(userThumbnail(name));
+        auto *item = new QListWidgetItem(QIcon(ImageList1.last()), name, ListView1);
+        item->setTextAlignment(Qt::AlignHCenter);
+        ComboBox1->addItem(name);
+        if (name == AutoLoginUser)
+            ComboBox1->setCurrentIndex(i);
+    }
+    if (ComboBox1->currentIndex() < 0 && ComboBox1->count() > 0)
+        ComboBox1->setCurrentIndex(0);
+    // The users read before a damaged line stay listed and usable.
+    if (!users.ok())
+        dw::ui::showError(this, users.error);
+
+    if (!FirstLoginShow)
+        return;
+    FirstLoginShow = false;
+
+    if (ListView1->count() == 0) {
+        if (dw::ui::askYesNo(this, QStringLiteral("Dayweave 사용자가 아무도 개설되지 않았습니다.\n"
+                                                  "개설하시겠습니까?")))
+            Timer3->start();
+    }
+
+    if (CheckBox2->isChecked() && ComboBox1->currentIndex() >= 0
+        && ComboBox1->currentIndex() < ListView1->count()) {
+        ListView1->setCurrentRow(ComboBox1->currentIndex());
+        ListView1DblClick();
+        if (Timer1->isActive()) {
+            Timer1->stop();
+            AutoLoginCountdown = 5;
+            Timer4Timer();
+            Panel4->show();
+        }
+    }
+}
+
+void TForm1::Timer4Timer()
+{
+    if (!Timer4->isActive())
+        Timer4->start();
+    Label5->setText(QString::number(AutoLoginCountdown) + QStringLiteral("초후 자동 로그인 합니다..."));
+    if (AutoLoginCountdown-- == 0) {
+        Timer4->stop();
+        Panel4->hide();
+        Timer1->start();
+    }
+}
+
+void TForm1::Button2Click()
+{
+    Timer4->stop();
+    Panel4->hide();
+    showChoosing();
+}
+
+void TForm1::showChoosing()
+{
+    Panel3->hide();
+    Panel4->hide();
+    Panel5->hide();
+    Panel2->show();
+}
+
+void TForm1::ListView1DblClick()
+{
+    QListWidgetItem *item = ListView1->currentItem();
+    if (!item || !item->isSelected() || Timer1->isActive())
+        return;
+    m_state.CurrentUser = item->text();
+    Label3->setText(m_state.CurrentUser);
+    const QPixmap picture(dw::userPath(m_state.CurrentUser, QStringLiteral("myimage.jpg")));
+    if (picture.isNull())
+        Image2->clear();
+    else
+        Image2->setPixmap(picture);
+
+    const dw::StoreResult profile = dw::loadProfile(m_state);
+    const QString damagedProfile = QStringLiteral("사용자 프로파일이 손상되었습니다.\n"
+                                                  "프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
+    if (!profile.ok()) {
+        // The list stays usable: one user's damaged profile must not keep the others out.
+        if (profile.damaged())
+            dw::ui::showError(this, damagedProfile);
+        else
+            dw::ui::showError(this, profile.error);
+        return;
+    }
+    switch (dw::checkProfileVersion(m_state.Profiles)) {
+    case dw::ProfileVersion::Current:
+        break;
+    case dw::ProfileVersion::Damaged:
+        dw::ui::showError(this, damagedProfile);
+        return;
+    case dw::ProfileVersion::NeedsUpgrade:
+        if (dw::ui::askYesNo(this, QStringLiteral("사용자 프로파일 및 일정 업데이트가 필요합니다.\n"
+                                                  "사용자 데이터 업그레이드를 실행할까요?")))
+            dw::ui::startProgram(dw::ui::siblingProgramFile(QStringLiteral("datalift")));
+        return;
+    }
+
+    const dw::StoreResult settings = dw::loadUserSettings(m_state);
+    if (!settings.ok()) {
+        dw::ui::showError(this, settings.error);
+        return;
+    }
+
+    const bool encrypted = m_state.Profiles.at(dw::ProfileEncrypted) == u"1";
+    m_state.SchedulesEncrypted = encrypted;
+    if (encrypted || m_state.ValueListEditor1.valueOr(u"ConfirmPassword", QString()) == u"1") {
+        Panel3->show();
+        Edit1->clear();
+        Edit1->setFocus();
+    } else {
+        Panel3->hide();
+        Timer1->start();
+    }
+    Panel2->hide();
+}
+
+bool TForm1::Edit1KeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    const QString password = Edit1->text();
+    if (dw::PasswordVerifierFor(password) != m_state.Profiles.value(dw::ProfileVerifier)) {
+        dw::ui::showError(this, QStringLiteral("비밀번호가 틀렸습니다."));
+        Edit1->selectAll();
+        Edit1->setFocus();
+        return true;
+    }
+    m_state.ScheduleKey = dw::ScheduleKeyFor(password);
+    Panel3->hide();
+    Edit1->clear();
+    Timer1->start();
+    return true;
+}
+
+void TForm1::Button1Click()
+{
+    showChoosing();
+}
+
+void TForm1::SpeedButton1Click()
+{
+    if (!wizardOpener())
+        return;
+    wizardOpener()(*this);
+    hide();
+}
+
+void TForm1::Timer3Timer()
+{
+    Timer3->stop();
+    SpeedButton1Click();
+}
+
+void TForm1::SpeedButton2Click()
+{
+    close();
+}
+
+void TForm1::SpeedButton3Click()
+{
+    if (ListView1->currentItem() && ListView1->currentItem()->isSelected())
+        dw::ui::showInformation(this, QStringLiteral("죄송합니다. 준비중인 기능입니다."));
+}
+
+void TForm1::SpeedButton4Click()
+{
+    Panel5->show();
+    Panel2->hide();
+}
+
+void TForm1::SpeedButton5Click()
+{
+    if (ValueListEditor4.contains(u"AutoStart"))
+        ValueListEditor4.setValue(u"AutoStart", CheckBox1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (ValueListEditor4.contains(u"AutoLogin"))
+        ValueListEditor4.setValue(u"AutoLogin", CheckBox2->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (ValueListEditor4.contains(u"AutoLogin_user") && ComboBox1->currentIndex() >= 0)
+        ValueListEditor4.setValue(u"AutoLogin_user", ComboBox1->currentText());
+    QString error;
+    // A settings file that could not be read is not overwritten with what little is in memory.
+    if (m_programSettingsRead && !dw::saveProgramSettings(ValueListEditor4, &error)) {
+        dw::ui::showError(this, error);
+        return;
+    }
+    if (!dw::setAutostartEntry(CheckBox1->isChecked(), QCoreApplication::applicationFilePath(), &error)) {
+        dw::ui::showError(this, error);
+        return;
+    }
+    Panel2->show();
+    Panel5->hide();
+}
+
+void TForm1::Timer1Timer()
+{
+    Timer1->stop();
+    // The after-login run is wired in below as the stores land.
+    Timer2->start();
+}
+
+void TForm1::Timer2Timer()
+{
+    Timer2->stop();
+    hide();
+}
+
+bool TForm1::FormCloseQuery()
+{
+    if (m_state.ConfirmClose) {
+        if (!dw::ui::askYesNo(this, QStringLiteral("정말로 종료하시겠습니까?")))
+            return false;
+        m_state.ConfirmClose = false;
+    }
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Q_EMIT programEndRequested();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (watched == Edit1)
+            return Edit1KeyDown(key);
+        if (watched == ListView1 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            ListView1DblClick();
+            return true;
+        }
+    }
+    if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && windowHandle())
+            windowHandle()->startSystemMove();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm1::SaveProfile()
+{
+    QString error;
+    if (dw::SaveProfile(m_state, &error))
+        return true;
+    dw::ui::showError(this, error);
+    return false;
+}
+
+bool TForm1::SaveUserSettings()
+{
+    QString error;
+    if (dw::SaveUserSettings(m_state, &error))
+        return true;
+    dw::ui::showError(this, error);
+    return false;
+}
+
+bool TForm1::WriteGroupFiles()
+{
+    QString error;
+    if (dw::WriteGroupFiles(m_state, &error))
+        return true;
+    dw::ui::showError(this, error);
+    return false;
+}
+
+bool TForm1::SaveNextScheduleId(int id)
+{
+    QString error;
+    if (dw::SaveNextScheduleId(m_state, id, &error))
+        return true;
+    dw::ui::showError(this, error);
+    return false;
+}
+
+void TForm1::ApplyFontToControls(const QString &fontName, QWidget *parent)
+{
+    if (!parent)
+        return;
+    const auto setFamily = [&fontName](QWidget *w) {
+        QFont f = w->font();
+        f.setFamily(fontName);
+        w->setFont(f);
+    };
+    const auto children = parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *child : children) {
+        // A font chooser shows the font instead of wearing it.
+        if (auto *chooser = qobject_cast<QFontComboBox *>(child)) {
+            chooser->setCurrentFont(QFont(fontName));
+            continue;
+        }
+        // Containers: panels, group boxes, pages and page stacks pass the font on and keep theirs.
+        const QMetaObject *meta = child->metaObject();
+        const bool plainContainer = meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject
+                                    || qobject_cast<QGroupBox *>(child)
+                                    || qobject_cast<QStackedWidget *>(child);
+        if (plainContainer) {
+            ApplyFontToControls(fontName, child);
+            continue;
+        }
+        if (auto *tabs = qobject_cast<QTabWidget *>(child)) {
+            ApplyFontToControls(fontName, tabs);
+            continue;
+        }
+        if (qobject_cast<QRadioButton *>(child))
+            continue;
+        if (qobject_cast<QLabel *>(child) || qobject_cast<QAbstractButton *>(child)
+            || qobject_cast<QComboBox *>(child) || qobject_cast<QLineEdit *>(child)
+            || qobject_cast<QDateTimeEdit *>(child) || qobject_cast<QAbstractItemView *>(child)
+            || qobject_cast<QTextEdit *>(child) || qobject_cast<QTabBar *>(child))
+            setFamily(child);
+    }
+}

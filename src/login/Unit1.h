@@ -1,11 +1,28 @@
 #pragma once
 
 #include "store/loginstate.h"
+#include "text/settingslist.h"
 
+#include <QList>
+#include <QPixmap>
 #include <QWidget>
 
-// The login window. It lives, hidden after login, for the whole run and holds the logged-in state
-// that every other window reads through the global Form1.
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+// The login window. It is the application's main form: it lives, hidden after login, for the whole
+// run and holds the logged-in state that every other window reads through the global Form1.
+// Closing it ends the program.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -16,8 +33,105 @@ public:
     dw::LoginState &state() { return m_state; }
     const dw::LoginState &state() const { return m_state; }
 
+    // Writers other windows call after changing the state in place. Each writes its file at once;
+    // a failure is shown to the user and returns false (memory keeps the new values).
+    bool SaveProfile();
+    bool SaveUserSettings();
+    bool WriteGroupFiles();
+    bool SaveNextScheduleId(int id);
+
+    // Gives the font family to the controls inside parent, recursively. Containers (panels, group
+    // boxes, pages) keep their own font; only the family changes, never size or style.
+    static void ApplyFontToControls(const QString &fontName, QWidget *parent);
+
+    // The new-user wizard lives in its own window; whoever builds it installs how it is opened.
+    // The wizard shows the login window again when it closes.
+    using NewUserWizardOpener = std::function<void(TForm1 &login)>;
+    static void setNewUserWizardOpener(NewUserWizardOpener opener);
+
+    // Values of the login window's run.
+    QString AutoLoginUser;
+    bool FirstLoginShow = true;
+    int AutoLoginCountdown = 5;
+
+    // Program settings: the defaults written when settings.vtd is missing, and the file's lines.
+    dw::SettingsList ValueListEditor3;
+    dw::SettingsList ValueListEditor4;
+
+    // The users' thumbnails, in list order.
+    QList<QPixmap> ImageList1;
+
+    // Handlers, public so that the flow can be driven step by step.
+    void FormCreate();
+    void FormShow();
+    void ListView1DblClick();
+    bool Edit1KeyDown(int key);
+    void Button1Click();
+    void Timer4Timer();
+    void Button2Click();
+    void SpeedButton1Click();
+    void Timer3Timer();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void Timer1Timer();
+    void Timer2Timer();
+    bool FormCloseQuery();
+
+Q_SIGNALS:
+    // The login window accepted its close: the program ends.
+    void programEndRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void buildControls();
+    void showChoosing();
+
     dw::LoginState m_state;
+    bool m_programSettingsRead = false;
+
+    QLabel *Image1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QWidget *RxGIFAnimator1 = nullptr;
+    QLabel *Image2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+
+    QFrame *Panel2 = nullptr;
+    QLabel *Label2 = nullptr;
+    QListWidget *ListView1 = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QToolButton *SpeedButton4 = nullptr;
+
+    QFrame *Panel3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *Button1 = nullptr;
+
+    QFrame *Panel4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QPushButton *Button2 = nullptr;
+
+    QFrame *Panel5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QCheckBox *CheckBox2 = nullptr;
+    QLabel *Label7 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QPushButton *SpeedButton5 = nullptr;
+
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QTimer *Timer3 = nullptr;
+    QTimer *Timer4 = nullptr;
 };
 
 extern TForm1 *Form1;

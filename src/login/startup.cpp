@@ -1,0 +1,81 @@
+#include "startup.h"
+
+#include "messages.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFont>
+#include <QStandardPaths>
+
+#include <exception>
+
+namespace dw::ui {
+
+namespace {
+QString lockFileFor(const QString &programFolder)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    const QByteArray key = QCryptographicHash::hash(QDir::cleanPath(programFolder).toUtf8(),
+                                                    QCryptographicHash::Sha1).toHex();
+    return folder + QStringLiteral("/dayweave-") + QString::fromLatin1(key.left(16)) + QStringLiteral(".lock");
+}
+} // namespace
+
+SingleInstanceLock::SingleInstanceLock(const QString &programFolder)
+    : m_fileName(lockFileFor(programFolder)), m_lock(m_fileName)
+{
+    // Never stale by age: a planner runs for days. A dead holder is still detected by its process id.
+    m_lock.setStaleLockTime(0);
+}
+
+bool SingleInstanceLock::tryAcquire()
+{
+    return m_lock.isLocked() || m_lock.tryLock(0);
+}
+
+bool passSingleInstanceTest(const QStringList &arguments, SingleInstanceLock &lock)
+{
+    if (arguments.size() > 1)
+        return true;
+    if (lock.tryAcquire())
+        return true;
+    const QString text = QStringLiteral("Vantrel Dayweave가 이미 실행중입니다.");
+    // Also on the terminal, for a start from a shell or the session's autostart.
+    qWarning("%s", qUtf8Printable(text));
+    showMessage(nullptr, QMessageBox::Information, text);
+    return false;
+}
+
+void installFontSubstitutions()
+{
+    QFont::insertSubstitution(QStringLiteral("돋움"), QStringLiteral("NanumGothic"));
+}
+
+PlannerApplication::PlannerApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool PlannerApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        reportCurrentException();
+        return false;
+    }
+}
+
+void PlannerApplication::reportCurrentException()
+{
+    m_exceptionSeen = true;
+    QString text = QStringLiteral("알 수 없는 오류가 발생했습니다.");
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        text = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    showMessage(nullptr, QMessageBox::Critical, text);
+}
+
+} // namespace dw::ui
