@@ -1,0 +1,525 @@
+#include "fixture.h"
+#include "login/Unit1.h"
+#include "login/launcher.h"
+#include "login/messages.h"
+#include "store/profile.h"
+#include "store/programfiles.h"
+#include "store/sha1.h"
+#include "text/codec.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace dw;
+
+namespace {
+
+const QString kNoUsers = u"Dayweave 사용자가 아무도 개설되지 않았습니다.\n개설하시겠습니까?"_qs;
+const QString kDamaged = u"사용자 프로파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."_qs;
+const QString kUpgrade = u"사용자 프로파일 및 일정 업데이트가 필요합니다.\n사용자 데이터 업그레이드를 실행할까요?"_qs;
+const QString kWrongPassword = u"비밀번호가 틀렸습니다."_qs;
+
+// Answers the message boxes in place of a person and remembers what they said.
+struct Person
+{
+    QStringList shown;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+
+    void install()
+    {
+        ui::setMessageHandler([this](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
+            shown << text;
+            return answer;
+        });
+    }
+};
+
+template<typename T>
+T *control(TForm1 &form, const char *name)
+{
+    T *found = form.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+bool shown(TForm1 &form, const char *panel)
+{
+    return !control<QWidget>(form, panel)->isHidden();
+}
+
+bool timerOn(TForm1 &form, const char *timer)
+{
+    return control<QTimer>(form, timer)->isActive();
+}
+
+void setProfileLine(test::ProgramFolderFixture &home, const QString &user, int line, const QString &value)
+{
+    const QString file = u"users/"_qs + user + u"/profile.dwd"_qs;
+    QStringList lines = home.readLines(file);
+    lines[line] = value;
+    home.writeLines(file, lines);
+}
+
+void setAutoLogin(test::ProgramFolderFixture &home, const QString &user)
+{
+    home.writeLines(u"settings.vtd"_qs, {u"AutoStart=0"_qs, u"AutoLogin=1"_qs, u"AutoLogin_user="_qs + user});
+}
+
+void choose(TForm1 &form, int row)
+{
+    control<QListWidget>(form, "ListView1")->setCurrentRow(row);
+    form.ListView1DblClick();
+}
+
+} // namespace
+
+class LoginWindowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void startValuesAndImmediateClose();
+    void noUsers_data();
+    void noUsers();
+    void usersListedEvenWithoutPictures();
+    void countdown_data();
+    void countdown();
+    void countdownCancelled();
+    void password_data();
+    void password();
+    void upgradeQuestion_data();
+    void upgradeQuestion();
+    void damagedProfileOfAutoLoginUser();
+    void loginSettings();
+    void closeQuestion_data();
+    void closeQuestion();
+    void fontOfControls_data();
+    void fontOfControls();
+
+private:
+    Person m_person;
+    QStringList m_started;
+};
+
+void LoginWindowTest::init()
+{
+    m_person = Person();
+    m_person.install();
+    m_started.clear();
+    ui::setProgramLauncher([this](const QString &file) {
+        m_started << file;
+        return true;
+    });
+}
+
+void LoginWindowTest::cleanup()
+{
+    ui::setMessageHandler({});
+    ui::setProgramLauncher({});
+    TForm1::setNewUserWizardOpener({});
+}
+
+void LoginWindowTest::startValuesAndImmediateClose()
+{
+    test::ProgramFolderFixture home;
+    TForm1 form;
+    QCOMPARE(form.state().ScheduleKey, QByteArray(40, '0'));
+    QCOMPARE(form.state().DataVersion, 10300);
+    QVERIFY(form.state().SkipCloseBackup);
+    QVERIFY(form.state().CurrentUser.isEmpty());
+    QCOMPARE(home.readLines(u"settings.vtd"_qs),
+             (QStringList{u"AutoStart=0"_qs, u"AutoLogin=0"_qs, u"AutoLogin_user="_qs}));
+
+    QSignalSpy ended(&form, &TForm1::programEndRequested);
+    QVERIFY(form.close());
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(m_person.shown.isEmpty());
+}
+
+void LoginWindowTest::noUsers_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("yes opens the wizard") << QMessageBox::Yes;
+    QTest::newRow("no leaves the empty list") << QMessageBox::No;
+}
+
+void LoginWindowTest::noUsers()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    test::ProgramFolderFixture home;
+    m_person.answer = answer;
+    int opened = 0;
+    TForm1::setNewUserWizardOpener([&opened](TForm1 &) { ++opened; });
+
+    TForm1 form;
+    form.show();
+    QTRY_COMPARE(m_person.shown, QStringList{kNoUsers});
+    QCOMPARE(home.readLines(u"users/userlist.vtd"_qs), QStringList{u"0"_qs});
+    QCOMPARE(control<QListWidget>(form, "ListView1")->count(), 0);
+    if (answer == QMessageBox::Yes) {
+        QVERIFY(timerOn(form, "Timer3"));
+        QTRY_COMPARE(opened, 1);
+        QVERIFY(form.isHidden());
+        QVERIFY(!timerOn(form, "Timer3"));
+        // The wizard shows the window again: the list is refilled, nothing is asked twice.
+        form.show();
+        QTest::qWait(50);
+        QCOMPARE(m_person.shown.size(), 1);
+    } else {
+        QTest::qWait(700);
+        QCOMPARE(opened, 0);
+        QVERIFY(form.isVisible());
+        QVERIFY(shown(form, "Panel2"));
+    }
+}
+
+void LoginWindowTest::usersListedEvenWithoutPictures()
+{
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs);
+    home.addCompleteUser(u"lee"_qs);
+    QImage thumb(80, 60, QImage::Format_RGB32);
+    thumb.fill(Qt::red);
+    QVERIFY(thumb.save(home.path(u"users/kim/myimage_thumb.bmp"_qs)));
+    // A third name past the count is not a user.
+    QStringList list = home.readLines(u"users/userlist.vtd"_qs);
+    list << u"ghost"_qs;
+    home.writeLines(u"users/userlist.vtd"_qs, list);
+
+    TForm1 form;
+    form.FormShow();
+    auto *users = control<QListWidget>(form, "ListView1");
+    QCOMPARE(users->count(), 2);
+    QCOMPARE(users->item(0)->text(), u"kim"_qs);
+    QCOMPARE(users->item(1)->text(), u"lee"_qs);
+    QCOMPARE(form.ImageList1.size(), 2);
+    QCOMPARE(form.ImageList1.at(0).toImage().pixelColor(40, 30), QColor(Qt::red));
+    QCOMPARE(form.ImageList1.at(1).size(), QSize(80, 60));
+    QCOMPARE(control<QComboBox>(form, "ComboBox1")->count(), 2);
+    QCOMPARE(control<QComboBox>(form, "ComboBox1")->currentIndex(), 0);
+    QVERIFY(m_person.shown.isEmpty());
+
+    // Neither picture of lee exists: the choice goes on with an empty picture.
+    choose(form, 1);
+    QVERIFY(timerOn(form, "Timer1"));
+    QCOMPARE(control<QLabel>(form, "Label3")->text(), u"lee"_qs);
+    QVERIFY(control<QLabel>(form, "Image2")->pixmap().isNull());
+}
+
+void LoginWindowTest::countdown_data()
+{
+    QTest::addColumn<QString>("autoLoginUser");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("named user") << u"lee"_qs << u"lee"_qs;
+    QTest::newRow("unknown name: the first user") << u"nobody"_qs << u"kim"_qs;
+    QTest::newRow("no name: the first user") << QString() << u"kim"_qs;
+}
+
+void LoginWindowTest::countdown()
+{
+    QFETCH(QString, autoLoginUser);
+    QFETCH(QString, chosen);
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs);
+    home.addCompleteUser(u"lee"_qs);
+    setAutoLogin(home, autoLoginUser);
+
+    TForm1 form;
+    QCOMPARE(form.AutoLoginUser, autoLoginUser);
+    form.FormShow();
+    QCOMPARE(form.state().CurrentUser, chosen);
+    auto *label = control<QLabel>(form, "Label5");
+    QStringList seen{label->text()};
+    QVERIFY(shown(form, "Panel4"));
+    QVERIFY(!shown(form, "Panel2"));
+    QVERIFY(timerOn(form, "Timer4"));
+    QVERIFY(!timerOn(form, "Timer1"));
+    for (int tick = 0; tick < 5; ++tick) {
+        QVERIFY(!timerOn(form, "Timer1"));
+        form.Timer4Timer();
+        seen << label->text();
+    }
+    QCOMPARE(seen, (QStringList{u"5초후 자동 로그인 합니다..."_qs, u"4초후 자동 로그인 합니다..."_qs,
+                                u"3초후 자동 로그인 합니다..."_qs, u"2초후 자동 로그인 합니다..."_qs,
+                                u"1초후 자동 로그인 합니다..."_qs, u"0초후 자동 로그인 합니다..."_qs}));
+    QVERIFY(!shown(form, "Panel4"));
+    QVERIFY(!timerOn(form, "Timer4"));
+    QVERIFY(timerOn(form, "Timer1"));
+    QVERIFY(m_person.shown.isEmpty());
+}
+
+void LoginWindowTest::countdownCancelled()
+{
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs);
+    setAutoLogin(home, u"kim"_qs);
+    TForm1 form;
+    form.FormShow();
+    QVERIFY(shown(form, "Panel4"));
+    QTest::mouseClick(control<QPushButton>(form, "Button2"), Qt::LeftButton);
+    QVERIFY(!shown(form, "Panel4"));
+    QVERIFY(shown(form, "Panel2"));
+    QVERIFY(!timerOn(form, "Timer4"));
+    QVERIFY(!timerOn(form, "Timer1"));
+    // A later showing (after the wizard) refills the list and starts no second countdown.
+    form.FormShow();
+    QVERIFY(!shown(form, "Panel4"));
+    QVERIFY(!timerOn(form, "Timer4"));
+}
+
+void LoginWindowTest::password_data()
+{
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<bool>("autoLogin");
+    QTest::newRow("encrypted schedules") << true << false;
+    QTest::newRow("encrypted, automatic login: no countdown") << true << true;
+    QTest::newRow("asks by setting") << false << false;
+}
+
+void LoginWindowTest::password()
+{
+    QFETCH(bool, encrypted);
+    QFETCH(bool, autoLogin);
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs, PasswordVerifierFor(u"비밀123"_qs));
+    if (encrypted)
+        setProfileLine(home, u"kim"_qs, ProfileEncrypted, u"1"_qs);
+    else
+        home.writeLines(u"users/kim/settings.dwd"_qs, {u"ConfirmPassword=1"_qs});
+    if (autoLogin)
+        setAutoLogin(home, u"kim"_qs);
+
+    TForm1 form;
+    form.show();
+    QTRY_VERIFY(control<QListWidget>(form, "ListView1")->count() == 1);
+    if (!autoLogin) {
+        auto *users = control<QListWidget>(form, "ListView1");
+        users->setCurrentRow(0);
+        QTest::keyClick(users, Qt::Key_Return);
+    }
+    QVERIFY(shown(form, "Panel3"));
+    QVERIFY(!shown(form, "Panel4"));
+    QVERIFY(!timerOn(form, "Timer4"));
+    QCOMPARE(form.state().SchedulesEncrypted, encrypted);
+
+    auto *edit = control<QLineEdit>(form, "Edit1");
+    QCOMPARE(edit->maxLength(), 30);
+    for (const QString &wrong : {u"비밀12"_qs, u"비밀1234"_qs, QString()}) {
+        edit->setText(wrong);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(!timerOn(form, "Timer1"));
+        QCOMPARE(edit->selectedText(), wrong);
+    }
+    QCOMPARE(m_person.shown, QStringList(3, kWrongPassword));
+    QCOMPARE(form.state().ScheduleKey, QByteArray(40, '0'));
+
+    edit->setText(u"비밀123"_qs);
+    QTest::keyClick(edit, Qt::Key_Enter);
+    QVERIFY(timerOn(form, "Timer1"));
+    QVERIFY(!shown(form, "Panel3"));
+    QVERIFY(edit->text().isEmpty());
+    QCOMPARE(form.state().ScheduleKey, IteratedSha1Hex(toCp949(u"비밀123"), 4));
+    QCOMPARE(m_person.shown.size(), 3);
+}
+
+void LoginWindowTest::upgradeQuestion_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("yes starts the upgrade program") << QMessageBox::Yes;
+    QTest::newRow("no") << QMessageBox::No;
+}
+
+void LoginWindowTest::upgradeQuestion()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs);
+    setProfileLine(home, u"kim"_qs, ProfileDataVersion, u"10200"_qs);
+    m_person.answer = answer;
+    TForm1 form;
+    form.FormShow();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        choose(form, 0);
+        QCOMPARE(m_person.shown, QStringList(attempt, kUpgrade));
+        QVERIFY(shown(form, "Panel2"));
+        QVERIFY(!shown(form, "Panel3"));
+        QVERIFY(!timerOn(form, "Timer1"));
+    }
+    if (answer == QMessageBox::Yes)
+        QCOMPARE(m_started, QStringList(2, QCoreApplication::applicationDirPath() + u"/datalift"_qs));
+    else
+        QVERIFY(m_started.isEmpty());
+    // Nothing of the old data was touched.
+    QCOMPARE(home.readLines(u"users/kim/settings.dwd"_qs), QStringList());
+}
+
+void LoginWindowTest::damagedProfileOfAutoLoginUser()
+{
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs);
+    home.addCompleteUser(u"lee"_qs);
+    setProfileLine(home, u"kim"_qs, ProfileMarker, u"#profile date#"_qs);
+    setAutoLogin(home, u"kim"_qs);
+    TForm1 form;
+    QSignalSpy ended(&form, &TForm1::programEndRequested);
+    form.FormShow();
+    QCOMPARE(m_person.shown, QStringList{kDamaged});
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(shown(form, "Panel2"));
+    QVERIFY(!shown(form, "Panel4"));
+    QVERIFY(!timerOn(form, "Timer1"));
+    QCOMPARE(control<QListWidget>(form, "ListView1")->count(), 2);
+
+    choose(form, 1);
+    QCOMPARE(form.state().CurrentUser, u"lee"_qs);
+    QVERIFY(timerOn(form, "Timer1"));
+    QCOMPARE(m_person.shown.size(), 1);
+}
+
+void LoginWindowTest::loginSettings()
+{
+    test::ProgramFolderFixture home;
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    home.addCompleteUser(u"kim"_qs);
+    home.addCompleteUser(u"lee"_qs);
+    // Only the names the file holds are written; none is added.
+    home.writeLines(u"settings.vtd"_qs, {u"AutoLogin=0"_qs, u"AutoLogin_user=kim"_qs});
+
+    TForm1 form;
+    form.FormShow();
+    QTest::mouseClick(control<QToolButton>(form, "SpeedButton4"), Qt::LeftButton);
+    QVERIFY(shown(form, "Panel5"));
+    QVERIFY(!shown(form, "Panel2"));
+    control<QCheckBox>(form, "CheckBox1")->setChecked(true);
+    control<QCheckBox>(form, "CheckBox2")->setChecked(true);
+    control<QComboBox>(form, "ComboBox1")->setCurrentIndex(1);
+    QTest::mouseClick(control<QPushButton>(form, "SpeedButton5"), Qt::LeftButton);
+    QCOMPARE(home.readLines(u"settings.vtd"_qs), (QStringList{u"AutoLogin=1"_qs, u"AutoLogin_user=lee"_qs}));
+    QVERIFY(QFile::exists(autostartEntryPath()));
+    QVERIFY(shown(form, "Panel2"));
+    QVERIFY(!shown(form, "Panel5"));
+    QCOMPARE(form.AutoLoginUser, u"kim"_qs);
+
+    form.SpeedButton4Click();
+    control<QCheckBox>(form, "CheckBox1")->setChecked(false);
+    form.SpeedButton5Click();
+    QVERIFY(!QFile::exists(autostartEntryPath()));
+    qunsetenv("XDG_CONFIG_HOME");
+    QVERIFY(m_person.shown.isEmpty());
+}
+
+void LoginWindowTest::closeQuestion_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("no keeps the program") << QMessageBox::No;
+    QTest::newRow("yes ends it") << QMessageBox::Yes;
+}
+
+void LoginWindowTest::closeQuestion()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    test::ProgramFolderFixture home;
+    TForm1 form;
+    form.show();
+    form.state().ConfirmClose = true;
+    m_person.answer = answer;
+    QSignalSpy ended(&form, &TForm1::programEndRequested);
+    QTest::mouseClick(form.findChild<QToolButton *>(u"SpeedButton2"_qs), Qt::LeftButton);
+    QCOMPARE(m_person.shown, QStringList{u"정말로 종료하시겠습니까?"_qs});
+    QCOMPARE(ended.count(), answer == QMessageBox::Yes ? 1 : 0);
+    QCOMPARE(form.state().ConfirmClose, answer != QMessageBox::Yes);
+    if (answer == QMessageBox::No) {
+        QVERIFY(form.isVisible());
+        form.close();
+        QCOMPARE(m_person.shown.size(), 2);
+    }
+}
+
+void LoginWindowTest::fontOfControls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("takesFamily");
+    QTest::newRow("label on the form") << u"label"_qs << true;
+    QTest::newRow("label inside a group box") << u"innerLabel"_qs << true;
+    QTest::newRow("the group box itself") << u"group"_qs << false;
+    QTest::newRow("panel") << u"panel"_qs << false;
+    QTest::newRow("button inside the panel") << u"button"_qs << true;
+    QTest::newRow("tool button") << u"tool"_qs << true;
+    QTest::newRow("check box") << u"check"_qs << true;
+    QTest::newRow("line edit on a page") << u"edit"_qs << true;
+    QTest::newRow("tree on a page") << u"tree"_qs << true;
+    QTest::newRow("combo box") << u"combo"_qs << true;
+    QTest::newRow("radio button keeps its font") << u"radio"_qs << false;
+    QTest::newRow("spin box keeps its font") << u"spin"_qs << false;
+}
+
+void LoginWindowTest::fontOfControls()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, takesFamily);
+    QWidget form;
+    QFont start(u"DejaVu Sans"_qs);
+    start.setPixelSize(13);
+    form.setFont(start);
+    auto named = [](QWidget *w, const QString &n) {
+        w->setObjectName(n);
+        return w;
+    };
+    named(new QLabel(u"a"_qs, &form), u"label"_qs);
+    auto *group = named(new QGroupBox(&form), u"group"_qs);
+    named(new QLabel(u"b"_qs, group), u"innerLabel"_qs);
+    auto *panel = named(new QFrame(&form), u"panel"_qs);
+    named(new QPushButton(panel), u"button"_qs);
+    named(new QToolButton(&form), u"tool"_qs);
+    named(new QCheckBox(&form), u"check"_qs);
+    named(new QComboBox(&form), u"combo"_qs);
+    named(new QRadioButton(&form), u"radio"_qs);
+    named(new QSpinBox(&form), u"spin"_qs);
+    auto *tabs = new QTabWidget(&form);
+    auto *page = new QWidget;
+    tabs->addTab(page, u"p"_qs);
+    named(new QLineEdit(page), u"edit"_qs);
+    named(new QTreeWidget(page), u"tree"_qs);
+    auto *chooser = new QFontComboBox(&form);
+    auto *bold = new QLabel(&form);
+    QFont big = bold->font();
+    big.setPixelSize(27);
+    big.setBold(true);
+    bold->setFont(big);
+
+    TForm1::ApplyFontToControls(u"NanumGothic"_qs, &form);
+
+    QWidget *w = form.findChild<QWidget *>(name);
+    QVERIFY(w);
+    QCOMPARE(w->font().family() == u"NanumGothic"_qs, takesFamily);
+    QCOMPARE(w->font().pixelSize(), 13);
+    QCOMPARE(form.font().family(), u"DejaVu Sans"_qs);
+    // Only the family changes; a font chooser selects the font instead of wearing it.
+    QCOMPARE(bold->font().family(), u"NanumGothic"_qs);
+    QCOMPARE(bold->font().pixelSize(), 27);
+    QVERIFY(bold->font().bold());
+    QCOMPARE(chooser->currentFont().family(), u"NanumGothic"_qs);
+    QCOMPARE(chooser->font().family(), u"DejaVu Sans"_qs);
+}
+
+QTEST_MAIN(LoginWindowTest)
+#include "tst_loginwindow.moc"

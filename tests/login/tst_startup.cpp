@@ -1,0 +1,116 @@
+#include "fixture.h"
+#include "login/messages.h"
+#include "login/startup.h"
+#include "store/profile.h"
+#include "text/programfolder.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontInfo>
+#include <QProcess>
+#include <QTest>
+
+using namespace dw;
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { ui::setMessageHandler({}); }
+    void secondStartIsRefused_data();
+    void secondStartIsRefused();
+    void copiesOfTheWholeProgram();
+    void storedFontNameIsShownThroughNanum();
+};
+
+void StartupTest::secondStartIsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("sameFolder");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("no argument, same folder") << QStringList{u"plandesk"_qs} << true << false;
+    QTest::newRow("an argument, same folder") << QStringList{u"plandesk"_qs, u"x"_qs} << true << true;
+    QTest::newRow("no argument, other folder") << QStringList{u"plandesk"_qs} << false << true;
+}
+
+void StartupTest::secondStartIsRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, sameFolder);
+    QFETCH(bool, starts);
+    test::ProgramFolderFixture first;
+    test::ProgramFolderFixture other;
+    QStringList shown;
+    ui::setMessageHandler([&](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
+        shown << text;
+        return QMessageBox::Ok;
+    });
+
+    ui::SingleInstanceLock running(first.root());
+    QVERIFY(ui::passSingleInstanceTest({u"plandesk"_qs}, running));
+
+    ui::SingleInstanceLock second(sameFolder ? first.root() : other.root());
+    QCOMPARE(ui::passSingleInstanceTest(arguments, second), starts);
+    QCOMPARE(shown, starts ? QStringList() : QStringList{u"Vantrel Dayweave가 이미 실행중입니다."_qs});
+}
+
+namespace {
+QProcess *startPlanner(const QString &home, const QStringList &arguments, QObject *parent)
+{
+    auto *p = new QProcess(parent);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DAYWEAVE_HOME"_qs, home);
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(u"ASAN_OPTIONS"_qs, u"detect_leaks=0"_qs);
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QStringLiteral(PLANDESK_FILE), arguments);
+    return p;
+}
+
+void stop(QProcess *p)
+{
+    if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(10000);
+    }
+}
+} // namespace
+
+// Whole programs over one program folder: the first runs, a second with an argument runs beside
+// it, a second without argument says so and does not take the folder.
+void StartupTest::copiesOfTheWholeProgram()
+{
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs);
+    const QString lockFile = ui::SingleInstanceLock(home.root()).fileName();
+
+    QObject owner;
+    QProcess *first = startPlanner(home.root(), {}, &owner);
+    QVERIFY(first->waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile), 30000);
+
+    QProcess *withArgument = startPlanner(home.root(), {u"--second"_qs}, &owner);
+    QVERIFY(withArgument->waitForStarted());
+    QProcess *refused = startPlanner(home.root(), {}, &owner);
+    QVERIFY(refused->waitForStarted());
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += refused->readAll()).contains("Vantrel Dayweave가 이미 실행중입니다."),
+                             30000);
+
+    QTest::qWait(1500);
+    QCOMPARE(first->state(), QProcess::Running);
+    QCOMPARE(withArgument->state(), QProcess::Running);
+    stop(refused);
+    stop(withArgument);
+    stop(first);
+}
+
+void StartupTest::storedFontNameIsShownThroughNanum()
+{
+    ui::installFontSubstitutions();
+    QCOMPARE(QFontInfo(QFont(u"돋움"_qs)).family(), u"NanumGothic"_qs);
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
