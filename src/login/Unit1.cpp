@@ -625,40 +625,38 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+// The writers' failures are shown where they happen; callers only learn whether the file was written.
+bool shownIfFailed(QWidget *window, bool written, const QString &error)
+{
+    if (!written)
+        dw::ui::showError(window, error);
+    return written;
+}
+} // namespace
+
 bool TForm1::SaveProfile()
 {
     QString error;
-    if (dw::SaveProfile(m_state, &error))
-        return true;
-    dw::ui::showError(this, error);
-    return false;
+    return shownIfFailed(this, dw::SaveProfile(m_state, &error), error);
 }
 
 bool TForm1::SaveUserSettings()
 {
     QString error;
-    if (dw::SaveUserSettings(m_state, &error))
-        return true;
-    dw::ui::showError(this, error);
-    return false;
+    return shownIfFailed(this, dw::SaveUserSettings(m_state, &error), error);
 }
 
 bool TForm1::WriteGroupFiles()
 {
     QString error;
-    if (dw::WriteGroupFiles(m_state, &error))
-        return true;
-    dw::ui::showError(this, error);
-    return false;
+    return shownIfFailed(this, dw::WriteGroupFiles(m_state, &error), error);
 }
 
 bool TForm1::SaveNextScheduleId(int id)
 {
     QString error;
-    if (dw::SaveNextScheduleId(m_state, id, &error))
-        return true;
-    dw::ui::showError(this, error);
-    return false;
+    return shownIfFailed(this, dw::SaveNextScheduleId(m_state, id, &error), error);
 }
 
 void TForm1::ApplyFontToControls(const QString &fontName, QWidget *parent)
