@@ -1,6 +1,10 @@
 #include "scheduletable.h"
 
+#include "text/codec.h"
+#include "text/linefile.h"
 #include "text/numbers.h"
+
+#include <cstring>
 
 namespace dw {
 
@@ -43,6 +47,136 @@ std::optional<int> ScheduleRecord::minutes() const
     if (lines[HalfOfDay] != u"am")
         total += 720;
     return total;
+}
+
+namespace {
+
+// Most fields are ASCII; skipping the CP949 decoder for them keeps the per-day queries cheap.
+QString decodeField(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return fromCp949(bytes);
+    }
+    return QString::fromLatin1(bytes);
+}
+
+// Start of line `field` within a record in file form (lines end in CR LF).
+qsizetype lineStart(QByteArrayView record, int field)
+{
+    qsizetype pos = 0;
+    for (int i = 0; i < field; ++i) {
+        const void *cr = std::memchr(record.data() + pos, '\r', size_t(record.size() - pos));
+        if (!cr)
+            return record.size();
+        pos = static_cast<const char *>(cr) - record.data() + 2;
+    }
+    return pos;
+}
+
+QByteArrayView lineAt(QByteArrayView record, int field)
+{
+    const qsizetype start = lineStart(record, field);
+    if (start >= record.size())
+        return {};
+    const void *cr = std::memchr(record.data() + start, '\r', size_t(record.size() - start));
+    const qsizetype end = cr ? static_cast<const char *>(cr) - record.data() : record.size();
+    return record.sliced(start, end - start);
+}
+
+int digitsValue(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return -1;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+} // namespace
+
+MonthList::Entry MonthList::describe(QByteArrayView recordBytes, qsizetype begin)
+{
+    const QByteArrayView date = lineAt(recordBytes, ScheduleRecord::Date);
+    const int day = date.size() > 8 ? digitsValue(date.sliced(8, qMin<qsizetype>(2, date.size() - 8))) : -1;
+    return Entry{begin, qint8(day), lineAt(recordBytes, ScheduleRecord::Done) == "1"};
+}
+
+QByteArray MonthList::encode(const ScheduleRecord &record)
+{
+    QStringList lines;
+    lines.reserve(ScheduleRecord::kLines);
+    record.appendTo(lines);
+    return linesToBytes(lines);
+}
+
+ScheduleRecord MonthList::record(int index) const
+{
+    const QByteArrayView bytes = QByteArrayView(m_bytes).sliced(m_entries[index].begin,
+                                                               endOf(index) - m_entries[index].begin);
+    ScheduleRecord record;
+    qsizetype pos = 0;
+    for (int i = 0; i < ScheduleRecord::kLines && pos < bytes.size(); ++i) {
+        const void *cr = std::memchr(bytes.data() + pos, '\r', size_t(bytes.size() - pos));
+        const qsizetype end = cr ? static_cast<const char *>(cr) - bytes.data() : bytes.size();
+        record.lines[i] = decodeField(bytes.sliced(pos, end - pos));
+        pos = end + 2;
+    }
+    return record;
+}
+
+QByteArrayView MonthList::lineBytes(int index, int field) const
+{
+    const qsizetype begin = m_entries[index].begin;
+    return lineAt(QByteArrayView(m_bytes).sliced(begin, endOf(index) - begin), field);
+}
+
+QString MonthList::line(int index, int field) const
+{
+    return decodeField(lineBytes(index, field));
+}
+
+void MonthList::appendEncoded(QByteArrayView recordBytes)
+{
+    m_entries.append(describe(recordBytes, m_bytes.size()));
+    m_bytes.append(recordBytes);
+}
+
+void MonthList::append(const ScheduleRecord &record)
+{
+    appendEncoded(encode(record));
+}
+
+void MonthList::replace(int index, const ScheduleRecord &record)
+{
+    const QByteArray encoded = encode(record);
+    const qsizetype begin = m_entries[index].begin;
+    const qsizetype oldSize = endOf(index) - begin;
+    m_bytes.replace(begin, oldSize, encoded);
+    m_entries[index] = describe(encoded, begin);
+    const qsizetype delta = encoded.size() - oldSize;
+    for (qsizetype i = index + 1; i < m_entries.size(); ++i)
+        m_entries[i].begin += delta;
+}
+
+void MonthList::remove(int index)
+{
+    const qsizetype begin = m_entries[index].begin;
+    const qsizetype size = endOf(index) - begin;
+    m_bytes.remove(begin, size);
+    m_entries.removeAt(index);
+    for (qsizetype i = index; i < m_entries.size(); ++i)
+        m_entries[i].begin -= size;
+}
+
+void MonthList::clear()
+{
+    m_bytes.clear();
+    m_entries.clear();
 }
 
 } // namespace dw

@@ -1,15 +1,14 @@
 #pragma once
 
 // The in-memory schedule table: one list of records per month, January 1980 to December 2029.
-// (Filled out by the schedules store.)
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 #include <array>
+#include <optional>
 
 namespace dw {
 
@@ -43,6 +42,57 @@ struct ScheduleRecord
     friend bool operator==(const ScheduleRecord &, const ScheduleRecord &) = default;
 };
 
+// The records of one month, kept as their file bytes (CP949, every line ending in CR LF) in one
+// buffer: a 100k-schedule user stays near the file's size in memory, and saving is a copy.
+class MonthList final
+{
+public:
+    int count() const { return int(m_entries.size()); }
+
+    ScheduleRecord record(int index) const;
+    // One line of a record, as stored (CP949) or decoded.
+    QByteArrayView lineBytes(int index, int field) const;
+    QString line(int index, int field) const;
+
+    // The day of the date line (characters 9-10); -1 when they are not a number.
+    int day(int index) const { return m_entries[index].day; }
+    bool isDone(int index) const { return m_entries[index].done; }
+
+    void append(const ScheduleRecord &record);
+    void replace(int index, const ScheduleRecord &record);
+    void remove(int index);
+    void clear();
+    void reserve(qsizetype records, qsizetype bytes)
+    {
+        m_entries.reserve(records);
+        m_bytes.reserve(bytes);
+    }
+
+    // All records' bytes in list order, exactly as the file holds them.
+    QByteArrayView bytes() const { return m_bytes; }
+
+    // Adds a record already in file form: 20 lines, each ending in CR LF.
+    void appendEncoded(QByteArrayView recordBytes);
+
+    static QByteArray encode(const ScheduleRecord &record);
+
+private:
+    struct Entry
+    {
+        qsizetype begin;
+        qint8 day;
+        bool done;
+    };
+    static Entry describe(QByteArrayView recordBytes, qsizetype begin);
+    qsizetype endOf(int index) const
+    {
+        return index + 1 < m_entries.size() ? m_entries[index + 1].begin : m_bytes.size();
+    }
+
+    QByteArray m_bytes;
+    QList<Entry> m_entries;
+};
+
 class ScheduleTable final
 {
 public:
@@ -53,22 +103,27 @@ public:
         return year >= kFirstYear && year <= kLastYear && month >= 1 && month <= 12;
     }
     // Callers check inRange first.
-    QList<ScheduleRecord> &month(int year, int month) { return m_months[index(year, month)]; }
-    const QList<ScheduleRecord> &month(int year, int month) const { return m_months[index(year, month)]; }
+    MonthList &month(int year, int month) { return m_months[index(year, month)]; }
+    const MonthList &month(int year, int month) const { return m_months[index(year, month)]; }
 
     void clear()
     {
         for (auto &m : m_months)
             m.clear();
         outOfRange.clear();
+        loaded = false;
     }
 
     // Records whose date lies outside the table: kept aside and written back unchanged.
-    QList<ScheduleRecord> outOfRange;
+    MonthList outOfRange;
+
+    // Set only by a complete load. An unloaded table is never saved, so a failed load cannot
+    // empty the user's file.
+    bool loaded = false;
 
 private:
     static int index(int year, int month) { return (year - kFirstYear) * 12 + (month - 1); }
-    std::array<QList<ScheduleRecord>, kYears * 12> m_months;
+    std::array<MonthList, kYears * 12> m_months;
 };
 
 } // namespace dw

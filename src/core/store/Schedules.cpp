@@ -1,0 +1,618 @@
+#include "Schedules.h"
+
+#include "store/cipher.h"
+#include "store/details.h"
+#include "text/linefile.h"
+#include "text/numbers.h"
+#include "text/programfolder.h"
+
+#include <QDebug>
+
+#include <memory>
+#include <vector>
+
+namespace dw {
+
+namespace {
+
+const QString kFileDamagedText = QStringLiteral(
+    "일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
+constexpr QByteArrayView kMarker = "#schedule data#";
+constexpr qsizetype kKeyLength = qsizetype(CipherRule::Schedules);
+
+SchClass::ErrorHandler &errorHandler()
+{
+    static SchClass::ErrorHandler handler;
+    return handler;
+}
+
+void report(const QString &text)
+{
+    if (errorHandler())
+        errorHandler()(text);
+    else
+        qWarning().noquote() << text;
+}
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+// Lines end at CR LF, a lone LF or a lone CR, as everywhere else; a last line without an end is
+// still a line.
+class LineCursor
+{
+public:
+    explicit LineCursor(QByteArrayView bytes) : m_begin(bytes.data()), m_p(m_begin), m_end(m_p + bytes.size()) {}
+
+    bool next(QByteArrayView &line, bool &endsInCrLf)
+    {
+        if (m_p == m_end)
+            return false;
+        const char *start = m_p;
+        while (m_p < m_end && *m_p != '\r' && *m_p != '\n')
+            ++m_p;
+        line = QByteArrayView(start, m_p - start);
+        endsInCrLf = false;
+        if (m_p < m_end) {
+            if (*m_p == '\r' && m_p + 1 < m_end && m_p[1] == '\n') {
+                endsInCrLf = true;
+                ++m_p;
+            }
+            ++m_p;
+        }
+        return true;
+    }
+    qsizetype offset() const { return m_p - m_begin; }
+
+private:
+    const char *m_begin;
+    const char *m_p;
+    const char *m_end;
+};
+
+int digitsValue(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return -1;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// Year from characters 1-4 and month from characters 6-7 of the date line choose the month list;
+// -1 when they do not name a month of the table.
+int slotOf(QByteArrayView date)
+{
+    if (date.size() < 7)
+        return -1;
+    const int year = digitsValue(date.sliced(0, 4));
+    const int month = digitsValue(date.sliced(5, 2));
+    if (!ScheduleTable::inRange(year, month))
+        return -1;
+    return (year - kFirstYear) * 12 + month - 1;
+}
+
+MonthList &slotList(ScheduleTable &table, int slot)
+{
+    return slot < 0 ? table.outOfRange : table.month(kFirstYear + slot / 12, slot % 12 + 1);
+}
+
+int minutesOf(const MonthList &list, int index)
+{
+    const int hour = digitsValue(list.lineBytes(index, ScheduleRecord::Hour));
+    const int minute = digitsValue(list.lineBytes(index, ScheduleRecord::Minute));
+    if (hour < 0 || minute < 0)
+        return -1;
+    int total = (hour % 12) * 60 + minute;
+    if (list.lineBytes(index, ScheduleRecord::HalfOfDay) != "am")
+        total += 720;
+    return total;
+}
+
+QString timeText(const MonthList &list, int index)
+{
+    if (list.lineBytes(index, ScheduleRecord::Kind) == "0" && list.lineBytes(index, ScheduleRecord::TimeSet) == "0")
+        return QStringLiteral("(지정안함)");
+    const QByteArrayView half = list.lineBytes(index, ScheduleRecord::HalfOfDay);
+    QString text = half == "am" ? QStringLiteral("오전 ") : half == "pm" ? QStringLiteral("오후 ") : QString();
+    const int hour = digitsValue(list.lineBytes(index, ScheduleRecord::Hour));
+    const int minute = digitsValue(list.lineBytes(index, ScheduleRecord::Minute));
+    if (hour < 0 || minute < 0)
+        return text + list.line(index, ScheduleRecord::Hour) + u':' + list.line(index, ScheduleRecord::Minute);
+    return text + QString::asprintf("%d:%.2d", hour, minute);
+}
+
+} // namespace
+
+bool parseSchedulesFile(QByteArrayView plain, ScheduleTable &into, QString *error)
+{
+    into.clear();
+    LineCursor cursor(plain);
+    QByteArrayView line;
+    bool crlf = false;
+    if (!cursor.next(line, crlf) || line != kMarker)
+        return fail(error, QStringLiteral("the schedules file does not begin with its marker"));
+    QByteArrayView countLine;
+    if (!cursor.next(line, crlf) || !cursor.next(countLine, crlf))
+        return fail(error, QStringLiteral("the schedules file has no count line"));
+    const auto count = parseStrictInt(QString::fromLatin1(countLine));
+    if (!count || *count < 0)
+        return fail(error, QStringLiteral("the record count of the schedules file is not a number"));
+
+    // First pass: find every record and its month, so that each month list is allocated once.
+    struct Found
+    {
+        qsizetype begin;
+        qsizetype end;
+        int slot;
+        int rebuilt; // index into `rebuilt` when the record's line ends were not all CR LF
+    };
+    std::vector<Found> found;
+    found.reserve(size_t(qMin<qsizetype>(*count, plain.size() / (2 * ScheduleRecord::kLines) + 1)));
+    std::vector<QByteArray> rebuilt;
+    constexpr int kSlots = ScheduleTable::kYears * 12 + 1; // the last one is outOfRange
+    std::vector<qsizetype> bytesPerSlot(kSlots, 0);
+    std::vector<int> recordsPerSlot(kSlots, 0);
+    for (int r = 0; r < *count; ++r) {
+        const qsizetype begin = cursor.offset();
+        std::array<QByteArrayView, ScheduleRecord::kLines> lines;
+        bool clean = true;
+        for (int i = 0; i < ScheduleRecord::kLines; ++i) {
+            if (!cursor.next(lines[i], crlf))
+                return fail(error, QStringLiteral("the schedules file holds fewer records than its count"));
+            clean = clean && crlf;
+        }
+        Found f{begin, cursor.offset(), slotOf(lines[ScheduleRecord::Date]), -1};
+        if (!clean) {
+            QByteArray normal;
+            for (const QByteArrayView &l : lines) {
+                normal.append(l);
+                normal.append("\r\n");
+            }
+            f.rebuilt = int(rebuilt.size());
+            rebuilt.push_back(normal);
+        }
+        const int slot = f.slot < 0 ? kSlots - 1 : f.slot;
+        bytesPerSlot[slot] += f.rebuilt < 0 ? f.end - f.begin : rebuilt[f.rebuilt].size();
+        ++recordsPerSlot[slot];
+        found.push_back(f);
+    }
+
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (recordsPerSlot[slot])
+            slotList(into, slot == kSlots - 1 ? -1 : slot).reserve(recordsPerSlot[slot], bytesPerSlot[slot]);
+    }
+    for (const Found &f : found) {
+        const QByteArrayView bytes = f.rebuilt < 0 ? plain.sliced(f.begin, f.end - f.begin)
+                                                   : QByteArrayView(rebuilt[f.rebuilt]);
+        slotList(into, f.slot).appendEncoded(bytes);
+    }
+    return true;
+}
+
+QByteArray schedulesFileBytes(const ScheduleTable &table, int dataVersion)
+{
+    qsizetype total = table.outOfRange.count();
+    qsizetype size = table.outOfRange.bytes().size();
+    for (int year = kFirstYear; year <= kLastYear; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            total += table.month(year, month).count();
+            size += table.month(year, month).bytes().size();
+        }
+    }
+    const QByteArray header = kMarker.toByteArray() + "\r\n" + QByteArray::number(dataVersion) + "\r\n"
+                              + QByteArray::number(total) + "\r\n";
+    QByteArray bytes;
+    bytes.reserve(header.size() + size);
+    bytes.append(header);
+    for (int year = kFirstYear; year <= kLastYear; ++year) {
+        for (int month = 1; month <= 12; ++month)
+            bytes.append(table.month(year, month).bytes());
+    }
+    bytes.append(table.outOfRange.bytes());
+    return bytes;
+}
+
+void SchClass::setErrorHandler(ErrorHandler handler)
+{
+    errorHandler() = std::move(handler);
+}
+
+SchClass::SchClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key, bool busy,
+                   ScheduleTable &table, int dataVersion)
+    : m_user(user)
+    , m_key(key.first(qMin(key.size(), kKeyLength)).toByteArray())
+    , m_encrypted(encrypted)
+    , m_busy(busy)
+    , m_year(year)
+    , m_month(month)
+    , m_dataVersion(dataVersion)
+    , m_table(table)
+{
+}
+
+QString SchClass::filePath() const
+{
+    return userPath(m_user, QStringLiteral("schedules/schedules.dwsd"));
+}
+
+bool SchClass::LoadSchedules()
+{
+    auto raw = readFileBytes(filePath(), &m_error);
+    if (!raw) {
+        ShowScheduleFileError(kFileDamaged);
+        return false;
+    }
+    QByteArray plain;
+    if (m_encrypted) {
+        if (m_key.size() < kKeyLength) {
+            m_error = QStringLiteral("the schedule key is too short");
+            ShowScheduleFileError(kFileDamaged);
+            return false;
+        }
+        plain = decipherBytes(*raw, m_key, CipherRule::Schedules);
+    } else {
+        plain = std::move(*raw);
+    }
+    raw.reset();
+    if (!applyLoaded(std::move(plain))) {
+        ShowScheduleFileError(kFileDamaged);
+        return false;
+    }
+    return true;
+}
+
+bool SchClass::applyLoaded(QByteArray plain)
+{
+    auto fresh = std::make_unique<ScheduleTable>();
+    if (!parseSchedulesFile(plain, *fresh, &m_error))
+        return false;
+    fresh->loaded = true;
+    m_table = std::move(*fresh);
+    m_work = std::move(plain);
+    m_loaded = true;
+    return true;
+}
+
+bool SchClass::SaveSchedules()
+{
+    if (!m_table.loaded) {
+        m_error = QStringLiteral("the schedule table was not loaded; the file is left alone");
+        return false;
+    }
+    if (m_encrypted && m_key.size() < kKeyLength) {
+        m_error = QStringLiteral("the schedule key is too short");
+        return false;
+    }
+    QByteArray plain = schedulesFileBytes(m_table, m_dataVersion);
+    const bool written = writeFileAtomic(
+        filePath(), m_encrypted ? encipherBytes(plain, m_key, CipherRule::Schedules) : plain, &m_error);
+    if (!written) {
+        report(filePath() + QStringLiteral(": ") + m_error);
+        return false;
+    }
+    m_work = std::move(plain);
+    return true;
+}
+
+MonthList *SchClass::current() const
+{
+    if (!ScheduleTable::inRange(m_year, m_month))
+        return nullptr;
+    return &m_table.month(m_year, m_month);
+}
+
+// The month lists are built by the loader with their headers; one is usable once the table was
+// loaded whole and the store names a month of the table.
+bool SchClass::CheckScheduleHeader() const
+{
+    return m_table.loaded && current();
+}
+
+void SchClass::ShowScheduleFileError(int code) const
+{
+    if (code == kFileDamaged)
+        report(kFileDamagedText);
+}
+
+bool SchClass::guard()
+{
+    if (m_busy) {
+        m_error = QStringLiteral("the schedules are being converted");
+        return false;
+    }
+    if (!CheckScheduleHeader()) {
+        m_error = QStringLiteral("no usable month list");
+        ShowScheduleFileError(kFileDamaged);
+        return false;
+    }
+    return true;
+}
+
+int SchClass::findForLookup(int day, int number, bool includeDone) const
+{
+    const MonthList &list = *current();
+    const QByteArray id = QByteArray::number(number);
+    int position = 0;
+    for (int i = 0; i < list.count(); ++i) {
+        if (!includeDone && list.isDone(i))
+            continue;
+        if (day == -1) {
+            if (list.lineBytes(i, ScheduleRecord::Id) == id)
+                return i;
+        } else if (list.day(i) == day) {
+            if (position == number)
+                return i;
+            ++position;
+        }
+    }
+    return -1;
+}
+
+int SchClass::findForEdit(int day, int number) const
+{
+    return findForLookup(day, number, true);
+}
+
+template<typename Fill>
+bool SchClass::dayQuery(int day, bool includeDone, QStringList &out, Fill fill)
+{
+    if (!guard())
+        return false;
+    const MonthList &list = *current();
+    QStringList result;
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.day(i) == day && (includeDone || !list.isDone(i)))
+            fill(list, i, result);
+    }
+    out = std::move(result);
+    return true;
+}
+
+bool SchClass::GetMonthDayCounts(QStringList &out, bool includeDone)
+{
+    if (!guard())
+        return false;
+    const MonthList &list = *current();
+    std::array<int, 33> counts{};
+    for (int i = 0; i < list.count(); ++i) {
+        const int day = list.day(i);
+        if (day >= 1 && day <= 31 && (includeDone || !list.isDone(i)))
+            ++counts[day];
+    }
+    QStringList result;
+    result.reserve(33);
+    for (int c : counts)
+        result.append(QString::number(c));
+    out = std::move(result);
+    return true;
+}
+
+bool SchClass::GetDayScheduleNames(int day, QStringList &out, bool includeDone)
+{
+    return dayQuery(day, includeDone, out, [](const MonthList &list, int i, QStringList &result) {
+        result.append(list.line(i, ScheduleRecord::Name));
+    });
+}
+
+bool SchClass::GetDayKinds(int day, QStringList &out, bool includeDone)
+{
+    return dayQuery(day, includeDone, out, [](const MonthList &list, int i, QStringList &result) {
+        result.append(list.line(i, ScheduleRecord::Kind));
+    });
+}
+
+bool SchClass::GetDayGroups(int day, QStringList &out, bool includeDone)
+{
+    return dayQuery(day, includeDone, out, [](const MonthList &list, int i, QStringList &result) {
+        result.append(list.line(i, ScheduleRecord::Group));
+    });
+}
+
+bool SchClass::GetDayDoneFlags(int day, QStringList &out)
+{
+    return dayQuery(day, true, out, [](const MonthList &list, int i, QStringList &result) {
+        result.append(list.line(i, ScheduleRecord::Done));
+    });
+}
+
+bool SchClass::GetDayTimes(int day, QStringList &times, QStringList &periods, bool includeDone)
+{
+    QStringList periodResult;
+    const bool ok = dayQuery(day, includeDone, times, [&periodResult](const MonthList &list, int i, QStringList &result) {
+        const QByteArrayView kind = list.lineBytes(i, ScheduleRecord::Kind);
+        if (kind == "0") {
+            const bool timed = list.lineBytes(i, ScheduleRecord::TimeSet) == "1";
+            result.append(QString::number(timed ? minutesOf(list, i) : -1));
+            periodResult.append(QString());
+        } else if (kind == "1") {
+            result.append(QString::number(minutesOf(list, i)));
+            periodResult.append(list.line(i, ScheduleRecord::TimeSet));
+        }
+    });
+    if (ok)
+        periods = std::move(periodResult);
+    return ok;
+}
+
+bool SchClass::GetScheduleRecord(int day, int number, QStringList &out, bool includeDone)
+{
+    if (!guard())
+        return false;
+    out.clear();
+    appendFound(day, number, out, includeDone);
+    return true;
+}
+
+bool SchClass::AppendScheduleRecord(int day, int number, QStringList &list, bool includeDone)
+{
+    if (!guard())
+        return false;
+    appendFound(day, number, list, includeDone);
+    return true;
+}
+
+void SchClass::appendFound(int day, int number, QStringList &list, bool includeDone) const
+{
+    const int index = findForLookup(day, number, includeDone);
+    if (index < 0)
+        list.append(QStringLiteral("err"));
+    else
+        current()->record(index).appendTo(list);
+}
+
+bool SchClass::AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay, int lastDay,
+                                      const QString &group, bool showDone, bool showNotDone,
+                                      const QString &searchText)
+{
+    if (!guard())
+        return false;
+    const MonthList &list = *current();
+    const bool allGroups = group == u"<전체 그룹>";
+    for (int i = 0; i < list.count(); ++i) {
+        const int day = list.day(i);
+        if (day < firstDay || day > lastDay)
+            continue;
+        const QByteArrayView done = list.lineBytes(i, ScheduleRecord::Done);
+        if ((!showDone && done == "1") || (!showNotDone && done == "0"))
+            continue;
+        const ScheduleRecord record = list.record(i);
+        if (!allGroups && record[ScheduleRecord::Group] != group)
+            continue;
+        if (!record[ScheduleRecord::Name].contains(searchText))
+            continue;
+        rows.append(ScheduleListRow{record[ScheduleRecord::Id], done == "1" ? QStringLiteral("O") : QString(),
+                                    record[ScheduleRecord::Group], record[ScheduleRecord::DetailGroup],
+                                    record[ScheduleRecord::Date], timeText(list, i),
+                                    record[ScheduleRecord::Name]});
+    }
+    return true;
+}
+
+bool SchClass::commit(const MonthList &before)
+{
+    if (SaveSchedules())
+        return true;
+    *current() = before;
+    return false;
+}
+
+bool SchClass::AddScheduleWithDetails(int id, int done, const QString &name, const QString &group,
+                                      const QString &detailGroup, int kind, int alarm, const QString &link,
+                                      const QStringList &timeParams, const QByteArray &details,
+                                      bool encryptDetails, QByteArrayView detailsKey)
+{
+    if (m_busy) {
+        m_error = QStringLiteral("the schedules are being converted");
+        return false;
+    }
+    if (!CheckScheduleHeader() || timeParams.size() != 12) {
+        m_error = QStringLiteral("no usable month list or incomplete time fields");
+        return false;
+    }
+    ScheduleRecord record;
+    record[ScheduleRecord::Id] = QString::number(id);
+    record[ScheduleRecord::Done] = QString::number(done);
+    record[ScheduleRecord::Name] = name;
+    record[ScheduleRecord::Group] = group;
+    record[ScheduleRecord::DetailGroup] = detailGroup;
+    record[ScheduleRecord::Kind] = QString::number(kind);
+    record[ScheduleRecord::Alarm] = QString::number(alarm);
+    record[ScheduleRecord::Link] = link;
+    for (int i = 0; i < 12; ++i)
+        record[ScheduleRecord::Date + i] = timeParams[i];
+
+    if (!writeDetailsFile(m_user, record[ScheduleRecord::Id], details, encryptDetails, detailsKey, &m_error))
+        return false;
+    const MonthList before = *current();
+    current()->append(record);
+    return commit(before);
+}
+
+bool SchClass::AddSchedule(const QStringList &lines)
+{
+    if (m_busy) {
+        m_error = QStringLiteral("the schedules are being converted");
+        return false;
+    }
+    const auto record = ScheduleRecord::fromLines(lines, 0);
+    if (!CheckScheduleHeader() || !record) {
+        m_error = QStringLiteral("no usable month list or incomplete record");
+        return false;
+    }
+    const MonthList before = *current();
+    current()->append(*record);
+    return commit(before);
+}
+
+bool SchClass::DeleteSchedule(int id)
+{
+    if (!guard())
+        return false;
+    const int index = findForLookup(-1, id, true);
+    if (index < 0)
+        return false;
+    const MonthList before = *current();
+    current()->remove(index);
+    return commit(before);
+}
+
+bool SchClass::SetScheduleDone(int day, int number, int value)
+{
+    if (!guard())
+        return false;
+    const int index = findForEdit(day, number);
+    if (index < 0)
+        return false;
+    ScheduleRecord record = current()->record(index);
+    record[ScheduleRecord::Done] = QString::number(value);
+    const MonthList before = *current();
+    current()->replace(index, record);
+    return commit(before);
+}
+
+bool SchClass::SetScheduleGroup(int day, int number, const QString &group)
+{
+    if (!guard())
+        return false;
+    const int index = findForEdit(day, number);
+    if (index < 0)
+        return false;
+    ScheduleRecord record = current()->record(index);
+    record[ScheduleRecord::Group] = group;
+    const MonthList before = *current();
+    current()->replace(index, record);
+    return commit(before);
+}
+
+bool SchClass::ChangeScheduleDate(int day, int number, const QString &date)
+{
+    if (!guard())
+        return false;
+    const int index = findForEdit(day, number);
+    if (index < 0)
+        return false;
+    ScheduleRecord record = current()->record(index);
+    record[ScheduleRecord::Date] = date;
+    const MonthList before = *current();
+    current()->replace(index, record);
+    if (!commit(before))
+        return false;
+    // The saved bytes are what a reload would read: parse them again rather than read the file back.
+    return applyLoaded(m_work);
+}
+
+QStringList SchClass::workList() const
+{
+    return linesFromBytes(m_work);
+}
+
+} // namespace dw

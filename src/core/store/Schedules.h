@@ -1,0 +1,129 @@
+#pragma once
+
+#include "store/scheduletable.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace dw {
+
+// One row of the report list of schedules: the id caption, then "O", group, detail group, date,
+// time text and name.
+struct ScheduleListRow
+{
+    QString id;
+    QString done;
+    QString group;
+    QString detailGroup;
+    QString date;
+    QString time;
+    QString name;
+
+    friend bool operator==(const ScheduleListRow &, const ScheduleListRow &) = default;
+};
+
+// The schedules file as bytes: header, then every month's records in calendar order, then the
+// records whose date lies outside the table. Parsing fills a fresh table and fails on a wrong
+// marker, a count that is not a number, or fewer lines than the count promises.
+bool parseSchedulesFile(QByteArrayView plain, ScheduleTable &into, QString *error = nullptr);
+QByteArray schedulesFileBytes(const ScheduleTable &table, int dataVersion);
+
+// The store of normal schedules over the logged-in user's schedule table and
+// users/<user>/schedules/schedules.dwsd. Objects are short-lived: build one for the month being
+// worked on (or -1/-1 to load and save only), call a few operations, drop it.
+class SchClass final
+{
+public:
+    static constexpr int kFileDamaged = 1;
+
+    // Receives the text of a file error; the windows install one that shows an error box.
+    using ErrorHandler = std::function<void(const QString &text)>;
+    static void setErrorHandler(ErrorHandler handler);
+
+    SchClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key, bool busy,
+             ScheduleTable &table, int dataVersion);
+
+    // Reads the file into a new table and puts it in place only when the whole file was read; on
+    // failure the error is shown and the table stays as it was.
+    bool LoadSchedules();
+    // Writes the whole table, enciphered in memory when the flag is set, atomically. Refused for a
+    // table that was never loaded whole, so a failed load is never saved over the user's file.
+    bool SaveSchedules();
+
+    bool CheckScheduleHeader() const;
+    void SetScheduleEncryption(bool encrypted) { m_encrypted = encrypted; }
+    void ShowScheduleFileError(int code) const;
+
+    // Queries. Each returns false, leaving its outputs as they were, while the busy flag is set or
+    // when the month list cannot be used (after reporting it); otherwise the outputs are replaced.
+    bool GetMonthDayCounts(QStringList &out, bool includeDone);
+    bool GetDayScheduleNames(int day, QStringList &out, bool includeDone);
+    bool GetDayTimes(int day, QStringList &times, QStringList &periods, bool includeDone);
+    bool GetDayKinds(int day, QStringList &out, bool includeDone);
+    bool GetDayGroups(int day, QStringList &out, bool includeDone);
+    bool GetDayDoneFlags(int day, QStringList &out);
+    // Day -1 looks the number up as an id. The record's 20 lines, or the single line "err".
+    bool GetScheduleRecord(int day, int number, QStringList &out, bool includeDone);
+    // Appends what GetScheduleRecord would give.
+    bool AppendScheduleRecord(int day, int number, QStringList &list, bool includeDone);
+    // Appends one row per matching record of the month.
+    bool AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay, int lastDay,
+                                const QString &group, bool showDone, bool showNotDone,
+                                const QString &searchText);
+
+    // Edits. Each saves the whole file and returns true only when the change is on disk; when the
+    // save fails the table is put back as it was.
+    // The details file is written first: a failed details write stores no record.
+    bool AddScheduleWithDetails(int id, int done, const QString &name, const QString &group,
+                                const QString &detailGroup, int kind, int alarm, const QString &link,
+                                const QStringList &timeParams, const QByteArray &details,
+                                bool encryptDetails, QByteArrayView detailsKey);
+    // The first 20 lines of `lines` form the record.
+    bool AddSchedule(const QStringList &lines);
+    bool DeleteSchedule(int id);
+    // Day -1 finds the record by id; any other day by its position among all records of that day.
+    bool SetScheduleDone(int day, int number, int value);
+    bool SetScheduleGroup(int day, int number, const QString &group);
+    // Also moves the record to the month of its new date, as a reload of the saved file would.
+    bool ChangeScheduleDate(int day, int number, const QString &date);
+
+    // The file's lines as last loaded or saved (the backup copies them).
+    QStringList workList() const;
+    QByteArrayView workBytes() const { return m_work; }
+    bool isLoaded() const { return m_loaded; }
+    QString errorText() const { return m_error; }
+
+private:
+    bool guard();
+    MonthList *current() const;
+    // Index in the current month of the record named by (day, number) for the setters.
+    int findForEdit(int day, int number) const;
+    // Index of the record GetScheduleRecord picks, or -1.
+    int findForLookup(int day, int number, bool includeDone) const;
+    void appendFound(int day, int number, QStringList &list, bool includeDone) const;
+    template<typename Fill>
+    bool dayQuery(int day, bool includeDone, QStringList &out, Fill fill);
+    // Saves, restoring `before` into the current month when the save fails.
+    bool commit(const MonthList &before);
+    bool applyLoaded(QByteArray plain);
+    QString schedulesFolder() const;
+    QString filePath() const;
+
+    QByteArray m_work;
+    QString m_user;
+    QByteArray m_key;
+    bool m_encrypted;
+    bool m_loaded = false;
+    bool m_busy;
+    int m_year;
+    int m_month;
+    int m_dataVersion;
+    ScheduleTable &m_table;
+    QString m_error;
+};
+
+} // namespace dw

@@ -1,0 +1,638 @@
+#include "fixture.h"
+
+#include "store/Schedules.h"
+#include "store/cipher.h"
+#include "store/details.h"
+#include "text/linefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+using namespace dw;
+
+namespace {
+
+const QByteArray kKey = "0123456789abcdef0123456789abcdef01234567";
+const QString kDamaged = QStringLiteral(
+    "일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
+const QString kFile = QStringLiteral("users/kim/schedules/schedules.dwsd");
+
+struct Rec
+{
+    QString id;
+    QString date;
+    QString name = QStringLiteral("회의");
+    QString done = QStringLiteral("0");
+    QString kind = QStringLiteral("0");
+    QString timeSet = QStringLiteral("1");
+    QString half = QStringLiteral("pm");
+    QString hour = QStringLiteral("3");
+    QString minute = QStringLiteral("30");
+    QString group = QStringLiteral("일반");
+
+    QStringList lines() const
+    {
+        QStringList l{id, done, name, group, QStringLiteral("세부"), kind, QStringLiteral("0"), QString(),
+                      date, timeSet, half, hour, minute};
+        while (l.size() < 20)
+            l.append(QString());
+        return l;
+    }
+};
+
+QStringList fileLines(const QList<Rec> &records)
+{
+    QStringList lines{QStringLiteral("#schedule data#"), QStringLiteral("10300"), QString::number(records.size())};
+    for (const Rec &r : records)
+        lines += r.lines();
+    return lines;
+}
+
+Rec rec(int id, const char *date, const char *name = "회의", const char *done = "0")
+{
+    Rec r;
+    r.id = QString::number(id);
+    r.date = QString::fromLatin1(date);
+    r.name = QString::fromUtf8(name);
+    r.done = QString::fromLatin1(done);
+    return r;
+}
+
+QString S(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+QStringList L(std::initializer_list<const char *> texts)
+{
+    QStringList out;
+    for (const char *t : texts)
+        out.append(S(t));
+    return out;
+}
+
+QStringList names(const MonthList &list)
+{
+    QStringList out;
+    for (int i = 0; i < list.count(); ++i)
+        out.append(list.line(i, ScheduleRecord::Name));
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Rec)
+
+class TestSchedules : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ProgramFolderFixture> fx;
+    std::unique_ptr<ScheduleTable> table;
+    QStringList reported;
+
+    SchClass store(int year = -1, int month = -1, bool encrypted = false, bool busy = false,
+                   QByteArray key = kKey)
+    {
+        return SchClass(year, month, QStringLiteral("kim"), encrypted, key, busy, *table, 10300);
+    }
+    void writeFile(const QList<Rec> &records) { fx->writeLines(kFile, fileLines(records)); }
+    void loadFile(const QList<Rec> &records)
+    {
+        writeFile(records);
+        QVERIFY(store().LoadSchedules());
+    }
+
+    // July 2009: day 5 holds A (done), B, C (done), D in that order; day 6 holds E.
+    void loadPositionsMonth()
+    {
+        loadFile({rec(1, "2009-07-05", "A", "1"), rec(2, "2009-07-05", "B"), rec(3, "2009-07-06", "E"),
+                  rec(4, "2009-07-05", "C", "1"), rec(5, "2009-07-05", "D")});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx = std::make_unique<test::ProgramFolderFixture>();
+        fx->addUserFolder(QStringLiteral("kim"));
+        table = std::make_unique<ScheduleTable>();
+        reported.clear();
+        SchClass::setErrorHandler([this](const QString &text) { reported.append(text); });
+    }
+    void cleanup()
+    {
+        SchClass::setErrorHandler({});
+        table.reset();
+        fx.reset();
+    }
+
+    void minutes_data()
+    {
+        QTest::addColumn<QString>("half");
+        QTest::addColumn<QString>("hour");
+        QTest::addColumn<QString>("minute");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("midnight") << "am" << "12" << "0" << 0;
+        QTest::newRow("noon half past") << "pm" << "12" << "30" << 750;
+        QTest::newRow("morning") << "am" << "3" << "5" << 185;
+        QTest::newRow("afternoon") << "pm" << "3" << "30" << 930;
+        QTest::newRow("neither half counts as afternoon") << "" << "1" << "0" << 780;
+        QTest::newRow("hour not a number") << "am" << "1a" << "0" << -1;
+    }
+    void minutes()
+    {
+        QFETCH(QString, half);
+        QFETCH(QString, hour);
+        QFETCH(QString, minute);
+        QFETCH(int, expected);
+        ScheduleRecord r;
+        r[ScheduleRecord::HalfOfDay] = half;
+        r[ScheduleRecord::Hour] = hour;
+        r[ScheduleRecord::Minute] = minute;
+        QCOMPARE(r.minutes().value_or(-1), expected);
+
+        // The store's own times list follows the same rule.
+        Rec row = rec(1, "2009-07-04");
+        row.half = half;
+        row.hour = hour;
+        row.minute = minute;
+        loadFile({row});
+        QStringList times, periods;
+        QVERIFY(store(2009, 7).GetDayTimes(4, times, periods, true));
+        QCOMPARE(times, QStringList{QString::number(expected)});
+    }
+
+    void monthListKeepsRecords()
+    {
+        MonthList list;
+        ScheduleRecord r;
+        r[ScheduleRecord::Name] = QStringLiteral("똠뷁갂 회의");
+        r[ScheduleRecord::Link] = QStringLiteral("a\r\nb");
+        r[ScheduleRecord::Date] = QStringLiteral("2009-07-04");
+        list.append(r);
+        list.append(r);
+        r[ScheduleRecord::Name] = QStringLiteral("x");
+        list.replace(0, r);
+        QCOMPARE(list.count(), 2);
+        QCOMPARE(list.line(0, ScheduleRecord::Link), QStringLiteral("ab"));
+        QCOMPARE(list.line(0, ScheduleRecord::Name), QStringLiteral("x"));
+        QCOMPARE(list.line(1, ScheduleRecord::Name), QStringLiteral("똠뷁갂 회의"));
+        QCOMPARE(list.day(1), 4);
+        list.remove(0);
+        QCOMPARE(list.record(0)[ScheduleRecord::Name], QStringLiteral("똠뷁갂 회의"));
+        QCOMPARE(list.bytes(), MonthList::encode(list.record(0)));
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QList<Rec>>("records");
+        QTest::addColumn<bool>("encrypted");
+        const QList<Rec> none;
+        const QList<Rec> some{rec(57, "2009-07-04"), rec(58, "2009-07-04", "똠 뷁 갂", "1"),
+                              rec(60, "2009-08-01", "둘째 달"), rec(61, "2029-12-31", "끝")};
+        QTest::newRow("empty plain") << none << false;
+        QTest::newRow("empty enciphered") << none << true;
+        QTest::newRow("records plain") << some << false;
+        QTest::newRow("records enciphered") << some << true;
+    }
+    void roundTrip()
+    {
+        QFETCH(QList<Rec>, records);
+        QFETCH(bool, encrypted);
+        const QByteArray plain = linesToBytes(fileLines(records));
+        const QByteArray stored = encrypted ? encipherBytes(plain, kKey, CipherRule::Schedules) : plain;
+        fx->writeBytes(kFile, stored);
+
+        SchClass s = store(-1, -1, encrypted);
+        QVERIFY(s.LoadSchedules());
+        QCOMPARE(s.workList(), fileLines(records));
+        QCOMPARE(table->month(2009, 7).count(), records.isEmpty() ? 0 : 2);
+        QFile::remove(fx->path(kFile));
+        QVERIFY(s.SaveSchedules());
+        QCOMPARE(fx->readBytes(kFile), stored);
+        QVERIFY(reported.isEmpty());
+    }
+
+    void encipheredGoldenBytes()
+    {
+        // 90 bytes: the key position runs on over every CR LF and wraps at 40.
+        Rec r = rec(7, "2009-07-04", "A");
+        r.group = QStringLiteral("G");
+        loadFile({});
+        SchClass s = store(2009, 7, true);
+        QVERIFY(s.AddSchedule(QStringList{r.lines()}.replaceInStrings(QStringLiteral("세부"), QStringLiteral("D"))));
+        const QByteArray golden = QByteArray::fromHex(
+            "53a4959b9999aba39d59c5c3d7c588733a6262666465434169466b99706e95733a723f3d7b42407b3d3b62403e65"
+            "434145439392939d9296675e6267413f674442a9ce6f6d97727063613f3d413f43413d3b3f3d413f43414543");
+        const QByteArray bytes = fx->readBytes(kFile);
+        QCOMPARE(bytes.toHex(), golden.toHex());
+        QCOMPARE(quint8(bytes.back()), quint8('\n' + kKey[(bytes.size() - 1) % 40]));
+
+        table = std::make_unique<ScheduleTable>();
+        QVERIFY(store(-1, -1, true).LoadSchedules());
+        QCOMPARE(table->month(2009, 7).record(0)[ScheduleRecord::Group], QStringLiteral("G"));
+    }
+
+    void monthOrderAndOutOfRange()
+    {
+        const QList<Rec> file{rec(1, "2009-08-01", "a"), rec(2, "2009-07-02", "b"), rec(3, "1979-12-31", "c"),
+                              rec(4, "2009-07-01", "d"), rec(5, "2030-01-01", "e"), rec(6, "2009-13-01", "f"),
+                              rec(7, "2009-00-05", "g"), rec(8, "garbage", "h"), rec(9, "1980-01-01", "i")};
+        loadFile(file);
+        QCOMPARE(names(table->month(2009, 7)), (L({"b", "d"})));
+        QCOMPARE(names(table->month(2009, 8)), L({"a"}));
+        QCOMPARE(names(table->outOfRange), (L({"c", "e", "f", "g", "h"})));
+
+        QVERIFY(store().SaveSchedules());
+        const QList<Rec> expected{file[8], file[1], file[3], file[0], file[2], file[4], file[5], file[6], file[7]};
+        QCOMPARE(fx->readLines(kFile), fileLines(expected));
+    }
+
+    void lookupPositions_data()
+    {
+        QTest::addColumn<int>("day");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<bool>("includeDone");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first not done") << 5 << 0 << false << "B";
+        QTest::newRow("first with done") << 5 << 0 << true << "A";
+        QTest::newRow("second not done") << 5 << 1 << false << "D";
+        QTest::newRow("second with done") << 5 << 1 << true << "B";
+        QTest::newRow("past the not-done ones") << 5 << 2 << false << "err";
+        QTest::newRow("last with done") << 5 << 3 << true << "D";
+        QTest::newRow("other day") << 6 << 0 << false << "E";
+        QTest::newRow("empty day") << 7 << 0 << true << "err";
+        QTest::newRow("id of a done record") << -1 << 1 << true << "A";
+        QTest::newRow("id of a done record, done skipped") << -1 << 1 << false << "err";
+        QTest::newRow("id") << -1 << 5 << false << "D";
+    }
+    void lookupPositions()
+    {
+        QFETCH(int, day);
+        QFETCH(int, number);
+        QFETCH(bool, includeDone);
+        QFETCH(QString, expected);
+        loadPositionsMonth();
+        SchClass s = store(2009, 7);
+        QStringList out{QStringLiteral("old")};
+        QVERIFY(s.GetScheduleRecord(day, number, out, includeDone));
+        QCOMPARE(out.size(), expected == u"err" ? 1 : 20);
+        QCOMPARE(out.size() == 1 ? out[0] : out[ScheduleRecord::Name], expected);
+
+        QStringList appended{QStringLiteral("kept")};
+        QVERIFY(s.AppendScheduleRecord(day, number, appended, includeDone));
+        QCOMPARE(appended, QStringList{QStringLiteral("kept")} + out);
+    }
+
+    void settersCountDoneRecords_data()
+    {
+        QTest::addColumn<int>("day");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("changed"); // name of the record changed, empty for none
+        QTest::newRow("position 1 is B, although lookups without done give D") << 5 << 1 << "B";
+        QTest::newRow("position 0 is the done A") << 5 << 0 << "A";
+        QTest::newRow("by id") << -1 << 3 << "E";
+        QTest::newRow("no such position") << 5 << 4 << "";
+        QTest::newRow("no such id") << -1 << 99 << "";
+    }
+    void settersCountDoneRecords()
+    {
+        QFETCH(int, day);
+        QFETCH(int, number);
+        QFETCH(QString, changed);
+        loadPositionsMonth();
+        const QByteArray before = fx->readBytes(kFile);
+        SchClass s = store(2009, 7);
+        QCOMPARE(s.SetScheduleGroup(day, number, QStringLiteral("새 그룹")), !changed.isEmpty());
+        QCOMPARE(s.SetScheduleDone(day, number, 7), !changed.isEmpty());
+        const MonthList &m = table->month(2009, 7);
+        for (int i = 0; i < m.count(); ++i) {
+            const bool isChanged = m.line(i, ScheduleRecord::Name) == changed;
+            QCOMPARE(m.line(i, ScheduleRecord::Group), isChanged ? QStringLiteral("새 그룹") : QStringLiteral("일반"));
+            QCOMPARE(m.line(i, ScheduleRecord::Done) == u"7", isChanged);
+        }
+        if (changed.isEmpty())
+            QCOMPARE(fx->readBytes(kFile), before);
+        else
+            QCOMPARE(fx->readBytes(kFile), schedulesFileBytes(*table, 10300));
+    }
+
+    void dayQueries()
+    {
+        Rec untimed = rec(6, "2009-07-05", "untimed");
+        untimed.timeSet = QStringLiteral("0");
+        Rec period = rec(7, "2009-07-05", "period");
+        period.kind = QStringLiteral("1");
+        period.timeSet = QStringLiteral("4");
+        period.half = QStringLiteral("am");
+        period.hour = QStringLiteral("9");
+        period.minute = QStringLiteral("0");
+        period.group = QStringLiteral("학교");
+        loadFile({rec(1, "2009-07-05", "A", "1"), untimed, period, rec(8, "2009-07-31", "last"),
+                  rec(9, "2009-07-00", "day zero")});
+        SchClass s = store(2009, 7);
+
+        QStringList counts;
+        QVERIFY(s.GetMonthDayCounts(counts, true));
+        QStringList expected(33, QStringLiteral("0"));
+        expected[5] = QStringLiteral("3");
+        expected[31] = QStringLiteral("1");
+        QCOMPARE(counts, expected);
+        QVERIFY(s.GetMonthDayCounts(counts, false));
+        expected[5] = QStringLiteral("2");
+        QCOMPARE(counts, expected);
+
+        QStringList list;
+        QVERIFY(s.GetDayScheduleNames(5, list, true));
+        QCOMPARE(list, (L({"A", "untimed", "period"})));
+        QVERIFY(s.GetDayScheduleNames(5, list, false));
+        QCOMPARE(list, (L({"untimed", "period"})));
+        QVERIFY(s.GetDayKinds(5, list, false));
+        QCOMPARE(list, (L({"0", "1"})));
+        QVERIFY(s.GetDayGroups(5, list, false));
+        QCOMPARE(list, (QStringList{QStringLiteral("일반"), QStringLiteral("학교")}));
+        QVERIFY(s.GetDayDoneFlags(5, list));
+        QCOMPARE(list, (L({"1", "0", "0"})));
+        QStringList times, periods;
+        QVERIFY(s.GetDayTimes(5, times, periods, true));
+        QCOMPARE(times, (L({"930", "-1", "540"})));
+        QCOMPARE(periods, (L({"", "", "4"})));
+
+        table = std::make_unique<ScheduleTable>();
+        loadFile({});
+        QVERIFY(store(2009, 7).GetMonthDayCounts(counts, true));
+        QCOMPARE(counts, QStringList(33, QStringLiteral("0")));
+    }
+
+    void listView_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("showDone");
+        QTest::addColumn<bool>("showNotDone");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("ids");
+        const QString all = QStringLiteral("<전체 그룹>");
+        QTest::newRow("everything") << 1 << 31 << all << true << true << "" << L({"1", "2", "3", "4"});
+        QTest::newRow("days") << 2 << 10 << all << true << true << "" << L({"2", "3"});
+        QTest::newRow("group") << 1 << 31 << QStringLiteral("학교") << true << true << "" << L({"3"});
+        QTest::newRow("not done only") << 1 << 31 << all << false << true << "" << L({"2", "3", "4"});
+        QTest::newRow("done only") << 1 << 31 << all << true << false << "" << L({"1"});
+        QTest::newRow("search") << 1 << 31 << all << true << true << QStringLiteral("회의") << L({"1", "4"});
+        QTest::newRow("search is case-sensitive") << 1 << 31 << all << true << true << "abc" << QStringList{};
+    }
+    void listView()
+    {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(QString, group);
+        QFETCH(bool, showDone);
+        QFETCH(bool, showNotDone);
+        QFETCH(QString, search);
+        QFETCH(QStringList, ids);
+        Rec untimed = rec(2, "2009-07-05", "ABC");
+        untimed.timeSet = QStringLiteral("0");
+        Rec period = rec(3, "2009-07-10", "수업");
+        period.kind = QStringLiteral("1");
+        period.timeSet = QStringLiteral("2");
+        period.half = QStringLiteral("am");
+        period.hour = QStringLiteral("9");
+        period.minute = QStringLiteral("5");
+        period.group = QStringLiteral("학교");
+        loadFile({rec(1, "2009-07-01", "주간 회의", "1"), untimed, period, rec(4, "2009-07-31", "회의")});
+
+        const ScheduleListRow previous{QStringLiteral("0")};
+        QList<ScheduleListRow> rows{previous};
+        QVERIFY(store(2009, 7).AddSchedulesToListView(rows, first, last, group, showDone, showNotDone, search));
+        QCOMPARE(rows.takeFirst(), previous);
+        QStringList got;
+        for (const ScheduleListRow &row : rows)
+            got.append(row.id);
+        QCOMPARE(got, ids);
+        for (const ScheduleListRow &row : rows) {
+            if (row.id == u"1")
+                QCOMPARE(row, (ScheduleListRow{S("1"), S("O"), QStringLiteral("일반"), QStringLiteral("세부"),
+                                               S("2009-07-01"), QStringLiteral("오후 3:30"), QStringLiteral("주간 회의")}));
+            if (row.id == u"2")
+                QCOMPARE(row.time, QStringLiteral("(지정안함)"));
+            if (row.id == u"3")
+                QCOMPARE(row.time, QStringLiteral("오전 9:05"));
+        }
+    }
+
+    void busyGuardLeavesEverythingAlone()
+    {
+        loadPositionsMonth();
+        const QByteArray before = fx->readBytes(kFile);
+        SchClass s = store(2009, 7, false, true);
+        const QStringList untouched{QStringLiteral("caller's line")};
+        QStringList a = untouched, b = untouched;
+        QVERIFY(!s.GetMonthDayCounts(a, true));
+        QVERIFY(!s.GetDayScheduleNames(5, a, true));
+        QVERIFY(!s.GetDayKinds(5, a, true));
+        QVERIFY(!s.GetDayGroups(5, a, true));
+        QVERIFY(!s.GetDayDoneFlags(5, a));
+        QVERIFY(!s.GetDayTimes(5, a, b, true));
+        QVERIFY(!s.GetScheduleRecord(5, 0, a, true));
+        QVERIFY(!s.AppendScheduleRecord(5, 0, a, true));
+        QCOMPARE(a, untouched);
+        QCOMPARE(b, untouched);
+        QList<ScheduleListRow> rows;
+        QVERIFY(!s.AddSchedulesToListView(rows, 1, 31, QStringLiteral("<전체 그룹>"), true, true, QString()));
+        QVERIFY(rows.isEmpty());
+
+        QVERIFY(!s.AddScheduleWithDetails(9, 0, QStringLiteral("n"), QStringLiteral("g"), QStringLiteral("d"), 0, 0,
+                                          QString(), rec(9, "2009-07-05").lines().mid(8), "{\\rtf1}", false, kKey));
+        QVERIFY(!QFile::exists(detailsFilePath(QStringLiteral("kim"), QStringLiteral("9"))));
+        QVERIFY(!s.AddSchedule(rec(9, "2009-07-05").lines()));
+        QVERIFY(!s.DeleteSchedule(1));
+        QVERIFY(!s.SetScheduleDone(5, 0, 0));
+        QVERIFY(!s.SetScheduleGroup(5, 0, QStringLiteral("x")));
+        QVERIFY(!s.ChangeScheduleDate(5, 0, QStringLiteral("2009-08-01")));
+        QCOMPARE(table->month(2009, 7).count(), 5);
+        QCOMPARE(fx->readBytes(kFile), before);
+        QVERIFY(reported.isEmpty());
+    }
+
+    void damagedFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("encrypted");
+        const QByteArray good = linesToBytes(fileLines({rec(1, "2009-07-01"), rec(2, "2009-07-02")}));
+        QTest::newRow("count not a number") << QByteArray(good).replace("\r\n2\r\n", "\r\n2x\r\n") << false;
+        QTest::newRow("negative count") << QByteArray(good).replace("\r\n2\r\n", "\r\n-2\r\n") << false;
+        QTest::newRow("truncated") << good.left(good.size() - 30) << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+        QTest::newRow("wrong marker") << QByteArray(good).replace("#schedule", "#scheduel") << false;
+        QTest::newRow("plain file read as enciphered") << good << true;
+        QTest::newRow("enciphered with another key")
+            << encipherBytes(good, "fedcba9876543210fedcba9876543210fedcba98", CipherRule::Schedules) << true;
+        QTest::newRow("enciphered file read as plain") << encipherBytes(good, kKey, CipherRule::Schedules) << false;
+    }
+    void damagedFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, encrypted);
+
+        // A loaded table stays as it was.
+        loadFile({rec(9, "2009-07-09", "kept")});
+        fx->writeBytes(kFile, bytes);
+        QVERIFY(!store(-1, -1, encrypted).LoadSchedules());
+        QCOMPARE(reported, QStringList{kDamaged});
+        QCOMPARE(names(table->month(2009, 7)), L({"kept"}));
+
+        // A table whose first load failed is never saved over the file.
+        table = std::make_unique<ScheduleTable>();
+        QVERIFY(!store(-1, -1, encrypted).LoadSchedules());
+        SchClass s = store(2009, 7, encrypted);
+        QVERIFY(!s.AddSchedule(rec(3, "2009-07-03").lines()));
+        QVERIFY(!s.SaveSchedules());
+        QVERIFY(!s.DeleteSchedule(1));
+        QCOMPARE(fx->readBytes(kFile), bytes);
+    }
+
+    void missingFileIsReported()
+    {
+        QVERIFY(!store().LoadSchedules());
+        QCOMPARE(reported, QStringList{kDamaged});
+        QVERIFY(!table->loaded);
+    }
+
+    void storeOutsideTheTableIsRefused()
+    {
+        loadFile({rec(1, "2009-07-01")});
+        const QByteArray before = fx->readBytes(kFile);
+        for (const auto &[year, month] : {std::pair{1979, 12}, std::pair{2030, 1}, std::pair{2009, 13},
+                                          std::pair{2009, 0}, std::pair{-1, -1}}) {
+            SchClass s = store(year, month);
+            QStringList out;
+            QVERIFY(!s.CheckScheduleHeader());
+            QVERIFY(!s.GetMonthDayCounts(out, true));
+            QVERIFY(!s.AddSchedule(rec(2, "2009-07-01").lines()));
+        }
+        QCOMPARE(reported, QStringList(5, kDamaged));
+        QCOMPARE(fx->readBytes(kFile), before);
+    }
+
+    void addWithDetails_data()
+    {
+        QTest::addColumn<bool>("encrypted");
+        QTest::newRow("plain") << false;
+        QTest::newRow("enciphered") << true;
+    }
+    void addWithDetails()
+    {
+        QFETCH(bool, encrypted);
+        fx->writeBytes(kFile, encipherBytes(linesToBytes(fileLines({})), kKey, CipherRule::Schedules));
+        if (!encrypted)
+            writeFile({});
+        QVERIFY(store(-1, -1, encrypted).LoadSchedules());
+        const QByteArray details = "{\\rtf1 \\'c8\\'b8\\'c0\\'c7}";
+        const QStringList params = rec(0, "2009-07-04").lines().mid(8);
+        QVERIFY(store(2009, 7, encrypted).AddScheduleWithDetails(57, 0, QStringLiteral("회의"), QStringLiteral("일반"),
+                                                                 QStringLiteral("세부"), 0, 0, QString(), params,
+                                                                 details, encrypted, kKey));
+        QCOMPARE(table->month(2009, 7).record(0).lines, ScheduleRecord::fromLines(rec(57, "2009-07-04").lines(), 0)->lines);
+        const QByteArray plain = linesToBytes(fileLines({rec(57, "2009-07-04")}));
+        QCOMPARE(fx->readBytes(kFile), encrypted ? encipherBytes(plain, kKey, CipherRule::Schedules) : plain);
+        const QByteArray stored = fx->readBytes(QStringLiteral("users/kim/schedules/details/57.dwsd"));
+        QCOMPARE(stored, encrypted ? encipherBytes(details, kKey, CipherRule::Details) : details);
+    }
+
+    void failedDetailsStoresNoRecord()
+    {
+        loadFile({rec(1, "2009-07-01")});
+        const QByteArray before = fx->readBytes(kFile);
+        QVERIFY(QDir(fx->path(QStringLiteral("users/kim/schedules/details"))).removeRecursively());
+        fx->writeBytes(QStringLiteral("users/kim/schedules/details"), "a file where the folder was");
+        QVERIFY(!store(2009, 7).AddScheduleWithDetails(2, 0, QStringLiteral("n"), QStringLiteral("g"), QStringLiteral("d"),
+                                                       0, 0, QString(), rec(2, "2009-07-02").lines().mid(8), "{}",
+                                                       false, kKey));
+        QCOMPARE(table->month(2009, 7).count(), 1);
+        QCOMPARE(fx->readBytes(kFile), before);
+    }
+
+    void failedSaveKeepsTable()
+    {
+        loadFile({rec(1, "2009-07-01"), rec(2, "2009-07-02")});
+        const QString folder = fx->path(QStringLiteral("users/kim/schedules"));
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".moved")));
+        fx->writeBytes(QStringLiteral("users/kim/schedules"), "a file where the folder was");
+        SchClass s = store(2009, 7);
+        QVERIFY(!s.DeleteSchedule(1));
+        QVERIFY(!s.SetScheduleDone(1, 0, 1));
+        QVERIFY(!s.AddSchedule(rec(3, "2009-07-03").lines()));
+        QCOMPARE(names(table->month(2009, 7)), (QStringList{QStringLiteral("회의"), QStringLiteral("회의")}));
+        QCOMPARE(table->month(2009, 7).line(0, ScheduleRecord::Done), QStringLiteral("0"));
+        QCOMPARE(reported.size(), 3);
+    }
+
+    void deleteTakesFirstOfSameId()
+    {
+        loadFile({rec(5, "2009-07-01", "first"), rec(5, "2009-07-02", "second"), rec(6, "2009-07-03", "other")});
+        SchClass s = store(2009, 7);
+        QVERIFY(s.DeleteSchedule(5));
+        QCOMPARE(names(table->month(2009, 7)), (L({"second", "other"})));
+        QVERIFY(!s.DeleteSchedule(7));
+        QCOMPARE(fx->readLines(kFile), fileLines({rec(5, "2009-07-02", "second"), rec(6, "2009-07-03", "other")}));
+    }
+
+    void changeDateMovesRecord_data()
+    {
+        QTest::addColumn<QString>("newDate");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("to a later month: before its records") << "2009-08-20" << 8 << L({"moved", "august"});
+        QTest::newRow("to an earlier month: after its records") << "2009-06-20" << 6 << L({"june", "moved"});
+        QTest::newRow("same month") << "2009-07-30" << 7 << L({"moved", "stays"});
+    }
+    void changeDateMovesRecord()
+    {
+        QFETCH(QString, newDate);
+        QFETCH(int, month);
+        QFETCH(QStringList, expected);
+        loadFile({rec(1, "2009-06-01", "june"), rec(2, "2009-07-05", "moved"), rec(3, "2009-07-06", "stays"),
+                  rec(4, "2009-08-01", "august")});
+        QVERIFY(store(2009, 7).ChangeScheduleDate(5, 0, newDate));
+        QCOMPARE(names(table->month(2009, month)), expected);
+        if (month != 7)
+            QCOMPARE(names(table->month(2009, 7)), L({"stays"}));
+
+        ScheduleTable reread;
+        QVERIFY(parseSchedulesFile(fx->readBytes(kFile), reread));
+        for (int m = 6; m <= 8; ++m)
+            QCOMPARE(reread.month(2009, m).bytes(), table->month(2009, m).bytes());
+    }
+
+    void templateLoads()
+    {
+        QFile::remove(fx->path(kFile));
+        QVERIFY(QFile::copy(fx->path(QStringLiteral("data/userscommon/schedules.dwsd")), fx->path(kFile)));
+        const QByteArray bytes = fx->readBytes(kFile);
+        QCOMPARE(bytes, QByteArray("#schedule data#\r\n10300\r\n0\r\n"));
+        SchClass s = store();
+        QVERIFY(s.LoadSchedules());
+        QVERIFY(s.SaveSchedules());
+        QCOMPARE(fx->readBytes(kFile), bytes);
+    }
+
+    void lineEndsAreNormalised()
+    {
+        QByteArray bytes = linesToBytes(fileLines({rec(1, "2009-07-01"), rec(2, "2009-07-02")}));
+        const QByteArray expected = bytes;
+        bytes.replace("\r\n", "\n");
+        bytes.replace("#\n", "#\r");
+        fx->writeBytes(kFile, bytes);
+        SchClass s = store();
+        QVERIFY(s.LoadSchedules());
+        QVERIFY(s.SaveSchedules());
+        QCOMPARE(fx->readBytes(kFile), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchedules)
+#include "tst_schedules.moc"
