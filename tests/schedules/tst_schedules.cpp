@@ -61,6 +61,27 @@ Rec rec(int id, const char *date, const char *name = "회의", const char *done 
     return r;
 }
 
+// A normal schedule without a time of day.
+Rec untimed(int id, const char *date, const char *name)
+{
+    Rec r = rec(id, date, name);
+    r.timeSet = QStringLiteral("0");
+    return r;
+}
+
+// A timetable-bound schedule at 9:<minute> in the morning, in group 학교.
+Rec periodRec(int id, const char *date, const char *name, const char *period, const char *minute)
+{
+    Rec r = rec(id, date, name);
+    r.kind = QStringLiteral("1");
+    r.timeSet = QString::fromLatin1(period);
+    r.half = QStringLiteral("am");
+    r.hour = QStringLiteral("9");
+    r.minute = QString::fromLatin1(minute);
+    r.group = QStringLiteral("학교");
+    return r;
+}
+
 QString S(const char *text)
 {
     return QString::fromUtf8(text);
@@ -322,16 +343,8 @@ private Q_SLOTS:
 
     void dayQueries()
     {
-        Rec untimed = rec(6, "2009-07-05", "untimed");
-        untimed.timeSet = QStringLiteral("0");
-        Rec period = rec(7, "2009-07-05", "period");
-        period.kind = QStringLiteral("1");
-        period.timeSet = QStringLiteral("4");
-        period.half = QStringLiteral("am");
-        period.hour = QStringLiteral("9");
-        period.minute = QStringLiteral("0");
-        period.group = QStringLiteral("학교");
-        loadFile({rec(1, "2009-07-05", "A", "1"), untimed, period, rec(8, "2009-07-31", "last"),
+        loadFile({rec(1, "2009-07-05", "A", "1"), untimed(6, "2009-07-05", "untimed"),
+                  periodRec(7, "2009-07-05", "period", "4", "0"), rec(8, "2009-07-31", "last"),
                   rec(9, "2009-07-00", "day zero")});
         SchClass s = store(2009, 7);
 
@@ -394,16 +407,8 @@ private Q_SLOTS:
         QFETCH(bool, showNotDone);
         QFETCH(QString, search);
         QFETCH(QStringList, ids);
-        Rec untimed = rec(2, "2009-07-05", "ABC");
-        untimed.timeSet = QStringLiteral("0");
-        Rec period = rec(3, "2009-07-10", "수업");
-        period.kind = QStringLiteral("1");
-        period.timeSet = QStringLiteral("2");
-        period.half = QStringLiteral("am");
-        period.hour = QStringLiteral("9");
-        period.minute = QStringLiteral("5");
-        period.group = QStringLiteral("학교");
-        loadFile({rec(1, "2009-07-01", "주간 회의", "1"), untimed, period, rec(4, "2009-07-31", "회의")});
+        loadFile({rec(1, "2009-07-01", "주간 회의", "1"), untimed(2, "2009-07-05", "ABC"),
+                  periodRec(3, "2009-07-10", "수업", "2", "5"), rec(4, "2009-07-31", "회의")});
 
         const ScheduleListRow previous{QStringLiteral("0")};
         QList<ScheduleListRow> rows{previous};

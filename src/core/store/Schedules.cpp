@@ -74,19 +74,6 @@ private:
     const char *m_end;
 };
 
-int digitsValue(QByteArrayView text)
-{
-    if (text.isEmpty())
-        return -1;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 // Year from characters 1-4 and month from characters 6-7 of the date line choose the month list;
 // -1 when they do not name a month of the table.
 int slotOf(QByteArrayView date)
@@ -565,7 +552,7 @@ bool SchClass::DeleteSchedule(int id)
     return commit(before);
 }
 
-bool SchClass::SetScheduleDone(int day, int number, int value)
+bool SchClass::setField(int day, int number, int field, const QString &value)
 {
     if (!guard())
         return false;
@@ -573,38 +560,25 @@ bool SchClass::SetScheduleDone(int day, int number, int value)
     if (index < 0)
         return false;
     ScheduleRecord record = current()->record(index);
-    record[ScheduleRecord::Done] = QString::number(value);
+    record[field] = value;
     const MonthList before = *current();
     current()->replace(index, record);
     return commit(before);
+}
+
+bool SchClass::SetScheduleDone(int day, int number, int value)
+{
+    return setField(day, number, ScheduleRecord::Done, QString::number(value));
 }
 
 bool SchClass::SetScheduleGroup(int day, int number, const QString &group)
 {
-    if (!guard())
-        return false;
-    const int index = findForEdit(day, number);
-    if (index < 0)
-        return false;
-    ScheduleRecord record = current()->record(index);
-    record[ScheduleRecord::Group] = group;
-    const MonthList before = *current();
-    current()->replace(index, record);
-    return commit(before);
+    return setField(day, number, ScheduleRecord::Group, group);
 }
 
 bool SchClass::ChangeScheduleDate(int day, int number, const QString &date)
 {
-    if (!guard())
-        return false;
-    const int index = findForEdit(day, number);
-    if (index < 0)
-        return false;
-    ScheduleRecord record = current()->record(index);
-    record[ScheduleRecord::Date] = date;
-    const MonthList before = *current();
-    current()->replace(index, record);
-    if (!commit(before))
+    if (!setField(day, number, ScheduleRecord::Date, date))
         return false;
     // The saved bytes are what a reload would read: parse them again rather than read the file back.
     return applyLoaded(m_work);

@@ -84,6 +84,8 @@ QByteArrayView lineAt(QByteArrayView record, int field)
     return record.sliced(start, end - start);
 }
 
+} // namespace
+
 int digitsValue(QByteArrayView text)
 {
     if (text.isEmpty())
@@ -96,8 +98,6 @@ int digitsValue(QByteArrayView text)
     }
     return value;
 }
-
-} // namespace
 
 MonthList::Entry MonthList::describe(QByteArrayView recordBytes, qsizetype begin)
 {

@@ -42,6 +42,9 @@ struct ScheduleRecord
     friend bool operator==(const ScheduleRecord &, const ScheduleRecord &) = default;
 };
 
+// A field of plain decimal digits as a number; -1 for anything else (empty, signs, spaces).
+int digitsValue(QByteArrayView text);
+
 // The records of one month, kept as their file bytes (CP949, every line ending in CR LF) in one
 // buffer: a 100k-schedule user stays near the file's size in memory, and saving is a copy.
 class MonthList final
