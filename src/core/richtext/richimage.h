@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QTextFormat>
+
+class QTextDocument;
+class QTextImageFormat;
+
+namespace dw {
+
+// A picture in a rich-text document is an image resource of the document plus, on its image format,
+// the bytes it came from, so that saving writes the same PNG or JPEG again instead of a re-encoding.
+enum class PictureKind { None = 0, Png, Jpeg, Emf, Wmf };
+
+inline constexpr int kPictureBytesProperty = QTextFormat::UserProperty + 1;
+inline constexpr int kPictureKindProperty = QTextFormat::UserProperty + 2;
+
+// A resource name no other picture of this process uses.
+QString newImageResourceName();
+
+// Adds image as a resource of document and returns the format that shows it at width x height pixels
+// (the image's own size when either is not positive). bytes/kind are the original file, when known.
+QTextImageFormat addPicture(QTextDocument *document, const QImage &image, double width, double height,
+                            const QByteArray &bytes = {}, PictureKind kind = PictureKind::None);
+
+// PNG or JPEG when the bytes start with that format's signature, None otherwise.
+PictureKind sniffPictureKind(QByteArrayView bytes);
+
+} // namespace dw
