@@ -125,6 +125,17 @@ QImage imageFromWmf(QByteArrayView wmf)
     return {};
 }
 
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 QImage placeholderImage()
 {
     QImage image(32, 32, QImage::Format_RGB32);
@@ -441,15 +452,8 @@ bool Reader::run()
             int v = 0;
             int digits = 0;
             while (digits < 2 && m_pos < end) {
-                const char h = data[m_pos];
-                int n;
-                if (h >= '0' && h <= '9')
-                    n = h - '0';
-                else if (h >= 'a' && h <= 'f')
-                    n = h - 'a' + 10;
-                else if (h >= 'A' && h <= 'F')
-                    n = h - 'A' + 10;
-                else
+                const int n = hexValue(data[m_pos]);
+                if (n < 0)
                     break;
                 v = v * 16 + n;
                 ++digits;
@@ -744,14 +748,8 @@ void Reader::textByte(char c)
     case Dest::Pict: {
         if (m_pict.tooLarge)
             return;
-        int n;
-        if (c >= '0' && c <= '9')
-            n = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            n = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            n = c - 'A' + 10;
-        else
+        const int n = hexValue(c);
+        if (n < 0)
             return;
         if (m_pict.nibble < 0) {
             m_pict.nibble = n;
