@@ -1,0 +1,820 @@
+#include "Unit2.h"
+
+#include "clockhands.h"
+#include "login/Unit1.h"
+#include "login/messages.h"
+#include "mainwindowart.h"
+#include "text/clock.h"
+#include "text/linefile.h"
+#include "text/numbers.h"
+#include "text/programfolder.h"
+#include "text/wincolor.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPainter>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TForm2 *Form2 = nullptr;
+bool ShowDoneInViews = false;
+
+namespace dw::ui {
+
+// A picture turned counter-clockwise by an angle in degrees; the widget takes the size of the turned
+// picture, as the clock hands' placement expects.
+class RotatedImage final : public QWidget
+{
+public:
+    RotatedImage(const QImage &source, QWidget *parent) : QWidget(parent), m_source(source)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAngle(0);
+    }
+
+    void setAngle(int angle)
+    {
+        m_angle = angle;
+        m_turned = m_source.transformed(QTransform().rotate(-angle), Qt::SmoothTransformation);
+        resize(m_turned.size());
+        update();
+    }
+    int angle() const { return m_angle; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawImage(0, 0, m_turned);
+    }
+
+private:
+    QImage m_source;
+    QImage m_turned;
+    int m_angle = 0;
+};
+
+} // namespace dw::ui
+
+namespace {
+
+constexpr int kLeftBarWidth = 112;
+constexpr int kBottomBarHeight = 44;
+constexpr int kHiddenBarSize = 4;
+constexpr int kDialSize = 96;
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The header box that opens every page but Home: a gradient with a small picture and the page's
+// title in white bold letters.
+class HeaderBox final : public QWidget
+{
+public:
+    HeaderBox(const QString &title, dw::ui::Glyph glyph, QWidget *parent)
+        : QWidget(parent), m_title(title), m_picture(dw::ui::glyphPixmap(glyph, 20, Qt::white))
+    {
+        QFont f = font();
+        f.setBold(true);
+        f.setPointSize(11);
+        setFont(f);
+        resize(190, 32);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, width(), 0);
+        g.setColorAt(0, dw::colorFromWindows(0x8C4A1E));
+        g.setColorAt(1, dw::colorFromWindows(0xF0D9B4));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(rect(), 3, 3);
+        p.drawPixmap(8, (height() - m_picture.height()) / 2, m_picture);
+        p.setPen(Qt::white);
+        p.drawText(rect().adjusted(36, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, m_title);
+    }
+
+private:
+    QString m_title;
+    QPixmap m_picture;
+};
+
+QToolButton *makeBarButton(QWidget *parent, const char *name, const QString &caption, dw::ui::Glyph glyph,
+                           const QColor &glyphColor, Qt::ToolButtonStyle style)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(caption);
+    b->setIcon(QIcon(dw::ui::glyphPixmap(glyph, 24, glyphColor)));
+    b->setIconSize(QSize(22, 22));
+    b->setToolButtonStyle(style);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+const char *kLeftBarStyle = R"(
+QFrame#Panel2 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #34598c, stop:1 #284672); }
+QFrame#Panel2 QToolButton { color: white; border: 1px solid transparent; border-radius: 3px; padding: 2px; }
+QFrame#Panel2 QToolButton:hover { background: rgba(255, 255, 255, 40); border-color: #9fb8dc; }
+QFrame#Panel2 QToolButton:pressed { background: rgba(0, 0, 0, 50); }
+QFrame#Panel2 QToolButton:checked { background: rgba(255, 255, 255, 70); border-color: #d8e4f4; }
+QLabel#Label5 { color: white; }
+QLabel#Label4 { color: #202020; }
+)";
+
+const char *kBottomBarStyle = R"(
+QFrame#Panel3 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6fa, stop:1 #d9e0ea);
+                border-top: 1px solid #a6b4c8; }
+QFrame#Panel3 QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 2px 6px; }
+QFrame#Panel3 QToolButton:hover { background: #ffffff; border-color: #8fa6c6; }
+QLabel#versionLabel { color: #6a7686; }
+)";
+
+const char *kMainPanelStyle = R"(
+QFrame[mainPanel="true"] { background: #fbfcfe; border: 1px solid #8da2bf; }
+)";
+
+} // namespace
+
+QString usageCounterUrl(const QString &siteBaseUrl, const QString &major, const QString &minor,
+                        const QString &release)
+{
+    QString base = siteBaseUrl.trimmed();
+    if (base.isEmpty())
+        return {};
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base + QStringLiteral("/progcounter/dayweave_") + major + u'_' + minor + u'_' + release;
+}
+
+TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Vantrel Dayweave"));
+    setWindowIcon(dw::ui::programIcon());
+    setStyleSheet(QString::fromLatin1(kMainPanelStyle));
+
+    buildLeftBar();
+    buildBottomBar();
+    buildClientArea();
+    buildTray();
+    buildTimers();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(Panel2);
+    row->addWidget(Panel1, 1);
+    outer->addLayout(row, 1);
+    outer->addWidget(Panel3);
+
+    resize(820, 620);
+    if (const QScreen *s = screen()) {
+        const QRect area = s->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+
+    const QDate today = dw::Clock::today();
+    WeekStartDate = today;
+    SelectedDate = today;
+    LastSavedDate = today;
+
+    // The provided anniversaries are rebuilt from the templates at every login; the anniversary store
+    // does it when it lands here.
+
+    Timer1Timer();
+    AutoHideMenus = false;
+
+    qApp->installEventFilter(this);
+    FormCreate();
+}
+
+TForm2::~TForm2()
+{
+    if (Form2 == this)
+        Form2 = nullptr;
+}
+
+void TForm2::buildLeftBar()
+{
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedWidth(kLeftBarWidth);
+    Panel2->setStyleSheet(QString::fromLatin1(kLeftBarStyle));
+
+    // The clock box: dial with hands, and a calendar page with the day beside the year and month.
+    auto *dial = new QLabel(Panel2);
+    dial->setObjectName(QStringLiteral("Image5"));
+    dial->setPixmap(dw::ui::clockDialPixmap(kDialSize));
+    dial->setGeometry((kLeftBarWidth - kDialSize) / 2, 10, kDialSize, kDialSize);
+    Image5 = dial;
+    RotateImage1 = new dw::ui::RotatedImage(dw::ui::clockHandImage(28, dw::colorFromWindows(0x502814)), Image5);
+    RotateImage1->setObjectName(QStringLiteral("RotateImage1"));
+    RotateImage2 = new dw::ui::RotatedImage(dw::ui::clockHandImage(40, dw::colorFromWindows(0x8C5A32)), Image5);
+    RotateImage2->setObjectName(QStringLiteral("RotateImage2"));
+
+    auto *page = new QLabel(Panel2);
+    page->setPixmap(dw::ui::calendarPagePixmap(QSize(30, 30)));
+    page->setGeometry(10, 114, 30, 30);
+    Label4 = new QLabel(page);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setGeometry(0, 9, 30, 20);
+    Label4->setAlignment(Qt::AlignCenter);
+    QFont dayFont = Label4->font();
+    dayFont.setBold(true);
+    dayFont.setPointSize(10);
+    Label4->setFont(dayFont);
+    Label5 = new QLabel(Panel2);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setGeometry(44, 118, 66, 22);
+    QFont monthFont = Label5->font();
+    monthFont.setBold(true);
+    monthFont.setPointSize(9);
+    Label5->setFont(monthFont);
+
+    using dw::ui::Glyph;
+    const QColor glyphColor(236, 242, 250);
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        Glyph glyph;
+        QToolButton **slot;
+        void (TForm2::*click)();
+    } pages[] = {
+        {"FlatButton1", "Home", Glyph::Home, &FlatButton1, &TForm2::FlatButton1Click},
+        {"FlatButton2", "일정보기", Glyph::Views, &FlatButton2, &TForm2::FlatButton2Click},
+        {"FlatButton3", "일정편집", Glyph::Edit, &FlatButton3, &TForm2::FlatButton3Click},
+        {"FlatButton27", "일정정리", Glyph::Cleanup, &FlatButton27, &TForm2::FlatButton27Click},
+        {"FlatButton37", "일과진행", Glyph::Routine, &FlatButton37, &TForm2::FlatButton37Click},
+        {"FlatButton4", "메모장", Glyph::Memo, &FlatButton4, &TForm2::FlatButton4Click},
+    };
+    int top = 152;
+    for (const auto &p : pages) {
+        QToolButton *b = makeBarButton(Panel2, p.name, text(p.caption), p.glyph, glyphColor,
+                                       Qt::ToolButtonTextUnderIcon);
+        b->setGeometry(6, top, kLeftBarWidth - 12, 50);
+        connect(b, &QToolButton::clicked, this, p.click);
+        *p.slot = b;
+        top += 52;
+    }
+
+    FlatButton8 = makeBarButton(Panel2, "FlatButton8", text("일정 추가"), Glyph::Add,
+                                dw::colorFromWindows(0x3CB464), Qt::ToolButtonTextBesideIcon);
+    FlatButton8->setToolTip(text("일정 추가"));
+    FlatButton8->setGeometry(6, top + 10, kLeftBarWidth - 12, 36);
+    connect(FlatButton8, &QToolButton::clicked, this, &TForm2::FlatButton8Click);
+}
+
+void TForm2::buildBottomBar()
+{
+    Panel3 = new QFrame(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFixedHeight(kBottomBarHeight);
+    Panel3->setStyleSheet(QString::fromLatin1(kBottomBarStyle));
+
+    using dw::ui::Glyph;
+    const QColor glyphColor(52, 89, 140);
+    FlatButton6 = makeBarButton(Panel3, "FlatButton6", text("설정"), Glyph::Settings, glyphColor,
+                                Qt::ToolButtonTextBesideIcon);
+    FlatButton6->setToolTip(text("[사용자 환경설정]\n현재 사용자의 데이터, 환경 등을 설정할 수 있습니다."));
+    connect(FlatButton6, &QToolButton::clicked, this, &TForm2::FlatButton6Click);
+    FlatButton7 = makeBarButton(Panel3, "FlatButton7", text("정보"), Glyph::About, glyphColor,
+                                Qt::ToolButtonTextBesideIcon);
+    FlatButton7->setToolTip(text("[업데이트/정보]\nDayweave 업데이트 확인과 관련 정보를 볼 수 있습니다."));
+    connect(FlatButton7, &QToolButton::clicked, this, &TForm2::FlatButton7Click);
+
+    // The phone box: the sync button and the connection picture that the phone window sets.
+    SpeedButton25 = makeBarButton(Panel3, "SpeedButton25", QString(), Glyph::Phone, glyphColor,
+                                  Qt::ToolButtonIconOnly);
+    SpeedButton25->setToolTip(text("스마트폰 동기화"));
+    connect(SpeedButton25, &QToolButton::clicked, this, &TForm2::SpeedButton25Click);
+    Image43 = new QLabel(Panel3);
+    Image43->setObjectName(QStringLiteral("Image43"));
+    Image43->setFixedSize(16, 16);
+
+    // The blog box is hidden in the form and nothing shows it; Label68 is the status text the blog
+    // window writes.
+    Panel51 = new QFrame(Panel3);
+    Panel51->setObjectName(QStringLiteral("Panel51"));
+    auto *blogRow = new QHBoxLayout(Panel51);
+    blogRow->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[name, hint] : {std::pair{"SpeedButton15", "Kivlet"}, std::pair{"SpeedButton16", "내 일정 전송"},
+                                     std::pair{"SpeedButton17", "내 Kivlet 가기"}}) {
+        auto *b = new QToolButton(Panel51);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(text(hint));
+        b->setAutoRaise(true);
+        blogRow->addWidget(b);
+    }
+    Label68 = new QLabel(text("준비"), Panel51);
+    Label68->setObjectName(QStringLiteral("Label68"));
+    blogRow->addWidget(Label68);
+    Panel51->hide();
+
+    m_versionLabel = new QLabel(Panel3);
+    m_versionLabel->setObjectName(QStringLiteral("versionLabel"));
+
+    auto *row = new QHBoxLayout(Panel3);
+    row->setContentsMargins(kLeftBarWidth + 4, 4, 12, 4);
+    row->setSpacing(4);
+    row->addWidget(FlatButton6);
+    row->addWidget(FlatButton7);
+    row->addStretch(1);
+    row->addWidget(Panel51);
+    row->addWidget(SpeedButton25);
+    row->addWidget(Image43);
+    row->addSpacing(12);
+    row->addWidget(m_versionLabel);
+}
+
+QFrame *TForm2::makeMainPanel(const char *name, const QString &title, int glyph)
+{
+    auto *panel = new QFrame(Panel1);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setProperty("mainPanel", true);
+    if (!title.isEmpty()) {
+        auto *header = new HeaderBox(title, dw::ui::Glyph(glyph), panel);
+        header->move(8, 8);
+    }
+    return panel;
+}
+
+void TForm2::buildClientArea()
+{
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAutoFillBackground(true);
+    Panel1->installEventFilter(this);
+
+    Image1 = new QLabel(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setScaledContents(true);
+
+    using dw::ui::Glyph;
+    FlatPanel1 = makeMainPanel("FlatPanel1", QString(), 0);
+    FlatPanel2 = makeMainPanel("FlatPanel2", text("일정보기"), int(Glyph::Views));
+    FlatPanel3 = makeMainPanel("FlatPanel3", text("일정편집"), int(Glyph::Edit));
+    FlatPanel6 = makeMainPanel("FlatPanel6", text("일정정리"), int(Glyph::Cleanup));
+    FlatPanel7 = makeMainPanel("FlatPanel7", text("일과진행"), int(Glyph::Routine));
+    FlatPanel5 = makeMainPanel("FlatPanel5", text("메모장"), int(Glyph::Memo));
+    m_mainPanels = {FlatPanel1, FlatPanel2, FlatPanel3, FlatPanel6, FlatPanel7, FlatPanel5};
+
+    // The Home page's profile box, nickname and motto, which the login and the settings set.
+    Panel5 = new QFrame(FlatPanel1);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setGeometry(16, 16, 88, 68);
+    Panel5->setStyleSheet(QStringLiteral("QFrame#Panel5 { background: white; border: 1px solid #8da2bf; }"));
+    Image4 = new QLabel(Panel5);
+    Image4->setObjectName(QStringLiteral("Image4"));
+    Image4->setGeometry(4, 4, 80, 60);
+    Image4->setScaledContents(true);
+    Label2 = new QLabel(FlatPanel1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(118, 20, 420, 30);
+    QFont nickFont = Label2->font();
+    nickFont.setBold(true);
+    nickFont.setPointSize(16);
+    Label2->setFont(nickFont);
+    Label2->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    Label3 = new QLabel(FlatPanel1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(120, 56, 420, 22);
+    QFont mottoFont = Label3->font();
+    mottoFont.setBold(true);
+    Label3->setFont(mottoFont);
+
+    SpeedButton12 = new QToolButton(Panel1);
+    SpeedButton12->setObjectName(QStringLiteral("SpeedButton12"));
+    SpeedButton12->setToolTip(text("배경화면 보기"));
+    SpeedButton12->setIcon(QIcon(dw::ui::glyphPixmap(dw::ui::Glyph::Background, 16, QColor(52, 89, 140))));
+    SpeedButton12->setAutoRaise(true);
+    SpeedButton12->setFocusPolicy(Qt::NoFocus);
+    SpeedButton12->resize(22, 22);
+    connect(SpeedButton12, &QToolButton::clicked, this, &TForm2::SpeedButton12Click);
+}
+
+void TForm2::buildTray()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto add = [this](const char *caption, const char *name, auto handler) {
+        QAction *a = PopupMenu1->addAction(text(caption));
+        if (name)
+            a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    add("메인화면 열기(&M)", "M1", [this] { M1Click(); });
+    add("일정 추가(&A)", nullptr, [this] { FlatButton8Click(); });
+    PopupMenu1->addSeparator();
+    add("Home(&H)", nullptr, [this] {
+        M1Click();
+        FlatButton1Click();
+    });
+    add("일정보기(&V)", nullptr, [this] {
+        M1Click();
+        FlatButton2Click();
+    });
+    add("일정편집(&E)", nullptr, [this] {
+        M1Click();
+        FlatButton3Click();
+    });
+    PopupMenu1->addSeparator();
+    add("Dayweave 종료(&X)", "Dayweave1", [this] { Dayweave1Click(); });
+
+    TrayIcon1 = new QSystemTrayIcon(this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    TrayIcon1->setToolTip(QStringLiteral("Vantrel Dayweave"));
+    TrayIcon1->setContextMenu(PopupMenu1);
+    TrayIcon1->setIcon(QIcon(dw::ui::trayPicture(0)));
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            TrayIcon1Click();
+    });
+    setTrayAvailable(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void TForm2::buildTimers()
+{
+    auto make = [this](const char *name, int interval, bool active, void (TForm2::*tick)()) {
+        auto *t = new QTimer(this);
+        t->setObjectName(QString::fromLatin1(name));
+        t->setInterval(interval);
+        connect(t, &QTimer::timeout, this, tick);
+        if (active)
+            t->start();
+        return t;
+    };
+    Timer1 = make("Timer1", 3000, true, &TForm2::Timer1Timer);
+    Timer2 = make("Timer2", 30000, false, &TForm2::Timer2Timer);
+    Timer3 = make("Timer3", 10000, false, &TForm2::Timer3Timer);
+    Timer4 = make("Timer4", 1000, false, &TForm2::Timer4Timer);
+    Timer5 = make("Timer5", 3500, true, &TForm2::Timer5Timer);
+    Timer6 = make("Timer6", 3500, true, &TForm2::Timer6Timer);
+    watchBar(Panel2);
+    watchBar(Panel3);
+}
+
+void TForm2::watchBar(QWidget *bar)
+{
+    bar->setMouseTracking(true);
+    bar->installEventFilter(this);
+    for (QWidget *w : bar->findChildren<QWidget *>()) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+}
+
+void TForm2::FormCreate()
+{
+    // The view settings are read once here; a change in the settings dialog counts from the next login.
+    const dw::SettingsList &settings = Form1->state().ValueListEditor1;
+    auto setting = [&settings](const char *key) { return settings.value(QString::fromLatin1(key)); };
+    auto number = [this](const QString &value) {
+        const std::optional<int> n = dw::parseStrictInt(value);
+        if (!n)
+            dw::ui::showError(this, QStringLiteral("'%1' is not a valid integer value").arg(value));
+        return n;
+    };
+
+    // With Taskbar_use "1" the desktop strip is created and docked here once it exists.
+
+    if (const auto v = setting("Schview_showendsch"))
+        ShowDoneInViews = *v == u"1";
+    if (const auto v = setting("MainPanelHide"))
+        AutoHideMenus = *v == u"1";
+    if (const auto v = setting("NoProfileImage"))
+        Panel5->setVisible(*v != u"1");
+
+    // The phone window is created here, whatever Sync_smartphone_enabled says, once it exists.
+
+    FlatButton1Click();
+
+    static const char *const colourKeys[7] = {"Viewcolor_normal", "Viewcolor_selected", "Viewcolor_today",
+                                              "Viewcolor_anniversary_default", "Viewcolor_anniversary_user",
+                                              "Viewcolor_containschedules", "Viewcolor_containrepeat"};
+    for (int i = 0; i < 7; ++i) {
+        if (const auto v = setting(colourKeys[i])) {
+            const std::optional<int> n = number(*v);
+            if (!n)
+                return; // as a failed conversion: the rest of the creation is skipped
+            ViewColors[size_t(i)] = dw::colorFromWindows(*n);
+        } else {
+            ViewColors[size_t(i)] = dw::colorFromWindows(0);
+        }
+    }
+
+    if (const auto v = setting("Update_confirm"); v && *v == u"1") {
+        Timer4->start();
+        sendUsageCounter();
+        Timer3->start();
+    }
+
+    Timer2->start();
+    // The first-user marker stays until the welcome window exists to be shown in its place.
+
+    m_versionLabel->setText(QStringLiteral("Dayweave ") + Form1->state().versionText());
+}
+
+void TForm2::sendUsageCounter()
+{
+    const dw::LoginState &state = Form1->state();
+    const QString url = usageCounterUrl(m_siteBaseUrl, state.VersionMajor, state.VersionMinor,
+                                        state.VersionRelease);
+    if (url.isEmpty())
+        return;
+    CounterBrowser = new QNetworkAccessManager(this);
+    // Nothing waits for the answer and nothing of it is read.
+    CounterBrowser->get(QNetworkRequest(QUrl(url)));
+}
+
+void TForm2::saveNextScheduleId(int id)
+{
+    dw::LoginState &state = Form1->state();
+    if (state.Profiles.size() > 2)
+        state.Profiles[2] = QString::number(id);
+    QString error;
+    if (!dw::writeLineFile(dw::userPath(state.CurrentUser, QStringLiteral("profile.dwd")), state.Profiles, &error))
+        dw::ui::showError(this, error);
+}
+
+void TForm2::setNickname(const QString &value)
+{
+    Label2->setText(value);
+}
+
+void TForm2::setMotto(const QString &value)
+{
+    Label3->setText(value);
+}
+
+void TForm2::setBackgroundColor(int windowsColor)
+{
+    QPalette pal = Panel1->palette();
+    pal.setColor(QPalette::Window, dw::colorFromWindows(windowsColor));
+    Panel1->setPalette(pal);
+    Image1->hide();
+}
+
+void TForm2::setBackgroundPicture(const QString &file)
+{
+    const QImage picture(file);
+    Image1->setPixmap(QPixmap::fromImage(picture));
+    Image1->show();
+}
+
+void TForm2::setProfilePicture(const QString &file)
+{
+    Image4->setPixmap(QPixmap::fromImage(QImage(file)));
+}
+
+void TForm2::setProfilePictureBoxVisible(bool visible)
+{
+    Panel5->setVisible(visible);
+}
+
+void TForm2::setBlogStatus(const QString &value)
+{
+    Label68->setText(value);
+}
+
+void TForm2::setTrayAvailable(bool available)
+{
+    m_trayAvailable = available;
+    TrayIcon1->setVisible(available);
+}
+
+void TForm2::HideAllPanels()
+{
+    for (QFrame *panel : m_mainPanels)
+        panel->hide();
+}
+
+void TForm2::RefreshVisiblePanel()
+{
+    // Each page fills itself from the stores when its content is built; the frame only decides which.
+    if (FlatPanel1->isVisibleTo(Panel1)) {
+    } else if (FlatPanel2->isVisibleTo(Panel1)) {
+    } else if (FlatPanel3->isVisibleTo(Panel1)) {
+    } else if (FlatPanel6->isVisibleTo(Panel1)) {
+    } else if (FlatPanel7->isVisibleTo(Panel1)) {
+    }
+}
+
+void TForm2::showPage(QFrame *panel)
+{
+    HideAllPanels();
+    panel->show();
+    RefreshVisiblePanel();
+}
+
+void TForm2::FlatButton1Click()
+{
+    showPage(FlatPanel1);
+}
+void TForm2::FlatButton2Click()
+{
+    showPage(FlatPanel2);
+}
+void TForm2::FlatButton3Click()
+{
+    showPage(FlatPanel3);
+}
+void TForm2::FlatButton27Click()
+{
+    showPage(FlatPanel6);
+}
+void TForm2::FlatButton37Click()
+{
+    showPage(FlatPanel7);
+}
+void TForm2::FlatButton4Click()
+{
+    showPage(FlatPanel5);
+}
+
+void TForm2::FlatButton8Click()
+{
+    const int scheduleId = NextScheduleId;
+    NextScheduleId += 1;
+    saveNextScheduleId(NextScheduleId);
+    // The schedule dialog opens here in add mode on LastSavedDate with scheduleId.
+    Q_UNUSED(scheduleId);
+}
+
+void TForm2::FlatButton6Click()
+{
+    // Shows the user-settings dialog, created once while SettingsFormCreated is set.
+}
+
+void TForm2::FlatButton7Click()
+{
+    // Shows the about box.
+}
+
+void TForm2::SpeedButton25Click()
+{
+    // Shows the phone window.
+}
+
+void TForm2::SpeedButton12Click()
+{
+    HideAllPanels();
+}
+
+void TForm2::M1Click()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void TForm2::TrayIcon1Click()
+{
+    M1Click();
+}
+
+void TForm2::Dayweave1Click()
+{
+    if (Form1)
+        Form1->close();
+}
+
+void TForm2::Timer1Timer()
+{
+    const QDateTime now = dw::Clock::now();
+    const QDate today = now.date();
+    m_trayPictureIndex = today.day();
+    TrayIcon1->setIcon(QIcon(dw::ui::trayPicture(m_trayPictureIndex)));
+    Label4->setText(QString::number(today.day()));
+    Label5->setText(QString::number(today.year()) + text("년 ") + QString::number(today.month()) + text("월"));
+
+    const dw::ClockHandAngles angles = dw::clockHandAngles(now.time());
+    placeHand(RotateImage1, angles.hour);
+    placeHand(RotateImage2, angles.minute);
+}
+
+void TForm2::placeHand(dw::ui::RotatedImage *hand, int angle)
+{
+    hand->setAngle(angle);
+    hand->move(dw::clockHandPosition(angle, hand->size(), Image5->size()));
+}
+
+void TForm2::Timer2Timer()
+{
+    // The memo's auto-save runs here once the memo pad is built.
+}
+
+void TForm2::Timer3Timer()
+{
+    Timer3->stop();
+    delete CounterBrowser;
+}
+
+void TForm2::Timer4Timer()
+{
+    Timer4->stop();
+    // The about box's silent update check runs here once the about box exists.
+}
+
+void TForm2::Timer5Timer()
+{
+    if (!AutoHideMenus)
+        return;
+    Timer5->stop();
+    Panel2->setFixedWidth(kHiddenBarSize);
+}
+
+void TForm2::Timer6Timer()
+{
+    if (!AutoHideMenus)
+        return;
+    Timer6->stop();
+    Panel3->setFixedHeight(kHiddenBarSize);
+}
+
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    // The program ends only through the login window; while the application quits, let it.
+    if (m_applicationQuitting) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (m_trayAvailable)
+        hide();
+    else
+        showMinimized();
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        RefreshVisiblePanel();
+}
+
+bool TForm2::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == qApp && type == QEvent::Quit) {
+        m_applicationQuitting = true;
+        // A quit that another window refuses leaves this window closable to the tray again.
+        QTimer::singleShot(0, this, [this] { m_applicationQuitting = false; });
+        return false;
+    }
+    if (watched == Panel1 && type == QEvent::Resize) {
+        layoutClientArea();
+        return false;
+    }
+    if (type == QEvent::MouseMove || type == QEvent::Enter) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && AutoHideMenus) {
+            if (w == Panel2 || Panel2->isAncestorOf(w)) {
+                Panel2->setFixedWidth(kLeftBarWidth);
+                Timer5->stop();
+                Timer5->start();
+            } else if (w == Panel3 || Panel3->isAncestorOf(w)) {
+                Panel3->setFixedHeight(kBottomBarHeight);
+                Timer6->stop();
+                Timer6->start();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm2::layoutClientArea()
+{
+    const QRect area = Panel1->rect();
+    Image1->setGeometry(area);
+    for (QFrame *panel : m_mainPanels)
+        panel->setGeometry(area);
+    SpeedButton12->move(area.right() - SpeedButton12->width() - 2, 2);
+    SpeedButton12->raise();
+}

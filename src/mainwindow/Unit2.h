@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QColor>
+#include <QDate>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class QFrame;
+class QLabel;
+class QMenu;
+class QNetworkAccessManager;
+class QSystemTrayIcon;
+class QTimer;
+class QToolButton;
+
+namespace dw::ui {
+class RotatedImage;
+}
+
+// The planner's main window. The login window creates it once after the login; it lives until the
+// program ends and closing it only hides it to the tray.
+class TForm2 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget *parent = nullptr);
+    ~TForm2() override;
+
+    // State that other windows read and write.
+    int NextScheduleId = 0;
+    std::array<QColor, 7> ViewColors{};
+    bool SettingsFormCreated = false;
+    bool GroupsFormCreated = false;
+    bool DataSettingsFormCreated = false;
+    bool DataImportFormCreated = false;
+    QDate WeekStartDate;
+    QDate WeekEndDate;
+    QDate SelectedDate;
+    QDate LastSavedDate;
+    int TimelineIndex = -1;
+    int RoutineTimetableGroup = -1;
+    bool AutoHideMenus = false;
+
+    // The controls that the login run and the settings dialog change.
+    void setNickname(const QString &text);
+    void setMotto(const QString &text);
+    void setBackgroundColor(int windowsColor);
+    // Loads the picture over the client area; a missing or unreadable file leaves it empty.
+    void setBackgroundPicture(const QString &file);
+    void setProfilePicture(const QString &file);
+    void setProfilePictureBoxVisible(bool visible);
+    void setBlogStatus(const QString &text);
+
+    // Where a system tray exists, closing hides the window to the tray; elsewhere it minimises, so the
+    // window is never out of reach.
+    void setTrayAvailable(bool available);
+    bool trayAvailable() const { return m_trayAvailable; }
+    int trayPictureIndex() const { return m_trayPictureIndex; }
+    QSystemTrayIcon *trayIcon() const { return TrayIcon1; }
+    QMenu *trayMenu() const { return PopupMenu1; }
+
+    void HideAllPanels();
+    void RefreshVisiblePanel();
+
+    // Page buttons.
+    void FlatButton1Click();
+    void FlatButton2Click();
+    void FlatButton3Click();
+    void FlatButton27Click();
+    void FlatButton37Click();
+    void FlatButton4Click();
+
+    void FlatButton8Click();
+    void FlatButton6Click();
+    void FlatButton7Click();
+    void SpeedButton25Click();
+    void SpeedButton12Click();
+    void M1Click();
+    void TrayIcon1Click();
+    void Dayweave1Click();
+
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void Timer4Timer();
+    void Timer5Timer();
+    void Timer6Timer();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLeftBar();
+    void buildBottomBar();
+    void buildClientArea();
+    void buildTray();
+    void buildTimers();
+    QFrame *makeMainPanel(const char *name, const QString &title, int glyph);
+    void showPage(QFrame *panel);
+    void layoutClientArea();
+    void placeHand(dw::ui::RotatedImage *hand, int angle);
+    void watchBar(QWidget *bar);
+    void FormCreate();
+    void sendUsageCounter();
+    void saveNextScheduleId(int id);
+
+    // Left bar.
+    QFrame *Panel2 = nullptr;
+    QWidget *Image5 = nullptr;
+    dw::ui::RotatedImage *RotateImage1 = nullptr;
+    dw::ui::RotatedImage *RotateImage2 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QToolButton *FlatButton1 = nullptr;
+    QToolButton *FlatButton2 = nullptr;
+    QToolButton *FlatButton3 = nullptr;
+    QToolButton *FlatButton27 = nullptr;
+    QToolButton *FlatButton37 = nullptr;
+    QToolButton *FlatButton4 = nullptr;
+    QToolButton *FlatButton8 = nullptr;
+
+    // Bottom bar.
+    QFrame *Panel3 = nullptr;
+    QToolButton *FlatButton6 = nullptr;
+    QToolButton *FlatButton7 = nullptr;
+    QToolButton *SpeedButton25 = nullptr;
+    QLabel *Image43 = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QFrame *Panel51 = nullptr;
+    QLabel *Label68 = nullptr;
+
+    // Client area.
+    QWidget *Panel1 = nullptr;
+    QLabel *Image1 = nullptr;
+    QToolButton *SpeedButton12 = nullptr;
+    QFrame *FlatPanel1 = nullptr;
+    QFrame *FlatPanel2 = nullptr;
+    QFrame *FlatPanel3 = nullptr;
+    QFrame *FlatPanel6 = nullptr;
+    QFrame *FlatPanel7 = nullptr;
+    QFrame *FlatPanel5 = nullptr;
+    std::array<QFrame *, 6> m_mainPanels{};
+    QFrame *Panel5 = nullptr;
+    QLabel *Image4 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QImage m_backgroundPicture;
+
+    QSystemTrayIcon *TrayIcon1 = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+    bool m_trayAvailable = false;
+    int m_trayPictureIndex = 0;
+
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QTimer *Timer3 = nullptr;
+    QTimer *Timer4 = nullptr;
+    QTimer *Timer5 = nullptr;
+    QTimer *Timer6 = nullptr;
+
+    QString m_siteBaseUrl;
+    bool m_applicationQuitting = false;
+
+    // Stands in for the hidden browser that sent the usage counter; released by Timer3.
+    QPointer<QNetworkAccessManager> CounterBrowser;
+};
+
+extern TForm2 *Form2;
+// The views include completed schedules (the Schview_showendsch setting, read at creation).
+extern bool ShowDoneInViews;
+
+// The web address that the usage counter requests for the given version parts, below the site's
+// base URL; empty when the installation names no site.
+QString usageCounterUrl(const QString &siteBaseUrl, const QString &major, const QString &minor,
+                        const QString &release);

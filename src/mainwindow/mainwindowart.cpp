@@ -1,0 +1,234 @@
+#include "mainwindowart.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QtMath>
+
+namespace dw::ui {
+
+namespace {
+
+QPixmap transparentPixmap(QSize size)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    return pm;
+}
+
+void drawGear(QPainter &p, double s, const QColor &c)
+{
+    const QPointF centre(s / 2, s / 2);
+    QPainterPath teeth;
+    for (int i = 0; i < 8; ++i) {
+        QPainterPath tooth;
+        tooth.addRect(QRectF(-s * 0.08, -s * 0.46, s * 0.16, s * 0.2));
+        teeth.addPath(QTransform().translate(centre.x(), centre.y()).rotate(i * 45).map(tooth));
+    }
+    teeth.addEllipse(centre, s * 0.32, s * 0.32);
+    QPainterPath hole;
+    hole.addEllipse(centre, s * 0.13, s * 0.13);
+    p.fillPath(teeth.simplified().subtracted(hole), c);
+}
+
+} // namespace
+
+QPixmap glyphPixmap(Glyph glyph, int size, const QColor &color)
+{
+    QPixmap pm = transparentPixmap(QSize(size, size));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    const double w = qMax(1.0, s / 14.0);
+    QPen pen(color, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    switch (glyph) {
+    case Glyph::Home: {
+        QPolygonF roof({QPointF(s * 0.08, s * 0.5), QPointF(s * 0.5, s * 0.12), QPointF(s * 0.92, s * 0.5)});
+        p.drawPolyline(roof);
+        p.drawRect(QRectF(s * 0.2, s * 0.46, s * 0.6, s * 0.44));
+        p.setBrush(color);
+        p.drawRect(QRectF(s * 0.42, s * 0.64, s * 0.16, s * 0.26));
+        break;
+    }
+    case Glyph::Views: {
+        const QRectF r(s * 0.1, s * 0.16, s * 0.8, s * 0.74);
+        p.drawRoundedRect(r, s * 0.06, s * 0.06);
+        p.fillRect(QRectF(r.left(), r.top(), r.width(), s * 0.16), color);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col)
+                p.fillRect(QRectF(s * (0.18 + col * 0.18), s * (0.44 + row * 0.14), s * 0.1, s * 0.08), color);
+        break;
+    }
+    case Glyph::Edit:
+        for (int i = 0; i < 4; ++i)
+            p.drawLine(QPointF(s * 0.1, s * (0.2 + i * 0.2)), QPointF(s * 0.55, s * (0.2 + i * 0.2)));
+        pen.setWidthF(w * 2.2);
+        p.setPen(pen);
+        p.drawLine(QPointF(s * 0.62, s * 0.86), QPointF(s * 0.9, s * 0.34));
+        break;
+    case Glyph::Cleanup:
+        p.drawRoundedRect(QRectF(s * 0.12, s * 0.12, s * 0.76, s * 0.76), s * 0.1, s * 0.1);
+        pen.setWidthF(w * 1.8);
+        p.setPen(pen);
+        p.drawPolyline(QPolygonF({QPointF(s * 0.28, s * 0.5), QPointF(s * 0.44, s * 0.66), QPointF(s * 0.74, s * 0.32)}));
+        break;
+    case Glyph::Routine:
+        p.drawEllipse(QPointF(s / 2, s / 2), s * 0.4, s * 0.4);
+        p.drawLine(QPointF(s / 2, s / 2), QPointF(s / 2, s * 0.22));
+        p.drawLine(QPointF(s / 2, s / 2), QPointF(s * 0.7, s * 0.6));
+        break;
+    case Glyph::Memo: {
+        QPolygonF page({QPointF(s * 0.18, s * 0.1), QPointF(s * 0.62, s * 0.1), QPointF(s * 0.82, s * 0.3),
+                        QPointF(s * 0.82, s * 0.9), QPointF(s * 0.18, s * 0.9)});
+        p.drawPolygon(page);
+        p.drawPolyline(QPolygonF({QPointF(s * 0.62, s * 0.1), QPointF(s * 0.62, s * 0.3), QPointF(s * 0.82, s * 0.3)}));
+        for (int i = 0; i < 3; ++i)
+            p.drawLine(QPointF(s * 0.3, s * (0.45 + i * 0.14)), QPointF(s * 0.7, s * (0.45 + i * 0.14)));
+        break;
+    }
+    case Glyph::Add:
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(s / 2, s / 2), s * 0.44, s * 0.44);
+        p.setPen(QPen(Qt::white, w * 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(s * 0.5, s * 0.26), QPointF(s * 0.5, s * 0.74));
+        p.drawLine(QPointF(s * 0.26, s * 0.5), QPointF(s * 0.74, s * 0.5));
+        break;
+    case Glyph::Settings:
+        drawGear(p, s, color);
+        break;
+    case Glyph::About: {
+        p.drawEllipse(QPointF(s / 2, s / 2), s * 0.42, s * 0.42);
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(s / 2, s * 0.3), s * 0.07, s * 0.07);
+        p.drawRect(QRectF(s * 0.44, s * 0.42, s * 0.12, s * 0.34));
+        break;
+    }
+    case Glyph::Phone:
+        p.drawRoundedRect(QRectF(s * 0.28, s * 0.08, s * 0.44, s * 0.84), s * 0.08, s * 0.08);
+        p.drawRect(QRectF(s * 0.34, s * 0.18, s * 0.32, s * 0.52));
+        p.setBrush(color);
+        p.drawEllipse(QPointF(s / 2, s * 0.81), s * 0.04, s * 0.04);
+        break;
+    case Glyph::Background: {
+        p.drawRect(QRectF(s * 0.1, s * 0.18, s * 0.8, s * 0.64));
+        p.setBrush(color);
+        p.drawPolygon(QPolygonF({QPointF(s * 0.16, s * 0.76), QPointF(s * 0.4, s * 0.44), QPointF(s * 0.56, s * 0.62),
+                                 QPointF(s * 0.66, s * 0.52), QPointF(s * 0.84, s * 0.76)}));
+        p.drawEllipse(QPointF(s * 0.7, s * 0.34), s * 0.06, s * 0.06);
+        break;
+    }
+    }
+    return pm;
+}
+
+QPixmap clockDialPixmap(int size)
+{
+    QPixmap pm = transparentPixmap(QSize(size, size));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(size / 2.0, size / 2.0);
+    const double r = size / 2.0 - 1.5;
+    QRadialGradient face(c * 0.85, r * 1.2);
+    face.setColorAt(0, QColor(255, 255, 255));
+    face.setColorAt(1, QColor(214, 226, 242));
+    p.setPen(QPen(QColor(70, 96, 140), 2));
+    p.setBrush(face);
+    p.drawEllipse(c, r, r);
+    for (int i = 0; i < 60; ++i) {
+        const double a = qDegreesToRadians(i * 6.0);
+        const bool hourMark = i % 5 == 0;
+        const double inner = r - (hourMark ? 7 : 3.5);
+        p.setPen(QPen(hourMark ? QColor(40, 60, 100) : QColor(140, 155, 180), hourMark ? 2 : 1));
+        p.drawLine(QPointF(c.x() + std::sin(a) * inner, c.y() - std::cos(a) * inner),
+                   QPointF(c.x() + std::sin(a) * (r - 2), c.y() - std::cos(a) * (r - 2)));
+    }
+    QFont f;
+    f.setPixelSize(qMax(8, size / 9));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(40, 60, 100));
+    const double tr = r - size / 6.0;
+    for (int h : {12, 3, 6, 9}) {
+        const double a = qDegreesToRadians(h * 30.0);
+        const QPointF at(c.x() + std::sin(a) * tr, c.y() - std::cos(a) * tr);
+        p.drawText(QRectF(at.x() - 12, at.y() - 8, 24, 16), Qt::AlignCenter, QString::number(h));
+    }
+    return pm;
+}
+
+QImage clockHandImage(int length, const QColor &color)
+{
+    QImage img(5, length, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({QPointF(2.5, 0), QPointF(4.6, length - 3.0), QPointF(2.5, length),
+                             QPointF(0.4, length - 3.0)}));
+    return img;
+}
+
+QPixmap calendarPagePixmap(QSize size)
+{
+    QPixmap pm = transparentPixmap(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0.5, 2.5, size.width() - 1.5, size.height() - 3.5);
+    p.setPen(QPen(QColor(150, 150, 150), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(r, 3, 3);
+    QPainterPath top;
+    top.addRoundedRect(QRectF(r.left(), r.top(), r.width(), size.height() * 0.28), 3, 3);
+    p.fillPath(top, QColor(206, 52, 52));
+    p.setPen(QPen(QColor(90, 90, 90), 1.5));
+    for (double x : {r.left() + r.width() * 0.28, r.left() + r.width() * 0.72})
+        p.drawLine(QPointF(x, 0.5), QPointF(x, 5.5));
+    return pm;
+}
+
+QPixmap trayPicture(int index)
+{
+    QPixmap pm = transparentPixmap(QSize(16, 16));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 70, 120), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 2, 2);
+    p.fillRect(QRectF(1, 1, 14, 4), QColor(206, 52, 52));
+    QFont f;
+    f.setBold(true);
+    if (index <= 0 || index >= kTrayPictureCount) {
+        // The program icon: a little calendar with a check mark.
+        p.setPen(QPen(QColor(30, 110, 60), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(4, 9.5), QPointF(7, 12.5), QPointF(12, 7)}));
+        return pm;
+    }
+    f.setPixelSize(index < 10 ? 11 : 10);
+    f.setFamily(QStringLiteral("NanumGothic"));
+    p.setFont(f);
+    p.setPen(QColor(20, 20, 20));
+    p.drawText(QRectF(0, 4, 16, 12), Qt::AlignCenter, QString::number(index));
+    return pm;
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    icon.addPixmap(trayPicture(0));
+    QPixmap big = transparentPixmap(QSize(48, 48));
+    QPainter p(&big);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(big.rect(), trayPicture(0));
+    p.end();
+    icon.addPixmap(big);
+    return icon;
+}
+
+} // namespace dw::ui

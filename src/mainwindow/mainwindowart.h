@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+namespace dw::ui {
+
+// The main window's pictures, drawn by the program.
+enum class Glyph { Home, Views, Edit, Cleanup, Routine, Memo, Add, Settings, About, Phone, Background };
+
+QPixmap glyphPixmap(Glyph glyph, int size, const QColor &color);
+
+QPixmap clockDialPixmap(int size);
+// A hand pointing to twelve, its pivot at the bottom middle; rotation gives the other positions.
+QImage clockHandImage(int length, const QColor &color);
+// A small tear-off calendar page; the day number is a label put on top of it.
+QPixmap calendarPagePixmap(QSize size);
+
+// The tray's pictures: 0 is the program icon, 1 to 35 the numbers 1 to 35.
+constexpr int kTrayPictureCount = 36;
+QPixmap trayPicture(int index);
+QIcon programIcon();
+
+} // namespace dw::ui
