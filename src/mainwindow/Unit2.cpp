@@ -22,6 +22,7 @@
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QScreen>
+#include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
@@ -206,6 +207,10 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     Timer1Timer();
     AutoHideMenus = false;
 
+    m_siteBaseUrl = QSettings(dw::programPath(QStringLiteral("data/dayweave.ini")), QSettings::IniFormat)
+                        .value(QStringLiteral("WebSiteBaseUrl"))
+                        .toString();
+
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -247,10 +252,10 @@ void TForm2::buildLeftBar()
     Label4->setFont(dayFont);
     Label5 = new QLabel(Panel2);
     Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setGeometry(44, 118, 66, 22);
+    Label5->setGeometry(44, 118, 68, 22);
     QFont monthFont = Label5->font();
     monthFont.setBold(true);
-    monthFont.setPointSize(9);
+    monthFont.setPointSize(8);
     Label5->setFont(monthFont);
 
     using dw::ui::Glyph;
@@ -337,7 +342,7 @@ void TForm2::buildBottomBar()
     m_versionLabel->setObjectName(QStringLiteral("versionLabel"));
 
     auto *row = new QHBoxLayout(Panel3);
-    row->setContentsMargins(kLeftBarWidth + 4, 4, 12, 4);
+    row->setContentsMargins(8, 4, 12, 4);
     row->setSpacing(4);
     row->addWidget(FlatButton6);
     row->addWidget(FlatButton7);

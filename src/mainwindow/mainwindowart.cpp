@@ -201,7 +201,7 @@ QPixmap trayPicture(int index)
     p.setPen(QPen(QColor(40, 70, 120), 1));
     p.setBrush(Qt::white);
     p.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 2, 2);
-    p.fillRect(QRectF(1, 1, 14, 4), QColor(206, 52, 52));
+    p.fillRect(QRectF(1, 1, 14, 3), QColor(206, 52, 52));
     QFont f;
     f.setBold(true);
     if (index <= 0 || index >= kTrayPictureCount) {
@@ -214,7 +214,7 @@ QPixmap trayPicture(int index)
     f.setFamily(QStringLiteral("NanumGothic"));
     p.setFont(f);
     p.setPen(QColor(20, 20, 20));
-    p.drawText(QRectF(0, 4, 16, 12), Qt::AlignCenter, QString::number(index));
+    p.drawText(QRectF(0, 3.5, 16, 12.5), Qt::AlignCenter, QString::number(index));
     return pm;
 }
 

@@ -1,0 +1,361 @@
+#include "fixture.h"
+
+#include "login/Unit1.h"
+#include "mainwindow/Unit2.h"
+#include "mainwindow/clockhands.h"
+#include "mainwindow/windowpattern.h"
+#include "text/clock.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList kPanels = {u"FlatPanel1"_s, u"FlatPanel2"_s, u"FlatPanel3"_s,
+                             u"FlatPanel6"_s, u"FlatPanel7"_s, u"FlatPanel5"_s};
+
+// Serves every HTTP request on 127.0.0.1 with an empty answer and keeps the request lines.
+class CounterServer final : public QObject
+{
+public:
+    CounterServer()
+    {
+        server.listen(QHostAddress::LocalHost);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    const QByteArray head = s->readAll();
+                    requests.append(head.left(head.indexOf("\r\n")));
+                    s->write("HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n");
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString base() const { return u"http://127.0.0.1:%1"_s.arg(server.serverPort()); }
+
+    QTcpServer server;
+    QList<QByteArray> requests;
+};
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<dw::test::ProgramFolderFixture> m_folder;
+    std::unique_ptr<TForm1> m_login;
+
+    // A logged-in user "kim" with next schedule id 5 and the given settings.
+    void logIn(const QStringList &settings, const QString &siteBaseUrl = QString())
+    {
+        m_folder = std::make_unique<dw::test::ProgramFolderFixture>();
+        m_folder->addUserFolder(u"kim"_s);
+        const QStringList profile = {u"#profile data#"_s, u"10300"_s, u"5"_s, u"kim"_s, u"김철수"_s,
+                                     u"오늘도 힘차게"_s, u"0"_s, u"255"_s,
+                                     u"0000000000000000000000000000000000000000"_s, u"0"_s};
+        m_folder->writeLines(u"users/kim/profile.dwd"_s, profile);
+        m_folder->writeLines(u"data/dayweave.ini"_s, {u"[General]"_s, u"WebSiteBaseUrl="_s + siteBaseUrl});
+        m_login = std::make_unique<TForm1>();
+        Form1 = m_login.get();
+        dw::LoginState &state = m_login->state();
+        state.CurrentUser = u"kim"_s;
+        state.Profiles = profile;
+        state.ValueListEditor1 = dw::SettingsList(settings);
+    }
+
+    template <typename T> static T *child(QWidget &w, const QString &name)
+    {
+        T *found = w.findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+
+    static QStringList visiblePanels(TForm2 &form)
+    {
+        QStringList shown;
+        for (const QString &name : kPanels) {
+            if (child<QFrame>(form, name)->isVisibleTo(&form))
+                shown.append(name);
+        }
+        return shown;
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        dw::Clock::reset();
+        Form1 = nullptr;
+        m_login.reset();
+        m_folder.reset();
+    }
+
+    void pageButtonsShowOnePanel_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("Home") << u"FlatButton1"_s << u"FlatPanel1"_s;
+        QTest::newRow("views") << u"FlatButton2"_s << u"FlatPanel2"_s;
+        QTest::newRow("list") << u"FlatButton3"_s << u"FlatPanel3"_s;
+        QTest::newRow("clean-up") << u"FlatButton27"_s << u"FlatPanel6"_s;
+        QTest::newRow("routine") << u"FlatButton37"_s << u"FlatPanel7"_s;
+        QTest::newRow("memo") << u"FlatButton4"_s << u"FlatPanel5"_s;
+    }
+    void pageButtonsShowOnePanel()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, panel);
+        logIn({});
+        TForm2 form;
+        form.show();
+        QCOMPARE(visiblePanels(form), QStringList{u"FlatPanel1"_s}); // Home after the start
+        // From another page first, so that each button is seen to switch.
+        QTest::mouseClick(child<QToolButton>(form, button == u"FlatButton4"_s ? u"FlatButton2"_s : u"FlatButton4"_s),
+                          Qt::LeftButton);
+        QTest::mouseClick(child<QToolButton>(form, button), Qt::LeftButton);
+        QCOMPARE(visiblePanels(form), QStringList{panel});
+        QTest::mouseClick(child<QToolButton>(form, u"SpeedButton12"_s), Qt::LeftButton);
+        QCOMPARE(visiblePanels(form), QStringList{});
+    }
+
+    void closeHidesToTrayOrMinimises_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("tray") << true;
+        QTest::newRow("no tray") << false;
+    }
+    void closeHidesToTrayOrMinimises()
+    {
+        QFETCH(bool, tray);
+        logIn({});
+        TForm2 form;
+        form.setTrayAvailable(tray);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.FlatButton3Click();
+        QVERIFY(!form.close());
+        if (tray) {
+            QVERIFY(!form.isVisible());
+            QAction *open = form.trayMenu()->findChild<QAction *>(u"M1"_s);
+            QVERIFY(open);
+            open->trigger();
+        } else {
+            QVERIFY(form.isVisible());
+            QVERIFY(form.isMinimized());
+            form.M1Click();
+        }
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.isMinimized());
+        QCOMPARE(visiblePanels(form), QStringList{u"FlatPanel3"_s});
+    }
+
+    void trayMenuOpensPages()
+    {
+        logIn({});
+        TForm2 form;
+        form.setTrayAvailable(true);
+        const QList<QAction *> actions = form.trayMenu()->actions();
+        QStringList captions;
+        for (QAction *a : actions)
+            captions.append(a->isSeparator() ? u"-"_s : a->text());
+        QCOMPARE(captions, (QStringList{u"메인화면 열기(&M)"_s, u"일정 추가(&A)"_s, u"-"_s, u"Home(&H)"_s,
+                                        u"일정보기(&V)"_s, u"일정편집(&E)"_s, u"-"_s, u"Dayweave 종료(&X)"_s}));
+        actions.at(5)->trigger();
+        QVERIFY(form.isVisible());
+        QCOMPARE(visiblePanels(form), QStringList{u"FlatPanel3"_s});
+    }
+
+    void clockAngles_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        QTest::newRow("12:30 hour hand below 0") << QTime(12, 30) << -15 << 180;
+        QTest::newRow("midnight") << QTime(0, 0) << 0 << 360;
+        QTest::newRow("3:00") << QTime(3, 0) << 270 << 360;
+        QTest::newRow("15:00 as 3 PM") << QTime(15, 0) << 270 << 360;
+        QTest::newRow("6:15:30") << QTime(6, 15, 30) << 173 << 267;
+        QTest::newRow("9:45") << QTime(9, 45) << 68 << 90;
+        QTest::newRow("11:59:59") << QTime(11, 59, 59) << 1 << 1;
+        QTest::newRow("23:07:09") << QTime(23, 7, 9) << 27 << 318;
+    }
+    void clockAngles()
+    {
+        QFETCH(QTime, time);
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        const dw::ClockHandAngles a = dw::clockHandAngles(time);
+        QCOMPARE(a.hour, hour);
+        QCOMPARE(a.minute, minute);
+    }
+
+    void clockHandPlacement_data()
+    {
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<QPoint>("topLeft");
+        // Hand 20 x 30 after rotation on a 96 x 96 dial: centre (48, 48).
+        QTest::newRow("0: up-left quadrant") << 0 << QPoint(31, 21);
+        QTest::newRow("89") << 89 << QPoint(31, 21);
+        QTest::newRow("90: down-left") << 90 << QPoint(31, 46);
+        QTest::newRow("179") << 179 << QPoint(31, 46);
+        QTest::newRow("180: down-right") << 180 << QPoint(46, 46);
+        QTest::newRow("269") << 269 << QPoint(46, 46);
+        QTest::newRow("270: up-right") << 270 << QPoint(46, 21);
+        QTest::newRow("360") << 360 << QPoint(46, 21);
+        QTest::newRow("-15 as 12:30") << -15 << QPoint(46, 21);
+    }
+    void clockHandPlacement()
+    {
+        QFETCH(int, angle);
+        QFETCH(QPoint, topLeft);
+        QCOMPARE(dw::clockHandPosition(angle, QSize(20, 30), QSize(96, 96)), topLeft);
+    }
+
+    void clockTickShowsDate_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<int>("trayPicture");
+        QTest::addColumn<QString>("monthText");
+        QTest::newRow("31st") << QDateTime(QDate(2010, 12, 31), QTime(12, 30)) << 31 << u"2010년 12월"_s;
+        QTest::newRow("1st") << QDateTime(QDate(2011, 1, 1), QTime(0, 0)) << 1 << u"2011년 1월"_s;
+    }
+    void clockTickShowsDate()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(int, trayPicture);
+        QFETCH(QString, monthText);
+        logIn({});
+        dw::Clock::setFixed(now);
+        TForm2 form;
+        QCOMPARE(form.trayPictureIndex(), trayPicture);
+        QCOMPARE(child<QLabel>(form, u"Label4"_s)->text(), QString::number(trayPicture));
+        QCOMPARE(child<QLabel>(form, u"Label5"_s)->text(), monthText);
+        dw::Clock::setFixed(now.addDays(1));
+        QTimer *timer = child<QTimer>(form, u"Timer1"_s);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 3000);
+        form.Timer1Timer();
+        QCOMPARE(form.trayPictureIndex(), now.addDays(1).date().day());
+    }
+
+    void usageCounter_data()
+    {
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<bool>("withSite");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("off") << u"0"_s << true << 0;
+        QTest::newRow("on") << u"1"_s << true << 1;
+        QTest::newRow("on without a site") << u"1"_s << false << 0;
+    }
+    void usageCounter()
+    {
+        QFETCH(QString, confirm);
+        QFETCH(bool, withSite);
+        QFETCH(int, requests);
+        CounterServer server;
+        logIn({u"Update_confirm="_s + confirm}, withSite ? server.base() + u'/' : QString());
+        TForm2 form;
+        const bool on = confirm == u"1"_s;
+        QCOMPARE(child<QTimer>(form, u"Timer3"_s)->isActive(), on);
+        QCOMPARE(child<QTimer>(form, u"Timer4"_s)->isActive(), on);
+        if (requests > 0)
+            QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), requests, 5000);
+        QTest::qWait(300);
+        QCOMPARE(server.requests.size(), requests);
+        if (requests > 0)
+            QCOMPARE(server.requests.first(), QByteArray("GET /progcounter/dayweave_2_1_0 HTTP/1.1"));
+    }
+
+    void addEntryUsesUpOneId()
+    {
+        logIn({});
+        TForm2 form;
+        form.NextScheduleId = 5;
+        QTest::mouseClick(child<QToolButton>(form, u"FlatButton8"_s), Qt::LeftButton);
+        QCOMPARE(form.NextScheduleId, 6);
+        QCOMPARE(m_folder->readLines(u"users/kim/profile.dwd"_s).value(2), u"6"_s);
+        form.trayMenu()->actions().at(1)->trigger(); // "일정 추가(&A)"
+        QCOMPARE(form.NextScheduleId, 7);
+        QCOMPARE(m_folder->readLines(u"users/kim/profile.dwd"_s).value(2), u"7"_s);
+        QCOMPARE(m_folder->readLines(u"users/kim/profile.dwd"_s).size(), 10);
+    }
+
+    void menusAutoHide_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("shrunkWidth");
+        QTest::addColumn<int>("shrunkHeight");
+        QTest::newRow("MainPanelHide 1") << u"1"_s << 4 << 4;
+        QTest::newRow("MainPanelHide 0") << u"0"_s << 112 << 44;
+    }
+    void menusAutoHide()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, shrunkWidth);
+        QFETCH(int, shrunkHeight);
+        logIn({u"MainPanelHide="_s + setting});
+        TForm2 form;
+        form.show();
+        QWidget *left = child<QWidget>(form, u"Panel2"_s);
+        QWidget *bottom = child<QWidget>(form, u"Panel3"_s);
+        QCOMPARE(child<QTimer>(form, u"Timer5"_s)->interval(), 3500);
+        form.Timer5Timer();
+        form.Timer6Timer();
+        QCOMPARE(left->width(), shrunkWidth);
+        QCOMPARE(bottom->height(), shrunkHeight);
+        QCOMPARE(child<QTimer>(form, u"Timer5"_s)->isActive(), setting == u"0"_s);
+
+        // Moving over a control on the bar brings it back and starts the countdown again.
+        QWidget *onBar = child<QWidget>(form, u"FlatButton3"_s);
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), onBar->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(onBar, &move);
+        QCOMPARE(left->width(), 112);
+        QVERIFY(child<QTimer>(form, u"Timer5"_s)->isActive());
+        QCOMPARE(bottom->height(), shrunkHeight);
+    }
+
+    void backgroundFromProfile()
+    {
+        logIn({});
+        TForm2 form;
+        form.setBackgroundColor(255);
+        QCOMPARE(child<QWidget>(form, u"Panel1"_s)->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QVERIFY(child<QLabel>(form, u"Image1"_s)->isHidden());
+        form.setBackgroundColor(16638950);
+        QCOMPARE(child<QWidget>(form, u"Panel1"_s)->palette().color(QPalette::Window), QColor(0xE6, 0xE3, 0xFD));
+        form.setBackgroundPicture(m_folder->path(u"users/kim/background.jpg"_s)); // missing: empty picture
+        QVERIFY(!child<QLabel>(form, u"Image1"_s)->isHidden());
+    }
+
+    void secondaryWindowFreedAfterClose()
+    {
+        bool flag = true;
+        QPointer<QWidget> window = new QWidget;
+        dw::ui::freeAfterClose(window, dw::ui::kWindowFreeDelayMs, [&flag] { flag = false; });
+        window->show();
+        window->close();
+        QTRY_VERIFY(!flag);
+        QVERIFY(window); // still there right after the close
+        QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 3000);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,176 @@
+// Starts the planner's windows offscreen over a sample program folder (one user with a few
+// schedules) and saves a PNG of every window and page it can reach.
+//
+//   dayweave_screenshots [output folder]     (default: ./screenshots)
+
+#include "login/Unit1.h"
+#include "mainwindow/Unit2.h"
+#include "mainwindow/mainwindowart.h"
+#include "store/programfiles.h"
+#include "text/linefile.h"
+#include "text/programfolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QToolButton>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QDir(from).relativeFilePath(file);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
+
+QStringList scheduleRecord(int id, const QString &name, const QString &date, const QString &half, int hour,
+                           int minute, bool done)
+{
+    return {QString::number(id), done ? u"1"_s : u"0"_s, name, u"0"_s, u"0"_s, u"0"_s, u"0"_s, QString(), date,
+            u"1"_s, half, QString::number(hour), u"%1"_s.arg(minute, 2, 10, QChar(u'0')),
+            u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s};
+}
+
+QStringList sampleProfile()
+{
+    return {u"#profile data#"_s, u"10300"_s, u"6"_s, u"kim"_s, u"김하늘"_s, u"하루하루를 소중하게"_s, u"1"_s,
+            u"16777215"_s, u"0000000000000000000000000000000000000000"_s, u"0"_s};
+}
+
+QStringList sampleSettings()
+{
+    return {u"NoProfileImage=0"_s, u"MainPanelHide=0"_s, u"Schview_showendsch=1"_s, u"Update_confirm=0"_s,
+            u"Taskbar_use=0"_s, u"Sync_smartphone_enabled=0"_s, u"Viewcolor_normal=16703710"_s,
+            u"Viewcolor_selected=16087306"_s, u"Viewcolor_today=13237704"_s,
+            u"Viewcolor_anniversary_default=8454143"_s, u"Viewcolor_anniversary_user=8454143"_s,
+            u"Viewcolor_containschedules=13553407"_s, u"Viewcolor_containrepeat=15527167"_s,
+            u"DefaultFont=돋움"_s};
+}
+
+void writeSampleUser(const QString &root)
+{
+    const QString user = u"kim"_s;
+    for (const char *sub : {"groups", "timetables", "schedules/details", "anniversary", "backup"})
+        QDir().mkpath(dw::userPath(user, QString::fromLatin1(sub)));
+    dw::appendUserToList(user);
+    dw::writeLineFile(dw::userPath(user, u"profile.dwd"_s), sampleProfile());
+    dw::writeLineFile(dw::userPath(user, u"settings.dwd"_s), sampleSettings());
+    dw::writeLineFile(dw::userPath(user, u"group.dwd"_s), {u"#group data#"_s, u"10300"_s, u"1"_s, u"개인"_s, u"0"_s});
+
+    const QDate today = QDate::currentDate();
+    QStringList schedules = {u"#schedule data#"_s, u"10300"_s, u"5"_s};
+    const auto day = [&today](int offset) { return today.addDays(offset).toString(u"yyyy-MM-dd"_s); };
+    schedules += scheduleRecord(1, u"팀 회의"_s, day(0), u"am"_s, 10, 0, true);
+    schedules += scheduleRecord(2, u"치과 예약"_s, day(0), u"pm"_s, 3, 30, false);
+    schedules += scheduleRecord(3, u"엄마 생신 선물 사기"_s, day(1), u"pm"_s, 6, 0, false);
+    schedules += scheduleRecord(4, u"보고서 마감"_s, day(3), u"pm"_s, 5, 0, false);
+    schedules += scheduleRecord(5, u"동창회"_s, day(-2), u"pm"_s, 7, 0, true);
+    dw::writeLineFile(dw::userPath(user, u"schedules/schedules.dwsd"_s), schedules);
+    dw::writeLineFile(dw::userPath(user, u"schedules/repeat.dwsd"_s), {u"#schedule data#"_s, u"10300"_s, u"0"_s});
+
+    QFile::copy(root + u"data/images/background_common/하늘.jpg"_s, dw::userPath(user, u"background.jpg"_s));
+    QFile::copy(root + u"data/images/profile_common/고양이.jpg"_s, dw::userPath(user, u"myimage.jpg"_s));
+}
+
+bool save(const QPixmap &picture, const QString &folder, const QString &name)
+{
+    const QString file = folder + u'/' + name + u".png"_s;
+    const bool ok = picture.save(file);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(file));
+    return ok;
+}
+
+QPixmap trayPictureSheet()
+{
+    QPixmap sheet(12 * 36 + 8, 3 * 36 + 8);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    for (int i = 0; i < dw::ui::kTrayPictureCount; ++i)
+        p.drawPixmap(QRect(4 + (i % 12) * 36, 4 + (i / 12) * 36, 32, 32), dw::ui::trayPicture(i));
+    return sheet;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(u"Vantrel Dayweave"_s);
+    QFont::insertSubstitution(u"돋움"_s, u"NanumGothic"_s);
+    QApplication::setFont(QFont(u"돋움"_s, 9));
+
+    const QString out = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s).absolutePath();
+    QDir().mkpath(out);
+
+    QTemporaryDir folder;
+    const QString root = folder.path() + u'/';
+    copyTree(QStringLiteral(DAYWEAVE_SOURCE_DATA "/"), root + u"data/"_s);
+    QDir(root).mkpath(u"users"_s);
+    dw::setProgramFolder(root);
+    writeSampleUser(root);
+
+    bool ok = true;
+    TForm1 login;
+    Form1 = &login;
+    login.show();
+    QApplication::processEvents();
+    ok &= save(login.grab(), out, u"login"_s);
+
+    dw::LoginState &state = login.state();
+    state.CurrentUser = u"kim"_s;
+    state.Profiles = sampleProfile();
+    state.ValueListEditor1 = dw::SettingsList(sampleSettings());
+    state.ScreenFont = u"돋움"_s;
+
+    TForm2 main;
+    Form2 = &main;
+    main.NextScheduleId = state.Profiles.value(2).toInt();
+    main.setNickname(state.Profiles.value(4));
+    main.setMotto(state.Profiles.value(5));
+    main.setBackgroundPicture(dw::userPath(state.CurrentUser, u"background.jpg"_s));
+    main.setProfilePicture(dw::userPath(state.CurrentUser, u"myimage.jpg"_s));
+    main.show();
+    login.hide();
+    QApplication::processEvents();
+
+    const struct
+    {
+        const char *button;
+        const char *name;
+    } pages[] = {{"FlatButton1", "main-home"},     {"FlatButton2", "main-views"},
+                 {"FlatButton3", "main-list"},     {"FlatButton27", "main-cleanup"},
+                 {"FlatButton37", "main-routine"}, {"FlatButton4", "main-memo"},
+                 {"SpeedButton12", "main-background"}};
+    for (const auto &page : pages) {
+        auto *button = main.findChild<QToolButton *>(QString::fromLatin1(page.button));
+        if (!button) {
+            std::printf("FAILED no button %s\n", page.button);
+            ok = false;
+            continue;
+        }
+        button->click();
+        QApplication::processEvents();
+        ok &= save(main.grab(), out, QString::fromLatin1(page.name));
+    }
+    ok &= save(trayPictureSheet(), out, u"tray-pictures"_s);
+
+    Form2 = nullptr;
+    Form1 = nullptr;
+    return ok ? 0 : 1;
+}
