@@ -3,21 +3,16 @@
 //
 //   dayweave_screenshots [output folder]     (default: ./screenshots)
 
+#include "fixture.h"
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/mainwindowart.h"
-#include "store/programfiles.h"
-#include "text/linefile.h"
 #include "text/programfolder.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QPainter>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <QToolButton>
 
 #include <cstdio>
@@ -25,17 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QDir(from).relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
 
 QStringList scheduleRecord(int id, const QString &name, const QString &date, const QString &half, int hour,
                            int minute, bool done)
@@ -61,15 +45,13 @@ QStringList sampleSettings()
             u"DefaultFont=돋움"_s};
 }
 
-void writeSampleUser(const QString &root)
+void writeSampleUser(dw::test::ProgramFolderFixture &folder)
 {
     const QString user = u"kim"_s;
-    for (const char *sub : {"groups", "timetables", "schedules/details", "anniversary", "backup"})
-        QDir().mkpath(dw::userPath(user, QString::fromLatin1(sub)));
-    dw::appendUserToList(user);
-    dw::writeLineFile(dw::userPath(user, u"profile.dwd"_s), sampleProfile());
-    dw::writeLineFile(dw::userPath(user, u"settings.dwd"_s), sampleSettings());
-    dw::writeLineFile(dw::userPath(user, u"group.dwd"_s), {u"#group data#"_s, u"10300"_s, u"1"_s, u"개인"_s, u"0"_s});
+    folder.addUserFolder(user);
+    folder.writeLines(u"users/kim/profile.dwd"_s, sampleProfile());
+    folder.writeLines(u"users/kim/settings.dwd"_s, sampleSettings());
+    folder.writeLines(u"users/kim/group.dwd"_s, {u"#group data#"_s, u"10300"_s, u"1"_s, u"개인"_s, u"0"_s});
 
     const QDate today = QDate::currentDate();
     QStringList schedules = {u"#schedule data#"_s, u"10300"_s, u"5"_s};
@@ -79,9 +61,10 @@ void writeSampleUser(const QString &root)
     schedules += scheduleRecord(3, u"엄마 생신 선물 사기"_s, day(1), u"pm"_s, 6, 0, false);
     schedules += scheduleRecord(4, u"보고서 마감"_s, day(3), u"pm"_s, 5, 0, false);
     schedules += scheduleRecord(5, u"동창회"_s, day(-2), u"pm"_s, 7, 0, true);
-    dw::writeLineFile(dw::userPath(user, u"schedules/schedules.dwsd"_s), schedules);
-    dw::writeLineFile(dw::userPath(user, u"schedules/repeat.dwsd"_s), {u"#schedule data#"_s, u"10300"_s, u"0"_s});
+    folder.writeLines(u"users/kim/schedules/schedules.dwsd"_s, schedules);
+    folder.writeLines(u"users/kim/schedules/repeat.dwsd"_s, {u"#schedule data#"_s, u"10300"_s, u"0"_s});
 
+    const QString root = folder.root();
     QFile::copy(root + u"data/images/background_common/하늘.jpg"_s, dw::userPath(user, u"background.jpg"_s));
     QFile::copy(root + u"data/images/profile_common/고양이.jpg"_s, dw::userPath(user, u"myimage.jpg"_s));
 }
@@ -118,12 +101,8 @@ int main(int argc, char **argv)
     const QString out = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s).absolutePath();
     QDir().mkpath(out);
 
-    QTemporaryDir folder;
-    const QString root = folder.path() + u'/';
-    copyTree(QStringLiteral(DAYWEAVE_SOURCE_DATA "/"), root + u"data/"_s);
-    QDir(root).mkpath(u"users"_s);
-    dw::setProgramFolder(root);
-    writeSampleUser(root);
+    dw::test::ProgramFolderFixture folder;
+    writeSampleUser(folder);
 
     bool ok = true;
     TForm1 login;
