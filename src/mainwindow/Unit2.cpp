@@ -5,7 +5,7 @@
 #include "login/messages.h"
 #include "mainwindowart.h"
 #include "text/clock.h"
-#include "text/linefile.h"
+#include "text/installation.h"
 #include "text/numbers.h"
 #include "text/programfolder.h"
 #include "text/wincolor.h"
@@ -22,7 +22,6 @@
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QScreen>
-#include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
@@ -207,9 +206,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     Timer1Timer();
     AutoHideMenus = false;
 
-    m_siteBaseUrl = QSettings(dw::programPath(QStringLiteral("data/dayweave.ini")), QSettings::IniFormat)
-                        .value(QStringLiteral("WebSiteBaseUrl"))
-                        .toString();
+    m_siteBaseUrl = dw::installationSetting(u"WebSiteBaseUrl");
 
     qApp->installEventFilter(this);
     FormCreate();
@@ -504,6 +501,8 @@ void TForm2::FormCreate()
         return n;
     };
 
+    TForm1::ApplyFontToControls(Form1->state().ScreenFont, this);
+
     // With Taskbar_use "1" the desktop strip is created and docked here once it exists.
 
     if (const auto v = setting("Schview_showendsch"))
@@ -553,16 +552,6 @@ void TForm2::sendUsageCounter()
     CounterBrowser = new QNetworkAccessManager(this);
     // Nothing waits for the answer and nothing of it is read.
     CounterBrowser->get(QNetworkRequest(QUrl(url)));
-}
-
-void TForm2::saveNextScheduleId(int id)
-{
-    dw::LoginState &state = Form1->state();
-    if (state.Profiles.size() > 2)
-        state.Profiles[2] = QString::number(id);
-    QString error;
-    if (!dw::writeLineFile(dw::userPath(state.CurrentUser, QStringLiteral("profile.dwd")), state.Profiles, &error))
-        dw::ui::showError(this, error);
 }
 
 void TForm2::setNickname(const QString &value)
@@ -664,7 +653,7 @@ void TForm2::FlatButton8Click()
 {
     const int scheduleId = NextScheduleId;
     NextScheduleId += 1;
-    saveNextScheduleId(NextScheduleId);
+    Form1->SaveNextScheduleId(NextScheduleId);
     // The schedule dialog opens here in add mode on LastSavedDate with scheduleId.
     Q_UNUSED(scheduleId);
 }

@@ -107,7 +107,6 @@ private:
     void watchBar(QWidget *bar);
     void FormCreate();
     void sendUsageCounter();
-    void saveNextScheduleId(int id);
 
     // Left bar.
     QFrame *Panel2 = nullptr;

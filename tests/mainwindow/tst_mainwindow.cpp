@@ -4,6 +4,7 @@
 #include "mainwindow/Unit2.h"
 #include "mainwindow/clockhands.h"
 #include "mainwindow/windowpattern.h"
+#include "store/profile.h"
 #include "text/clock.h"
 
 #include <QAction>
@@ -65,17 +66,13 @@ private:
     void logIn(const QStringList &settings, const QString &siteBaseUrl = QString())
     {
         m_folder = std::make_unique<dw::test::ProgramFolderFixture>();
-        m_folder->addUserFolder(u"kim"_s);
-        const QStringList profile = {u"#profile data#"_s, u"10300"_s, u"5"_s, u"kim"_s, u"김철수"_s,
-                                     u"오늘도 힘차게"_s, u"0"_s, u"255"_s,
-                                     u"0000000000000000000000000000000000000000"_s, u"0"_s};
-        m_folder->writeLines(u"users/kim/profile.dwd"_s, profile);
         m_folder->writeLines(u"data/dayweave.ini"_s, {u"[General]"_s, u"WebSiteBaseUrl="_s + siteBaseUrl});
         m_login = std::make_unique<TForm1>();
         Form1 = m_login.get();
         dw::LoginState &state = m_login->state();
-        state.CurrentUser = u"kim"_s;
-        state.Profiles = profile;
+        state = m_folder->addCompleteUser(u"kim"_s);
+        state.Profiles[dw::ProfileNextScheduleId] = u"5"_s;
+        state.ScreenFont = u"돋움"_s;
         state.ValueListEditor1 = dw::SettingsList(settings);
     }
 
@@ -292,8 +289,10 @@ private Q_SLOTS:
         QCOMPARE(m_folder->readLines(u"users/kim/profile.dwd"_s).value(2), u"6"_s);
         form.trayMenu()->actions().at(1)->trigger(); // "일정 추가(&A)"
         QCOMPARE(form.NextScheduleId, 7);
-        QCOMPARE(m_folder->readLines(u"users/kim/profile.dwd"_s).value(2), u"7"_s);
-        QCOMPARE(m_folder->readLines(u"users/kim/profile.dwd"_s).size(), 10);
+        const QStringList profile = m_folder->readLines(u"users/kim/profile.dwd"_s);
+        QCOMPARE(profile.value(2), u"7"_s);
+        QCOMPARE(profile.value(3), u"kim"_s); // the rest of the profile is written back as it was
+        QCOMPARE(profile.size(), 10);
     }
 
     void menusAutoHide_data()

@@ -5,8 +5,10 @@
 
 #include "fixture.h"
 #include "login/Unit1.h"
+#include "login/startup.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/mainwindowart.h"
+#include "store/profile.h"
 #include "text/programfolder.h"
 
 #include <QApplication>
@@ -29,29 +31,15 @@ QStringList scheduleRecord(int id, const QString &name, const QString &date, con
             u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s};
 }
 
-QStringList sampleProfile()
+// One user as the wizard leaves one, with a nickname, a motto, pictures and a few schedules around today.
+dw::LoginState writeSampleUser(dw::test::ProgramFolderFixture &folder)
 {
-    return {u"#profile data#"_s, u"10300"_s, u"6"_s, u"kim"_s, u"김하늘"_s, u"하루하루를 소중하게"_s, u"1"_s,
-            u"16777215"_s, u"0000000000000000000000000000000000000000"_s, u"0"_s};
-}
-
-QStringList sampleSettings()
-{
-    return {u"NoProfileImage=0"_s, u"MainPanelHide=0"_s, u"Schview_showendsch=1"_s, u"Update_confirm=0"_s,
-            u"Taskbar_use=0"_s, u"Sync_smartphone_enabled=0"_s, u"Viewcolor_normal=16703710"_s,
-            u"Viewcolor_selected=16087306"_s, u"Viewcolor_today=13237704"_s,
-            u"Viewcolor_anniversary_default=8454143"_s, u"Viewcolor_anniversary_user=8454143"_s,
-            u"Viewcolor_containschedules=13553407"_s, u"Viewcolor_containrepeat=15527167"_s,
-            u"DefaultFont=돋움"_s};
-}
-
-void writeSampleUser(dw::test::ProgramFolderFixture &folder)
-{
-    const QString user = u"kim"_s;
-    folder.addUserFolder(user);
-    folder.writeLines(u"users/kim/profile.dwd"_s, sampleProfile());
-    folder.writeLines(u"users/kim/settings.dwd"_s, sampleSettings());
-    folder.writeLines(u"users/kim/group.dwd"_s, {u"#group data#"_s, u"10300"_s, u"1"_s, u"개인"_s, u"0"_s});
+    dw::LoginState state = folder.addCompleteUser(u"kim"_s);
+    state.Profiles[dw::ProfileNextScheduleId] = u"6"_s;
+    state.Profiles[dw::ProfileNickname] = u"김하늘"_s;
+    state.Profiles[dw::ProfileMotto] = u"하루하루를 소중하게"_s;
+    state.Profiles[dw::ProfileBackgroundMode] = u"1"_s;
+    dw::SaveProfile(state);
 
     const QDate today = QDate::currentDate();
     QStringList schedules = {u"#schedule data#"_s, u"10300"_s, u"5"_s};
@@ -65,8 +53,9 @@ void writeSampleUser(dw::test::ProgramFolderFixture &folder)
     folder.writeLines(u"users/kim/schedules/repeat.dwsd"_s, {u"#schedule data#"_s, u"10300"_s, u"0"_s});
 
     const QString root = folder.root();
-    QFile::copy(root + u"data/images/background_common/하늘.jpg"_s, dw::userPath(user, u"background.jpg"_s));
-    QFile::copy(root + u"data/images/profile_common/고양이.jpg"_s, dw::userPath(user, u"myimage.jpg"_s));
+    QFile::copy(root + u"data/images/background_common/하늘.jpg"_s, dw::userPath(state.CurrentUser, u"background.jpg"_s));
+    QFile::copy(root + u"data/images/profile_common/고양이.jpg"_s, dw::userPath(state.CurrentUser, u"myimage.jpg"_s));
+    return state;
 }
 
 bool save(const QPixmap &picture, const QString &folder, const QString &name)
@@ -95,14 +84,13 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(u"Vantrel Dayweave"_s);
-    QFont::insertSubstitution(u"돋움"_s, u"NanumGothic"_s);
-    QApplication::setFont(QFont(u"돋움"_s, 9));
+    dw::ui::installFontSubstitutions();
 
     const QString out = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s).absolutePath();
     QDir().mkpath(out);
 
     dw::test::ProgramFolderFixture folder;
-    writeSampleUser(folder);
+    const dw::LoginState sample = writeSampleUser(folder);
 
     bool ok = true;
     TForm1 login;
@@ -111,11 +99,11 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     ok &= save(login.grab(), out, u"login"_s);
 
+    // The login of the sample user, as far as the main window needs it.
     dw::LoginState &state = login.state();
-    state.CurrentUser = u"kim"_s;
-    state.Profiles = sampleProfile();
-    state.ValueListEditor1 = dw::SettingsList(sampleSettings());
-    state.ScreenFont = u"돋움"_s;
+    state = sample;
+    dw::loadUserSettings(state);
+    state.ScreenFont = state.ValueListEditor1.valueOr(u"DefaultFont", u"돋움"_s);
 
     TForm2 main;
     Form2 = &main;

@@ -11,6 +11,7 @@ namespace dw {
 // below, with its meaning, when a window needs one.
 //
 //   ReplacementVerifier  the password verifier that replaces the old-format verifier at login
+//   WebSiteBaseUrl       the maker's web site ("http://host"), for the usage counter; empty: none
 //
 // A missing file or key gives the fallback; callers treat an empty value as "not configured".
 QString installationSetting(QStringView key, const QString &fallback = QString());
