@@ -1,0 +1,221 @@
+#include "annclass.h"
+
+#include "store/dates.h"
+#include "text/linefile.h"
+#include "text/numbers.h"
+#include "text/programfolder.h"
+
+#include <algorithm>
+
+namespace dw {
+
+namespace {
+const QString kMarker = QStringLiteral("#anniversary data#");
+constexpr int kFirstEntryLine = 3;
+constexpr int kFieldCount = 8;
+} // namespace
+
+AnnClass::AnnClass(const QString &userName, int which)
+    : m_user(userName)
+{
+    LoadAnniversaries(which);
+}
+
+AnnClass::~AnnClass() = default;
+
+QString AnnClass::AnniversaryErrorText(int code)
+{
+    switch (code) {
+    case Damaged:
+        return QStringLiteral("기념일 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
+    case CannotOpen:
+        return QStringLiteral("기념일 파일을 열 수 없습니다.");
+    default:
+        return QString();
+    }
+}
+
+QString AnnClass::lastErrorText() const
+{
+    return AnniversaryErrorText(m_error);
+}
+
+bool AnnClass::HasAnniversaryHeader(const QStringList &lines)
+{
+    return !lines.isEmpty() && lines.first() == kMarker;
+}
+
+std::optional<AnnClass::Entry> AnnClass::parseEntry(const QString &line)
+{
+    // Every field, the last too, is closed by '@': eight fields give nine pieces, the last empty.
+    const QStringList f = line.split(u'@');
+    if (f.size() != kFieldCount + 1 || !f.last().isEmpty())
+        return std::nullopt;
+    const auto a = parseStrictInt(f[2]);
+    const auto b = parseStrictInt(f[3]);
+    const auto c = parseStrictInt(f[4]);
+    const auto d = parseStrictInt(f[5]);
+    if (!a || !b || !c || !d)
+        return std::nullopt;
+    Entry e;
+    e.line = line;
+    e.name = f[0];
+    e.fixedDay = f[1] == u"0";
+    e.a = *a;
+    e.b = *b;
+    e.c = *c;
+    e.d = *d;
+    e.holiday = isSwitchOn(f[6]);
+    e.show = f[7];
+    return e;
+}
+
+std::optional<QList<AnnClass::Entry>> AnnClass::parseFile(const QStringList &lines)
+{
+    if (!HasAnniversaryHeader(lines) || lines.size() < kFirstEntryLine)
+        return std::nullopt;
+    const auto count = parseStrictInt(lines[2]);
+    if (!count || *count < 0 || *count > lines.size() - kFirstEntryLine)
+        return std::nullopt;
+    QList<Entry> entries;
+    entries.reserve(*count);
+    for (int i = 0; i < *count; ++i) {
+        auto entry = parseEntry(lines[kFirstEntryLine + i]);
+        if (!entry)
+            return std::nullopt;
+        entries.append(std::move(*entry));
+    }
+    return entries;
+}
+
+QString AnnClass::userFile(const char *name) const
+{
+    return userPath(m_user, QStringLiteral("anniversary/") + QLatin1String(name));
+}
+
+std::optional<QList<AnnClass::Entry>> AnnClass::readFile(const QString &path)
+{
+    const auto lines = readLineFile(path);
+    if (!lines) {
+        ShowAnniversaryError(CannotOpen);
+        return std::nullopt;
+    }
+    auto entries = parseFile(*lines);
+    if (!entries)
+        ShowAnniversaryError(Damaged);
+    return entries;
+}
+
+bool AnnClass::LoadAnniversaries(int which)
+{
+    QList<const char *> files;
+    if (which == All || which == Provided)
+        files << kHolidayFile << kCelebrateFile;
+    if (which == All || which == Own)
+        files << kUserFile;
+
+    QList<Entry> loaded;
+    for (const char *name : files) {
+        auto entries = readFile(userFile(name));
+        if (!entries)
+            return false;
+        loaded += *entries;
+    }
+    m_entries = std::move(loaded);
+    m_loaded = true;
+    return true;
+}
+
+QStringList AnnClass::entryLines() const
+{
+    QStringList lines;
+    lines.reserve(m_entries.size());
+    for (const Entry &e : m_entries)
+        lines.append(e.line);
+    return lines;
+}
+
+bool AnnClass::FindAnniversaries(int year, int month, int day, QStringList &out,
+                                 const LunarConverter &toLunar)
+{
+    if (!m_loaded) {
+        ShowAnniversaryError(CannotOpen);
+        return false;
+    }
+    const std::optional<int> weekdayIndex = DayOfWeekIndex(year, month, day);
+    const std::optional<int> week = WeekOfMonth(year, month, day);
+    if (!weekdayIndex || !week)
+        return false;
+    const int weekday = *weekdayIndex + 1; // 1 Sunday .. 7 Saturday, as the entries count
+    const std::optional<LunarDate> lunar = toLunar ? toLunar(year, month, day) : std::nullopt;
+
+    out.clear();
+    int holidays = 0;
+    for (const Entry &e : m_entries) {
+        if (!e.shown())
+            continue;
+        bool match;
+        if (!e.fixedDay)
+            match = e.a == month && e.b == *week && e.c == weekday;
+        else if (e.a == 0)
+            match = e.b == month && e.c == day;
+        else
+            // A leap month is a month of its own: a lunar anniversary falls in the regular month only.
+            match = lunar && !lunar->leap && e.b == lunar->month && e.c == lunar->day;
+        if (!match)
+            continue;
+        out.append(e.line);
+        if (e.holiday)
+            ++holidays;
+    }
+    out.append(QString::number(holidays));
+    return true;
+}
+
+bool AnnClass::refreshFile(const char *name)
+{
+    const QString path = userFile(name);
+    const auto userEntries = readFile(path);
+    if (!userEntries)
+        return false;
+    const auto templateLines =
+        readLineFile(programPath(QStringLiteral("data/userscommon/") + QLatin1String(name)));
+    if (!templateLines) {
+        ShowAnniversaryError(CannotOpen);
+        return false;
+    }
+    const auto templateEntries = parseFile(*templateLines);
+    if (!templateEntries) {
+        ShowAnniversaryError(Damaged);
+        return false;
+    }
+
+    QStringList rebuilt = templateLines->mid(0, kFirstEntryLine);
+    for (const Entry &t : *templateEntries) {
+        const auto mine = std::find_if(userEntries->begin(), userEntries->end(),
+                                       [&](const Entry &u) { return u.name == t.name; });
+        if (mine == userEntries->end()) {
+            rebuilt.append(t.line);
+        } else {
+            // The template's entry without its show value and closing '@', then the user's.
+            rebuilt.append(t.line.chopped(t.show.size() + 1) + mine->show + u'@');
+        }
+    }
+    if (!writeLineFile(path, rebuilt)) {
+        ShowAnniversaryError(CannotOpen);
+        return false;
+    }
+    return true;
+}
+
+bool AnnClass::RefreshFromCommon()
+{
+    for (const char *name : {kHolidayFile, kCelebrateFile}) {
+        if (!refreshFile(name))
+            return false;
+    }
+    m_loaded = true;
+    return true;
+}
+
+} // namespace dw

@@ -1,0 +1,287 @@
+#include "fixture.h"
+#include "store/annclass.h"
+
+#include <QMap>
+#include <QTest>
+
+using namespace dw;
+
+class AnnClassTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void find_data();
+    void find();
+    void whichFiles();
+    void damagedFile_data();
+    void damagedFile();
+    void failedReloadKeepsEntries();
+    void refreshKeepsShowSwitches();
+    void refreshStopsAtDamagedFile();
+    void shippedTemplates_data();
+    void shippedTemplates();
+    void shippedTemplatesSurviveRefresh();
+};
+
+namespace {
+const QString kUser = u"kim"_qs;
+const QString kHeader = u"#anniversary data#"_qs;
+
+QStringList annFile(const QStringList &entries)
+{
+    return QStringList{kHeader, u"10300"_qs, QString::number(entries.size())} + entries;
+}
+
+QString annRel(const char *file)
+{
+    return u"users/"_qs + kUser + u"/anniversary/"_qs + QLatin1String(file);
+}
+
+// Lunar dates of the few solar days these tests use, as the Korean calendar gives them.
+LunarConverter tableConverter()
+{
+    static const QMap<QDate, LunarDate> table{
+        {QDate(2010, 2, 14), {2010, 1, 1, false}},
+        {QDate(2020, 4, 30), {2020, 4, 8, false}},
+        {QDate(2020, 5, 30), {2020, 4, 8, true}},
+    };
+    return [](int y, int m, int d) -> std::optional<LunarDate> {
+        const auto it = table.constFind(QDate(y, m, d));
+        if (it == table.constEnd())
+            return std::nullopt;
+        return *it;
+    };
+}
+
+const QString kSeollal = u"설날@0@1@1@1@0@1@1@"_qs;
+const QString kBuddha = u"부처님오신날@0@1@4@8@0@1@1@"_qs;
+const QString kMaySunday = u"둘째 일요일@1@5@2@1@0@0@1@"_qs;
+const QString kValentine = u"발렌타인데이@0@0@2@14@0@0@1@"_qs;
+const QString kHiddenValentine = u"숨김@0@0@2@14@0@1@0@"_qs;
+} // namespace
+
+void AnnClassTest::find_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("lunar new year") << QStringList{kSeollal} << QDate(2010, 2, 14)
+                                    << QStringList{kSeollal, u"1"_qs};
+    QTest::newRow("lunar day on another solar day")
+        << QStringList{kSeollal} << QDate(2010, 2, 15) << QStringList{u"0"_qs};
+    // 2010-05-01 is a Saturday, so the 2nd is the Sunday of the second week.
+    QTest::newRow("weekday of a week") << QStringList{kMaySunday} << QDate(2010, 5, 2)
+                                       << QStringList{kMaySunday, u"0"_qs};
+    QTest::newRow("same weekday, next week")
+        << QStringList{kMaySunday} << QDate(2010, 5, 9) << QStringList{u"0"_qs};
+    QTest::newRow("hidden never matches") << QStringList{kHiddenValentine} << QDate(2010, 2, 14)
+                                          << QStringList{u"0"_qs};
+    QTest::newRow("holiday and not")
+        << QStringList{kSeollal, kHiddenValentine, kValentine} << QDate(2010, 2, 14)
+        << QStringList{kSeollal, kValentine, u"1"_qs};
+    QTest::newRow("regular 4th month") << QStringList{kBuddha} << QDate(2020, 4, 30)
+                                       << QStringList{kBuddha, u"1"_qs};
+    QTest::newRow("leap 4th month does not match")
+        << QStringList{kBuddha} << QDate(2020, 5, 30) << QStringList{u"0"_qs};
+    QTest::newRow("outside the converter's table")
+        << QStringList{kBuddha, kValentine} << QDate(2011, 2, 14) << QStringList{kValentine, u"0"_qs};
+}
+
+void AnnClassTest::find()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QDate, date);
+    QFETCH(QStringList, expected);
+    test::ProgramFolderFixture fx(false);
+    fx.addUserFolder(kUser);
+    fx.writeLines(annRel(AnnClass::kHolidayFile), annFile(entries));
+    fx.writeLines(annRel(AnnClass::kCelebrateFile), annFile({}));
+    fx.writeLines(annRel(AnnClass::kUserFile), annFile({}));
+
+    AnnClass store(kUser, AnnClass::All);
+    QVERIFY(store.isLoaded());
+    QStringList out{u"stale"_qs};
+    QVERIFY(store.FindAnniversaries(date.year(), date.month(), date.day(), out, tableConverter()));
+    QCOMPARE(out, expected);
+}
+
+void AnnClassTest::whichFiles()
+{
+    test::ProgramFolderFixture fx(false);
+    fx.addUserFolder(kUser);
+    fx.writeLines(annRel(AnnClass::kHolidayFile), annFile({kSeollal}));
+    fx.writeLines(annRel(AnnClass::kCelebrateFile), annFile({kValentine}));
+    fx.writeLines(annRel(AnnClass::kUserFile), annFile({kMaySunday}));
+
+    QCOMPARE(AnnClass(kUser, AnnClass::All).entryLines(), (QStringList{kSeollal, kValentine, kMaySunday}));
+    QCOMPARE(AnnClass(kUser, AnnClass::Provided).entryLines(), (QStringList{kSeollal, kValentine}));
+    QCOMPARE(AnnClass(kUser, AnnClass::Own).entryLines(), QStringList{kMaySunday});
+}
+
+void AnnClassTest::damagedFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("error");
+    const QByteArray head("#anniversary data#\r\n10300\r\n");
+    QTest::newRow("missing") << QByteArray() << int(AnnClass::CannotOpen);
+    QTest::newRow("empty") << QByteArray("") << int(AnnClass::Damaged);
+    QTest::newRow("wrong marker") << QByteArray("#schedule data#\r\n10300\r\n0\r\n") << int(AnnClass::Damaged);
+    QTest::newRow("no count line") << head << int(AnnClass::Damaged);
+    QTest::newRow("count not a number") << head + "2x\r\n" << int(AnnClass::Damaged);
+    QTest::newRow("negative count") << head + "-1\r\n" << int(AnnClass::Damaged);
+    QTest::newRow("count beyond the lines")
+        << head + "3\r\na@0@0@1@1@0@0@1@\r\nb@0@0@1@1@0@0@1@\r\n" << int(AnnClass::Damaged);
+    QTest::newRow("seven fields") << head + "1\r\na@0@0@1@1@0@0@\r\n" << int(AnnClass::Damaged);
+    QTest::newRow("no closing @") << head + "1\r\na@0@0@1@1@0@0@1\r\n" << int(AnnClass::Damaged);
+    QTest::newRow("nine fields") << head + "1\r\na@0@0@1@1@0@0@1@x@\r\n" << int(AnnClass::Damaged);
+    QTest::newRow("day not a number") << head + "1\r\na@0@0@1@1st@0@0@1@\r\n" << int(AnnClass::Damaged);
+    QTest::newRow("d not a number") << head + "1\r\na@0@0@1@1@@0@1@\r\n" << int(AnnClass::Damaged);
+}
+
+void AnnClassTest::damagedFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, error);
+    test::ProgramFolderFixture fx(false);
+    fx.addUserFolder(kUser);
+    fx.writeLines(annRel(AnnClass::kHolidayFile), annFile({kSeollal}));
+    fx.writeLines(annRel(AnnClass::kCelebrateFile), annFile({}));
+    if (error != AnnClass::CannotOpen)
+        fx.writeBytes(annRel(AnnClass::kUserFile), file);
+
+    AnnClass store(kUser, AnnClass::All);
+    QVERIFY(!store.isLoaded());
+    QCOMPARE(store.lastError(), error);
+    QVERIFY(!store.lastErrorText().isEmpty());
+
+    // Searching without a load: the other error, and no lines at all.
+    store.ShowAnniversaryError(AnnClass::NoError);
+    QStringList out{u"untouched"_qs};
+    QVERIFY(!store.FindAnniversaries(2010, 2, 14, out, tableConverter()));
+    QCOMPARE(out, QStringList{u"untouched"_qs});
+    QCOMPARE(store.lastError(), int(AnnClass::CannotOpen));
+    QCOMPARE(store.lastErrorText(), u"기념일 파일을 열 수 없습니다."_qs);
+
+    // The provided files alone are sound.
+    AnnClass provided(kUser, AnnClass::Provided);
+    QVERIFY(provided.isLoaded());
+    QCOMPARE(provided.entryLines(), QStringList{kSeollal});
+}
+
+void AnnClassTest::failedReloadKeepsEntries()
+{
+    test::ProgramFolderFixture fx(false);
+    fx.addUserFolder(kUser);
+    fx.writeLines(annRel(AnnClass::kHolidayFile), annFile({kSeollal}));
+    fx.writeLines(annRel(AnnClass::kCelebrateFile), annFile({kValentine}));
+    fx.writeLines(annRel(AnnClass::kUserFile), annFile({kMaySunday}));
+    AnnClass store(kUser, AnnClass::All);
+    QVERIFY(store.isLoaded());
+
+    fx.writeLines(annRel(AnnClass::kUserFile), {kHeader, u"10300"_qs, u"5"_qs, kMaySunday});
+    QVERIFY(!store.LoadAnniversaries(AnnClass::All));
+    QCOMPARE(store.lastError(), int(AnnClass::Damaged));
+    QCOMPARE(store.lastErrorText(),
+             u"기념일 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."_qs);
+    QVERIFY(store.isLoaded());
+    QCOMPARE(store.entryLines(), (QStringList{kSeollal, kValentine, kMaySunday}));
+}
+
+void AnnClassTest::refreshKeepsShowSwitches()
+{
+    test::ProgramFolderFixture fx(false);
+    fx.addUserFolder(kUser);
+    const QString x = u"엑스@0@0@1@1@0@1@1@"_qs;
+    const QString y = u"와이@0@0@2@2@0@1@1@"_qs;
+    const QString yHidden = u"와이@0@0@2@9@0@0@0@"_qs; // older dates in the user's copy
+    const QString z = u"제트@0@0@3@3@0@0@1@"_qs;
+    fx.writeLines(u"data/userscommon/"_qs + QLatin1String(AnnClass::kHolidayFile), annFile({x, y}));
+    fx.writeLines(annRel(AnnClass::kHolidayFile), annFile({yHidden, z}));
+    fx.writeLines(u"data/userscommon/"_qs + QLatin1String(AnnClass::kCelebrateFile), annFile({kValentine}));
+    fx.writeLines(annRel(AnnClass::kCelebrateFile), annFile({kHiddenValentine}));
+    const QStringList own = annFile({u"엑스@0@0@5@5@0@0@0@"_qs});
+    fx.writeLines(annRel(AnnClass::kUserFile), own);
+
+    AnnClass store(kUser, AnnClass::All);
+    QVERIFY(store.RefreshFromCommon());
+    QCOMPARE(fx.readLines(annRel(AnnClass::kHolidayFile)), annFile({x, u"와이@0@0@2@2@0@1@0@"_qs}));
+    // A different name is a different entry: the template's show stays.
+    QCOMPARE(fx.readLines(annRel(AnnClass::kCelebrateFile)), annFile({kValentine}));
+    QCOMPARE(fx.readLines(annRel(AnnClass::kUserFile)), own);
+    QVERIFY(fx.readBytes(annRel(AnnClass::kHolidayFile)).endsWith("\r\n"));
+}
+
+void AnnClassTest::refreshStopsAtDamagedFile()
+{
+    test::ProgramFolderFixture fx(false);
+    fx.addUserFolder(kUser);
+    fx.writeLines(u"data/userscommon/"_qs + QLatin1String(AnnClass::kHolidayFile), annFile({kSeollal}));
+    fx.writeLines(u"data/userscommon/"_qs + QLatin1String(AnnClass::kCelebrateFile), annFile({kValentine}));
+    const QByteArray damaged("#anniversary data#\r\n10300\r\n4\r\n");
+    fx.writeBytes(annRel(AnnClass::kHolidayFile), damaged);
+    fx.writeLines(annRel(AnnClass::kCelebrateFile), annFile({}));
+
+    AnnClass store(kUser, AnnClass::Provided);
+    QVERIFY(!store.RefreshFromCommon());
+    QCOMPARE(store.lastError(), int(AnnClass::Damaged));
+    QCOMPARE(fx.readBytes(annRel(AnnClass::kHolidayFile)), damaged);
+    QCOMPARE(fx.readLines(annRel(AnnClass::kCelebrateFile)), annFile({})); // not reached
+
+    // A damaged template is not copied either.
+    fx.writeLines(annRel(AnnClass::kHolidayFile), annFile({}));
+    fx.writeLines(u"data/userscommon/"_qs + QLatin1String(AnnClass::kHolidayFile),
+                  {kHeader, u"10300"_qs, u"1"_qs, u"broken@0@"_qs});
+    QVERIFY(!store.RefreshFromCommon());
+    QCOMPARE(store.lastError(), int(AnnClass::Damaged));
+    QCOMPARE(fx.readLines(annRel(AnnClass::kHolidayFile)), annFile({}));
+}
+
+void AnnClassTest::shippedTemplates_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("sample");
+    QTest::newRow("holidays") << QString::fromLatin1(AnnClass::kHolidayFile) << 14
+                              << u"부처님오신날@0@1@4@8@0@1@1@"_qs;
+    QTest::newRow("commemoration days") << QString::fromLatin1(AnnClass::kCelebrateFile) << 29
+                                        << u"4\u00b719 혁명 기념일@0@0@4@19@0@0@1@"_qs;
+    QTest::newRow("user's own") << QString::fromLatin1(AnnClass::kUserFile) << 0 << QString();
+    QTest::newRow("solar terms") << u"anniversary_24term.dwd"_qs << 24 << u"동지@0@0@12@22@0@0@1@"_qs;
+}
+
+void AnnClassTest::shippedTemplates()
+{
+    QFETCH(QString, file);
+    QFETCH(int, count);
+    QFETCH(QString, sample);
+    test::ProgramFolderFixture fx(true);
+    const QByteArray bytes = fx.readBytes(u"data/userscommon/"_qs + file);
+    QVERIFY(bytes.endsWith("\r\n"));
+    QCOMPARE(bytes.count("\r\n"), bytes.count('\n'));
+    QCOMPARE(bytes.count("\r\n"), bytes.count('\r'));
+    const QStringList lines = fx.readLines(u"data/userscommon/"_qs + file);
+    QCOMPARE(lines.mid(0, 3), (QStringList{kHeader, u"10300"_qs, QString::number(count)}));
+    QCOMPARE(lines.size(), count + 3);
+    QVERIFY(AnnClass::parseFile(lines));
+    if (!sample.isEmpty())
+        QVERIFY(lines.contains(sample));
+}
+
+void AnnClassTest::shippedTemplatesSurviveRefresh()
+{
+    test::ProgramFolderFixture fx(true);
+    fx.addUserFolder(kUser);
+    for (const char *name : {AnnClass::kHolidayFile, AnnClass::kCelebrateFile, AnnClass::kUserFile})
+        fx.writeBytes(annRel(name), fx.readBytes(u"data/userscommon/"_qs + QLatin1String(name)));
+    AnnClass store(kUser, AnnClass::All);
+    QVERIFY(store.RefreshFromCommon());
+    for (const char *name : {AnnClass::kHolidayFile, AnnClass::kCelebrateFile})
+        QCOMPARE(fx.readBytes(annRel(name)), fx.readBytes(u"data/userscommon/"_qs + QLatin1String(name)));
+
+    QStringList out;
+    QVERIFY(store.FindAnniversaries(2020, 4, 30, out, tableConverter()));
+    QCOMPARE(out, (QStringList{u"부처님오신날@0@1@4@8@0@1@1@"_qs, u"1"_qs}));
+}
+
+QTEST_GUILESS_MAIN(AnnClassTest)
+#include "tst_annclass.moc"
