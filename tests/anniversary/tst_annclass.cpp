@@ -37,6 +37,16 @@ QString annRel(const char *file)
     return u"users/"_qs + kUser + u"/anniversary/"_qs + QLatin1String(file);
 }
 
+// A user whose three anniversary files hold the given entries.
+void writeUserFiles(test::ProgramFolderFixture &fx, const QStringList &holidays,
+                    const QStringList &celebrations, const QStringList &own)
+{
+    fx.addUserFolder(kUser);
+    fx.writeLines(annRel(AnnClass::kHolidayFile), annFile(holidays));
+    fx.writeLines(annRel(AnnClass::kCelebrateFile), annFile(celebrations));
+    fx.writeLines(annRel(AnnClass::kUserFile), annFile(own));
+}
+
 // Lunar dates of the few solar days these tests use, as the Korean calendar gives them.
 LunarConverter tableConverter()
 {
@@ -93,10 +103,7 @@ void AnnClassTest::find()
     QFETCH(QDate, date);
     QFETCH(QStringList, expected);
     test::ProgramFolderFixture fx(false);
-    fx.addUserFolder(kUser);
-    fx.writeLines(annRel(AnnClass::kHolidayFile), annFile(entries));
-    fx.writeLines(annRel(AnnClass::kCelebrateFile), annFile({}));
-    fx.writeLines(annRel(AnnClass::kUserFile), annFile({}));
+    writeUserFiles(fx, entries, {}, {});
 
     AnnClass store(kUser, AnnClass::All);
     QVERIFY(store.isLoaded());
@@ -108,10 +115,7 @@ void AnnClassTest::find()
 void AnnClassTest::whichFiles()
 {
     test::ProgramFolderFixture fx(false);
-    fx.addUserFolder(kUser);
-    fx.writeLines(annRel(AnnClass::kHolidayFile), annFile({kSeollal}));
-    fx.writeLines(annRel(AnnClass::kCelebrateFile), annFile({kValentine}));
-    fx.writeLines(annRel(AnnClass::kUserFile), annFile({kMaySunday}));
+    writeUserFiles(fx, {kSeollal}, {kValentine}, {kMaySunday});
 
     QCOMPARE(AnnClass(kUser, AnnClass::All).entryLines(), (QStringList{kSeollal, kValentine, kMaySunday}));
     QCOMPARE(AnnClass(kUser, AnnClass::Provided).entryLines(), (QStringList{kSeollal, kValentine}));
@@ -171,10 +175,7 @@ void AnnClassTest::damagedFile()
 void AnnClassTest::failedReloadKeepsEntries()
 {
     test::ProgramFolderFixture fx(false);
-    fx.addUserFolder(kUser);
-    fx.writeLines(annRel(AnnClass::kHolidayFile), annFile({kSeollal}));
-    fx.writeLines(annRel(AnnClass::kCelebrateFile), annFile({kValentine}));
-    fx.writeLines(annRel(AnnClass::kUserFile), annFile({kMaySunday}));
+    writeUserFiles(fx, {kSeollal}, {kValentine}, {kMaySunday});
     AnnClass store(kUser, AnnClass::All);
     QVERIFY(store.isLoaded());
 
