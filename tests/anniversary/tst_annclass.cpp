@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "store/Solnlun.h"
 #include "store/annclass.h"
 
 #include <QMap>
@@ -21,6 +22,9 @@ private Q_SLOTS:
     void shippedTemplates_data();
     void shippedTemplates();
     void shippedTemplatesSurviveRefresh();
+    void realCalendarYear_data();
+    void realCalendarYear();
+    void lunarDayThirty();
 };
 
 namespace {
@@ -282,6 +286,82 @@ void AnnClassTest::shippedTemplatesSurviveRefresh()
     QStringList out;
     QVERIFY(store.FindAnniversaries(2020, 4, 30, out, tableConverter()));
     QCOMPARE(out, (QStringList{u"부처님오신날@0@1@4@8@0@1@1@"_qs, u"1"_qs}));
+}
+
+namespace {
+// Every day of the year on which an entry of that name falls, as "MM-dd".
+QStringList daysOf(AnnClass &store, int year, const QString &name, const LunarConverter &toLunar)
+{
+    QStringList days;
+    for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1)) {
+        QStringList out;
+        if (!store.FindAnniversaries(d.year(), d.month(), d.day(), out, toLunar))
+            return {u"search failed"_qs};
+        for (const QString &line : out) {
+            if (line.startsWith(name + u'@'))
+                days.append(d.toString(u"MM-dd"_qs));
+        }
+    }
+    return days;
+}
+} // namespace
+
+void AnnClassTest::realCalendarYear_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("days");
+    QTest::newRow("seollal 2010") << 2010 << u"설날"_qs << QStringList{u"02-14"_qs, u"02-15"_qs};
+    QTest::newRow("seollal 2020") << 2020 << u"설날"_qs << QStringList{u"01-25"_qs, u"01-26"_qs};
+    // 2020 has a leap 4th month: the 8th of it (05-30) is not Buddha's Birthday again.
+    QTest::newRow("buddha 2020") << 2020 << u"부처님오신날"_qs << QStringList{u"04-30"_qs};
+    QTest::newRow("chuseok 2020") << 2020 << u"추석"_qs
+                                  << QStringList{u"09-30"_qs, u"10-01"_qs, u"10-02"_qs};
+    QTest::newRow("national foundation day") << 2020 << u"개천절"_qs << QStringList{u"10-03"_qs};
+    // 2023 has a leap 2nd month starting 03-22.
+    QTest::newRow("own lunar 2-1 in 2023") << 2023 << u"음력 2월 초하루"_qs << QStringList{u"02-20"_qs};
+}
+
+void AnnClassTest::realCalendarYear()
+{
+    QFETCH(int, year);
+    QFETCH(QString, name);
+    QFETCH(QStringList, days);
+    test::ProgramFolderFixture fx(true);
+    fx.addUserFolder(kUser);
+    for (const char *file : {AnnClass::kHolidayFile, AnnClass::kCelebrateFile})
+        fx.writeBytes(annRel(file), fx.readBytes(u"data/userscommon/"_qs + QLatin1String(file)));
+    fx.writeLines(annRel(AnnClass::kUserFile), annFile({u"음력 2월 초하루@0@1@2@1@0@0@1@"_qs}));
+
+    TSolLun calendar;
+    AnnClass store(kUser, AnnClass::All);
+    QCOMPARE(daysOf(store, year, name, lunarConverterOf(calendar)), days);
+}
+
+void AnnClassTest::lunarDayThirty()
+{
+    test::ProgramFolderFixture fx(false);
+    writeUserFiles(fx, {}, {}, {u"그믐@0@1@1@30@0@0@1@"_qs});
+    AnnClass store(kUser, AnnClass::Own);
+    TSolLun calendar;
+    const LunarConverter toLunar = lunarConverterOf(calendar);
+    int longYears = 0;
+    int shortYears = 0;
+    for (int year = 2011; year <= 2029; ++year) {
+        TSolLun check;
+        check.SetlunYear(year);
+        check.SetlunMonth(1);
+        check.SetlunDay(30);
+        check.SetLeap(false);
+        const bool monthHas30Days = check.Lunar2Solar();
+        (monthHas30Days ? longYears : shortYears) += 1;
+        const QStringList days = daysOf(store, year, u"그믐"_qs, toLunar);
+        QCOMPARE(days.size(), monthHas30Days ? 1 : 0);
+        if (monthHas30Days)
+            QCOMPARE(days.first(), QDate(check.solYear(), check.solMonth(), check.solDay()).toString(u"MM-dd"_qs));
+    }
+    QVERIFY(longYears > 0);
+    QVERIFY(shortYears > 0);
 }
 
 QTEST_GUILESS_MAIN(AnnClassTest)

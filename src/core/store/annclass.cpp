@@ -1,5 +1,6 @@
 #include "annclass.h"
 
+#include "store/Solnlun.h"
 #include "store/dates.h"
 #include "text/linefile.h"
 #include "text/numbers.h"
@@ -14,6 +15,15 @@ const QString kMarker = QStringLiteral("#anniversary data#");
 constexpr int kFirstEntryLine = 3;
 constexpr int kFieldCount = 8;
 } // namespace
+
+LunarConverter lunarConverterOf(TSolLun &calendar)
+{
+    return [&calendar](int year, int month, int day) -> std::optional<LunarDate> {
+        if (!SolarToLunar(year, month, day, calendar))
+            return std::nullopt;
+        return LunarDate{calendar.lunYear(), calendar.lunMonth(), calendar.lunDay(), calendar.isLeap()};
+    };
+}
 
 AnnClass::AnnClass(const QString &userName, int which)
     : m_user(userName)

@@ -20,6 +20,10 @@ struct LunarDate
 // Solar year, month, day to the lunar date; nullopt outside the converter's table.
 using LunarConverter = std::function<std::optional<LunarDate>(int year, int month, int day)>;
 
+class TSolLun;
+// The converter over a calendar component (SolarToLunar); the component must outlive the converter.
+LunarConverter lunarConverterOf(TSolLun &calendar);
+
 // The anniversaries of one user: public holidays, commemoration days and the user's own, read from
 // users/<user>/anniversary/. Errors are kept as a code for the window to show (AnniversaryErrorText).
 class AnnClass final
