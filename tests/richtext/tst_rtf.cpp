@@ -126,6 +126,7 @@ private Q_SLOTS:
     void detailsFileLoads();
     void malformedInputFinishesQuickly_data();
     void malformedInputFinishesQuickly();
+    void pictureCountIsBounded();
 };
 
 void TestRtf::reads_data()
@@ -443,6 +444,19 @@ void TestRtf::malformedInputFinishesQuickly()
         return;
     QCOMPARE(got, expected);
     QCOMPARE(ok, complete);
+}
+
+void TestRtf::pictureCountIsBounded()
+{
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 100000; ++i)
+        rtf += "{\\pict\\pngblip 00}";
+    rtf += "end}";
+    QTextDocument doc;
+    QVERIFY(dw::readRichText(rtf, &doc));
+    const QString text = doc.toPlainText();
+    QCOMPARE(text.count(QChar::ObjectReplacementCharacter), 5000);
+    QVERIFY(text.endsWith(QLatin1String("end")));
 }
 
 QTEST_MAIN(TestRtf)

@@ -28,6 +28,8 @@ constexpr int kMaxDepth = 200;
 // One picture's data; larger pictures become placeholders and their bytes are not kept.
 constexpr qsizetype kMaxPictureBytes = 32 * 1024 * 1024;
 constexpr double kMaxPictureSide = 10000;
+// Pictures in one document; a file of thousands of tiny pictures would otherwise fill the memory.
+constexpr int kMaxPictures = 5000;
 constexpr double kTwipsPerPixel = 15; // 1440 twips an inch, 96 pixels an inch
 
 quint16 le16(QByteArrayView b, qsizetype at)
@@ -136,13 +138,17 @@ int hexValue(char c)
     return -1;
 }
 
+// One image shared by every placeholder.
 QImage placeholderImage()
 {
-    QImage image(32, 32, QImage::Format_RGB32);
-    image.fill(QColor(0xE0, 0xE0, 0xE0));
-    QPainter painter(&image);
-    painter.setPen(QColor(0x90, 0x90, 0x90));
-    painter.drawRect(0, 0, 31, 31);
+    static const QImage image = [] {
+        QImage box(32, 32, QImage::Format_RGB32);
+        box.fill(QColor(0xE0, 0xE0, 0xE0));
+        QPainter painter(&box);
+        painter.setPen(QColor(0x90, 0x90, 0x90));
+        painter.drawRect(0, 0, 31, 31);
+        return box;
+    }();
     return image;
 }
 
@@ -358,6 +364,7 @@ private:
     QHash<int, QTextList *> m_lsLists;
 
     Picture m_pict;
+    int m_pictures = 0;
     std::map<int, QStringDecoder> m_decoders;
 };
 
@@ -915,6 +922,8 @@ void Reader::finishParagraph()
 void Reader::finishPicture()
 {
     Picture pict = std::exchange(m_pict, Picture());
+    if (++m_pictures > kMaxPictures)
+        return;
     flushRun();
     openBlockForContent();
 
