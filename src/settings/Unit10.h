@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+// The welcome window the main window shows once after a new user was created: it offers the user
+// settings together with the on-line quick guide. It frees itself 700 ms after it closes.
+class TForm10 final : public QWidget
+{
+    Q_OBJECT
+public:
+    // openSettings is the main window's settings entry.
+    explicit TForm10(std::function<void()> openSettings = {});
+    ~TForm10() override;
+
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void FormClose();
+    void Timer2Timer();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+
+    std::function<void()> m_openSettings;
+
+    QLabel *Image1 = nullptr;
+    QLabel *Image2 = nullptr;
+    QLabel *Label1 = nullptr;
+    QPushButton *SpeedButton2 = nullptr;
+    QPushButton *SpeedButton3 = nullptr;
+    QTimer *Timer2 = nullptr;
+};
+
+extern TForm10 *Form10;
