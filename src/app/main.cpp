@@ -1,5 +1,6 @@
 #include "login/Unit1.h"
 #include "login/startup.h"
+#include "settings/Unit9.h"
 
 #include "text/programfolder.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
 
     int code = 0;
     try {
+        TForm1::setNewUserWizardOpener([](TForm1 &login) { TForm9::openFrom(&login); });
         Form1 = new TForm1;
         QObject::connect(Form1, &TForm1::programEndRequested, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);

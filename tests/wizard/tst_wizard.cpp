@@ -167,6 +167,7 @@ private Q_SLOTS:
     void failureLeavesNothing_data();
     void failureLeavesNothing();
     void closeBeforeStartCreatesNothing();
+    void shippedDefaultPassword();
     void helpPage_data();
     void helpPage();
     void welcomeButtons_data();
@@ -527,6 +528,18 @@ void WizardTest::closeBeforeStartCreatesNothing()
     QVERIFY(d.get<QTimer>("Timer2")->isActive());
     QCOMPARE(usersFolderEntries(fx), QStringList{u"userlist.vtd"_qs});
     QVERIFY(!QFileInfo::exists(fx.path(u"firstuser.dwd"_qs)));
+}
+
+void WizardTest::shippedDefaultPassword()
+{
+    ProgramFolderFixture fx;
+    Driver d;
+    const auto labels = d.wizard->findChildren<QLabel *>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(), [](const QLabel *label) {
+        return label->text().endsWith(u"설정하지 않고 빈칸으로 놔둘 경우, 기본 암호인 \"pinecroft\"로 설정됩니다."_qs);
+    }));
+    d.click("SpeedButton7");
+    QVERIFY(d.opened.isEmpty());
 }
 
 void WizardTest::helpPage_data()

@@ -11,7 +11,8 @@ namespace dw {
 // below, with its meaning, when a window needs one.
 //
 //   ReplacementVerifier  the password verifier that replaces the old-format verifier at login
-//   WebSiteBaseUrl       the maker's web site ("http://host"), for the usage counter; empty: none
+//   DefaultPassword      the password of a user created without one
+//   WebSiteBaseUrl       the maker's web site ("http://host"): usage counter, help pages; empty: none
 //
 // A missing file or key gives the fallback; callers treat an empty value as "not configured".
 QString installationSetting(QStringView key, const QString &fallback = QString());
