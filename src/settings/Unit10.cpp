@@ -1,5 +1,6 @@
 #include "Unit10.h"
 
+#include "formparts.h"
 #include "helppage.h"
 
 #include <QCloseEvent>
@@ -104,14 +105,6 @@ QPixmap welcomeArt(const QSize &size)
     return art;
 }
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    return button;
-}
-
 } // namespace
 
 TForm10::TForm10(std::function<void()> openSettings) : QWidget(nullptr), m_openSettings(std::move(openSettings))
@@ -127,25 +120,13 @@ TForm10::~TForm10()
 
 void TForm10::buildControls()
 {
-    setObjectName(QStringLiteral("Form10"));
-    setWindowTitle(text("Vantrel Dayweave - 환영합니다!"));
-    setFixedSize(kFormWidth, kFormHeight);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    QFont font(QStringLiteral("돋움"));
-    font.setPixelSize(12);
-    setFont(font);
+    dw::ui::setUpFixedWhiteWindow(this, "Form10", text("Vantrel Dayweave - 환영합니다!"),
+                                  QSize(kFormWidth, kFormHeight));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, kFormWidth, 64);
+    Image1 = dw::ui::makeLabel(this, "Image1", QString(), QRect(0, 0, kFormWidth, 64));
     Image1->setPixmap(titleArt(Image1->size()));
 
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(20, 76, kFormWidth - 40, 120);
+    Image2 = dw::ui::makeLabel(this, "Image2", QString(), QRect(20, 76, kFormWidth - 40, 120));
     Image2->setPixmap(welcomeArt(Image2->size()));
 
     Label1 = new QLabel(text("현재 처음 사용자로, 가장 기본적인 설정만 되어 있는 상태입니다.\n"
@@ -159,25 +140,20 @@ void TForm10::buildControls()
     bold.setBold(true);
     Label1->setFont(bold);
 
-    SpeedButton2 = makeButton(this, "SpeedButton2", text("Dayweave 퀵 가이드 및 사용자 환경설정 시작"),
+    SpeedButton2 = dw::ui::makeButton(this, "SpeedButton2", text("Dayweave 퀵 가이드 및 사용자 환경설정 시작"),
                               QRect(70, 278, kFormWidth - 140, 36));
-    SpeedButton3 = makeButton(this, "SpeedButton3", text("퀵 가이드, 설정 없이 바로 시작"),
+    SpeedButton3 = dw::ui::makeButton(this, "SpeedButton3", text("퀵 가이드, 설정 없이 바로 시작"),
                               QRect(70, 322, kFormWidth - 140, 32));
     QFont big = SpeedButton2->font();
     big.setBold(true);
     SpeedButton2->setFont(big);
     SpeedButton2->setDefault(true);
 
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(700);
+    Timer2 = dw::ui::makeTimer(this, "Timer2", 700);
 
     connect(SpeedButton2, &QPushButton::clicked, this, &TForm10::SpeedButton2Click);
     connect(SpeedButton3, &QPushButton::clicked, this, &TForm10::SpeedButton3Click);
     connect(Timer2, &QTimer::timeout, this, &TForm10::Timer2Timer);
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TForm10::SpeedButton2Click()

@@ -1,5 +1,6 @@
 #include "Unit9.h"
 
+#include "formparts.h"
 #include "helppage.h"
 
 #include "login/messages.h"
@@ -30,6 +31,11 @@
 
 TForm9 *Form9 = nullptr;
 
+using dw::ui::makeButton;
+using dw::ui::makeEdit;
+using dw::ui::makeLabel;
+using dw::ui::makeTimer;
+
 namespace {
 
 constexpr int kFormWidth = 770;
@@ -58,45 +64,12 @@ QString text(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
-    return label;
-}
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::TabFocus);
-    return button;
-}
-
-QLineEdit *makeEdit(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(geometry);
-    return edit;
-}
-
 QRadioButton *makeRadio(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
     auto *radio = new QRadioButton(caption, parent);
     radio->setObjectName(QString::fromLatin1(name));
     radio->setGeometry(geometry);
     return radio;
-}
-
-QTimer *makeTimer(QObject *parent, const char *name, int interval)
-{
-    auto *timer = new QTimer(parent);
-    timer->setObjectName(QString::fromLatin1(name));
-    timer->setInterval(interval);
-    return timer;
 }
 
 // The strip beside every page: a quiet sky-to-white band with a few rounded day cards.
@@ -198,16 +171,8 @@ QWidget *TForm9::makePage(const QString &title, const QStringList &lines)
 
 void TForm9::buildControls()
 {
-    setObjectName(QStringLiteral("Form9"));
-    setWindowTitle(text("Vantrel Dayweave - 사용자 생성하기"));
-    setFixedSize(kFormWidth, kFormHeight);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    QFont font(QStringLiteral("돋움"));
-    font.setPixelSize(12);
-    setFont(font);
+    dw::ui::setUpFixedWhiteWindow(this, "Form9", text("Vantrel Dayweave - 사용자 생성하기"),
+                                  QSize(kFormWidth, kFormHeight));
 
     // Header.
     Label1 = makeLabel(this, "Label1", text("사용자 생성하기"), QRect(20, 10, 400, 26));
@@ -395,9 +360,6 @@ void TForm9::buildControls()
     connect(SpeedButton7, &QPushButton::clicked, this, &TForm9::SpeedButton7Click);
     connect(Timer1, &QTimer::timeout, this, &TForm9::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TForm9::Timer2Timer);
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TForm9::fillPictureList(QListWidget *list, const QString &folder)
