@@ -4,6 +4,7 @@
 #include "login/Unit1.h"
 #include "login/messages.h"
 #include "mainwindowart.h"
+#include "settings/Unit10.h"
 #include "text/clock.h"
 #include "text/installation.h"
 #include "text/numbers.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -537,7 +539,15 @@ void TForm2::FormCreate()
     }
 
     Timer2->start();
-    // The first-user marker stays until the welcome window exists to be shown in its place.
+
+    // A user was created since the last start: greet once, whichever user logs in next.
+    QFile marker(dw::programPath(QStringLiteral("firstuser.dwd")));
+    if (marker.open(QIODevice::ReadOnly)) {
+        marker.close();
+        marker.remove();
+        Form10 = new TForm10([this] { FlatButton6Click(); });
+        Form10->show();
+    }
 
     m_versionLabel->setText(QStringLiteral("Dayweave ") + Form1->state().versionText());
 }

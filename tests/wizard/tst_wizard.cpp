@@ -1,10 +1,13 @@
 #include "fixture.h"
 
+#include "login/Unit1.h"
 #include "login/messages.h"
+#include "mainwindow/Unit2.h"
 #include "settings/Unit10.h"
 #include "settings/Unit9.h"
 #include "settings/helppage.h"
 #include "store/groups.h"
+#include "store/loginstate.h"
 #include "store/newuser.h"
 #include "store/profile.h"
 #include "store/sha1.h"
@@ -170,6 +173,7 @@ private Q_SLOTS:
     void shippedDefaultPassword();
     void helpPage_data();
     void helpPage();
+    void twoUsersThenLoginGreetOnce();
     void welcomeButtons_data();
     void welcomeButtons();
 };
@@ -567,6 +571,66 @@ void WizardTest::helpPage()
         return label->text().contains(u"설정하지 않고 빈칸으로 놔둘 경우, 기본 암호인 \"maplewood\"로 설정됩니다."_qs);
     });
     QVERIFY(named);
+}
+
+QList<TForm10 *> welcomeWindows()
+{
+    QList<TForm10 *> found;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *welcome = qobject_cast<TForm10 *>(w); welcome && welcome->isVisible())
+            found.append(welcome);
+    }
+    return found;
+}
+
+void WizardTest::twoUsersThenLoginGreetOnce()
+{
+    ProgramFolderFixture fx;
+    writeTemplates(fx);
+    for (const QString &name : {u"first"_qs, u"second"_qs}) {
+        Driver d;
+        d.walkToStart(name, u"pw"_qs);
+        d.run();
+        QCOMPARE(d.messages.size(), 1);
+    }
+    QVERIFY(QFileInfo::exists(fx.path(u"firstuser.dwd"_qs)));
+
+    // The login of the second user reads everything the wizard wrote through the login's own loaders.
+    ui::setMessageHandler([](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
+        qWarning("unexpected message: %s", qPrintable(text));
+        return QMessageBox::Ok;
+    });
+    auto login = std::make_unique<TForm1>();
+    Form1 = login.get();
+    LoginState &state = login->state();
+    state.CurrentUser = u"second"_qs;
+    QVERIFY(loadProfile(state).ok());
+    QCOMPARE(checkProfileVersion(state.Profiles), ProfileVersion::Current);
+    QCOMPARE(state.Profiles.value(ProfileVerifier), PasswordVerifierFor(u"pw"_qs));
+    QVERIFY(loadUserSettings(state).ok());
+    QVERIFY(loadGroupFiles(state).ok());
+    QCOMPARE(state.GroupNames, QStringList{u"일반"_qs});
+    QCOMPARE(state.DetailGroupLists[0], QStringList{u"일반"_qs});
+    state.ScreenFont = u"돋움"_qs;
+
+    QVERIFY(welcomeWindows().isEmpty());
+    auto main = std::make_unique<TForm2>();
+    QCOMPARE(welcomeWindows().size(), 1);
+    QCOMPARE(welcomeWindows().first(), Form10);
+    QVERIFY(!QFileInfo::exists(fx.path(u"firstuser.dwd"_qs)));
+    // A later creation of the main window finds no marker.
+    auto again = std::make_unique<TForm2>();
+    QCOMPARE(welcomeWindows().size(), 1);
+
+    QPointer<TForm10> welcome = Form10;
+    welcome->findChild<QPushButton *>(u"SpeedButton3"_qs)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(welcome.isNull(), 3000);
+    QCOMPARE(Form10, nullptr);
+    again.reset();
+    main.reset();
+    Form1 = nullptr;
+    login.reset();
+    ui::setMessageHandler({});
 }
 
 void WizardTest::welcomeButtons_data()
