@@ -13,6 +13,7 @@
 #include "store/sha1.h"
 #include "text/linefile.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -170,6 +171,7 @@ private Q_SLOTS:
     void failureLeavesNothing_data();
     void failureLeavesNothing();
     void closeBeforeStartCreatesNothing();
+    void loginWindowOpensWizardAndListsTheNewUser();
     void shippedDefaultPassword();
     void helpPage_data();
     void helpPage();
@@ -544,6 +546,48 @@ void WizardTest::shippedDefaultPassword()
     }));
     d.click("SpeedButton7");
     QVERIFY(d.opened.isEmpty());
+}
+
+void WizardTest::loginWindowOpensWizardAndListsTheNewUser()
+{
+    ProgramFolderFixture fx;
+    writeTemplates(fx);
+    fx.addCompleteUser(u"kim"_qs);
+    QList<Message> messages;
+    ui::setMessageHandler([&messages](QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons) {
+        messages.append({icon, text});
+        return QMessageBox::Ok;
+    });
+    TForm1::setNewUserWizardOpener([](TForm1 &login) { TForm9::openFrom(&login); });
+    {
+        TForm1 login;
+        login.show();
+        QTest::qWait(50);
+        login.findChild<QAbstractButton *>(u"SpeedButton1"_qs)->click();
+        QPointer<TForm9> wizard = Form9;
+        QVERIFY(wizard);
+        QVERIFY(wizard->isVisible());
+        QVERIFY(!login.isVisible());
+        const auto button = [&wizard](const char *name) {
+            return wizard->findChild<QPushButton *>(QString::fromLatin1(name));
+        };
+        button("SpeedButton1")->click();
+        wizard->findChild<QLineEdit *>(u"Edit1"_qs)->setText(u"lee"_qs);
+        wizard->findChild<QLineEdit *>(u"Edit2"_qs)->setText(u"lee"_qs);
+        for (int page = 1; page < TForm9::kPageCount; ++page)
+            button("SpeedButton1")->click();
+        button("SpeedButton6")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!wizard->isRunning(), 10000);
+        QVERIFY(login.isVisible());
+        auto *users = login.findChild<QListWidget *>(u"ListView1"_qs);
+        QTRY_COMPARE(users->count(), 2);
+        QCOMPARE(users->item(1)->text(), u"lee"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(wizard.isNull(), 3000);
+    }
+    TForm1::setNewUserWizardOpener({});
+    ui::setMessageHandler({});
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().text, u"사용자 계정 생성이 완료되었습니다!"_qs);
 }
 
 void WizardTest::helpPage_data()

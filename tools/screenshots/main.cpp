@@ -5,16 +5,21 @@
 
 #include "fixture.h"
 #include "login/Unit1.h"
+#include "login/messages.h"
 #include "login/startup.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/mainwindowart.h"
+#include "settings/Unit10.h"
+#include "settings/Unit9.h"
 #include "store/profile.h"
 #include "text/programfolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <cstdio>
@@ -66,6 +71,46 @@ bool save(const QPixmap &picture, const QString &folder, const QString &name)
     return ok;
 }
 
+// Every page of the new-user wizard with sample answers, the run half done and the run finished.
+// The finished run leaves the first-user marker, so the main window that follows shows its welcome.
+bool saveWizardPages(const QString &out)
+{
+    dw::ui::setMessageHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::Ok;
+    });
+    bool ok = true;
+    auto *wizard = new TForm9;
+    wizard->show();
+    const auto edit = [wizard](const char *name, const QString &text) {
+        wizard->findChild<QLineEdit *>(QString::fromLatin1(name))->setText(text);
+    };
+    const auto next = [wizard] { wizard->findChild<QPushButton *>(u"SpeedButton1"_s)->click(); };
+    for (int page = 0; page < TForm9::kPageCount; ++page) {
+        if (page == 1) {
+            edit("Edit1", u"이하늘"_s);
+            edit("Edit2", u"하늘"_s);
+            edit("Edit3", u"오늘 할 일을 내일로 미루지 말자"_s);
+        }
+        if (page == 3) {
+            edit("Edit6", u"secret"_s);
+            edit("Edit7", u"secret"_s);
+        }
+        QApplication::processEvents();
+        ok &= save(wizard->grab(), out, u"wizard-page%1"_s.arg(page));
+        next();
+    }
+    wizard->findChild<QPushButton *>(u"SpeedButton6"_s)->click();
+    for (int tick = 0; tick < 4; ++tick)
+        wizard->Timer1Timer();
+    QApplication::processEvents();
+    ok &= save(wizard->grab(), out, u"wizard-running"_s);
+    for (int tick = 0; tick < 10 && wizard->isRunning(); ++tick)
+        wizard->Timer1Timer();
+    delete wizard;
+    dw::ui::setMessageHandler({});
+    return ok;
+}
+
 QPixmap trayPictureSheet()
 {
     QPixmap sheet(12 * 36 + 8, 3 * 36 + 8);
@@ -98,6 +143,7 @@ int main(int argc, char **argv)
     login.show();
     QApplication::processEvents();
     ok &= save(login.grab(), out, u"login"_s);
+    ok &= saveWizardPages(out);
 
     // The login of the sample user, as far as the main window needs it.
     dw::LoginState &state = login.state();
@@ -115,6 +161,13 @@ int main(int argc, char **argv)
     main.show();
     login.hide();
     QApplication::processEvents();
+    if (Form10) {
+        ok &= save(Form10->grab(), out, u"welcome"_s);
+        delete Form10;
+    } else {
+        std::printf("FAILED no welcome window\n");
+        ok = false;
+    }
 
     const struct
     {
