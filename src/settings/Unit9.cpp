@@ -4,6 +4,7 @@
 #include "helppage.h"
 
 #include "login/messages.h"
+#include "mainwindow/filedialogs.h"
 #include "store/newuser.h"
 #include "text/codec.h"
 #include "text/installation.h"
@@ -420,7 +421,7 @@ void TForm9::RadioButton4Click() { refreshProfilePreview(); }
 
 void TForm9::SpeedButton3Click()
 {
-    const QString file = dw::ui::chooseFileToOpen(this, text("JPEG 이미지 파일(*.jpg)"));
+    const QString file = dw::ui::getOpenFileName(this, text("JPEG 이미지 파일(*.jpg)"));
     if (!file.isEmpty())
         Edit4->setText(file);
     refreshBackgroundPreview();
@@ -428,7 +429,7 @@ void TForm9::SpeedButton3Click()
 
 void TForm9::SpeedButton4Click()
 {
-    const QString file = dw::ui::chooseFileToOpen(this, text("JPEG 이미지 파일(*.jpg)"));
+    const QString file = dw::ui::getOpenFileName(this, text("JPEG 이미지 파일(*.jpg)"));
     if (!file.isEmpty())
         Edit5->setText(file);
     refreshProfilePreview();

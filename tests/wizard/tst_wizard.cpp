@@ -5,7 +5,8 @@
 #include "mainwindow/Unit2.h"
 #include "settings/Unit10.h"
 #include "settings/Unit9.h"
-#include "settings/helppage.h"
+#include "mainwindow/filedialogs.h"
+#include "mainwindow/urlopener.h"
 #include "store/groups.h"
 #include "store/loginstate.h"
 #include "store/newuser.h"
@@ -85,7 +86,9 @@ public:
             opened.append(url.toString());
             return true;
         });
-        ui::setFileChooser([this](QWidget *, const QString &) { return chosenFile; });
+        ui::setFileDialogHandler([this](bool save, const QString &filter) {
+            return !save && filter == u"JPEG 이미지 파일(*.jpg)"_qs ? chosenFile : QString();
+        });
         login = new QWidget;
         login->setObjectName(u"login"_qs);
         TForm9::openFrom(login);
@@ -97,7 +100,7 @@ public:
         delete login;
         ui::setMessageHandler({});
         ui::setUrlOpener({});
-        ui::setFileChooser({});
+        ui::setFileDialogHandler({});
         NewUserBuilder::setFailingStepForTest(-1);
     }
 
@@ -597,6 +600,7 @@ void WizardTest::helpPage_data()
     QTest::newRow("site configured") << u"http://127.0.0.1:8080/"_qs
                                      << QStringList{u"http://127.0.0.1:8080/dayweave/help/index.php?name=makeuser"_qs};
     QTest::newRow("no site") << QString() << QStringList();
+    QTest::newRow("not a web address") << u"file:///etc"_qs << QStringList();
 }
 
 void WizardTest::helpPage()
