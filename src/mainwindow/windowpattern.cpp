@@ -50,4 +50,19 @@ void freeAfterClose(QWidget *window, int delayMs, std::function<void()> onClosed
     new CloseWatcher(window, delayMs, std::move(onClosed));
 }
 
+void showSingleInstance(bool &created, QWidget *&window, const std::function<QWidget *()> &create)
+{
+    if (!created || !window) {
+        window = create();
+        created = true;
+        freeAfterClose(window, kWindowFreeDelayMs, [&created, &window] {
+            created = false;
+            window = nullptr;
+        });
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace dw::ui

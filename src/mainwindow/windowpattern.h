@@ -11,6 +11,10 @@ namespace dw::ui {
 // then the window is deleted delayMs later. A close that the window refused changes nothing.
 void freeAfterClose(QWidget *window, int delayMs, std::function<void()> onClosed = {});
 
+// A window that may exist only once: while `created` is set the window in `window` is shown again;
+// otherwise `create` makes a new one first. Its close clears the flag and the pointer, then frees it.
+void showSingleInstance(bool &created, QWidget *&window, const std::function<QWidget *()> &create);
+
 constexpr int kWindowFreeDelayMs = 700;
 constexpr int kScheduleDialogFreeDelayMs = 1000;
 

@@ -8,6 +8,7 @@
 #include "text/clock.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -160,6 +161,20 @@ private Q_SLOTS:
         QVERIFY(form.isVisible());
         QVERIFY(!form.isMinimized());
         QCOMPARE(visiblePanels(form), QStringList{u"FlatPanel3"_s});
+    }
+
+    void applicationQuitClosesTheWindow()
+    {
+        // The program ends through the login window; a minimised main window must not hold the quit.
+        logIn({});
+        TForm2 form;
+        form.setTrayAvailable(false);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); }); // the quit was held
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!form.isVisible());
     }
 
     void trayMenuOpensPages()
@@ -341,6 +356,50 @@ private Q_SLOTS:
         QCOMPARE(child<QWidget>(form, u"Panel1"_s)->palette().color(QPalette::Window), QColor(0xE6, 0xE3, 0xFD));
         form.setBackgroundPicture(m_folder->path(u"users/kim/background.jpg"_s)); // missing: empty picture
         QVERIFY(!child<QLabel>(form, u"Image1"_s)->isHidden());
+    }
+
+    void singleInstanceWindowShownAgainUntilClosed()
+    {
+        bool created = false;
+        QWidget *global = nullptr;
+        int made = 0;
+        const auto create = [&made] {
+            ++made;
+            return new QWidget;
+        };
+        dw::ui::showSingleInstance(created, global, create);
+        QPointer<QWidget> first = global;
+        dw::ui::showSingleInstance(created, global, create);
+        QCOMPARE(made, 1);
+        QCOMPARE(global, first.data());
+        QVERIFY(created);
+
+        first->close();
+        QTRY_VERIFY(!created);
+        QCOMPARE(global, nullptr);
+        dw::ui::showSingleInstance(created, global, create);
+        QCOMPARE(made, 2);
+        QVERIFY(global != first.data());
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 3000);
+        delete global;
+    }
+
+    void refusedCloseKeepsTheWindow()
+    {
+        class Refusing final : public QWidget
+        {
+        protected:
+            void closeEvent(QCloseEvent *e) override { e->ignore(); }
+        };
+        bool closed = false;
+        QPointer<QWidget> window = new Refusing;
+        dw::ui::freeAfterClose(window, 50, [&closed] { closed = true; });
+        window->show();
+        window->close();
+        QTest::qWait(200);
+        QVERIFY(window);
+        QVERIFY(!closed);
+        delete window;
     }
 
     void secondaryWindowFreedAfterClose()
