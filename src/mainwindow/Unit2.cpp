@@ -5,6 +5,7 @@
 #include "login/messages.h"
 #include "mainwindowart.h"
 #include "settings/Unit10.h"
+#include "store/annclass.h"
 #include "text/clock.h"
 #include "text/installation.h"
 #include "text/numbers.h"
@@ -202,8 +203,15 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     SelectedDate = today;
     LastSavedDate = today;
 
-    // The provided anniversaries are rebuilt from the templates at every login; the anniversary store
-    // does it when it lands here.
+    // The provided holidays and commemoration days are rebuilt from the templates at every login.
+    const QString user = Form1->state().CurrentUser;
+    {
+        dw::AnnClass rebuild(user, dw::AnnClass::All);
+        rebuild.RefreshFromCommon();
+        showAnniversaryError(rebuild);
+    }
+    ViewAnniversaries = std::make_unique<dw::AnnClass>(user, dw::AnnClass::All);
+    showAnniversaryError(*ViewAnniversaries);
 
     Timer1Timer();
     AutoHideMenus = false;
@@ -550,6 +558,12 @@ void TForm2::FormCreate()
     }
 
     m_versionLabel->setText(QStringLiteral("Dayweave ") + Form1->state().versionText());
+}
+
+void TForm2::showAnniversaryError(const dw::AnnClass &store)
+{
+    if (store.lastError() != dw::AnnClass::NoError)
+        dw::ui::showError(this, store.lastErrorText());
 }
 
 void TForm2::sendUsageCounter()

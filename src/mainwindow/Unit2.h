@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -16,6 +17,9 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 
+namespace dw {
+class AnnClass;
+}
 namespace dw::ui {
 class RotatedImage;
 }
@@ -36,6 +40,8 @@ public:
     bool GroupsFormCreated = false;
     bool DataSettingsFormCreated = false;
     bool DataImportFormCreated = false;
+    // The anniversaries of the calendar views, kept for the window's life.
+    std::unique_ptr<dw::AnnClass> ViewAnniversaries;
     QDate WeekStartDate;
     QDate WeekEndDate;
     QDate SelectedDate;
@@ -107,6 +113,7 @@ private:
     void watchBar(QWidget *bar);
     void FormCreate();
     void sendUsageCounter();
+    void showAnniversaryError(const dw::AnnClass &store);
 
     // Left bar.
     QFrame *Panel2 = nullptr;

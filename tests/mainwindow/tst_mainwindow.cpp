@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "login/Unit1.h"
+#include "login/messages.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/clockhands.h"
 #include "mainwindow/windowpattern.h"
@@ -74,6 +75,10 @@ private:
         state = m_folder->addCompleteUser(u"kim"_s);
         state.Profiles[dw::ProfileNextScheduleId] = u"5"_s;
         state.ScreenFont = u"돋움"_s;
+        for (const QString &file : {u"anniversary_holiday.dwd"_s, u"anniversary_celebrate.dwd"_s,
+                                    u"anniversary_user.dwd"_s})
+            m_folder->writeBytes(u"users/kim/anniversary/"_s + file,
+                                 m_folder->readBytes(u"data/userscommon/"_s + file));
         state.ValueListEditor1 = dw::SettingsList(settings);
     }
 
@@ -95,9 +100,21 @@ private:
         return shown;
     }
 
+    QStringList m_messages;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        dw::ui::setMessageHandler([this](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
+            m_messages.append(text);
+            return QMessageBox::Ok;
+        });
+    }
+
     void cleanup()
     {
+        const QStringList shown = std::exchange(m_messages, {});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
         dw::Clock::reset();
         Form1 = nullptr;
         m_login.reset();
@@ -343,6 +360,34 @@ private Q_SLOTS:
         QCOMPARE(left->width(), 112);
         QVERIFY(child<QTimer>(form, u"Timer5"_s)->isActive());
         QCOMPARE(bottom->height(), shrunkHeight);
+    }
+
+    void anniversaryFilesRebuiltAtCreation()
+    {
+        logIn({});
+        const QString file = u"users/kim/anniversary/anniversary_holiday.dwd"_s;
+        const QStringList provided = m_folder->readLines(u"data/userscommon/anniversary_holiday.dwd"_s);
+        QStringList mine = provided;
+        QVERIFY(mine.value(3).endsWith(u"@1@"_s));
+        mine[3].replace(mine[3].size() - 2, 1, u"0"_s); // the user hid the first holiday
+        mine.append(u"없어질 날@0@5@5@0@0@0@1@"_s);
+        mine[2] = QString::number(mine[2].toInt() + 1);
+        m_folder->writeLines(file, mine);
+
+        TForm2 form;
+        QStringList expected = provided;
+        expected[3] = mine[3];
+        QCOMPARE(m_folder->readLines(file), expected);
+    }
+
+    void damagedAnniversaryFileIsReported()
+    {
+        logIn({});
+        m_folder->writeLines(u"users/kim/anniversary/anniversary_celebrate.dwd"_s, {u"엉뚱한 내용"_s});
+        TForm2 form;
+        QVERIFY(!m_messages.isEmpty());
+        QVERIFY(m_messages.first().startsWith(u"기념일 파일이 손상되었습니다."_s));
+        m_messages.clear();
     }
 
     void backgroundFromProfile()

@@ -58,6 +58,9 @@ dw::LoginState writeSampleUser(dw::test::ProgramFolderFixture &folder)
     folder.writeLines(u"users/kim/schedules/repeat.dwsd"_s, {u"#schedule data#"_s, u"10300"_s, u"0"_s});
 
     const QString root = folder.root();
+    for (const char *file : {"anniversary_holiday.dwd", "anniversary_celebrate.dwd", "anniversary_user.dwd"})
+        QFile::copy(root + u"data/userscommon/"_s + QLatin1String(file),
+                    dw::userPath(state.CurrentUser, u"anniversary/"_s + QLatin1String(file)));
     QFile::copy(root + u"data/images/background_common/하늘.jpg"_s, dw::userPath(state.CurrentUser, u"background.jpg"_s));
     QFile::copy(root + u"data/images/profile_common/고양이.jpg"_s, dw::userPath(state.CurrentUser, u"myimage.jpg"_s));
     return state;
