@@ -84,40 +84,27 @@ QString text(const char *utf8)
 }
 
 // The header box that opens every page but Home: a gradient with a small picture and the page's
-// title in white bold letters.
-class HeaderBox final : public QWidget
+// title in white bold letters. Plain frame and labels, so that the screen font reaches the title.
+QFrame *makeHeaderBox(const QString &title, dw::ui::Glyph glyph, QWidget *parent)
 {
-public:
-    HeaderBox(const QString &title, dw::ui::Glyph glyph, QWidget *parent)
-        : QWidget(parent), m_title(title), m_picture(dw::ui::glyphPixmap(glyph, 20, Qt::white))
-    {
-        QFont f = font();
-        f.setBold(true);
-        f.setPointSize(11);
-        setFont(f);
-        resize(190, 32);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(0, 0, width(), 0);
-        g.setColorAt(0, dw::colorFromWindows(0x8C4A1E));
-        g.setColorAt(1, dw::colorFromWindows(0xF0D9B4));
-        p.setPen(Qt::NoPen);
-        p.setBrush(g);
-        p.drawRoundedRect(rect(), 3, 3);
-        p.drawPixmap(8, (height() - m_picture.height()) / 2, m_picture);
-        p.setPen(Qt::white);
-        p.drawText(rect().adjusted(36, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, m_title);
-    }
-
-private:
-    QString m_title;
-    QPixmap m_picture;
-};
+    auto *box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("headerBox"));
+    box->setStyleSheet(QStringLiteral(
+        "QFrame#headerBox { border-radius: 3px; background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+        " stop:0 #1e4a8c, stop:1 #b4d9f0); }"));
+    box->setGeometry(8, 8, 190, 32);
+    auto *picture = new QLabel(box);
+    picture->setPixmap(dw::ui::glyphPixmap(glyph, 20, Qt::white));
+    picture->setGeometry(8, 6, 20, 20);
+    auto *caption = new QLabel(title, box);
+    QFont f = caption->font();
+    f.setBold(true);
+    f.setPointSize(11);
+    caption->setFont(f);
+    caption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    caption->setGeometry(36, 0, 150, 32);
+    return box;
+}
 
 QToolButton *makeBarButton(QWidget *parent, const char *name, const QString &caption, dw::ui::Glyph glyph,
                            const QColor &glyphColor, Qt::ToolButtonStyle style)
@@ -367,8 +354,7 @@ QFrame *TForm2::makeMainPanel(const char *name, const QString &title, int glyph)
     panel->setObjectName(QString::fromLatin1(name));
     panel->setProperty("mainPanel", true);
     if (!title.isEmpty()) {
-        auto *header = new HeaderBox(title, dw::ui::Glyph(glyph), panel);
-        header->move(8, 8);
+        makeHeaderBox(title, dw::ui::Glyph(glyph), panel);
     }
     return panel;
 }
@@ -632,12 +618,18 @@ void TForm2::HideAllPanels()
 
 void TForm2::RefreshVisiblePanel()
 {
-    // Each page fills itself from the stores when its content is built; the frame only decides which.
+    // The frame decides which page refreshes; each page's refresh from the stores comes with its
+    // content. No page visible (the background alone) refreshes nothing; the memo never needs it.
     if (FlatPanel1->isVisibleTo(Panel1)) {
+        // Home: today's counts, names and anniversaries.
     } else if (FlatPanel2->isVisibleTo(Panel1)) {
+        // Views: the active view page, then the selected-date panel.
     } else if (FlatPanel3->isVisibleTo(Panel1)) {
+        // Schedule list: the group filter, then the list.
     } else if (FlatPanel6->isVisibleTo(Panel1)) {
+        // Clean-up: the first tab and its list.
     } else if (FlatPanel7->isVisibleTo(Panel1)) {
+        // Routine: today's page, when it is the active page.
     }
 }
 
