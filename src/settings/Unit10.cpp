@@ -4,13 +4,11 @@
 #include "helppage.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 TForm10 *Form10 = nullptr;

@@ -10,7 +10,6 @@
 #include "text/installation.h"
 #include "text/programfolder.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGroupBox>
@@ -25,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QTimer>
@@ -119,16 +117,10 @@ QPixmap sideArt(const QSize &size)
     return art;
 }
 
-bool holdsOnlyCp949(const QString &value)
-{
-    return dw::isCp949Representable(value);
-}
-
 } // namespace
 
 TForm9::TForm9(QWidget *returnTo) : QWidget(nullptr), m_returnTo(returnTo)
 {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     ProgramFolder = dw::programFolder();
     BackgroundPicturesFolder = dw::programPath(QStringLiteral("data/images/background_common/"));
     ProfilePicturesFolder = dw::programPath(QStringLiteral("data/images/profile_common/"));
@@ -458,9 +450,9 @@ bool TForm9::checkBasicInfo()
         break;
     }
     // The profile is stored in CP949: a character it cannot hold would turn into '?'.
-    if (!holdsOnlyCp949(Edit2->text()))
+    if (!dw::isCp949Representable(Edit2->text()))
         return refuse(Edit2, "닉네임(별명)에 한글 코드(CP949)로 나타낼 수 없는 글자가 들어 있습니다.");
-    if (!holdsOnlyCp949(Edit3->text()))
+    if (!dw::isCp949Representable(Edit3->text()))
         return refuse(Edit3, "한마디(좌우명)에 한글 코드(CP949)로 나타낼 수 없는 글자가 들어 있습니다.");
     return true;
 }
