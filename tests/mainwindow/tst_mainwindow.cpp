@@ -311,6 +311,29 @@ private Q_SLOTS:
             QCOMPARE(server.requests.first(), QByteArray("GET /progcounter/dayweave_2_1_0 HTTP/1.1"));
     }
 
+    void viewColoursFromSettings()
+    {
+        logIn({u"Viewcolor_normal=16703710"_s, u"Viewcolor_today=255"_s, u"Update_confirm=1"_s});
+        TForm2 form;
+        QCOMPARE(form.ViewColors[0], QColor(222, 224, 254));
+        QCOMPARE(form.ViewColors[2], QColor(255, 0, 0));
+        QCOMPARE(form.ViewColors[1], QColor(0, 0, 0)); // a missing key leaves black
+        QVERIFY(child<QTimer>(form, u"Timer4"_s)->isActive());
+    }
+
+    void unreadableColourStopsTheCreation()
+    {
+        // Shown as a conversion error; what the creation had not reached yet stays off.
+        logIn({u"Viewcolor_today=abc"_s, u"Update_confirm=1"_s});
+        TForm2 form;
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages.first().contains(u"abc"_s));
+        m_messages.clear();
+        QVERIFY(!child<QTimer>(form, u"Timer4"_s)->isActive());
+        QVERIFY(!child<QTimer>(form, u"Timer2"_s)->isActive());
+        QCOMPARE(visiblePanels(form), QStringList{u"FlatPanel1"_s});
+    }
+
     void addEntryUsesUpOneId()
     {
         logIn({});

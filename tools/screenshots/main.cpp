@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -192,6 +193,20 @@ int main(int argc, char **argv)
         ok &= save(main.grab(), out, QString::fromLatin1(page.name));
     }
     ok &= save(trayPictureSheet(), out, u"tray-pictures"_s);
+
+    QMenu *tray = main.trayMenu();
+    tray->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    ok &= save(tray->grab(), out, u"tray-menu"_s);
+    tray->hide();
+
+    // Both bars shrunk, as they are 3.5 seconds after the last touch with MainPanelHide "1".
+    main.FlatButton1Click();
+    main.AutoHideMenus = true;
+    main.Timer5Timer();
+    main.Timer6Timer();
+    QApplication::processEvents();
+    ok &= save(main.grab(), out, u"main-menus-hidden"_s);
 
     Form2 = nullptr;
     Form1 = nullptr;
