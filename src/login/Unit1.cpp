@@ -3,10 +3,15 @@
 #include "launcher.h"
 #include "messages.h"
 
+#include "mainwindow/Unit2.h"
+#include "store/Schedules.h"
+#include "store/Schedules_repeat.h"
 #include "store/groups.h"
 #include "store/profile.h"
 #include "store/programfiles.h"
 #include "store/sha1.h"
+#include "text/installation.h"
+#include "text/numbers.h"
 #include "text/programfolder.h"
 
 #include <QAbstractItemView>
@@ -126,6 +131,20 @@ QPixmap backgroundArt()
     return art;
 }
 
+// Shown until a user is chosen.
+QPixmap defaultProfileArt()
+{
+    QPixmap art(160, 120);
+    art.fill(QColor(0xf4, 0xf7, 0xfc));
+    QPainter p(&art);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xc8, 0xd6, 0xea));
+    p.drawEllipse(QPointF(80, 46), 22, 22);
+    p.drawRoundedRect(QRectF(42, 74, 76, 60), 30, 30);
+    return art;
+}
+
 QPixmap emptyThumbnail()
 {
     QPixmap thumb(kThumbSize);
@@ -146,6 +165,11 @@ QPixmap userThumbnail(const QString &user)
     if (thumb.size() != kThumbSize)
         thumb = thumb.scaled(kThumbSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return thumb;
+}
+
+QString damagedProfileText()
+{
+    return QStringLiteral("사용자 프로파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
 }
 
 QFrame *makePanel(QWidget *parent, const char *name)
@@ -191,6 +215,9 @@ QTimer *makeTimer(QObject *parent, const char *name, int interval)
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     buildControls();
+    // The stores report file errors through the application's error box.
+    dw::SchClass::setErrorHandler([](const QString &text) { dw::ui::showError(nullptr, text); });
+    dw::SchRepClass::setErrorHandler([](const QString &text) { dw::ui::showError(nullptr, text); });
     ValueListEditor3 = dw::defaultProgramSettings();
     m_state.ScheduleKey = QByteArray(40, '0');
     m_state.SchedulesEncrypted = false;
@@ -238,6 +265,7 @@ void TForm1::buildControls()
 
     Image2 = makeLabel(this, "Image2", QString(), QRect((kFormWidth - 160) / 2, 34, 160, 120));
     Image2->setScaledContents(true);
+    Image2->setPixmap(defaultProfileArt());
     Image2->setFrameShape(QFrame::Box);
     Image2->setStyleSheet(QStringLiteral("QLabel#Image2 { border: 1px solid #b8c8e0; background: #f4f7fc; }"));
 
@@ -444,7 +472,7 @@ void TForm1::showChoosing()
 void TForm1::ListView1DblClick()
 {
     QListWidgetItem *item = ListView1->currentItem();
-    if (!item || !item->isSelected() || Timer1->isActive())
+    if (!item || !item->isSelected() || Timer1->isActive() || m_loggedIn)
         return;
     m_state.CurrentUser = item->text();
     Label3->setText(m_state.CurrentUser);
@@ -455,8 +483,7 @@ void TForm1::ListView1DblClick()
         Image2->setPixmap(picture);
 
     const dw::StoreResult profile = dw::loadProfile(m_state);
-    const QString damagedProfile = QStringLiteral("사용자 프로파일이 손상되었습니다.\n"
-                                                  "프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
+    const QString damagedProfile = damagedProfileText();
     if (!profile.ok()) {
         // The list stays usable: one user's damaged profile must not keep the others out.
         if (profile.damaged())
@@ -576,7 +603,66 @@ void TForm1::SpeedButton5Click()
 void TForm1::Timer1Timer()
 {
     Timer1->stop();
-    // The after-login run is wired in below as the stores land.
+    if (m_loggedIn)
+        return;
+    const QString &user = m_state.CurrentUser;
+    const std::optional<int> nextId = dw::parseStrictInt(m_state.Profiles.value(dw::ProfileNextScheduleId));
+    if (!nextId) {
+        dw::ui::showError(this, damagedProfileText());
+        showChoosing();
+        return;
+    }
+
+    // A group or schedule file that cannot be read leaves the user at the list, with nothing half
+    // loaded in use: the loaders replace the lists only when the whole file was read.
+    const dw::StoreResult groups = dw::loadGroupFiles(m_state);
+    if (!groups.ok()) {
+        dw::ui::showError(this, groups.error);
+        showChoosing();
+        return;
+    }
+    {
+        dw::SchClass store(-1, -1, user, m_state.SchedulesEncrypted, m_state.ScheduleKey,
+                           m_state.EncryptionRunning, m_state.ScheduleLists, m_state.DataVersion);
+        if (!store.LoadSchedules()) {
+            showChoosing();
+            return;
+        }
+    }
+    m_loggedIn = true;
+    const dw::SettingsList &settings = m_state.ValueListEditor1;
+    m_state.ScreenFont = settings.valueOr(u"DefaultFont", QStringLiteral("돋움"));
+
+    Form2 = new TForm2;
+    Form2->NextScheduleId = *nextId;
+    Form2->setNickname(m_state.Profiles.at(dw::ProfileNickname));
+    Form2->setMotto(m_state.Profiles.at(dw::ProfileMotto));
+    if (settings.valueOr(u"AutoMaximize", QString()) == u"1")
+        Form2->setWindowState(Form2->windowState() | Qt::WindowMaximized);
+    if (const auto tray = settings.value(u"AutoGotray"); tray && *tray != u"1")
+        Form2->show();
+    if (const auto v = settings.value(u"CloseConfirm"))
+        m_state.ConfirmClose = *v == u"1";
+    if (const auto v = settings.value(u"ComBackup"))
+        m_state.SkipCloseBackup = *v != u"1";
+
+    const QString &background = m_state.Profiles.at(dw::ProfileBackgroundMode);
+    if (background == u"0") {
+        if (const auto colour = dw::parseStrictInt(m_state.Profiles.at(dw::ProfileBackgroundColour)))
+            Form2->setBackgroundColor(*colour);
+    } else if (background == u"1") {
+        Form2->setBackgroundPicture(dw::userPath(user, QStringLiteral("background.jpg")));
+    }
+    Form2->setProfilePicture(dw::userPath(user, QStringLiteral("myimage.jpg")));
+
+    // Profiles made by the earliest versions carry one fixed verifier of an older form; it is
+    // replaced by the installation's verifier for the same password.
+    static const QString oldFormatVerifier = QStringLiteral("c4e8a2f06b1d9375e0a4c8f2b6d01e93");
+    const QString replacement = dw::installationSetting(u"ReplacementVerifier");
+    if (m_state.Profiles.at(dw::ProfileVerifier) == oldFormatVerifier && !replacement.isEmpty()) {
+        m_state.Profiles[dw::ProfileVerifier] = replacement;
+        SaveProfile();
+    }
     Timer2->start();
 }
 

@@ -94,6 +94,7 @@ private:
 
     dw::LoginState m_state;
     bool m_programSettingsRead = false;
+    bool m_loggedIn = false;
 
     QLabel *Image1 = nullptr;
     QLabel *Label1 = nullptr;
