@@ -48,6 +48,10 @@ struct LoginFixture
     explicit LoginFixture(const QStringList &settings = {}, const QStringList &profileChanges = {})
     {
         home.addCompleteUser(u"kim"_qs);
+        // The anniversary files the wizard copies from the installation's templates.
+        for (const QString &file : {u"anniversary_holiday.dwd"_qs, u"anniversary_celebrate.dwd"_qs,
+                                    u"anniversary_user.dwd"_qs})
+            home.writeBytes(u"users/kim/anniversary/"_qs + file, home.readBytes(u"data/userscommon/"_qs + file));
         home.writeLines(u"users/kim/settings.dwd"_qs, settings);
         home.writeLines(u"users/kim/schedules/schedules.dwsd"_qs,
                         schedulesFile({u"2024-03-05"_qs, u"2024-03-20"_qs, u"2029-12-31"_qs}));
@@ -138,7 +142,7 @@ void AfterLoginTest::run()
     LoginFixture f(settings, {u"2=17"_qs, u"4=별명"_qs, u"5=오늘도 힘내자"_qs});
     const QByteArray profileBefore = f.home.readBytes(u"users/kim/profile.dwd"_qs);
     f.chooseAndRun();
-    QVERIFY(m_shown.isEmpty());
+    QVERIFY2(m_shown.isEmpty(), qPrintable(m_shown.join(u'|')));
 
     const LoginState &state = f.form->state();
     QCOMPARE(state.ScheduleLists.month(2024, 3).count(), 2);
