@@ -190,6 +190,12 @@ void AnnClassTest::failedReloadKeepsEntries()
              u"기념일 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."_qs);
     QVERIFY(store.isLoaded());
     QCOMPARE(store.entryLines(), (QStringList{kSeollal, kValentine, kMaySunday}));
+
+    // The next good load clears the error.
+    fx.writeLines(annRel(AnnClass::kUserFile), annFile({}));
+    QVERIFY(store.LoadAnniversaries(AnnClass::All));
+    QCOMPARE(store.lastError(), int(AnnClass::NoError));
+    QCOMPARE(store.entryLines(), (QStringList{kSeollal, kValentine}));
 }
 
 void AnnClassTest::refreshKeepsShowSwitches()

@@ -118,6 +118,7 @@ std::optional<QList<AnnClass::Entry>> AnnClass::readFile(const QString &path)
 
 bool AnnClass::LoadAnniversaries(int which)
 {
+    m_error = NoError;
     QList<const char *> files;
     if (which == All || which == Provided)
         files << kHolidayFile << kCelebrateFile;
@@ -148,6 +149,7 @@ QStringList AnnClass::entryLines() const
 bool AnnClass::FindAnniversaries(int year, int month, int day, QStringList &out,
                                  const LunarConverter &toLunar)
 {
+    m_error = NoError;
     if (!m_loaded) {
         ShowAnniversaryError(CannotOpen);
         return false;
@@ -220,6 +222,7 @@ bool AnnClass::refreshFile(const char *name)
 
 bool AnnClass::RefreshFromCommon()
 {
+    m_error = NoError;
     for (const char *name : {kHolidayFile, kCelebrateFile}) {
         if (!refreshFile(name))
             return false;

@@ -25,7 +25,8 @@ class TSolLun;
 LunarConverter lunarConverterOf(TSolLun &calendar);
 
 // The anniversaries of one user: public holidays, commemoration days and the user's own, read from
-// users/<user>/anniversary/. Errors are kept as a code for the window to show (AnniversaryErrorText).
+// users/<user>/anniversary/. The core shows no boxes: each operation leaves its error code in
+// lastError() for the window to show (AnniversaryErrorText).
 class AnnClass final
 {
 public:

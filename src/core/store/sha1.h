@@ -45,7 +45,8 @@ private:
 QByteArray IteratedSha1Hex(QByteArrayView text, int count);
 
 // The profile's password verifier (5 runs) and the schedule key (4 runs), over the password's CP949
-// bytes. The verifier of a password is one run over its key.
+// bytes. The verifier of a password is one run over its key. A character CP949 cannot hold would
+// hash as '?': callers refuse such passwords where they are typed.
 QString PasswordVerifierFor(const QString &password);
 QByteArray ScheduleKeyFor(const QString &password);
 
