@@ -18,6 +18,7 @@ int main(int argc, char *argv[])
     // when the last visible window goes to the tray.
     QApplication::setQuitOnLastWindowClosed(false);
     dw::ui::installFontSubstitutions();
+    dw::ui::installHintTiming();
 
     int code = 0;
     try {

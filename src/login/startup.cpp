@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFont>
+#include <QProxyStyle>
 #include <QStandardPaths>
 
 #include <exception>
@@ -46,6 +47,26 @@ bool passSingleInstanceTest(const QStringList &arguments, SingleInstanceLock &lo
     qWarning("%s", qUtf8Printable(text));
     showMessage(nullptr, QMessageBox::Information, text);
     return false;
+}
+
+namespace {
+// Hints appear at once over every window.
+class HintTimingStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ToolTip_WakeUpDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+} // namespace
+
+void installHintTiming()
+{
+    QApplication::setStyle(new HintTimingStyle);
 }
 
 void installFontSubstitutions()

@@ -28,6 +28,9 @@ bool passSingleInstanceTest(const QStringList &arguments, SingleInstanceLock &lo
 // The stored font names of the data files (Korean Windows fonts) shown through the fonts installed here.
 void installFontSubstitutions();
 
+// Hints (tool tips) of every window appear without delay.
+void installHintTiming();
+
 // Exceptions that escape an event handler end in one error box; the program then goes on, and its
 // exit code tells that one happened.
 class PlannerApplication final : public QApplication

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void secondStartIsRefused_data();
     void secondStartIsRefused();
     void copiesOfTheWholeProgram();
+    void automaticLoginInTheWholeProgram();
     void storedFontNameIsShownThroughNanum();
 };
 
@@ -104,6 +105,31 @@ void StartupTest::copiesOfTheWholeProgram()
     stop(refused);
     stop(withArgument);
     stop(first);
+}
+
+// The real timers: the countdown, the after-login run and its one visible trace on disk, the
+// replaced old-format verifier.
+void StartupTest::automaticLoginInTheWholeProgram()
+{
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs, u"c4e8a2f06b1d9375e0a4c8f2b6d01e93"_qs);
+    for (const QString &file : {u"anniversary_holiday.dwd"_qs, u"anniversary_celebrate.dwd"_qs,
+                                u"anniversary_user.dwd"_qs, u"schedules.dwsd"_qs, u"repeat.dwsd"_qs}) {
+        const QString folder = file.endsWith(u".dwsd") ? u"schedules/"_qs : u"anniversary/"_qs;
+        home.writeBytes(u"users/kim/"_qs + folder + file, home.readBytes(u"data/userscommon/"_qs + file));
+    }
+    home.writeLines(u"settings.vtd"_qs, {u"AutoStart=0"_qs, u"AutoLogin=1"_qs, u"AutoLogin_user=kim"_qs});
+
+    QObject owner;
+    QProcess *planner = startPlanner(home.root(), {u"--own-folder"_qs}, &owner);
+    QVERIFY(planner->waitForStarted());
+    QTest::qWait(3000);
+    QCOMPARE(home.readLines(u"users/kim/profile.dwd"_qs).value(ProfileVerifier),
+             u"c4e8a2f06b1d9375e0a4c8f2b6d01e93"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(home.readLines(u"users/kim/profile.dwd"_qs).value(ProfileVerifier),
+                              u"a83f0e62d9c4b7158f2a6e03c9d7b41e8025f6ca"_qs, 30000);
+    QCOMPARE(planner->state(), QProcess::Running);
+    stop(planner);
 }
 
 void StartupTest::storedFontNameIsShownThroughNanum()
