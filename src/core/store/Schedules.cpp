@@ -581,7 +581,15 @@ bool SchClass::ChangeScheduleDate(int day, int number, const QString &date)
     if (!setField(day, number, ScheduleRecord::Date, date))
         return false;
     // The saved bytes are what a reload would read: parse them again rather than read the file back.
-    return applyLoaded(m_work);
+    // The old table goes first, so that two full tables never sit in memory; should the parse
+    // fail, the table is left unloaded and is never saved over the file just written.
+    m_table.clear();
+    if (!parseSchedulesFile(m_work, m_table, &m_error)) {
+        ShowScheduleFileError(kFileDamaged);
+        return false;
+    }
+    m_table.loaded = true;
+    return true;
 }
 
 QStringList SchClass::workList() const

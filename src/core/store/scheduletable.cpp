@@ -4,6 +4,8 @@
 #include "text/linefile.h"
 #include "text/numbers.h"
 
+#include <QStringDecoder>
+
 #include <cstring>
 
 namespace dw {
@@ -51,12 +53,15 @@ std::optional<int> ScheduleRecord::minutes() const
 
 namespace {
 
-// Most fields are ASCII; skipping the CP949 decoder for them keeps the per-day queries cheap.
+// Most fields are ASCII and skip the CP949 decoder; the others share one decoder, since opening
+// a converter costs more than decoding a name.
 QString decodeField(QByteArrayView bytes)
 {
     for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return fromCp949(bytes);
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            thread_local QStringDecoder decoder("windows-949", QStringConverter::Flag::Stateless);
+            return decoder.decode(bytes);
+        }
     }
     return QString::fromLatin1(bytes);
 }
@@ -103,7 +108,7 @@ MonthList::Entry MonthList::describe(QByteArrayView recordBytes, qsizetype begin
 {
     const QByteArrayView date = lineAt(recordBytes, ScheduleRecord::Date);
     const int day = date.size() > 8 ? digitsValue(date.sliced(8, qMin<qsizetype>(2, date.size() - 8))) : -1;
-    return Entry{begin, qint8(day), lineAt(recordBytes, ScheduleRecord::Done) == "1"};
+    return Entry{quint32(begin), qint8(day), lineAt(recordBytes, ScheduleRecord::Done) == "1"};
 }
 
 QByteArray MonthList::encode(const ScheduleRecord &record)
@@ -160,7 +165,7 @@ void MonthList::replace(int index, const ScheduleRecord &record)
     m_entries[index] = describe(encoded, begin);
     const qsizetype delta = encoded.size() - oldSize;
     for (qsizetype i = index + 1; i < m_entries.size(); ++i)
-        m_entries[i].begin += delta;
+        m_entries[i].begin = quint32(m_entries[i].begin + delta);
 }
 
 void MonthList::remove(int index)
@@ -170,7 +175,7 @@ void MonthList::remove(int index)
     m_bytes.remove(begin, size);
     m_entries.removeAt(index);
     for (qsizetype i = index; i < m_entries.size(); ++i)
-        m_entries[i].begin -= size;
+        m_entries[i].begin = quint32(m_entries[i].begin - size);
 }
 
 void MonthList::clear()

@@ -82,14 +82,14 @@ public:
 private:
     struct Entry
     {
-        qsizetype begin;
+        quint32 begin; // one month's records stay far below 4 GiB
         qint8 day;
         bool done;
     };
     static Entry describe(QByteArrayView recordBytes, qsizetype begin);
     qsizetype endOf(int index) const
     {
-        return index + 1 < m_entries.size() ? m_entries[index + 1].begin : m_bytes.size();
+        return index + 1 < m_entries.size() ? qsizetype(m_entries[index + 1].begin) : m_bytes.size();
     }
 
     QByteArray m_bytes;
