@@ -1,0 +1,101 @@
+#include "generator.h"
+
+#include "store/cipher.h"
+#include "store/dates.h"
+#include "store/scheduletable.h"
+#include "text/linefile.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace dw::bench {
+
+const QByteArray kBenchKey = "3f786850e387550fdab836ed7e6dc881de23001b";
+
+namespace {
+
+const QStringList kNames{QStringLiteral("회의"), QStringLiteral("병원 예약"), QStringLiteral("친구 생일 모임"),
+                         QStringLiteral("보고서 마감"), QStringLiteral("운동"), QStringLiteral("장보기")};
+const QStringList kGroups{QStringLiteral("일반"), QStringLiteral("회사"), QStringLiteral("학교")};
+const QStringList kRuleSwitches{QStringLiteral("1000"), QStringLiteral("1010"), QStringLiteral("1100"),
+                                QStringLiteral("1110"), QStringLiteral("1101"), QStringLiteral("0100")};
+
+QStringList header(int count)
+{
+    return {QStringLiteral("#schedule data#"), QStringLiteral("10300"), QString::number(count)};
+}
+
+// Everything but the rule lines, which the callers fill.
+ScheduleRecord baseRecord(QRandomGenerator &rng, int id, int kind, int year, int month, int day)
+{
+    ScheduleRecord r;
+    r[ScheduleRecord::Id] = QString::number(id);
+    r[ScheduleRecord::Done] = rng.bounded(5) == 0 ? QStringLiteral("1") : QStringLiteral("0");
+    r[ScheduleRecord::Name] = kNames[rng.bounded(int(kNames.size()))] + u' ' + QString::number(id);
+    r[ScheduleRecord::Group] = kGroups[rng.bounded(int(kGroups.size()))];
+    r[ScheduleRecord::DetailGroup] = QStringLiteral("일반");
+    r[ScheduleRecord::Kind] = QString::number(kind);
+    r[ScheduleRecord::Alarm] = QString::number(rng.bounded(2));
+    if (rng.bounded(10) == 0)
+        r[ScheduleRecord::Link] = QStringLiteral("https://example.org/") + QString::number(id);
+    r[ScheduleRecord::Date] = DateText(year, month, day);
+    r[ScheduleRecord::TimeSet] = kind == 1 ? QString::number(rng.bounded(1, 9))
+                                           : QString::number(rng.bounded(10) < 7 ? 1 : 0);
+    r[ScheduleRecord::HalfOfDay] = rng.bounded(2) ? QStringLiteral("am") : QStringLiteral("pm");
+    r[ScheduleRecord::Hour] = QString::number(rng.bounded(1, 13));
+    r[ScheduleRecord::Minute] = QString::number(rng.bounded(60));
+    return r;
+}
+
+bool writeLines(const QString &path, const QStringList &lines, bool encrypted)
+{
+    const QByteArray plain = linesToBytes(lines);
+    return writeFileAtomic(path, encrypted ? encipherBytes(plain, kBenchKey, CipherRule::Schedules) : plain);
+}
+
+} // namespace
+
+bool generateUser(const QString &programFolder, const SyntheticUser &user)
+{
+    const QString folder = programFolder + QStringLiteral("/users/") + user.name + QStringLiteral("/schedules/");
+    if (!QDir().mkpath(folder + QStringLiteral("details")))
+        return false;
+    QRandomGenerator rng(user.seed);
+
+    QStringList lines = header(user.normalSchedules);
+    lines.reserve(3 + qsizetype(user.normalSchedules) * ScheduleRecord::kLines);
+    for (int i = 0; i < user.normalSchedules; ++i) {
+        const int year = rng.bounded(1990, 2030);
+        const int month = rng.bounded(1, 13);
+        const int day = rng.bounded(1, DaysInMonth(year, month) + 1);
+        const int kind = rng.bounded(10) == 0 ? 1 : 0;
+        ScheduleRecord r = baseRecord(rng, i + 1, kind, year, month, day);
+        if (kind == 1)
+            r[ScheduleRecord::Rule13] = QStringLiteral("0");
+        r.appendTo(lines);
+    }
+    if (!writeLines(folder + QStringLiteral("schedules.dwsd"), lines, user.encrypted))
+        return false;
+
+    lines = header(user.repeatingSchedules);
+    for (int i = 0; i < user.repeatingSchedules; ++i) {
+        const int year = rng.bounded(1990, 2030);
+        const int month = rng.bounded(1, 13);
+        const int day = rng.bounded(1, DaysInMonth(year, month) + 1);
+        ScheduleRecord r = baseRecord(rng, user.normalSchedules + i + 1, 2, year, month, day);
+        const QString switches = kRuleSwitches[rng.bounded(int(kRuleSwitches.size()))];
+        r[ScheduleRecord::Rule13] = QString::number(year);
+        r[ScheduleRecord::Rule14] = QString::number(month);
+        r[ScheduleRecord::Rule15] = QString::number(day);
+        r[ScheduleRecord::Rule16] = QStringLiteral("0111110");
+        r[ScheduleRecord::Rule17] = switches;
+        r[ScheduleRecord::Rule18] = QString::number(rng.bounded(1, 6));
+        r[ScheduleRecord::Rule19] = switches == u"1101" || rng.bounded(4) == 0 ? QStringLiteral("1")
+                                                                               : QStringLiteral("0");
+        r.appendTo(lines);
+    }
+    return writeLines(folder + QStringLiteral("repeat.dwsd"), lines, user.encrypted);
+}
+
+} // namespace dw::bench

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace dw::bench {
+
+// The key every synthetic user's files are enciphered with.
+extern const QByteArray kBenchKey;
+
+struct SyntheticUser
+{
+    QString name;
+    int normalSchedules = 0;
+    int repeatingSchedules = 0;
+    bool encrypted = false;
+    quint32 seed = 1;
+};
+
+// Writes users/<name>/schedules/ (schedules.dwsd, repeat.dwsd, an empty details folder) under the
+// program folder: normal schedules spread over 1990..2029, plain or enciphered. Returns false on a
+// write error.
+bool generateUser(const QString &programFolder, const SyntheticUser &user);
+
+} // namespace dw::bench
