@@ -48,10 +48,7 @@ struct LoginFixture
     explicit LoginFixture(const QStringList &settings = {}, const QStringList &profileChanges = {})
     {
         home.addCompleteUser(u"kim"_qs);
-        // The anniversary files the wizard copies from the installation's templates.
-        for (const QString &file : {u"anniversary_holiday.dwd"_qs, u"anniversary_celebrate.dwd"_qs,
-                                    u"anniversary_user.dwd"_qs})
-            home.writeBytes(u"users/kim/anniversary/"_qs + file, home.readBytes(u"data/userscommon/"_qs + file));
+        home.addAnniversaryFiles(u"kim"_qs);
         home.writeLines(u"users/kim/settings.dwd"_qs, settings);
         home.writeLines(u"users/kim/schedules/schedules.dwsd"_qs,
                         schedulesFile({u"2024-03-05"_qs, u"2024-03-20"_qs, u"2029-12-31"_qs}));

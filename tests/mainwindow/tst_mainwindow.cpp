@@ -75,10 +75,7 @@ private:
         state = m_folder->addCompleteUser(u"kim"_s);
         state.Profiles[dw::ProfileNextScheduleId] = u"5"_s;
         state.ScreenFont = u"돋움"_s;
-        for (const QString &file : {u"anniversary_holiday.dwd"_s, u"anniversary_celebrate.dwd"_s,
-                                    u"anniversary_user.dwd"_s})
-            m_folder->writeBytes(u"users/kim/anniversary/"_s + file,
-                                 m_folder->readBytes(u"data/userscommon/"_s + file));
+        m_folder->addAnniversaryFiles(u"kim"_s);
         state.ValueListEditor1 = dw::SettingsList(settings);
     }
 

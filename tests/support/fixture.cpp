@@ -82,6 +82,15 @@ LoginState ProgramFolderFixture::addCompleteUser(const QString &name, const QStr
     return state;
 }
 
+void ProgramFolderFixture::addAnniversaryFiles(const QString &name) const
+{
+    for (const char *file : {"anniversary_holiday.dwd", "anniversary_celebrate.dwd", "anniversary_user.dwd"}) {
+        const QString fileName = QString::fromLatin1(file);
+        writeBytes(QStringLiteral("users/") + name + QStringLiteral("/anniversary/") + fileName,
+                   readBytes(QStringLiteral("data/userscommon/") + fileName));
+    }
+}
+
 void ProgramFolderFixture::writeLines(const QString &relative, const QStringList &lines) const
 {
     writeBytes(relative, linesToBytes(lines));

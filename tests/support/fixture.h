@@ -32,6 +32,9 @@ public:
     // "일반". Returns the state that wrote them, with CurrentUser set.
     LoginState addCompleteUser(const QString &name, const QString &verifier = QString());
 
+    // The anniversary files the stores read, copied from the installation's templates.
+    void addAnniversaryFiles(const QString &name) const;
+
     void writeLines(const QString &relative, const QStringList &lines) const;
     void writeBytes(const QString &relative, const QByteArray &bytes) const;
     QStringList readLines(const QString &relative) const;

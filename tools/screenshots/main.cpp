@@ -12,11 +12,13 @@
 #include "settings/Unit10.h"
 #include "settings/Unit9.h"
 #include "store/profile.h"
+#include "store/scheduletable.h"
 #include "text/programfolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPainter>
@@ -32,13 +34,27 @@ namespace {
 QStringList scheduleRecord(int id, const QString &name, const QString &date, const QString &half, int hour,
                            int minute, bool done)
 {
-    return {QString::number(id), done ? u"1"_s : u"0"_s, name, u"0"_s, u"0"_s, u"0"_s, u"0"_s, QString(), date,
-            u"1"_s, half, QString::number(hour), u"%1"_s.arg(minute, 2, 10, QChar(u'0')),
-            u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s};
+    dw::ScheduleRecord r;
+    for (auto &line : r.lines)
+        line = u"0"_s;
+    r[dw::ScheduleRecord::Id] = QString::number(id);
+    r[dw::ScheduleRecord::Done] = done ? u"1"_s : u"0"_s;
+    r[dw::ScheduleRecord::Name] = name;
+    r[dw::ScheduleRecord::Group] = u"일반"_s;
+    r[dw::ScheduleRecord::DetailGroup] = u"일반"_s;
+    r[dw::ScheduleRecord::Link] = QString();
+    r[dw::ScheduleRecord::Date] = date;
+    r[dw::ScheduleRecord::TimeSet] = u"1"_s;
+    r[dw::ScheduleRecord::HalfOfDay] = half;
+    r[dw::ScheduleRecord::Hour] = QString::number(hour);
+    r[dw::ScheduleRecord::Minute] = QString::number(minute);
+    QStringList lines;
+    r.appendTo(lines);
+    return lines;
 }
 
 // One user as the wizard leaves one, with a nickname, a motto, pictures and a few schedules around today.
-dw::LoginState writeSampleUser(dw::test::ProgramFolderFixture &folder)
+void writeSampleUser(dw::test::ProgramFolderFixture &folder)
 {
     dw::LoginState state = folder.addCompleteUser(u"kim"_s);
     state.Profiles[dw::ProfileNextScheduleId] = u"6"_s;
@@ -58,13 +74,13 @@ dw::LoginState writeSampleUser(dw::test::ProgramFolderFixture &folder)
     folder.writeLines(u"users/kim/schedules/schedules.dwsd"_s, schedules);
     folder.writeLines(u"users/kim/schedules/repeat.dwsd"_s, {u"#schedule data#"_s, u"10300"_s, u"0"_s});
 
+    folder.addAnniversaryFiles(state.CurrentUser);
     const QString root = folder.root();
-    for (const char *file : {"anniversary_holiday.dwd", "anniversary_celebrate.dwd", "anniversary_user.dwd"})
-        QFile::copy(root + u"data/userscommon/"_s + QLatin1String(file),
-                    dw::userPath(state.CurrentUser, u"anniversary/"_s + QLatin1String(file)));
     QFile::copy(root + u"data/images/background_common/하늘.jpg"_s, dw::userPath(state.CurrentUser, u"background.jpg"_s));
     QFile::copy(root + u"data/images/profile_common/고양이.jpg"_s, dw::userPath(state.CurrentUser, u"myimage.jpg"_s));
-    return state;
+    QImage(dw::userPath(state.CurrentUser, u"myimage.jpg"_s))
+        .scaled(80, 60, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .save(dw::userPath(state.CurrentUser, u"myimage_thumb.bmp"_s), "BMP");
 }
 
 bool save(const QPixmap &picture, const QString &folder, const QString &name)
@@ -139,7 +155,7 @@ int main(int argc, char **argv)
     QDir().mkpath(out);
 
     dw::test::ProgramFolderFixture folder;
-    const dw::LoginState sample = writeSampleUser(folder);
+    writeSampleUser(folder);
 
     bool ok = true;
     TForm1 login;
@@ -149,19 +165,22 @@ int main(int argc, char **argv)
     ok &= save(login.grab(), out, u"login"_s);
     ok &= saveWizardPages(out);
 
-    // The login of the sample user, as far as the main window needs it.
-    dw::LoginState &state = login.state();
-    state = sample;
-    dw::loadUserSettings(state);
-    state.ScreenFont = state.ValueListEditor1.valueOr(u"DefaultFont", u"돋움"_s);
-
-    TForm2 main;
-    Form2 = &main;
-    main.NextScheduleId = state.Profiles.value(2).toInt();
-    main.setNickname(state.Profiles.value(4));
-    main.setMotto(state.Profiles.value(5));
-    main.setBackgroundPicture(dw::userPath(state.CurrentUser, u"background.jpg"_s));
-    main.setProfilePicture(dw::userPath(state.CurrentUser, u"myimage.jpg"_s));
+    // The sample user logs in through the login window's own run, which creates the main window.
+    login.FormShow();
+    auto *users = login.findChild<QListWidget *>(u"ListView1"_s);
+    const QList<QListWidgetItem *> kim = users ? users->findItems(u"kim"_s, Qt::MatchExactly) : QList<QListWidgetItem *>();
+    if (kim.isEmpty()) {
+        std::printf("FAILED the sample user is not in the login list\n");
+        return 1;
+    }
+    users->setCurrentItem(kim.first());
+    login.ListView1DblClick();
+    login.Timer1Timer();
+    if (!Form2) {
+        std::printf("FAILED the login did not create the main window\n");
+        return 1;
+    }
+    TForm2 &main = *Form2;
     main.show();
     login.hide();
     QApplication::processEvents();
@@ -208,7 +227,7 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     ok &= save(main.grab(), out, u"main-menus-hidden"_s);
 
-    Form2 = nullptr;
+    delete Form2;
     Form1 = nullptr;
     return ok ? 0 : 1;
 }
