@@ -18,10 +18,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMenu>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
 #include <QScreen>
@@ -205,12 +203,15 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
 
     m_siteBaseUrl = dw::installationSetting(u"WebSiteBaseUrl");
 
+    // One application-wide filter: the bars' mouse moves, the client area's size and the
+    // application's quit, which must get past this window's close.
     qApp->installEventFilter(this);
     FormCreate();
 }
 
 TForm2::~TForm2()
 {
+    qApp->removeEventFilter(this);
     if (Form2 == this)
         Form2 = nullptr;
 }
@@ -364,7 +365,6 @@ void TForm2::buildClientArea()
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAutoFillBackground(true);
-    Panel1->installEventFilter(this);
 
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -471,17 +471,11 @@ void TForm2::buildTimers()
     Timer4 = make("Timer4", 1000, false, &TForm2::Timer4Timer);
     Timer5 = make("Timer5", 3500, true, &TForm2::Timer5Timer);
     Timer6 = make("Timer6", 3500, true, &TForm2::Timer6Timer);
-    watchBar(Panel2);
-    watchBar(Panel3);
-}
-
-void TForm2::watchBar(QWidget *bar)
-{
-    bar->setMouseTracking(true);
-    bar->installEventFilter(this);
-    for (QWidget *w : bar->findChildren<QWidget *>()) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
+    // Mouse moves over the bars reach the application-wide filter only while tracked.
+    for (QWidget *bar : {static_cast<QWidget *>(Panel2), static_cast<QWidget *>(Panel3)}) {
+        bar->setMouseTracking(true);
+        for (QWidget *w : bar->findChildren<QWidget *>())
+            w->setMouseTracking(true);
     }
 }
 

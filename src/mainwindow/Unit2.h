@@ -110,7 +110,6 @@ private:
     void showPage(QFrame *panel);
     void layoutClientArea();
     void placeHand(dw::ui::RotatedImage *hand, int angle);
-    void watchBar(QWidget *bar);
     void FormCreate();
     void sendUsageCounter();
     void showAnniversaryError(const dw::AnnClass &store);
