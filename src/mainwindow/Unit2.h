@@ -65,7 +65,6 @@ public:
     void setTrayAvailable(bool available);
     bool trayAvailable() const { return m_trayAvailable; }
     int trayPictureIndex() const { return m_trayPictureIndex; }
-    QSystemTrayIcon *trayIcon() const { return TrayIcon1; }
     QMenu *trayMenu() const { return PopupMenu1; }
 
     void HideAllPanels();
