@@ -237,6 +237,14 @@ private Q_SLOTS:
         QVERIFY(reported.isEmpty());
     }
 
+    void blankLinesAfterTheRecordsAreNotRecords()
+    {
+        fx->writeBytes(kFile, linesToBytes(fileLines({rec(1, "2009-07-01")}) << QString() << QString()));
+        QVERIFY(store(-1, -1, false).LoadSchedules());
+        QCOMPARE(table->month(2009, 7).count(), 1);
+        QVERIFY(reported.isEmpty());
+    }
+
     void encipheredGoldenBytes()
     {
         // 90 bytes: the key position runs on over every CR LF and wraps at 40.
@@ -471,6 +479,8 @@ private Q_SLOTS:
         QTest::newRow("count not a number") << QByteArray(good).replace("\r\n2\r\n", "\r\n2x\r\n") << false;
         QTest::newRow("negative count") << QByteArray(good).replace("\r\n2\r\n", "\r\n-2\r\n") << false;
         QTest::newRow("truncated") << good.left(good.size() - 30) << false;
+        QTest::newRow("count lower than its records")
+            << QByteArray(good).replace("\r\n2\r\n", "\r\n1\r\n") << false;
         QTest::newRow("empty file") << QByteArray() << false;
         QTest::newRow("wrong marker") << QByteArray(good).replace("#schedule", "#scheduel") << false;
         QTest::newRow("plain file read as enciphered") << good << true;

@@ -172,6 +172,11 @@ bool parseSchedulesFile(QByteArrayView plain, ScheduleTable &into, QString *erro
         ++recordsPerSlot[slot];
         found.push_back(f);
     }
+    // Records past the count would be dropped by the next save: such a file is damaged, not short.
+    while (cursor.next(line, crlf)) {
+        if (!line.isEmpty())
+            return fail(error, QStringLiteral("the schedules file holds more lines than its count"));
+    }
 
     for (int slot = 0; slot < kSlots; ++slot) {
         if (recordsPerSlot[slot])
@@ -283,7 +288,7 @@ bool SchClass::SaveSchedules()
     const bool written = writeFileAtomic(
         filePath(), m_encrypted ? encipherBytes(plain, m_key, CipherRule::Schedules) : plain, &m_error);
     if (!written) {
-        report(filePath() + QStringLiteral(": ") + m_error);
+        report(QStringLiteral("일정 파일을 저장하지 못했습니다.\n") + filePath() + QStringLiteral("\n") + m_error);
         return false;
     }
     m_work = std::move(plain);
