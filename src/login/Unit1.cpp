@@ -641,6 +641,8 @@ void TForm1::Timer1Timer()
         Form2->setWindowState(Form2->windowState() | Qt::WindowMaximized);
     if (const auto tray = settings.value(u"AutoGotray"); tray && *tray != u"1")
         Form2->show();
+    else if (!Form2->trayAvailable())
+        Form2->showMinimized(); // no tray to bring it back from: keep the window reachable
     if (const auto v = settings.value(u"CloseConfirm"))
         m_state.ConfirmClose = *v == u"1";
     if (const auto v = settings.value(u"ComBackup"))

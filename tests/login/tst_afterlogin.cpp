@@ -121,8 +121,9 @@ void AfterLoginTest::run_data()
     QTest::addColumn<bool>("skipBackup");
     QTest::addColumn<QString>("font");
     QTest::newRow("defaults") << QStringList() << true << false << false << true << u"돋움"_qs;
-    QTest::newRow("tray and maximised")
-        << QStringList{u"AutoGotray=1"_qs, u"AutoMaximize=1"_qs} << false << true << false << true << u"돋움"_qs;
+    // Offscreen there is no system tray: the window starts minimised instead of hidden.
+    QTest::newRow("tray wanted but none, maximised")
+        << QStringList{u"AutoGotray=1"_qs, u"AutoMaximize=1"_qs} << true << true << false << true << u"돋움"_qs;
     QTest::newRow("close question, backup due, own font")
         << QStringList{u"CloseConfirm=1"_qs, u"ComBackup=1"_qs, u"DefaultFont=굴림"_qs} << true << false << true
         << false << u"굴림"_qs;
@@ -154,6 +155,7 @@ void AfterLoginTest::run()
     QCOMPARE(labelText(Form2, "Label2"), u"별명"_qs);
     QCOMPARE(labelText(Form2, "Label3"), u"오늘도 힘내자"_qs);
     QCOMPARE(Form2->isVisible(), mainShown);
+    QCOMPARE(Form2->windowState().testFlag(Qt::WindowMinimized), settings.contains(u"AutoGotray=1"_qs));
     QCOMPARE(Form2->windowState().testFlag(Qt::WindowMaximized), maximized);
     // An ordinary verifier is not written back; the pictures are missing and the login went on.
     QCOMPARE(f.home.readBytes(u"users/kim/profile.dwd"_qs), profileBefore);
