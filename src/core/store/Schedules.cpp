@@ -41,39 +41,6 @@ bool fail(QString *error, const QString &message)
     return false;
 }
 
-// Lines end at CR LF, a lone LF or a lone CR, as everywhere else; a last line without an end is
-// still a line.
-class LineCursor
-{
-public:
-    explicit LineCursor(QByteArrayView bytes) : m_begin(bytes.data()), m_p(m_begin), m_end(m_p + bytes.size()) {}
-
-    bool next(QByteArrayView &line, bool &endsInCrLf)
-    {
-        if (m_p == m_end)
-            return false;
-        const char *start = m_p;
-        while (m_p < m_end && *m_p != '\r' && *m_p != '\n')
-            ++m_p;
-        line = QByteArrayView(start, m_p - start);
-        endsInCrLf = false;
-        if (m_p < m_end) {
-            if (*m_p == '\r' && m_p + 1 < m_end && m_p[1] == '\n') {
-                endsInCrLf = true;
-                ++m_p;
-            }
-            ++m_p;
-        }
-        return true;
-    }
-    qsizetype offset() const { return m_p - m_begin; }
-
-private:
-    const char *m_begin;
-    const char *m_p;
-    const char *m_end;
-};
-
 // Year from characters 1-4 and month from characters 6-7 of the date line choose the month list;
 // -1 when they do not name a month of the table.
 int slotOf(QByteArrayView date)
@@ -506,26 +473,16 @@ bool SchClass::AddScheduleWithDetails(int id, int done, const QString &name, con
         m_error = QStringLiteral("the schedules are being converted");
         return false;
     }
-    if (!CheckScheduleHeader() || timeParams.size() != 12) {
+    const auto record = ScheduleRecord::fromFields(id, done, name, group, detailGroup, kind, alarm, link,
+                                                   timeParams);
+    if (!CheckScheduleHeader() || !record) {
         m_error = QStringLiteral("no usable month list or incomplete time fields");
         return false;
     }
-    ScheduleRecord record;
-    record[ScheduleRecord::Id] = QString::number(id);
-    record[ScheduleRecord::Done] = QString::number(done);
-    record[ScheduleRecord::Name] = name;
-    record[ScheduleRecord::Group] = group;
-    record[ScheduleRecord::DetailGroup] = detailGroup;
-    record[ScheduleRecord::Kind] = QString::number(kind);
-    record[ScheduleRecord::Alarm] = QString::number(alarm);
-    record[ScheduleRecord::Link] = link;
-    for (int i = 0; i < 12; ++i)
-        record[ScheduleRecord::Date + i] = timeParams[i];
-
-    if (!writeDetailsFile(m_user, record[ScheduleRecord::Id], details, encryptDetails, detailsKey, &m_error))
+    if (!writeDetailsFile(m_user, (*record)[ScheduleRecord::Id], details, encryptDetails, detailsKey, &m_error))
         return false;
     const MonthList before = *current();
-    current()->append(record);
+    current()->append(*record);
     return commit(before);
 }
 

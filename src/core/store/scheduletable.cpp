@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <cstring>
+#include <limits>
 
 namespace dw {
 
@@ -24,6 +25,27 @@ void ScheduleRecord::appendTo(QStringList &list) const
 {
     for (const QString &line : lines)
         list.append(line);
+}
+
+std::optional<ScheduleRecord> ScheduleRecord::fromFields(int id, int done, const QString &name,
+                                                        const QString &group, const QString &detailGroup,
+                                                        int kind, int alarm, const QString &link,
+                                                        const QStringList &timeParams)
+{
+    if (timeParams.size() != kLines - Date)
+        return std::nullopt;
+    ScheduleRecord record;
+    record[Id] = QString::number(id);
+    record[Done] = QString::number(done);
+    record[Name] = name;
+    record[Group] = group;
+    record[DetailGroup] = detailGroup;
+    record[Kind] = QString::number(kind);
+    record[Alarm] = QString::number(alarm);
+    record[Link] = link;
+    for (int i = 0; i < timeParams.size(); ++i)
+        record[Date + i] = timeParams[i];
+    return record;
 }
 
 std::optional<std::array<int, 3>> ScheduleRecord::dateParts() const
@@ -98,6 +120,9 @@ int digitsValue(QByteArrayView text)
     int value = 0;
     for (char c : text) {
         if (c < '0' || c > '9')
+            return -1;
+        // A run of digits too long for an int is not a number either.
+        if (value > (std::numeric_limits<int>::max() - 9) / 10)
             return -1;
         value = value * 10 + (c - '0');
     }

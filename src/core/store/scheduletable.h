@@ -32,6 +32,11 @@ struct ScheduleRecord
     // The 20 lines starting at `first`; nullopt when the list holds fewer.
     static std::optional<ScheduleRecord> fromLines(const QStringList &list, qsizetype first);
     void appendTo(QStringList &list) const;
+    // A new record from the fields the schedule dialog gives: lines 0-7, then the twelve texts of
+    // lines 8-19; nullopt when there are not twelve.
+    static std::optional<ScheduleRecord> fromFields(int id, int done, const QString &name, const QString &group,
+                                                    const QString &detailGroup, int kind, int alarm,
+                                                    const QString &link, const QStringList &timeParams);
 
     // Year, month and day of the date line, read strictly ("yyyy-mm-dd"); nullopt when it is not a date text.
     std::optional<std::array<int, 3>> dateParts() const;

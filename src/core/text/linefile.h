@@ -19,6 +19,39 @@ QStringList linesFromBytes(QByteArrayView bytes);
 // break: CR and LF inside a line are dropped.
 QByteArray linesToBytes(const QStringList &lines);
 
+// Lines end at CR LF, a lone LF or a lone CR, as everywhere else; a last line without an end is
+// still a line.
+class LineCursor final
+{
+public:
+    explicit LineCursor(QByteArrayView bytes) : m_begin(bytes.data()), m_p(m_begin), m_end(m_p + bytes.size()) {}
+
+    bool next(QByteArrayView &line, bool &endsInCrLf)
+    {
+        if (m_p == m_end)
+            return false;
+        const char *start = m_p;
+        while (m_p < m_end && *m_p != '\r' && *m_p != '\n')
+            ++m_p;
+        line = QByteArrayView(start, m_p - start);
+        endsInCrLf = false;
+        if (m_p < m_end) {
+            if (*m_p == '\r' && m_p + 1 < m_end && m_p[1] == '\n') {
+                endsInCrLf = true;
+                ++m_p;
+            }
+            ++m_p;
+        }
+        return true;
+    }
+    qsizetype offset() const { return m_p - m_begin; }
+
+private:
+    const char *m_begin;
+    const char *m_p;
+    const char *m_end;
+};
+
 // Whole-file read. On failure returns nullopt and sets error to a readable reason.
 std::optional<QByteArray> readFileBytes(const QString &path, QString *error = nullptr);
 std::optional<QStringList> readLineFile(const QString &path, QString *error = nullptr);
