@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "store/Schedules_repeat.h"
 #include "store/cipher.h"
+#include "text/codec.h"
 #include "text/linefile.h"
 
 #include <QDir>
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void failedWriteStoresNothing_data();
     void failedWriteStoresNothing();
     void stripHeader();
+    void otherLineEnds();
 };
 
 void RepeatTest::matcher_data()
@@ -250,28 +252,41 @@ void RepeatTest::dayQueriesListTheSameRecords()
 
 void RepeatTest::roundTrip_data()
 {
-    plainAndEnciphered();
+    QTest::addColumn<bool>("encrypted");
+    QTest::addColumn<QByteArray>("rawName"); // bytes put into the first name as they are
+    QTest::newRow("plain") << false << QByteArray();
+    QTest::newRow("enciphered") << true << QByteArray();
+    QTest::newRow("plain, bytes CP949 cannot decode") << false << QByteArray("\xff\x80\xfe");
+    QTest::newRow("enciphered, bytes CP949 cannot decode") << true << QByteArray("\xff\x80\xfe");
 }
 
 void RepeatTest::roundTrip()
 {
     QFETCH(bool, encrypted);
+    QFETCH(QByteArray, rawName);
     test::ProgramFolderFixture fx;
     fx.addUserFolder(kUser);
     const RuleLines rule{u"2009"_qs, u"7"_qs, u"4"_qs, u"0111110"_qs, u"1000"_qs, u"1"_qs, u"0"_qs};
-    // Extended Hangul syllables (똠 8C 63, 뷁 94 EE, 갂 81 41) and a data version other than ours.
+    // Extended Hangul syllables (똠 8C 63, 뷁 94 EE, 갂 81 41), a data version other than ours and a
+    // count with a leading zero: kept as they are.
     QStringList lines = repeatFile({record(57, u"똠뷁갂 회의"_qs, rule), record(58, u"둘째"_qs, rule, u"1"_qs)});
     lines[1] = u"10200"_qs;
-    const QByteArray plain = linesToBytes(lines);
+    lines[2] = u"02"_qs;
+    QByteArray plain = linesToBytes(lines);
+    if (!rawName.isEmpty())
+        plain.replace(toCp949(u"똠뷁갂"), rawName);
     const QByteArray stored = encrypted ? encipherBytes(plain, kKey, CipherRule::Schedules) : plain;
     fx.writeBytes(kRepeatFile, stored);
 
     SchRepClass store(2010, 7, kUser, encrypted, kKey, false);
     QVERIFY(store.isLoaded());
-    QCOMPARE(store.workList(), lines);
-    QStringList names;
-    QVERIFY(store.GetDayScheduleNames(4, names, true));
-    QCOMPARE(names, (QStringList{u"똠뷁갂 회의"_qs, u"둘째"_qs}));
+    QCOMPARE(store.GetRepeatCount(), 2);
+    if (rawName.isEmpty()) {
+        QCOMPARE(store.workList(), lines);
+        QStringList names;
+        QVERIFY(store.GetDayScheduleNames(4, names, true));
+        QCOMPARE(names, (QStringList{u"똠뷁갂 회의"_qs, u"둘째"_qs}));
+    }
 
     QFile::remove(fx.path(kRepeatFile));
     QVERIFY(store.SaveRepeatSchedules());
@@ -505,6 +520,38 @@ void RepeatTest::stripHeader()
     QStringList out;
     QVERIFY(!store.GetDayScheduleNames(4, out, true));
     QCOMPARE(errors.texts, QStringList{kDamaged});
+    // A headless work list is no repeat file: it is never written.
+    const QByteArray before = fx.readBytes(kRepeatFile);
+    QVERIFY(!store.SaveRepeatSchedules());
+    QCOMPARE(fx.readBytes(kRepeatFile), before);
+}
+
+void RepeatTest::otherLineEnds()
+{
+    test::ProgramFolderFixture fx;
+    fx.addUserFolder(kUser);
+    const RuleLines rule{u"2009"_qs, u"7"_qs, u"4"_qs, u"0111110"_qs, u"1000"_qs, u"1"_qs, u"0"_qs};
+    // LF and lone CR line ends, a last line without an end, and two lines past the counted record.
+    QByteArray bytes = linesToBytes(repeatFile({record(57, u"회의"_qs, rule)}) + QStringList{u"x"_qs, u"y"_qs});
+    bytes.replace("\r\n", "\n");
+    bytes.replace("\n57\n0\n", "\n57\r0\r");
+    bytes.chop(1);
+    fx.writeBytes(kRepeatFile, bytes);
+
+    SchRepClass store(2010, 7, kUser, false, kKey, false);
+    QStringList names;
+    QVERIFY(store.GetDayScheduleNames(4, names, true));
+    QCOMPARE(names, QStringList{u"회의"_qs});
+    QVERIFY(store.DeleteRepeatSchedule(57));
+    QCOMPARE(fx.readBytes(kRepeatFile), QByteArray("#schedule data#\r\n10300\r\n0\r\nx\r\ny\r\n"));
+    // A new record goes after the counted ones, before the lines past them.
+    QVERIFY(store.AddRepeatWithDetails(58, 0, u"새"_qs, u"일반"_qs, u"일반"_qs, 2, 0, QString(),
+                                       QStringList(12, u"1"_qs), "x", false, kKey));
+    const QStringList saved = fx.readLines(kRepeatFile);
+    QCOMPARE(saved.size(), 3 + 20 + 2);
+    QCOMPARE(saved[2], u"1"_qs);
+    QCOMPARE(saved[3], u"58"_qs);
+    QCOMPARE(saved.mid(23), (QStringList{u"x"_qs, u"y"_qs}));
 }
 
 QTEST_GUILESS_MAIN(RepeatTest)

@@ -13,15 +13,10 @@ namespace dw {
 
 namespace {
 
-constexpr qsizetype kHeaderLines = 3;
 constexpr qsizetype kKeyLength = 40;
 constexpr int kMaxDay = 31;
 
-const QString &marker()
-{
-    static const QString text = QStringLiteral("#schedule data#");
-    return text;
-}
+constexpr QByteArrayView kMarker = "#schedule data#";
 
 SchRepClass::ErrorHandler &errorHandler()
 {
@@ -29,19 +24,15 @@ SchRepClass::ErrorHandler &errorHandler()
     return handler;
 }
 
-qsizetype recordStart(qsizetype record)
+bool charOn(QByteArrayView text, qsizetype i)
 {
-    return kHeaderLines + ScheduleRecord::kLines * record;
+    return i < text.size() && text[i] == '1';
 }
 
-int numberOrZero(const QString &text)
+void appendLine(QByteArray &to, QByteArrayView line)
 {
-    return parseStrictInt(text).value_or(0);
-}
-
-bool charOn(const QString &text, qsizetype i)
-{
-    return i < text.size() && text[i] == u'1';
+    to.append(line);
+    to.append("\r\n");
 }
 
 } // namespace
@@ -64,22 +55,22 @@ QString SchRepClass::filePath() const
     return userPath(m_user, QStringLiteral("schedules/repeat.dwsd"));
 }
 
-SchRepClass::Rule SchRepClass::parseRule(const QStringList &lines, qsizetype first)
+template<typename LineOf>
+SchRepClass::Rule SchRepClass::parseRule(LineOf lineOf)
 {
     using R = ScheduleRecord;
     Rule rule;
-    rule.done = lines[first + R::Done] == u"1";
-    const QString &switches = lines[first + R::Rule17];
+    const QByteArrayView switches = lineOf(R::Rule17);
     rule.everyYear = charOn(switches, 0);
     rule.everyMonth = charOn(switches, 1);
     rule.lastDay = charOn(switches, 2);
     rule.everyWeek = charOn(switches, 3);
-    rule.weekdayMode = lines[first + R::Rule19] != u"0";
-    rule.year = numberOrZero(lines[first + R::Rule13]);
-    rule.month = numberOrZero(lines[first + R::Rule14]);
-    rule.day = numberOrZero(lines[first + R::Rule15]);
-    rule.week = numberOrZero(lines[first + R::Rule18]);
-    const QString &weekdays = lines[first + R::Rule16];
+    rule.weekdayMode = lineOf(R::Rule19) != "0";
+    rule.year = digitsValue(lineOf(R::Rule13));
+    rule.month = digitsValue(lineOf(R::Rule14));
+    rule.day = digitsValue(lineOf(R::Rule15));
+    rule.week = digitsValue(lineOf(R::Rule18));
+    const QByteArrayView weekdays = lineOf(R::Rule16);
     for (int w = 0; w < 7; ++w) {
         if (charOn(weekdays, w))
             rule.weekdays |= std::uint8_t(1u << w);
@@ -89,15 +80,19 @@ SchRepClass::Rule SchRepClass::parseRule(const QStringList &lines, qsizetype fir
 
 bool SchRepClass::LoadRepeatSchedules()
 {
-    m_lines.clear();
+    m_version.clear();
+    m_countLine.clear();
+    m_records.clear();
+    m_trailing.clear();
     m_rules.clear();
     m_masksValid = false;
+    m_stripped = false;
     m_loaded = false;
     m_error.clear();
 
     QString readError;
-    const auto bytes = readFileBytes(filePath(), &readError);
-    if (!bytes) {
+    const auto stored = readFileBytes(filePath(), &readError);
+    if (!stored) {
         m_error = readError;
         return false;
     }
@@ -105,38 +100,82 @@ bool SchRepClass::LoadRepeatSchedules()
         m_error = QStringLiteral("schedule key shorter than %1 characters").arg(kKeyLength);
         return false;
     }
-    QStringList lines = linesFromBytes(
-        m_encrypted ? decipherBytes(*bytes, m_key, CipherRule::Schedules) : *bytes);
+    const QByteArray plain = m_encrypted ? decipherBytes(*stored, m_key, CipherRule::Schedules) : *stored;
 
-    // Anything short of a whole file leaves the object empty: a save from it is refused, so the user's
-    // file is never written over with less than it held.
-    if (lines.size() < kHeaderLines || lines[0] != marker()) {
+    // Parsed into locals and put in place only when the whole file was read: a failed load leaves
+    // the object empty, and an empty object refuses to save over the user's file.
+    LineCursor cursor(plain);
+    QByteArrayView marker, version, countLine;
+    bool crlf = false;
+    if (!cursor.next(marker, crlf) || marker != kMarker) {
         m_error = QStringLiteral("repeat file: no schedule marker");
         return false;
     }
-    const auto count = parseStrictInt(lines[2]);
+    const auto count = cursor.next(version, crlf) && cursor.next(countLine, crlf)
+                           ? parseStrictInt(QString::fromLatin1(countLine))
+                           : std::nullopt;
     if (!count || *count < 0) {
         m_error = QStringLiteral("repeat file: count is not a number");
         return false;
     }
-    if (lines.size() < recordStart(*count)) {
-        m_error = QStringLiteral("repeat file: %1 records promised, fewer present").arg(*count);
-        return false;
-    }
 
+    MonthList records;
     QList<Rule> rules;
-    rules.reserve(*count);
-    for (qsizetype r = 0; r < *count; ++r)
-        rules.append(parseRule(lines, recordStart(r)));
-    m_lines = std::move(lines);
+    // The count is not trusted for sizes: each record needs at least 40 bytes of line ends.
+    const qsizetype expected = qMin<qsizetype>(*count, plain.size() / (2 * ScheduleRecord::kLines) + 1);
+    records.reserve(expected, plain.size());
+    rules.reserve(expected);
+    std::array<QByteArrayView, ScheduleRecord::kLines> lines;
+    for (int r = 0; r < *count; ++r) {
+        const qsizetype begin = cursor.offset();
+        bool clean = true;
+        for (auto &line : lines) {
+            if (!cursor.next(line, crlf)) {
+                m_error = QStringLiteral("repeat file: %1 records promised, fewer present").arg(*count);
+                return false;
+            }
+            clean = clean && crlf;
+        }
+        rules.append(parseRule([&](int field) { return lines[field]; }));
+        if (clean) {
+            records.appendEncoded(QByteArrayView(plain).sliced(begin, cursor.offset() - begin));
+        } else {
+            QByteArray normal;
+            for (const QByteArrayView &line : lines)
+                appendLine(normal, line);
+            records.appendEncoded(normal);
+        }
+    }
+    QByteArray trailing;
+    for (QByteArrayView line; cursor.next(line, crlf);)
+        appendLine(trailing, line);
+
+    m_version = version.toByteArray();
+    m_countLine = countLine.toByteArray();
+    m_records = std::move(records);
+    m_trailing = std::move(trailing);
     m_rules = std::move(rules);
     m_loaded = true;
     return true;
 }
 
+QByteArray SchRepClass::fileBytes() const
+{
+    QByteArray bytes;
+    bytes.reserve(kMarker.size() + m_version.size() + m_countLine.size() + 6 + m_records.bytes().size()
+                  + m_trailing.size());
+    appendLine(bytes, kMarker);
+    appendLine(bytes, m_version);
+    appendLine(bytes, m_countLine);
+    bytes.append(m_records.bytes());
+    bytes.append(m_trailing);
+    return bytes;
+}
+
 bool SchRepClass::SaveRepeatSchedules()
 {
-    if (!m_loaded) {
+    // Without its header the work list is no repeat file; the backup strips it only to read.
+    if (!m_loaded || m_stripped) {
         m_error = QStringLiteral("repeat file was not read whole; not saved");
         return false;
     }
@@ -144,36 +183,46 @@ bool SchRepClass::SaveRepeatSchedules()
         m_error = QStringLiteral("schedule key shorter than %1 characters").arg(kKeyLength);
         return false;
     }
-    const QByteArray plain = linesToBytes(m_lines);
+    const QByteArray plain = fileBytes();
     const QByteArray bytes = m_encrypted ? encipherBytes(plain, m_key, CipherRule::Schedules) : plain;
     return writeFileAtomic(filePath(), bytes, &m_error);
 }
 
-bool SchRepClass::commit(QStringList lines)
+bool SchRepClass::commit(const MonthList &before, const QList<Rule> &rulesBefore)
 {
-    std::swap(m_lines, lines);
+    const QByteArray countBefore = m_countLine;
+    m_countLine = QByteArray::number(m_records.count());
+    m_masksValid = false;
     if (SaveRepeatSchedules())
         return true;
-    std::swap(m_lines, lines);
+    m_records = before;
+    m_rules = rulesBefore;
+    m_countLine = countBefore;
     return false;
+}
+
+QStringList SchRepClass::workList() const
+{
+    if (!m_loaded)
+        return {};
+    QStringList lines = linesFromBytes(fileBytes());
+    if (m_stripped)
+        lines.remove(0, 2);
+    return lines;
 }
 
 bool SchRepClass::CheckRepeatHeader() const
 {
-    return !m_lines.isEmpty() && m_lines[0] == marker();
+    return m_loaded && !m_stripped;
 }
 
 int SchRepClass::GetRepeatCount() const
 {
-    if (m_lines.size() < kHeaderLines)
+    if (!m_loaded)
         return -1;
-    return parseStrictInt(m_lines[2]).value_or(-1);
-}
-
-void SchRepClass::StripRepeatHeader()
-{
-    if (m_lines.size() >= 2)
-        m_lines.remove(0, 2);
+    if (!m_stripped)
+        return m_records.count();
+    return parseStrictInt(workList().value(2)).value_or(-1);
 }
 
 void SchRepClass::ShowRepeatFileError(int code) const
@@ -188,8 +237,7 @@ bool SchRepClass::guard()
 {
     if (m_busy)
         return false;
-    // After StripRepeatHeader the records no longer sit where the rules say; treat it as damaged.
-    if (!m_loaded || !CheckRepeatHeader()) {
+    if (!CheckRepeatHeader()) {
         ShowRepeatFileError(kFileDamaged);
         return false;
     }
@@ -255,7 +303,7 @@ QList<int> SchRepClass::matching(int day, bool includeDone)
     const auto &masks = dayMasks();
     const std::uint32_t bit = 1u << day;
     for (qsizetype r = 0; r < masks.size(); ++r) {
-        if ((masks[r] & bit) && (includeDone || !m_rules[r].done))
+        if ((masks[r] & bit) && (includeDone || !m_records.isDone(int(r))))
             found.append(int(r));
     }
     return found;
@@ -267,7 +315,7 @@ bool SchRepClass::fieldOfMatches(int day, int field, QStringList &out, bool incl
         return false;
     out.clear();
     for (int r : matching(day, includeDone))
-        out.append(m_lines[recordStart(r) + field]);
+        out.append(m_records.line(r, field));
     return true;
 }
 
@@ -288,7 +336,7 @@ bool SchRepClass::GetMonthDayCounts(QStringList &out, bool includeDone)
     std::array<int, kMaxDay + 2> counts{};
     const auto &masks = dayMasks();
     for (qsizetype r = 0; r < masks.size(); ++r) {
-        if (!includeDone && m_rules[r].done)
+        if (!includeDone && m_records.isDone(int(r)))
             continue;
         for (std::uint32_t mask = masks[r]; mask != 0; mask &= mask - 1)
             ++counts[std::countr_zero(mask)];
@@ -311,10 +359,9 @@ bool SchRepClass::GetDayTimes(int day, QStringList &times, QStringList &periods,
     times.clear();
     periods.clear();
     for (int r : matching(day, includeDone)) {
-        const auto record = ScheduleRecord::fromLines(m_lines, recordStart(r));
         int minutes = -1;
-        if (record && (*record)[ScheduleRecord::TimeSet] == u"1")
-            minutes = record->minutes().value_or(-1);
+        if (m_records.lineBytes(r, ScheduleRecord::TimeSet) == "1")
+            minutes = m_records.record(r).minutes().value_or(-1);
         times.append(QString::number(minutes));
         periods.append(QString());
     }
@@ -341,8 +388,7 @@ bool SchRepClass::GetScheduleRecord(int day, int number, QStringList &out, bool 
         out.append(QStringLiteral("err"));
         return true;
     }
-    const qsizetype first = recordStart(found[number]);
-    out = m_lines.mid(first, ScheduleRecord::kLines);
+    m_records.record(found[number]).appendTo(out);
     return true;
 }
 
@@ -354,59 +400,38 @@ bool SchRepClass::AddRepeatWithDetails(int id, int done, const QString &name, co
     // A refused add reports failure, so the dialog keeps what the user typed.
     if (!guard())
         return false;
-    if (timeParams.size() != ScheduleRecord::kLines - ScheduleRecord::Date) {
+    const auto record = ScheduleRecord::fromFields(id, done, name, group, detailGroup, kind, alarm, link,
+                                                   timeParams);
+    if (!record) {
         m_error = QStringLiteral("a record needs twelve time and rule texts");
         return false;
     }
 
-    ScheduleRecord record;
-    record[ScheduleRecord::Id] = QString::number(id);
-    record[ScheduleRecord::Done] = QString::number(done);
-    record[ScheduleRecord::Name] = name;
-    record[ScheduleRecord::Group] = group;
-    record[ScheduleRecord::DetailGroup] = detailGroup;
-    record[ScheduleRecord::Kind] = QString::number(kind);
-    record[ScheduleRecord::Alarm] = QString::number(alarm);
-    record[ScheduleRecord::Link] = link;
-    for (int i = 0; i < timeParams.size(); ++i)
-        record[ScheduleRecord::Date + i] = timeParams[i];
-
     // Details first: if they cannot be written, no record points at a missing file.
-    if (!writeDetailsFile(m_user, QString::number(id), details, encryptDetails, detailsKey, &m_error))
+    if (!writeDetailsFile(m_user, (*record)[ScheduleRecord::Id], details, encryptDetails, detailsKey, &m_error))
         return false;
 
-    const qsizetype count = m_rules.size();
-    const qsizetype at = recordStart(count);
-    // Lines past the counted records (if a file has any) stay after them.
-    QStringList lines = m_lines.mid(0, at);
-    lines.reserve(m_lines.size() + ScheduleRecord::kLines);
-    record.appendTo(lines);
-    lines += m_lines.mid(at);
-    lines[2] = QString::number(count + 1);
-    if (!commit(std::move(lines)))
-        return false;
-    // Parse the rule from the lines as stored, so it reads exactly as after a reload.
-    m_rules.append(parseRule(m_lines, recordStart(count)));
-    m_masksValid = false;
-    return true;
+    const MonthList before = m_records;
+    const QList<Rule> rulesBefore = m_rules;
+    m_records.append(*record);
+    const int added = m_records.count() - 1;
+    m_rules.append(parseRule([&](int field) { return m_records.lineBytes(added, field); }));
+    return commit(before, rulesBefore);
 }
 
 bool SchRepClass::DeleteRepeatSchedule(int id)
 {
     if (!guard())
         return false;
-    const QString idText = QString::number(id);
-    for (qsizetype r = 0; r < m_rules.size(); ++r) {
-        if (m_lines[recordStart(r)] != idText)
+    const QByteArray idText = QByteArray::number(id);
+    for (int r = 0; r < m_records.count(); ++r) {
+        if (m_records.lineBytes(r, ScheduleRecord::Id) != idText)
             continue;
-        QStringList lines = m_lines;
-        lines.remove(recordStart(r), ScheduleRecord::kLines);
-        lines[2] = QString::number(m_rules.size() - 1);
-        if (!commit(std::move(lines)))
-            return false;
+        const MonthList before = m_records;
+        const QList<Rule> rulesBefore = m_rules;
+        m_records.remove(r);
         m_rules.remove(r);
-        m_masksValid = false;
-        return true;
+        return commit(before, rulesBefore);
     }
     return false;
 }

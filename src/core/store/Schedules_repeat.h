@@ -38,8 +38,9 @@ public:
     bool CheckRepeatHeader() const;
     // Line 2 of the work list as a number; -1 when it is not one.
     int GetRepeatCount() const;
-    // Drops the marker and version lines (memory only): the count line becomes line 0.
-    void StripRepeatHeader();
+    // Drops the marker and version lines (memory only): the count line becomes line 0. A stripped
+    // object no longer answers queries and is never saved.
+    void StripRepeatHeader() { m_stripped = true; }
     void SetRepeatEncryption(bool encrypted) { m_encrypted = encrypted; }
     void ShowRepeatFileError(int code) const;
 
@@ -63,36 +64,44 @@ public:
     // Removes the first record with this id and saves. False when busy, damaged, not found or not saved.
     bool DeleteRepeatSchedule(int id);
 
-    const QStringList &workList() const { return m_lines; }
+    // The file's lines as they stand in memory (after StripRepeatHeader, without marker and version).
+    QStringList workList() const;
     bool isLoaded() const { return m_loaded; }
     // The reason of the last failed load or save, for logs and messages.
     QString errorText() const { return m_error; }
 
 private:
-    // A record's rule, read once at load. A field that is not a number stays unset and never matches.
+    // A record's rule, read once at load. A field that is not a number never matches.
     struct Rule
     {
-        bool done = false;
         bool everyYear = false, everyMonth = false, lastDay = false, everyWeek = false;
         bool weekdayMode = false;
-        int year = 0, month = 0, day = 0, week = 0; // 0: not a number
-        std::uint8_t weekdays = 0;                  // bit w = Sunday + w
+        int year = -1, month = -1, day = -1, week = -1;
+        std::uint8_t weekdays = 0; // bit w = Sunday + w
     };
-    static Rule parseRule(const QStringList &lines, qsizetype first);
+    template<typename LineOf>
+    static Rule parseRule(LineOf lineOf);
 
     bool guard();
-    // Saves `lines` as the new work list; on failure the old one stays.
-    bool commit(QStringList lines);
     // Bit d (1..31) set when the record's rule falls on day d of the object's month; built once.
     const QList<std::uint32_t> &dayMasks();
     QList<int> matching(int day, bool includeDone);
     bool fieldOfMatches(int day, int field, QStringList &out, bool includeDone);
+    // Saves the edited records; on failure puts `before` back.
+    bool commit(const MonthList &before, const QList<Rule> &rulesBefore);
+    QByteArray fileBytes() const;
     QString filePath() const;
 
-    QStringList m_lines;
+    // The file as read: the version and count lines as stored, the records as their bytes, and
+    // any lines past the counted records, kept after them.
+    QByteArray m_version;
+    QByteArray m_countLine;
+    MonthList m_records;
+    QByteArray m_trailing;
     QList<Rule> m_rules;
     QList<std::uint32_t> m_masks;
     bool m_masksValid = false;
+    bool m_stripped = false;
     QString m_user;
     QByteArray m_key;
     bool m_encrypted;
