@@ -203,7 +203,7 @@ int main(int argc, char **argv)
         }
         for (bool encrypted : {false, true}) {
             bench::SyntheticUser user;
-            user.name = QStringLiteral("%1%2%3").arg(QLatin1StringView(c.kind)).arg(c.count).arg(encrypted ? u'e' : u'p');
+            user.name = QStringLiteral("%1%2%3").arg(QLatin1StringView(c.kind)).arg(c.count).arg(QChar(encrypted ? u'e' : u'p'));
             user.encrypted = encrypted;
             (qstrcmp(c.kind, "normal") == 0 ? user.normalSchedules : user.repeatingSchedules) = c.count;
             // A separate process writes the user, so its memory never counts in this process's peak,

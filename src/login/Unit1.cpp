@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "formparts.h"
 #include "launcher.h"
 #include "messages.h"
 
@@ -49,6 +50,9 @@
 TForm1 *Form1 = nullptr;
 
 namespace {
+
+using dw::ui::makeLabel;
+using dw::ui::makeTimer;
 
 constexpr int kFormWidth = 457;
 constexpr int kFormHeight = 473;
@@ -182,14 +186,6 @@ QFrame *makePanel(QWidget *parent, const char *name)
     return panel;
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(geometry);
-    return label;
-}
-
 QToolButton *makeSpeedButton(QWidget *parent, const char *name, const QString &hint,
                              QStyle::StandardPixmap icon, const QRect &geometry)
 {
@@ -200,14 +196,6 @@ QToolButton *makeSpeedButton(QWidget *parent, const char *name, const QString &h
     button->setIcon(parent->style()->standardIcon(icon));
     button->setGeometry(geometry);
     return button;
-}
-
-QTimer *makeTimer(QObject *parent, const char *name, int interval)
-{
-    auto *timer = new QTimer(parent);
-    timer->setObjectName(QString::fromLatin1(name));
-    timer->setInterval(interval);
-    return timer;
 }
 
 } // namespace

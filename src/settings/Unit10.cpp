@@ -1,6 +1,6 @@
 #include "Unit10.h"
 
-#include "formparts.h"
+#include "login/formparts.h"
 #include "helppage.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "Unit9.h"
 
-#include "formparts.h"
+#include "login/formparts.h"
 #include "helppage.h"
 
 #include "login/messages.h"

@@ -1,4 +1,4 @@
-#include "formparts.h"
+#include "login/formparts.h"
 
 #include <QGuiApplication>
 #include <QLabel>

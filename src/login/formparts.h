@@ -1,6 +1,6 @@
 #pragma once
 
-// Small builders the settings windows share: every control gets its objectName and geometry at once.
+// Small builders the windows share: every control gets its objectName and geometry at once.
 
 #include <QRect>
 #include <QSize>
