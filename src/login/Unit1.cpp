@@ -488,8 +488,11 @@ void TForm1::ListView1DblClick()
         return;
     case dw::ProfileVersion::NeedsUpgrade:
         if (dw::ui::askYesNo(this, QStringLiteral("사용자 프로파일 및 일정 업데이트가 필요합니다.\n"
-                                                  "사용자 데이터 업그레이드를 실행할까요?")))
-            dw::ui::startProgram(dw::ui::siblingProgramFile(QStringLiteral("datalift")));
+                                                  "사용자 데이터 업그레이드를 실행할까요?"))) {
+            const QString upgrader = dw::ui::siblingProgramFile(QStringLiteral("datalift"));
+            if (!dw::ui::startProgram(upgrader))
+                dw::ui::showError(this, QStringLiteral("데이터 업그레이드 프로그램을 실행할 수 없습니다.\n") + upgrader);
+        }
         return;
     }
 

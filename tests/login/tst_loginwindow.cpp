@@ -343,13 +343,22 @@ void LoginWindowTest::password()
 void LoginWindowTest::upgradeQuestion_data()
 {
     QTest::addColumn<QMessageBox::StandardButton>("answer");
-    QTest::newRow("yes starts the upgrade program") << QMessageBox::Yes;
-    QTest::newRow("no") << QMessageBox::No;
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("yes starts the upgrade program") << QMessageBox::Yes << true;
+    QTest::newRow("yes, but the upgrade program cannot start") << QMessageBox::Yes << false;
+    QTest::newRow("no") << QMessageBox::No << true;
 }
 
 void LoginWindowTest::upgradeQuestion()
 {
     QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, starts);
+    ui::setProgramLauncher([this, starts](const QString &file) {
+        m_started << file;
+        return starts;
+    });
+    const QString cannotStart =
+        u"데이터 업그레이드 프로그램을 실행할 수 없습니다.\n"_qs + QCoreApplication::applicationDirPath() + u"/datalift"_qs;
     test::ProgramFolderFixture home;
     home.addCompleteUser(u"kim"_qs);
     setProfileLine(home, u"kim"_qs, ProfileDataVersion, u"10200"_qs);
@@ -358,7 +367,8 @@ void LoginWindowTest::upgradeQuestion()
     form.FormShow();
     for (int attempt = 1; attempt <= 2; ++attempt) {
         choose(form, 0);
-        QCOMPARE(m_person.shown, QStringList(attempt, kUpgrade));
+        QCOMPARE(m_person.shown.count(kUpgrade), attempt);
+        QCOMPARE(m_person.shown.count(cannotStart), starts ? 0 : attempt);
         QVERIFY(shown(form, "Panel2"));
         QVERIFY(!shown(form, "Panel3"));
         QVERIFY(!timerOn(form, "Timer1"));
