@@ -1,4 +1,5 @@
 #include "login/Unit1.h"
+#include "login/probe.h"
 #include "login/startup.h"
 #include "settings/Unit9.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
         Form1 = new TForm1;
         QObject::connect(Form1, &TForm1::programEndRequested, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
+        dw::ui::installStartupProbe(*Form1);
         Form1->show();
         code = QApplication::exec();
         delete Form1;

@@ -1,0 +1,190 @@
+// Times the planner's start-up on whole processes, offscreen. Every process prints its milestones
+// through the start-up probe (DAYWEAVE_STARTUP_PROBE), read against CLOCK_MONOTONIC, which this
+// program reads too just before starting the process.
+//  - start to the login window shown, beside an empty Qt Widgets program measured the same way;
+//  - a chosen user to the main window shown, for 1k, 10k and 100k normal schedules, beside the load of
+//    that user's schedules alone in a fresh process (the first load, as the login does it).
+
+#include "fixture.h"
+#include "generator.h"
+
+#include "store/Schedules.h"
+#include "store/scheduletable.h"
+#include "text/programfolder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QProcess>
+#include <QTextStream>
+
+#include <algorithm>
+#include <ctime>
+#include <optional>
+
+using namespace dw;
+
+namespace {
+
+constexpr int kLaunchRuns = 9;
+constexpr int kLoginRuns = 5;
+constexpr int kTimeoutMs = 120'000;
+
+double monotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+QString fmt(double value, int decimals = 1)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+// Milestone name -> milliseconds after the process was started; empty when the run failed.
+using Milestones = QHash<QString, double>;
+
+std::optional<Milestones> launch(const QString &program, const QStringList &arguments, const QString &home,
+                                 const QString &probe)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DAYWEAVE_HOME"), home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("DAYWEAVE_STARTUP_PROBE"), probe);
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    const double started = monotonicMs();
+    process.start(program, arguments);
+    if (!process.waitForFinished(kTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    Milestones found;
+    for (const QString &line : err.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(u' ');
+        bool ok = false;
+        const double at = parts.size() == 2 ? parts[1].toDouble(&ok) : 0;
+        if (ok)
+            found.insert(parts[0], at - started);
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || found.isEmpty()) {
+        QTextStream(stderr) << program << " failed (exit " << process.exitCode() << "):\n" << err << '\n';
+        return std::nullopt;
+    }
+    return found;
+}
+
+// Child: bench_startup --load <program folder> <user>; prints the first load's milliseconds.
+int timeLoad(const QString &folder, const QString &user)
+{
+    setProgramFolder(folder);
+    ScheduleTable table;
+    QElapsedTimer timer;
+    timer.start();
+    SchClass store(-1, -1, user, false, bench::kBenchKey, false, table, 10300);
+    if (!store.LoadSchedules())
+        return 1;
+    QTextStream(stdout) << double(timer.nsecsElapsed()) / 1e6 << '\n';
+    return 0;
+}
+
+std::optional<double> loadInChild(const QString &folder, const QString &user)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load"), folder, user});
+    if (!child.waitForFinished(kTimeoutMs) || child.exitCode() != 0)
+        return std::nullopt;
+    bool ok = false;
+    const double ms = child.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(ms) : std::nullopt;
+}
+
+void addUser(test::ProgramFolderFixture &home, const QString &name, int normalSchedules)
+{
+    home.addCompleteUser(name);
+    home.addAnniversaryFiles(name);
+    bench::SyntheticUser user;
+    user.name = name;
+    user.normalSchedules = normalSchedules;
+    if (!bench::generateUser(home.root(), user))
+        qFatal("could not write the schedules of %s", qPrintable(name));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == u"--load")
+        return timeLoad(args[2], args[3]);
+
+    QTextStream out(stdout);
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString planner = bin + QStringLiteral("/plandesk");
+    const QString empty = bin + QStringLiteral("/empty_widget_program");
+
+    test::ProgramFolderFixture home;
+    for (const char *name : {"kim", "lee", "park"})
+        addUser(home, QString::fromLatin1(name), 20);
+    const int counts[] = {1000, 10000, 100000};
+    for (int count : counts)
+        addUser(home, QStringLiteral("n%1").arg(count), count);
+
+    // Interleaved, after one unmeasured run of each, so that both see the same cache and load.
+    out << "Start to the login window shown (offscreen, median of " << kLaunchRuns << " runs)\n";
+    out.flush();
+    QList<double> emptyMs, plannerMs;
+    for (int run = -1; run < kLaunchRuns; ++run) {
+        const auto e = launch(empty, {}, home.root(), QStringLiteral("quit"));
+        const auto p = launch(planner, {}, home.root(), QStringLiteral("quit"));
+        if (!e || !p || !e->contains(u"login-shown"_qs) || !p->contains(u"login-shown"_qs))
+            return 1;
+        if (run >= 0) {
+            emptyMs.append(e->value(u"login-shown"_qs));
+            plannerMs.append(p->value(u"login-shown"_qs));
+        }
+    }
+    const double emptyMedian = median(emptyMs);
+    const double plannerMedian = median(plannerMs);
+    out << "  empty Qt Widgets program    " << fmt(emptyMedian) << " ms\n"
+        << "  plandesk (6 users listed)   " << fmt(plannerMedian) << " ms   x" << fmt(plannerMedian / emptyMedian, 2)
+        << " of the empty program (goal: within x1.5)\n\n";
+
+    out << "Login to the main window shown (user chosen -> main window's first paint; median of " << kLoginRuns
+        << " runs)\n"
+        << "  the interactive login waits a fixed 1 s more between the choice and the loading\n";
+    out.flush();
+    for (int count : counts) {
+        const QString user = QStringLiteral("n%1").arg(count);
+        QList<double> loginMs, loadMs;
+        for (int run = 0; run < kLoginRuns; ++run) {
+            const auto p = launch(planner, {}, home.root(), QStringLiteral("user:") + user);
+            if (!p || !p->contains(u"user-chosen"_qs) || !p->contains(u"main-shown"_qs))
+                return 1;
+            loginMs.append(p->value(u"main-shown"_qs) - p->value(u"user-chosen"_qs));
+            const auto load = loadInChild(home.root(), user);
+            if (!load)
+                return 1;
+            loadMs.append(*load);
+        }
+        const double login = median(loginMs);
+        const double load = median(loadMs);
+        out << qSetFieldWidth(8) << count << qSetFieldWidth(0) << " schedules | login to main shown " << fmt(login)
+            << " ms | schedule load alone " << fmt(load) << " ms (" << fmt(100.0 * load / login, 0)
+            << "% of the login) | the rest " << fmt(login - load) << " ms\n";
+        out.flush();
+    }
+    return 0;
+}

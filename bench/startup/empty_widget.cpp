@@ -1,0 +1,41 @@
+// The floor for the planner's start-up: a Qt Widgets program that shows one empty window and prints
+// its first paint the way the planner's start-up probe does ("login-shown <CLOCK_MONOTONIC ms>").
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+class FirstPaint final : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::fprintf(stderr, "login-shown %.3f\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
+            std::fflush(stderr);
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    FirstPaint probe;
+    window.installEventFilter(&probe);
+    window.resize(457, 473);
+    window.show();
+    return QApplication::exec();
+}
