@@ -21,6 +21,8 @@ private Q_SLOTS:
     void secondStartIsRefused();
     void copiesOfTheWholeProgram();
     void automaticLoginInTheWholeProgram();
+    void startupProbe_data();
+    void startupProbe();
     void storedFontNameIsShownThroughNanum();
 };
 
@@ -69,6 +71,16 @@ QProcess *startPlanner(const QString &home, const QStringList &arguments, QObjec
     return p;
 }
 
+// The anniversary and schedule files a login reads, from the installation's templates.
+void addStoreFiles(const test::ProgramFolderFixture &home, const QString &user)
+{
+    for (const QString &file : {u"anniversary_holiday.dwd"_qs, u"anniversary_celebrate.dwd"_qs,
+                                u"anniversary_user.dwd"_qs, u"schedules.dwsd"_qs, u"repeat.dwsd"_qs}) {
+        const QString folder = file.endsWith(u".dwsd") ? u"schedules/"_qs : u"anniversary/"_qs;
+        home.writeBytes(u"users/"_qs + user + u'/' + folder + file, home.readBytes(u"data/userscommon/"_qs + file));
+    }
+}
+
 void stop(QProcess *p)
 {
     if (p->state() != QProcess::NotRunning) {
@@ -113,11 +125,7 @@ void StartupTest::automaticLoginInTheWholeProgram()
 {
     test::ProgramFolderFixture home;
     home.addCompleteUser(u"kim"_qs, u"c4e8a2f06b1d9375e0a4c8f2b6d01e93"_qs);
-    for (const QString &file : {u"anniversary_holiday.dwd"_qs, u"anniversary_celebrate.dwd"_qs,
-                                u"anniversary_user.dwd"_qs, u"schedules.dwsd"_qs, u"repeat.dwsd"_qs}) {
-        const QString folder = file.endsWith(u".dwsd") ? u"schedules/"_qs : u"anniversary/"_qs;
-        home.writeBytes(u"users/kim/"_qs + folder + file, home.readBytes(u"data/userscommon/"_qs + file));
-    }
+    addStoreFiles(home, u"kim"_qs);
     home.writeLines(u"settings.vtd"_qs, {u"AutoStart=0"_qs, u"AutoLogin=1"_qs, u"AutoLogin_user=kim"_qs});
 
     QObject owner;
@@ -130,6 +138,55 @@ void StartupTest::automaticLoginInTheWholeProgram()
                               u"a83f0e62d9c4b7158f2a6e03c9d7b41e8025f6ca"_qs, 30000);
     QCOMPARE(planner->state(), QProcess::Running);
     stop(planner);
+}
+
+void StartupTest::startupProbe_data()
+{
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<QStringList>("milestones");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("login window only") << u"quit"_qs << QStringList{u"login-shown"_qs} << 0;
+    QTest::newRow("through the login")
+        << u"user:kim"_qs << QStringList{u"login-shown"_qs, u"user-chosen"_qs, u"main-shown"_qs} << 0;
+    QTest::newRow("unknown user") << u"user:lee"_qs << QStringList{u"login-shown"_qs, u"probe-failed"_qs} << 3;
+}
+
+// The hook the start-up benchmark reads: its milestones in order, and the program ends by itself.
+void StartupTest::startupProbe()
+{
+    QFETCH(QString, probe);
+    QFETCH(QStringList, milestones);
+    QFETCH(int, exitCode);
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs);
+    addStoreFiles(home, u"kim"_qs);
+
+    QProcess planner;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DAYWEAVE_HOME"_qs, home.root());
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(u"ASAN_OPTIONS"_qs, u"detect_leaks=0"_qs);
+    env.insert(u"DAYWEAVE_STARTUP_PROBE"_qs, probe);
+    planner.setProcessEnvironment(env);
+    planner.start(QStringLiteral(PLANDESK_FILE), {});
+    QVERIFY(planner.waitForFinished(60000));
+    QCOMPARE(planner.exitCode(), exitCode);
+
+    QStringList seen;
+    double last = 0;
+    for (const QByteArray &line : planner.readAllStandardError().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (!milestones.contains(QString::fromLatin1(parts[0])))
+            continue;
+        seen.append(QString::fromLatin1(parts[0]));
+        bool ok = false;
+        const double at = parts[1].toDouble(&ok);
+        if (ok) {
+            QVERIFY(at >= last);
+            last = at;
+        }
+    }
+    QCOMPARE(seen, milestones);
 }
 
 void StartupTest::storedFontNameIsShownThroughNanum()
