@@ -142,25 +142,35 @@ int main(int argc, char **argv)
     for (int count : counts)
         addUser(home, QStringLiteral("n%1").arg(count), count);
 
-    // Interleaved, after one unmeasured run of each, so that both see the same cache and load.
+    // Interleaved, after one unmeasured run of each, so that all see the same cache and load. The
+    // program with one line of Korean text shows what looking up the fonts alone costs.
     out << "Start to the login window shown (offscreen, median of " << kLaunchRuns << " runs)\n";
     out.flush();
-    QList<double> emptyMs, plannerMs;
+    struct Launched
+    {
+        const char *label;
+        QString program;
+        QStringList arguments;
+        QList<double> ms;
+    };
+    Launched launched[] = {{"empty Qt Widgets program    ", empty, {}, {}},
+                           {"the same with a Korean label", empty, {QStringLiteral("--text")}, {}},
+                           {"plandesk (6 users listed)    ", planner, {}, {}}};
     for (int run = -1; run < kLaunchRuns; ++run) {
-        const auto e = launch(empty, {}, home.root(), QStringLiteral("quit"));
-        const auto p = launch(planner, {}, home.root(), QStringLiteral("quit"));
-        if (!e || !p || !e->contains(u"login-shown"_qs) || !p->contains(u"login-shown"_qs))
-            return 1;
-        if (run >= 0) {
-            emptyMs.append(e->value(u"login-shown"_qs));
-            plannerMs.append(p->value(u"login-shown"_qs));
+        for (Launched &l : launched) {
+            const auto m = launch(l.program, l.arguments, home.root(), QStringLiteral("quit"));
+            if (!m || !m->contains(u"login-shown"_qs))
+                return 1;
+            if (run >= 0)
+                l.ms.append(m->value(u"login-shown"_qs));
         }
     }
-    const double emptyMedian = median(emptyMs);
-    const double plannerMedian = median(plannerMs);
-    out << "  empty Qt Widgets program    " << fmt(emptyMedian) << " ms\n"
-        << "  plandesk (6 users listed)   " << fmt(plannerMedian) << " ms   x" << fmt(plannerMedian / emptyMedian, 2)
-        << " of the empty program (goal: within x1.5)\n\n";
+    const double emptyMedian = median(launched[0].ms);
+    for (const Launched &l : launched) {
+        const double ms = median(l.ms);
+        out << "  " << l.label << "  " << fmt(ms) << " ms   x" << fmt(ms / emptyMedian, 2) << " of the empty program\n";
+    }
+    out << "  (goal for plandesk: within x1.5 of the empty program)\n\n";
 
     out << "Login to the main window shown (user chosen -> main window's first paint; median of " << kLoginRuns
         << " runs)\n"

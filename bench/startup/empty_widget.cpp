@@ -1,7 +1,10 @@
 // The floor for the planner's start-up: a Qt Widgets program that shows one empty window and prints
 // its first paint the way the planner's start-up probe does ("login-shown <CLOCK_MONOTONIC ms>").
+// With --text the window holds one line of Korean text, so that the fonts are looked up as in any
+// window that shows text.
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QWidget>
 
 #include <cstdio>
@@ -36,6 +39,8 @@ int main(int argc, char **argv)
     FirstPaint probe;
     window.installEventFilter(&probe);
     window.resize(457, 473);
+    if (app.arguments().contains(QStringLiteral("--text")))
+        (new QLabel(QStringLiteral("사용자 선택"), &window))->move(20, 20);
     window.show();
     return QApplication::exec();
 }
