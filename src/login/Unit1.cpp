@@ -114,26 +114,33 @@ private:
     int m_step = 0;
 };
 
-QPixmap backgroundArt()
+// The window's background, drawn straight into the window when it is painted: a pixmap of the whole
+// window would cost its memory and a second drawing before the login window first appears.
+class BackgroundArt final : public QLabel
 {
-    QPixmap art(kFormWidth, kFormHeight);
-    art.fill(Qt::white);
-    QPainter p(&art);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient band(0, 0, 0, 210);
-    band.setColorAt(0, QColor(0xd6, 0xe6, 0xfa));
-    band.setColorAt(1, Qt::white);
-    p.fillRect(0, 0, kFormWidth, 210, band);
-    QPainterPath wave;
-    wave.moveTo(0, 200);
-    wave.cubicTo(150, 170, 300, 230, kFormWidth, 195);
-    wave.lineTo(kFormWidth, 0);
-    wave.lineTo(0, 0);
-    p.fillPath(wave, QColor(0xe8, 0xf0, 0xfc, 160));
-    p.setPen(QColor(0xa8, 0xc0, 0xe0));
-    p.drawRect(0, 0, kFormWidth - 1, kFormHeight - 1);
-    return art;
-}
+public:
+    explicit BackgroundArt(QWidget *parent) : QLabel(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient band(0, 0, 0, 210);
+        band.setColorAt(0, QColor(0xd6, 0xe6, 0xfa));
+        band.setColorAt(1, Qt::white);
+        p.fillRect(0, 0, kFormWidth, 210, band);
+        QPainterPath wave;
+        wave.moveTo(0, 200);
+        wave.cubicTo(150, 170, 300, 230, kFormWidth, 195);
+        wave.lineTo(kFormWidth, 0);
+        wave.lineTo(0, 0);
+        p.fillPath(wave, QColor(0xe8, 0xf0, 0xfc, 160));
+        p.setPen(QColor(0xa8, 0xc0, 0xe0));
+        p.drawRect(0, 0, kFormWidth - 1, kFormHeight - 1);
+    }
+};
 
 // Shown until a user is chosen.
 QPixmap defaultProfileArt()
@@ -240,8 +247,9 @@ void TForm1::buildControls()
     f.setPixelSize(13);
     setFont(f);
 
-    Image1 = makeLabel(this, "Image1", QString(), rect());
-    Image1->setPixmap(backgroundArt());
+    Image1 = new BackgroundArt(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(rect());
     Image1->installEventFilter(this);
 
     Label1 = makeLabel(this, "Label1", QStringLiteral("v 2.1.0"), QRect(12, kFormHeight - 24, 80, 16));
