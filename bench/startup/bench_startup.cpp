@@ -26,7 +26,7 @@ using namespace dw;
 
 namespace {
 
-constexpr int kLaunchRuns = 9;
+constexpr int kLaunchRuns = 15;
 constexpr int kLoginRuns = 5;
 constexpr int kTimeoutMs = 120'000;
 
