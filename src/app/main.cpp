@@ -10,6 +10,7 @@
 int main(int argc, char *argv[])
 {
     dw::ui::PlannerApplication app(argc, argv);
+    dw::ui::installKoreanTranslations();
     dw::ui::SingleInstanceLock lock(dw::programFolder());
     if (!dw::ui::passSingleInstanceTest(QCoreApplication::arguments(), lock))
         return 0;

@@ -5,6 +5,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QProxyStyle>
 #include <QStandardPaths>
 
@@ -67,6 +70,18 @@ public:
 void installHintTiming()
 {
     QApplication::setStyle(new HintTimingStyle);
+}
+
+bool installKoreanTranslations()
+{
+    // Qt's own texts (message-box buttons, dialogs, edit menus) from Debian's Korean catalogue.
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 void installFontSubstitutions()

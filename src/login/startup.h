@@ -26,6 +26,9 @@ private:
 bool passSingleInstanceTest(const QStringList &arguments, SingleInstanceLock &lock);
 
 // The stored font names of the data files (Korean Windows fonts) shown through the fonts installed here.
+// Loads Qt's Korean translations for its built-in texts; false when the catalogue is missing.
+bool installKoreanTranslations();
+
 void installFontSubstitutions();
 
 // Hints (tool tips) of every window appear without delay.

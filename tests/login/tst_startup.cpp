@@ -24,6 +24,7 @@ private Q_SLOTS:
     void startupProbe_data();
     void startupProbe();
     void storedFontNameIsShownThroughNanum();
+    void qtTextsInKorean();
 };
 
 void StartupTest::secondStartIsRefused_data()
@@ -193,6 +194,14 @@ void StartupTest::storedFontNameIsShownThroughNanum()
 {
     ui::installFontSubstitutions();
     QCOMPARE(QFontInfo(QFont(u"돋움"_qs)).family(), u"NanumGothic"_qs);
+}
+
+void StartupTest::qtTextsInKorean()
+{
+    QVERIFY(ui::installKoreanTranslations());
+    // The message boxes' buttons come from Qt's catalogue.
+    QVERIFY(QCoreApplication::translate("QPlatformTheme", "&Yes").contains(u"예"_qs));
+    QVERIFY(QCoreApplication::translate("QPlatformTheme", "Cancel").contains(u"취소"_qs));
 }
 
 QTEST_MAIN(StartupTest)
