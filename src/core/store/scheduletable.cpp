@@ -4,7 +4,6 @@
 #include "text/linefile.h"
 #include "text/numbers.h"
 
-#include <QStringDecoder>
 
 #include <cstring>
 #include <limits>
@@ -75,19 +74,6 @@ std::optional<int> ScheduleRecord::minutes() const
 
 namespace {
 
-// Most fields are ASCII and skip the CP949 decoder; the others share one decoder, since opening
-// a converter costs more than decoding a name.
-QString decodeField(QByteArrayView bytes)
-{
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            thread_local QStringDecoder decoder("windows-949", QStringConverter::Flag::Stateless);
-            return decoder.decode(bytes);
-        }
-    }
-    return QString::fromLatin1(bytes);
-}
-
 // Start of line `field` within a record in file form (lines end in CR LF).
 qsizetype lineStart(QByteArrayView record, int field)
 {
@@ -153,7 +139,7 @@ ScheduleRecord MonthList::record(int index) const
     for (int i = 0; i < ScheduleRecord::kLines && pos < bytes.size(); ++i) {
         const void *cr = std::memchr(bytes.data() + pos, '\r', size_t(bytes.size() - pos));
         const qsizetype end = cr ? static_cast<const char *>(cr) - bytes.data() : bytes.size();
-        record.lines[i] = decodeField(bytes.sliced(pos, end - pos));
+        record.lines[i] = fromCp949(bytes.sliced(pos, end - pos));
         pos = end + 2;
     }
     return record;
@@ -167,7 +153,7 @@ QByteArrayView MonthList::lineBytes(int index, int field) const
 
 QString MonthList::line(int index, int field) const
 {
-    return decodeField(lineBytes(index, field));
+    return fromCp949(lineBytes(index, field));
 }
 
 void MonthList::appendEncoded(QByteArrayView recordBytes)

@@ -11,9 +11,15 @@ constexpr const char *kCodecName = "windows-949";
 
 QString fromCp949(QByteArrayView bytes)
 {
-    QStringDecoder decoder(kCodecName);
-    QString text = decoder.decode(bytes);
-    return text;
+    // ASCII text needs no converter; the rest share one per thread, since opening a converter costs
+    // more than decoding a short field.
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            thread_local QStringDecoder decoder(kCodecName, QStringConverter::Flag::Stateless);
+            return decoder.decode(bytes);
+        }
+    }
+    return QString::fromLatin1(bytes);
 }
 
 QByteArray toCp949(QStringView text, bool *ok)
