@@ -7,6 +7,7 @@
 #include "text/linefile.h"
 #include "text/programfolder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,11 +35,17 @@ bool sameName(const QString &a, const QString &b)
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
-// A copy that replaces the target; failures are not reported, as for every template copy.
-void copyReplacing(const QString &from, const QString &to)
+// A copy that replaces the target. A source that cannot be read is passed over without a word, as
+// for every template and picture copy; a copy that cannot be written whole fails its step, so that
+// a full disk never leaves the new user with a cut or empty file.
+bool copyReplacing(const QString &from, const QString &to)
 {
-    QFile::remove(to);
-    QFile::copy(from, to);
+    const auto bytes = readFileBytes(from);
+    if (!bytes) {
+        QFile::remove(to);
+        return true;
+    }
+    return writeFileAtomic(to, *bytes);
 }
 
 QString failureText(int step)
@@ -131,7 +138,7 @@ bool NewUserBuilder::runStep(int step, QString *error)
         case 2: ok = writeSettings(&reason); break;
         case 3: ok = writeGroups(&reason); break;
         case 4: ok = copyPictures(&reason); break;
-        case 5: copyAnniversaries(); break;
+        case 5: ok = copyAnniversaries(&reason); break;
         default: ok = registerUser(&reason); break;
         }
     }
@@ -179,7 +186,10 @@ bool NewUserBuilder::writeProfile(QString *error)
     const QString templates = programPath(QStringLiteral("data/userscommon/"));
     for (const char *file : {"schedules.dwsd", "repeat.dwsd"}) {
         const QString name = QString::fromLatin1(file);
-        copyReplacing(templates + name, staged(QStringLiteral("schedules/") + name));
+        if (!copyReplacing(templates + name, staged(QStringLiteral("schedules/") + name))) {
+            *error = QStringLiteral("일정 파일을 생성하는데 실패하였습니다.");
+            return false;
+        }
     }
     return true;
 }
@@ -208,8 +218,12 @@ bool NewUserBuilder::writeGroups(QString *error)
 
 bool NewUserBuilder::copyPictures(QString *error)
 {
-    if (!m_request.backgroundFile.isEmpty())
-        copyReplacing(m_request.backgroundFile, staged(QStringLiteral("background.jpg")));
+    const QString copyFailed = QStringLiteral("사용자 그림을 복사하는데 실패하였습니다.");
+    if (!m_request.backgroundFile.isEmpty()
+        && !copyReplacing(m_request.backgroundFile, staged(QStringLiteral("background.jpg")))) {
+        *error = copyFailed;
+        return false;
+    }
     progress(1);
     // Without any profile picture (no provided one and none chosen) the user simply has none.
     if (m_request.profileFile.isEmpty()) {
@@ -217,7 +231,10 @@ bool NewUserBuilder::copyPictures(QString *error)
         return true;
     }
     const QString picture = staged(QStringLiteral("myimage.jpg"));
-    copyReplacing(m_request.profileFile, picture);
+    if (!copyReplacing(m_request.profileFile, picture)) {
+        *error = copyFailed;
+        return false;
+    }
     progress(2);
     const QImage source(picture, "JPG");
     if (source.isNull()) {
@@ -231,22 +248,29 @@ bool NewUserBuilder::copyPictures(QString *error)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(thumb.rect(), source);
     }
-    if (!thumb.save(staged(QStringLiteral("myimage_thumb.bmp")), "BMP")) {
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    if (!thumb.save(&buffer, "BMP") || !writeFileAtomic(staged(QStringLiteral("myimage_thumb.bmp")), bmp)) {
         *error = failureText(4);
         return false;
     }
     return true;
 }
 
-void NewUserBuilder::copyAnniversaries()
+bool NewUserBuilder::copyAnniversaries(QString *error)
 {
     QDir().mkpath(staged(QStringLiteral("anniversary")));
     const QString templates = programPath(QStringLiteral("data/userscommon/"));
     for (const char *file : {"anniversary_holiday.dwd", "anniversary_24term.dwd", "anniversary_celebrate.dwd",
                              "anniversary_user.dwd"}) {
         const QString name = QString::fromLatin1(file);
-        copyReplacing(templates + name, staged(QStringLiteral("anniversary/") + name));
+        if (!copyReplacing(templates + name, staged(QStringLiteral("anniversary/") + name))) {
+            *error = failureText(5);
+            return false;
+        }
     }
+    return true;
 }
 
 bool NewUserBuilder::registerUser(QString *error)

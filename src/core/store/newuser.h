@@ -59,7 +59,7 @@ private:
     bool writeSettings(QString *error);
     bool writeGroups(QString *error);
     bool copyPictures(QString *error);
-    void copyAnniversaries();
+    bool copyAnniversaries(QString *error);
     bool registerUser(QString *error);
     void discard();
     QString staged(const QString &relative) const;

@@ -3,7 +3,9 @@
 #include "codec.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace dw {
 
@@ -77,21 +79,68 @@ std::optional<QStringList> readLineFile(const QString &path, QString *error)
     return linesFromBytes(*bytes);
 }
 
-bool writeFileAtomic(const QString &path, const QByteArray &bytes, QString *error)
+AtomicFile::AtomicFile(const QString &path) : m_file(path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
+    if (!m_file.open(QIODevice::WriteOnly))
+        m_error = m_file.errorString();
+}
+
+bool AtomicFile::fail(int savedErrno)
+{
+    if (!m_error.isEmpty())
         return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
+    // Qt's own text is "Unknown error" after a short write; the system's reason says more.
+    if (savedErrno != 0)
+        m_error = qt_error_string(savedErrno);
+    else if (m_file.error() != QFileDevice::NoError)
+        m_error = m_file.errorString();
+    else
+        m_error = QStringLiteral("파일을 끝까지 쓰지 못했습니다.");
+    return false;
+}
+
+bool AtomicFile::write(QByteArrayView bytes)
+{
+    if (!m_error.isEmpty())
         return false;
-    }
+    errno = 0;
+    if (m_file.write(bytes.data(), bytes.size()) != bytes.size())
+        return fail(errno);
+    m_written += bytes.size();
     return true;
+}
+
+bool AtomicFile::commit(QString *error)
+{
+    if (m_error.isEmpty()) {
+        errno = 0;
+        if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
+            fail(errno);
+        else if (m_file.size() != m_written)
+            fail(0);
+        // Qt syncs before its rename too but ignores the answer; a write the disk refuses late
+        // (quota, network disks) only shows here. A file that cannot be synced at all is fine.
+        else if (::fdatasync(m_file.handle()) != 0 && errno != EINVAL)
+            fail(errno);
+    }
+    if (m_error.isEmpty() && m_file.commit())
+        return true;
+    if (m_error.isEmpty())
+        m_error = m_file.errorString();
+    if (m_file.isOpen()) {
+        m_file.cancelWriting();
+        m_file.commit(); // removes the temporary file
+    }
+    if (error)
+        *error = m_error;
+    return false;
+}
+
+bool writeFileAtomic(const QString &path, QByteArrayView bytes, QString *error)
+{
+    AtomicFile file(path);
+    file.write(bytes);
+    return file.commit(error);
 }
 
 bool writeLineFile(const QString &path, const QStringList &lines, QString *error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -56,8 +57,34 @@ private:
 std::optional<QByteArray> readFileBytes(const QString &path, QString *error = nullptr);
 std::optional<QStringList> readLineFile(const QString &path, QString *error = nullptr);
 
-// Whole-file writes go through a temporary file and a rename: a failed write leaves the old file whole.
-bool writeFileAtomic(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// A file written whole into a temporary file beside it and renamed over the old one by commit().
+// Every write, the flush of Qt's buffer and the sync to disk are checked before the rename: Qt keeps a
+// small file in its buffer until commit and does not report a failed flush there, so a full disk
+// would otherwise put an empty or cut file in place of the old one. After any failure commit()
+// removes the temporary file, leaves the old file whole and says why. Destroyed without commit(),
+// the object discards what it wrote.
+class AtomicFile final
+{
+public:
+    explicit AtomicFile(const QString &path);
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    // False once anything failed; later writes do nothing.
+    bool write(QByteArrayView bytes);
+    // Call once. True only when every byte is on disk under the file's name.
+    bool commit(QString *error = nullptr);
+
+private:
+    bool fail(int savedErrno);
+
+    QSaveFile m_file;
+    qint64 m_written = 0;
+    QString m_error; // empty while everything succeeded
+};
+
+// Whole-file writes go through AtomicFile: a failed write leaves the old file whole.
+bool writeFileAtomic(const QString &path, QByteArrayView bytes, QString *error = nullptr);
 bool writeLineFile(const QString &path, const QStringList &lines, QString *error = nullptr);
 
 } // namespace dw

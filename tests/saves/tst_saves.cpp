@@ -1,0 +1,421 @@
+#include "fixture.h"
+
+#include "store/Schedules.h"
+#include "store/Schedules_repeat.h"
+#include "store/annclass.h"
+#include "store/cipher.h"
+#include "store/details.h"
+#include "store/groups.h"
+#include "store/newuser.h"
+#include "store/profile.h"
+#include "store/programfiles.h"
+#include "text/linefile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+
+#include <functional>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace dw;
+
+namespace {
+
+const QString kUser = u"kim"_qs;
+const QByteArray kKey = "0123456789abcdef0123456789abcdef01234567";
+
+// A program folder with one user as the wizard leaves one (profile, settings, groups); each row adds
+// the files its writer replaces.
+struct World
+{
+    test::ProgramFolderFixture folder;
+    LoginState state = folder.addCompleteUser(kUser);
+
+    QString user(const QString &relative) const { return u"users/"_qs + kUser + u'/' + relative; }
+};
+
+QStringList scheduleRecord(int id, const QString &date)
+{
+    QStringList lines{QString::number(id), u"0"_qs, u"회의 "_qs + QString::number(id), u"일반"_qs, u"일반"_qs,
+                      u"0"_qs, u"0"_qs, QString(), date, u"1"_qs, u"pm"_qs, u"3"_qs, u"30"_qs};
+    while (lines.size() < 20)
+        lines.append(QString());
+    return lines;
+}
+
+QStringList repeatRecord(int id)
+{
+    return {QString::number(id), u"0"_qs, u"매주 회의"_qs, u"일반"_qs, u"일반"_qs, u"2"_qs, u"0"_qs, QString(),
+            u"2009-07-04"_qs, u"1"_qs, u"pm"_qs, u"3"_qs, u"30"_qs, u"0"_qs, u"0"_qs, u"0"_qs, u"0100000"_qs,
+            u"0011"_qs, u"0"_qs, u"1"_qs};
+}
+
+QByteArray scheduleFile(int records)
+{
+    QStringList lines{u"#schedule data#"_qs, u"10300"_qs, QString::number(records)};
+    for (int i = 1; i <= records; ++i)
+        lines += scheduleRecord(i, u"2009-07-%1"_qs.arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
+    return linesToBytes(lines);
+}
+
+QByteArray stored(const QByteArray &plain, bool encrypted, CipherRule rule)
+{
+    return encrypted ? encipherBytes(plain, kKey, rule) : plain;
+}
+
+// Every file under the folder with its bytes.
+QMap<QString, QByteArray> snapshot(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path.mid(root.size()), readFileBytes(path).value_or("(unreadable)"));
+    }
+    return files;
+}
+
+QStringList differences(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after)
+{
+    QStringList changed;
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        if (!after.contains(it.key()))
+            changed << it.key() + u" (gone)"_qs;
+        else if (after.value(it.key()) != it.value())
+            changed << it.key() + u" (%1 bytes, was %2)"_qs.arg(after.value(it.key()).size()).arg(it.value().size());
+    }
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        if (!before.contains(it.key()))
+            changed << it.key() + u" (new)"_qs;
+    }
+    return changed;
+}
+
+struct ChildSave
+{
+    int answer = -1; // 1 when the save said true, 0 when it said false, -1 when the child died
+    QString why;     // the reason the save gave
+};
+
+// Runs save in a child process that may not make any file longer than limit bytes, as on a disk
+// with that much room left. The reason comes back through a pipe, which the limit does not cover.
+ChildSave saveUnderFileSizeLimit(const std::function<bool(QString &why)> &save, rlim_t limit)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{limit, limit};
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+            _exit(3);
+        QString why;
+        const bool saved = save(why);
+        const QByteArray text = why.toUtf8();
+        const bool sent = ::write(pipeEnds[1], text.constData(), size_t(text.size())) == text.size();
+        _exit(!sent ? 4 : saved ? 10 : 20);
+    }
+    ::close(pipeEnds[1]);
+    ChildSave result;
+    QByteArray text;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return result;
+    result.why = QString::fromUtf8(text);
+    if (WEXITSTATUS(status) == 10)
+        result.answer = 1;
+    else if (WEXITSTATUS(status) == 20)
+        result.answer = 0;
+    return result;
+}
+
+struct Writer
+{
+    std::function<void(World &)> prepare;
+    std::function<bool(World &)> save;
+};
+
+NewUserRequest newUser(const QString &background, const QString &profile)
+{
+    return {u"lee"_qs, u"별명"_qs, u"좌우명"_qs, u"암호"_qs, background, profile};
+}
+
+bool buildNewUser(const NewUserRequest &request)
+{
+    NewUserBuilder builder(request);
+    QString error;
+    for (int step = 0; step < NewUserBuilder::kStepCount; ++step) {
+        if (!builder.runStep(step, &error))
+            return false;
+    }
+    return true;
+}
+
+QString dataPicture(World &w, const char *relative)
+{
+    return w.folder.path(u"data/images/"_qs + QString::fromUtf8(relative));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Writer)
+
+class SavesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void fullDisk_data();
+    void fullDisk();
+    void streamedWrites_data();
+    void streamedWrites();
+    void droppedWithoutCommit();
+};
+
+void SavesTest::init()
+{
+    SchClass::setErrorHandler([](const QString &) {});
+    SchRepClass::setErrorHandler([](const QString &) {});
+}
+
+void SavesTest::cleanup()
+{
+    SchClass::setErrorHandler({});
+    SchRepClass::setErrorHandler({});
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+// Each writer of the program, on a disk that has room for `limit` more bytes in a file: the save
+// says false and every file keeps its bytes, no temporary file left over. The same save without the
+// limit then succeeds and changes the files, so the row really writes.
+void SavesTest::fullDisk_data()
+{
+    QTest::addColumn<Writer>("writer");
+    QTest::addColumn<int>("limit");
+    const auto nothing = [](World &) {};
+    const auto schedules = [](int records, bool encrypted) {
+        return [=](World &w) {
+            w.folder.writeBytes(w.user(u"schedules/schedules.dwsd"_qs),
+                                stored(scheduleFile(records), encrypted, CipherRule::Schedules));
+        };
+    };
+    const auto addSchedule = [](bool encrypted) {
+        return [=](World &w) {
+            SchClass store(2009, 7, kUser, encrypted, kKey, false, w.state.ScheduleLists, kDataVersion);
+            return store.LoadSchedules() && store.AddSchedule(scheduleRecord(900, u"2009-07-09"_qs));
+        };
+    };
+    const auto repeat = [](bool encrypted) {
+        return [=](World &w) {
+            QStringList lines{u"#schedule data#"_qs, u"10300"_qs, u"2"_qs};
+            lines += repeatRecord(41);
+            lines += repeatRecord(42);
+            w.folder.writeBytes(w.user(u"schedules/repeat.dwsd"_qs),
+                                stored(linesToBytes(lines), encrypted, CipherRule::Schedules));
+        };
+    };
+    const auto details = [](bool encrypted) {
+        return [=](World &w) {
+            w.folder.writeBytes(w.user(u"schedules/details/7.dwsd"_qs),
+                                stored("{\\rtf1 old details\\par}", encrypted, CipherRule::Details));
+        };
+    };
+
+    QTest::newRow("profile") << Writer{nothing, [](World &w) {
+        w.state.Profiles[ProfileNickname] = u"새 별명"_qs;
+        return SaveProfile(w.state);
+    }} << 2;
+    QTest::newRow("profile, next schedule id") << Writer{nothing, [](World &w) {
+        return SaveNextScheduleId(w.state, 77);
+    }} << 2;
+    QTest::newRow("user settings") << Writer{nothing, [](World &w) {
+        w.state.ValueListEditor1 = ValueListEditor2();
+        return SaveUserSettings(w.state);
+    }} << 2;
+    QTest::newRow("user settings completed at login") << Writer{nothing, [](World &w) {
+        return loadUserSettings(w.state).ok();
+    }} << 2;
+    QTest::newRow("groups and a timetable") << Writer{nothing, [](World &w) {
+        w.state.GroupNames << u"학교"_qs;
+        w.state.GroupTimetableFlags << u"1"_qs;
+        w.state.DetailGroupLists[1] = {u"수학"_qs};
+        w.state.TimetableLists[1] = TimetableDefault();
+        while (w.state.TimetableLists[1].size() < kTimetableLineCount)
+            w.state.TimetableLists[1].append(u"국어"_qs);
+        return WriteGroupFiles(w.state);
+    }} << 2;
+    QTest::newRow("user list") << Writer{nothing, [](World &) {
+        return appendUserToList(u"새로운 사용자"_qs);
+    }} << 2;
+    QTest::newRow("user list made when missing") << Writer{[](World &w) {
+        QFile::remove(w.folder.path(u"users/userlist.vtd"_qs));
+    }, [](World &) {
+        return loadUserList().ok();
+    }} << 2;
+    QTest::newRow("program settings") << Writer{[](World &) {
+        saveProgramSettings(defaultProgramSettings());
+    }, [](World &) {
+        SettingsList settings = defaultProgramSettings();
+        settings.setValue(u"AutoLogin_user", u"kim"_qs);
+        return saveProgramSettings(settings);
+    }} << 2;
+    QTest::newRow("program settings made when missing") << Writer{nothing, [](World &) {
+        SettingsList settings;
+        return loadProgramSettings(settings);
+    }} << 2;
+    QTest::newRow("autostart entry") << Writer{[](World &w) {
+        qputenv("XDG_CONFIG_HOME", w.folder.path(u"config"_qs).toUtf8());
+    }, [](World &) {
+        return setAutostartEntry(true, u"/opt/dayweave/plandesk"_qs);
+    }} << 2;
+    QTest::newRow("details, plain") << Writer{details(false), [](World &) {
+        return writeDetailsFile(kUser, u"7"_qs, "{\\rtf1 new details\\par}", false, kKey);
+    }} << 2;
+    QTest::newRow("details, enciphered") << Writer{details(true), [](World &) {
+        return writeDetailsFile(kUser, u"7"_qs, "{\\rtf1 new details\\par}", true, kKey);
+    }} << 2;
+    QTest::newRow("details enciphered in place") << Writer{details(false), [](World &w) {
+        return EncryptFileInPlace(w.folder.path(w.user(u"schedules/details/7.dwsd"_qs)), kKey);
+    }} << 2;
+    QTest::newRow("details deciphered in place") << Writer{details(true), [](World &w) {
+        return DecryptFileInPlace(w.folder.path(w.user(u"schedules/details/7.dwsd"_qs)), kKey);
+    }} << 2;
+    QTest::newRow("anniversaries refreshed") << Writer{[](World &w) {
+        w.folder.addAnniversaryFiles(kUser);
+        QStringList lines = w.folder.readLines(w.user(u"anniversary/anniversary_holiday.dwd"_qs));
+        lines[1] = u"10200"_qs;
+        w.folder.writeLines(w.user(u"anniversary/anniversary_holiday.dwd"_qs), lines);
+    }, [](World &) {
+        return AnnClass(kUser, AnnClass::Provided).RefreshFromCommon();
+    }} << 2;
+    QTest::newRow("schedules, small, plain") << Writer{schedules(3, false), addSchedule(false)} << 2;
+    QTest::newRow("schedules, small, enciphered") << Writer{schedules(60, true), addSchedule(true)} << 2;
+    QTest::newRow("schedules, past Qt's buffer") << Writer{schedules(300, false), addSchedule(false)} << 2;
+    QTest::newRow("schedules, room for part of it") << Writer{schedules(60, true), addSchedule(true)} << 4000;
+    QTest::newRow("schedule with details") << Writer{schedules(3, false), [](World &w) {
+        SchClass store(2009, 7, kUser, false, kKey, false, w.state.ScheduleLists, kDataVersion);
+        return store.LoadSchedules()
+               && store.AddScheduleWithDetails(900, 0, u"새 일정"_qs, u"일반"_qs, u"일반"_qs, 0, 0, QString(),
+                                               scheduleRecord(900, u"2009-07-09"_qs).mid(8, 12),
+                                               "{\\rtf1 details\\par}", false, kKey);
+    }} << 2;
+    for (const bool encrypted : {false, true}) {
+        QTest::newRow(encrypted ? "repeat file, enciphered" : "repeat file, plain")
+            << Writer{repeat(encrypted), [=](World &) {
+                   SchRepClass store(-1, -1, kUser, encrypted, kKey, false);
+                   return store.LoadRepeatSchedules() && store.DeleteRepeatSchedule(41);
+               }} << 2;
+    }
+    QTest::newRow("new user: profile") << Writer{nothing, [](World &) {
+        return buildNewUser(newUser(QString(), QString()));
+    }} << 2;
+    QTest::newRow("new user: anniversary copies") << Writer{nothing, [](World &) {
+        return buildNewUser(newUser(QString(), QString()));
+    }} << 500;
+    QTest::newRow("new user: background picture") << Writer{nothing, [](World &w) {
+        return buildNewUser(newUser(dataPicture(w, "background_common/숲.jpg"), QString()));
+    }} << 4000;
+    QTest::newRow("new user: thumbnail") << Writer{nothing, [](World &w) {
+        return buildNewUser(newUser(QString(), dataPicture(w, "profile_common/고양이.jpg")));
+    }} << 4000;
+}
+
+void SavesTest::fullDisk()
+{
+    QFETCH(Writer, writer);
+    QFETCH(int, limit);
+    World w;
+    writer.prepare(w);
+    const QString root = w.folder.root();
+    const auto before = snapshot(root);
+
+    QCOMPARE(saveUnderFileSizeLimit([&](QString &) { return writer.save(w); }, rlim_t(limit)).answer, 0);
+    QCOMPARE(differences(before, snapshot(root)), QStringList());
+
+    QVERIFY(writer.save(w));
+    QVERIFY(!differences(before, snapshot(root)).isEmpty());
+}
+
+// The file written in pieces, as a long save streams it; the limit is the room left on the disk.
+void SavesTest::streamedWrites_data()
+{
+    QTest::addColumn<QList<int>>("pieces");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("room for all") << QList<int>{10, 20, 5000, 30000, 7} << 40000 << true;
+    QTest::newRow("small pieces, room for some") << QList<int>{50, 50, 50, 50} << 120 << false;
+    QTest::newRow("room for all but the last byte") << QList<int>{100, 100} << 199 << false;
+    QTest::newRow("a piece past Qt's buffer, room for part") << QList<int>{10, 40000, 10} << 1000 << false;
+    QTest::newRow("no room at all") << QList<int>{1} << 0 << false;
+}
+
+void SavesTest::streamedWrites()
+{
+    QFETCH(QList<int>, pieces);
+    QFETCH(int, limit);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"schedules.dwsd"_qs);
+    QVERIFY(writeFileAtomic(path, "old bytes"));
+    QByteArray whole;
+    for (int i = 0; i < pieces.size(); ++i)
+        whole += QByteArray(pieces[i], char('a' + i));
+
+    const ChildSave child = saveUnderFileSizeLimit([&](QString &why) {
+        AtomicFile file(path);
+        qsizetype at = 0;
+        bool written = true;
+        for (const int n : pieces) {
+            const bool ok = file.write(QByteArrayView(whole).sliced(at, n));
+            // Once a write has failed, the later ones are refused too.
+            if (!written && ok)
+                return true;
+            written = written && ok;
+            at += n;
+        }
+        return file.commit(&why);
+    }, rlim_t(limit));
+
+    QCOMPARE(child.answer, saved ? 1 : 0);
+    QCOMPARE(readFileBytes(path).value(), saved ? whole : QByteArray("old bytes"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"schedules.dwsd"_qs});
+    // The reason is the system's, not Qt's "Unknown error" after a short write.
+    QCOMPARE(child.why, saved ? QString() : qt_error_string(EFBIG));
+}
+
+void SavesTest::droppedWithoutCommit()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"repeat.dwsd"_qs);
+    QVERIFY(writeFileAtomic(path, "old bytes"));
+    {
+        AtomicFile file(path);
+        QVERIFY(file.write(QByteArray(100000, 'n')));
+    }
+    QCOMPARE(readFileBytes(path).value(), QByteArray("old bytes"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"repeat.dwsd"_qs});
+
+    // A file that cannot be made says why and leaves nothing.
+    AtomicFile nowhere(dir.filePath(u"missing/profile.dwd"_qs));
+    QVERIFY(!nowhere.write("x"));
+    QString why;
+    QVERIFY(!nowhere.commit(&why));
+    QVERIFY(!why.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(SavesTest)
+#include "tst_saves.moc"
