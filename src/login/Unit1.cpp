@@ -8,6 +8,7 @@
 #include "store/Schedules.h"
 #include "store/Schedules_repeat.h"
 #include "store/groups.h"
+#include "store/leftovers.h"
 #include "store/profile.h"
 #include "store/programfiles.h"
 #include "store/sha1.h"
@@ -504,6 +505,8 @@ void TForm1::ListView1DblClick()
         return;
     }
 
+    // Temporary files of saves that were killed part way; the real files beside them are whole.
+    dw::removeSaveLeftovers(m_state.CurrentUser);
     const dw::StoreResult settings = dw::loadUserSettings(m_state);
     if (!settings.ok()) {
         dw::ui::showError(this, settings.error);

@@ -108,6 +108,8 @@ private Q_SLOTS:
     void upgradeQuestion_data();
     void upgradeQuestion();
     void damagedProfileOfAutoLoginUser();
+    void leftoversOfKilledSaves_data();
+    void leftoversOfKilledSaves();
     void loginSettings();
     void closeQuestion_data();
     void closeQuestion();
@@ -379,6 +381,36 @@ void LoginWindowTest::upgradeQuestion()
         QVERIFY(m_started.isEmpty());
     // Nothing of the old data was touched.
     QCOMPARE(home.readLines(u"users/kim/settings.dwd"_qs), QStringList());
+}
+
+// A save killed part way left its temporary file; choosing the user clears it away once the
+// profile was found current, and never touches the folder of a profile that is not.
+void LoginWindowTest::leftoversOfKilledSaves_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("current profile") << int(ProfileDataVersion) << u"10300"_qs << true;
+    QTest::newRow("profile of an older version") << int(ProfileDataVersion) << u"10200"_qs << false;
+    QTest::newRow("damaged profile") << int(ProfileMarker) << u"#profile date#"_qs << false;
+}
+
+void LoginWindowTest::leftoversOfKilledSaves()
+{
+    QFETCH(int, line);
+    QFETCH(QString, value);
+    QFETCH(bool, removed);
+    m_person.answer = QMessageBox::No;
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs);
+    setProfileLine(home, u"kim"_qs, line, value);
+    home.writeBytes(u"users/kim/schedules/repeat.dwsd"_qs, "whole");
+    home.writeBytes(u"users/kim/schedules/repeat.dwsd.NNlFEM"_qs, "cut");
+    TForm1 form;
+    form.FormShow();
+    choose(form, 0);
+    QCOMPARE(QFile::exists(home.path(u"users/kim/schedules/repeat.dwsd.NNlFEM"_qs)), !removed);
+    QCOMPARE(home.readBytes(u"users/kim/schedules/repeat.dwsd"_qs), QByteArray("whole"));
 }
 
 void LoginWindowTest::damagedProfileOfAutoLoginUser()

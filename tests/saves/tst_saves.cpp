@@ -6,6 +6,7 @@
 #include "store/cipher.h"
 #include "store/details.h"
 #include "store/groups.h"
+#include "store/leftovers.h"
 #include "store/newuser.h"
 #include "store/profile.h"
 #include "store/programfiles.h"
@@ -184,6 +185,8 @@ private Q_SLOTS:
     void streamedWrites_data();
     void streamedWrites();
     void droppedWithoutCommit();
+    void leftovers_data();
+    void leftovers();
 };
 
 void SavesTest::init()
@@ -415,6 +418,61 @@ void SavesTest::droppedWithoutCommit()
     QString why;
     QVERIFY(!nowhere.commit(&why));
     QVERIFY(!why.isEmpty());
+}
+
+// Files in the user's folder before login; removed says whether the login's clean-up takes it away.
+void SavesTest::leftovers_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QString>("kind"); // file, folder or link
+    QTest::newRow("repeat file's") << u"schedules/repeat.dwsd.NNlFEM"_qs << true << u"file"_qs;
+    QTest::newRow("schedules file's") << u"schedules/schedules.dwsd.qWERTY"_qs << true << u"file"_qs;
+    QTest::newRow("profile's") << u"profile.dwd.AbCdEf"_qs << true << u"file"_qs;
+    QTest::newRow("settings'") << u"settings.dwd.ZZZZZZ"_qs << true << u"file"_qs;
+    QTest::newRow("group index's") << u"group.dwd.xYzabc"_qs << true << u"file"_qs;
+    QTest::newRow("thumbnail's") << u"myimage_thumb.bmp.PqRsTu"_qs << true << u"file"_qs;
+    QTest::newRow("details file's") << u"schedules/details/1024.dwsd.MnOpQr"_qs << true << u"file"_qs;
+    QTest::newRow("group file's") << u"groups/3.dwd.GhIjKl"_qs << true << u"file"_qs;
+    QTest::newRow("timetable's") << u"timetables/0.dwd.StUvWx"_qs << true << u"file"_qs;
+    QTest::newRow("anniversaries'") << u"anniversary/anniversary_user.dwd.BcDeFg"_qs << true << u"file"_qs;
+
+    QTest::newRow("a word a person chose") << u"schedules/schedules.dwsd.backup"_qs << false << u"file"_qs;
+    QTest::newRow("five letters") << u"schedules/repeat.dwsd.NNlFE"_qs << false << u"file"_qs;
+    QTest::newRow("seven letters") << u"schedules/repeat.dwsd.NNlFEMx"_qs << false << u"file"_qs;
+    QTest::newRow("a digit") << u"schedules/repeat.dwsd.NN1FEM"_qs << false << u"file"_qs;
+    QTest::newRow("no dot") << u"schedules/repeat.dwsdNNlFEM"_qs << false << u"file"_qs;
+    QTest::newRow("not the program's file") << u"notes.txt.AbCdEf"_qs << false << u"file"_qs;
+    QTest::newRow("own name in another folder") << u"schedules/profile.dwd.AbCdEf"_qs << false << u"file"_qs;
+    QTest::newRow("details name not a number") << u"schedules/details/a1.dwsd.AbCdEf"_qs << false << u"file"_qs;
+    QTest::newRow("the wizard's old group copy") << u"groups/0.dwd.old"_qs << false << u"file"_qs;
+    QTest::newRow("backup folder") << u"backup/schedules.dwsd.AbCdEf"_qs << false << u"file"_qs;
+    QTest::newRow("a folder of that name") << u"schedules/repeat.dwsd.NNlFEM"_qs << false << u"folder"_qs;
+    QTest::newRow("a link of that name") << u"profile.dwd.AbCdEf"_qs << false << u"link"_qs;
+    QTest::newRow("the real file") << u"schedules/repeat.dwsd"_qs << false << u"file"_qs;
+}
+
+void SavesTest::leftovers()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, removed);
+    QFETCH(QString, kind);
+    World w;
+    if (kind == u"folder") {
+        w.folder.writeBytes(w.user(file) + u"/inside"_qs, "kept");
+    } else if (kind == u"link") {
+        w.folder.writeBytes(u"outside.dwd"_qs, "kept");
+        QVERIFY(QFile::link(w.folder.path(u"outside.dwd"_qs), w.folder.path(w.user(file))));
+    } else {
+        w.folder.writeBytes(w.user(file), "left here");
+    }
+    const auto before = snapshot(w.folder.root());
+
+    QCOMPARE(removeSaveLeftovers(kUser), removed ? QStringList{file} : QStringList());
+    auto expected = before;
+    if (removed)
+        expected.remove(w.user(file));
+    QCOMPARE(differences(expected, snapshot(w.folder.root())), QStringList());
 }
 
 QTEST_GUILESS_MAIN(SavesTest)

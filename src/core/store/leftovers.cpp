@@ -1,0 +1,59 @@
+#include "leftovers.h"
+
+#include "text/programfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace dw {
+
+namespace {
+
+struct Folder
+{
+    const char *relative;
+    const char *ownFiles; // a pattern of the names the program keeps there
+};
+
+constexpr Folder kFolders[] = {
+    {"", R"(profile\.dwd|settings\.dwd|group\.dwd|memo\.dwd|background\.jpg|myimage\.jpg|myimage_thumb\.bmp)"},
+    {"schedules/", R"(schedules\.dwsd|repeat\.dwsd)"},
+    {"schedules/details/", R"([0-9]+\.dwsd)"},
+    {"groups/", R"([0-9]+\.dwd)"},
+    {"timetables/", R"([0-9]+\.dwd)"},
+    {"anniversary/", R"(anniversary_(?:holiday|celebrate|user|24term)\.dwd)"},
+};
+
+} // namespace
+
+QStringList removeSaveLeftovers(const QString &user)
+{
+    QStringList removed;
+    if (!isValidUserName(user))
+        return removed;
+    const QString home = userPath(user);
+    if (home.isEmpty())
+        return removed;
+    for (const Folder &folder : kFolders) {
+        // Six ASCII letters with at least one capital, as Qt's temporary names have almost always.
+        const QRegularExpression leftover(QStringLiteral("^(?:%1)\\.(?=[A-Za-z]{0,5}[A-Z])[A-Za-z]{6}$")
+                                              .arg(QLatin1String(folder.ownFiles)));
+        const QString relative = QString::fromLatin1(folder.relative);
+        const QDir dir(home + relative);
+        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        for (const QString &name : names) {
+            if (!leftover.match(name).hasMatch())
+                continue;
+            const QFileInfo info(dir.filePath(name));
+            if (!info.isFile() || info.isSymLink())
+                continue;
+            if (QFile::remove(info.filePath()))
+                removed.append(relative + name);
+        }
+    }
+    return removed;
+}
+
+} // namespace dw
