@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace dw;
@@ -22,6 +23,9 @@ private Q_SLOTS:
     void userNames_data();
     void userNames();
     void autostartEntry();
+    void autostartExec_data();
+    void autostartExec();
+    void autostartEntryKeepsTheProgramFolder();
 };
 
 void ProgramFilesTest::programFolderFromEnvironment()
@@ -143,6 +147,64 @@ void ProgramFilesTest::autostartEntry()
     QVERIFY(setAutostartEntry(false, QString()));
     QVERIFY(!QFile::exists(autostartEntryPath()));
     QVERIFY(setAutostartEntry(false, QString())); // nothing to remove is fine
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+void ProgramFilesTest::autostartExec_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("exec");
+    QTest::newRow("plain") << u"/opt/dw/plandesk"_qs << QString() << u"\"/opt/dw/plandesk\""_qs;
+    QTest::newRow("blank and Korean") << u"/opt/my dw/일정/plandesk"_qs << QString()
+                                      << u"\"/opt/my dw/일정/plandesk\""_qs;
+    // Quoting escapes " ` $ \ with a backslash, % is doubled, and then every backslash is doubled
+    // once more for the string escapes read before the quoting.
+    QTest::newRow("reserved characters") << u"/opt/a\"b$c`d\\e/plandesk"_qs << QString()
+                                         << u"\"/opt/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e/plandesk\""_qs;
+    // Desktops built on GLib look for the first argument before "%%" is read: env comes first.
+    QTest::newRow("percent") << u"/opt/50%/plandesk"_qs << QString() << u"env \"/opt/50%%/plandesk\""_qs;
+    QTest::newRow("percent and '='") << u"/opt/50%=/plandesk"_qs << QString() << QString();
+    QTest::newRow("program folder set") << u"/opt/dw/plandesk"_qs << u"/home/kim/my planner"_qs
+                                        << u"env \"DAYWEAVE_HOME=/home/kim/my planner\" \"/opt/dw/plandesk\""_qs;
+    QTest::newRow("program folder with a dollar") << u"/opt/dw/plandesk"_qs << u"/srv/$HOME"_qs
+                                                  << u"env \"DAYWEAVE_HOME=/srv/\\\\$HOME\" \"/opt/dw/plandesk\""_qs;
+    QTest::newRow("'=' alone is fine") << u"/opt/a=b/plandesk"_qs << QString() << u"\"/opt/a=b/plandesk\""_qs;
+    QTest::newRow("'=' would be read by env as a variable") << u"/opt/a=b/plandesk"_qs << u"/srv/dw"_qs
+                                                            << QString();
+    QTest::newRow("line break in the program") << u"/opt/a\nb/plandesk"_qs << QString() << QString();
+    QTest::newRow("tab in the folder") << u"/opt/dw/plandesk"_qs << u"/srv/a\tb"_qs << QString();
+}
+
+void ProgramFilesTest::autostartExec()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, home);
+    QFETCH(QString, exec);
+    QCOMPARE(autostartExecValue(program, home), exec);
+}
+
+void ProgramFilesTest::autostartEntryKeepsTheProgramFolder()
+{
+    // A relative DAYWEAVE_HOME names the folder as seen from where the entry was written.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("DAYWEAVE_HOME", "planner home");
+    const QString absolute = QDir::current().absoluteFilePath(u"planner home"_qs);
+    QVERIFY(setAutostartEntry(true, u"/opt/dw/plandesk"_qs));
+    QFile entry(autostartEntryPath());
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QVERIFY(entry.readAll().contains(
+        (u"\nExec=env \"DAYWEAVE_HOME="_qs + absolute + u"\" \"/opt/dw/plandesk\"\n"_qs).toUtf8()));
+    entry.close();
+
+    // An entry that could not start this program is not written; the one before stays.
+    QString error;
+    QVERIFY(!setAutostartEntry(true, u"/opt/a=b/plandesk"_qs, &error));
+    QVERIFY(error.startsWith(u"자동 실행 항목을 만들 수 없습니다"_qs));
+    QVERIFY(entry.open(QIODevice::ReadOnly));
+    QVERIFY(entry.readAll().contains("\"/opt/dw/plandesk\"\n"));
+    qunsetenv("DAYWEAVE_HOME");
     qunsetenv("XDG_CONFIG_HOME");
 }
 

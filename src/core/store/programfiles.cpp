@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace dw {
 
 namespace {
@@ -112,14 +114,57 @@ bool setAutostartEntry(bool enabled, const QString &programFile, QString *error)
         }
         return true;
     }
+    const QString home = qEnvironmentVariable("DAYWEAVE_HOME");
+    const QString exec = autostartExecValue(programFile, home.isEmpty() ? QString() : QDir(home).absolutePath());
+    if (exec.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("자동 실행 항목을 만들 수 없습니다: 프로그램이나 프로그램 폴더의 경로에 "
+                                    "자동 실행 항목에 쓸 수 없는 문자가 있습니다.\n")
+                     + programFile;
+        return false;
+    }
     QDir().mkpath(QFileInfo(path).path());
-    // Exec quotes the path so spaces and special characters stay one argument.
-    QString quoted = programFile;
-    quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""))
-        .replace(u'`', QStringLiteral("\\`")).replace(u'$', QStringLiteral("\\$"));
     const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Vantrel Dayweave\n"
-                                         "Exec=\"%1\"\nX-GNOME-Autostart-enabled=true\n").arg(quoted);
+                                         "Exec=%1\nX-GNOME-Autostart-enabled=true\n").arg(exec);
     return writeFileAtomic(path, entry.toUtf8(), error);
+}
+
+namespace {
+// One argument of an Exec value: in double quotes, with the characters that quoting reserves escaped
+// by a backslash; then '%' doubled (field codes) and every backslash doubled again, because the
+// value as a whole is a string whose own escapes are read first.
+QString execArgument(const QString &argument)
+{
+    QString quoted;
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    quoted.replace(u'%', QStringLiteral("%%")).replace(u'\\', QStringLiteral("\\\\"));
+    return u'"' + quoted + u'"';
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+} // namespace
+
+QString autostartExecValue(const QString &programFile, const QString &programHome)
+{
+    if (programFile.isEmpty() || hasControlCharacter(programFile) || hasControlCharacter(programHome))
+        return {};
+    // GLib looks for the first argument as written, before "%%" becomes '%': a program whose path
+    // holds a '%' is run through env as well.
+    if (programHome.isEmpty() && !programFile.contains(u'%'))
+        return execArgument(programFile);
+    if (programFile.contains(u'='))
+        return {};
+    QString exec = QStringLiteral("env ");
+    if (!programHome.isEmpty())
+        exec += execArgument(QStringLiteral("DAYWEAVE_HOME=") + programHome) + u' ';
+    return exec + execArgument(programFile);
 }
 
 } // namespace dw

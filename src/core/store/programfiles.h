@@ -28,8 +28,15 @@ SettingsList defaultProgramSettings();
 bool loadProgramSettings(SettingsList &settings, QString *error = nullptr);
 bool saveProgramSettings(const SettingsList &settings, QString *error = nullptr);
 
-// Starting with the desktop session: an XDG autostart entry for the given program file.
+// Starting with the desktop session: an XDG autostart entry for the given program file. When
+// DAYWEAVE_HOME is set, the entry sets it too, so that the planner starts on the same program folder.
 QString autostartEntryPath();
 bool setAutostartEntry(bool enabled, const QString &programFile, QString *error = nullptr);
+
+// The entry's Exec value: programFile, run through env with DAYWEAVE_HOME=programHome when programHome
+// is not empty (and through env alone when its path holds a '%'), each argument quoted and escaped as
+// desktop entries require. Empty when an entry cannot say it: a control character in either, or an
+// '=' in programFile when env runs it (env would take it for another variable).
+QString autostartExecValue(const QString &programFile, const QString &programHome);
 
 } // namespace dw
