@@ -1,26 +1,26 @@
+#include "app/probe.h"
+#include "app/startup.h"
 #include "login/Unit1.h"
-#include "login/probe.h"
-#include "login/startup.h"
 #include "settings/Unit9.h"
-
 #include "text/programfolder.h"
 
 #include <exception>
 
 int main(int argc, char *argv[])
 {
-    dw::ui::PlannerApplication app(argc, argv);
-    dw::ui::installKoreanTranslations();
-    dw::ui::SingleInstanceLock lock(dw::programFolder());
-    if (!dw::ui::passSingleInstanceTest(QCoreApplication::arguments(), lock))
+    dw::app::PlannerApplication app(argc, argv);
+    dw::app::installKoreanTranslations();
+    dw::app::SingleInstanceLock lock(dw::programFolder());
+    if (!dw::app::passSingleInstanceTest(QCoreApplication::arguments(), lock))
         return 0;
 
-    QApplication::setApplicationDisplayName(QStringLiteral("Vantrel Dayweave"));
+    // No application display name: the window system would add it to every window title, and each
+    // title names the program already. Message boxes take the program's title from ui/messages.h.
     // The login window, hidden after login, is the main form: the program ends when it closes, not
     // when the last visible window goes to the tray.
     QApplication::setQuitOnLastWindowClosed(false);
-    dw::ui::installFontSubstitutions();
-    dw::ui::installHintTiming();
+    dw::app::installFontSubstitutions();
+    dw::app::installHintTiming();
 
     int code = 0;
     try {
@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
         Form1 = new TForm1;
         QObject::connect(Form1, &TForm1::programEndRequested, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
-        dw::ui::installStartupProbe(*Form1);
+        dw::app::installStartupProbe(*Form1);
         Form1->show();
         code = QApplication::exec();
         delete Form1;

@@ -1,9 +1,5 @@
 #include "Unit1.h"
 
-#include "formparts.h"
-#include "launcher.h"
-#include "messages.h"
-
 #include "mainwindow/Unit2.h"
 #include "store/Schedules.h"
 #include "store/Schedules_repeat.h"
@@ -15,14 +11,16 @@
 #include "text/installation.h"
 #include "text/numbers.h"
 #include "text/programfolder.h"
+#include "ui/formparts.h"
+#include "ui/launcher.h"
+#include "ui/messages.h"
+#include "ui/screenfont.h"
+#include "ui/session.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTimeEdit>
-#include <QFontComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -35,13 +33,8 @@
 #include <QPainterPath>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QStyle>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -211,20 +204,22 @@ QToolButton *makeSpeedButton(QWidget *parent, const char *name, const QString &h
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     buildControls();
+    dw::ui::installSession(&m_session, this);
     // The stores report file errors through the application's error box.
     dw::SchClass::setErrorHandler([](const QString &text) { dw::ui::showError(nullptr, text); });
     dw::SchRepClass::setErrorHandler([](const QString &text) { dw::ui::showError(nullptr, text); });
     ValueListEditor3 = dw::defaultProgramSettings();
-    m_state.ScheduleKey = QByteArray(40, '0');
-    m_state.SchedulesEncrypted = false;
-    m_state.EncryptionRunning = false;
-    m_state.SkipCloseBackup = true;
-    m_state.ConfirmClose = false;
+    state().ScheduleKey = QByteArray(40, '0');
+    state().SchedulesEncrypted = false;
+    state().EncryptionRunning = false;
+    state().SkipCloseBackup = true;
+    state().ConfirmClose = false;
     FormCreate();
 }
 
 TForm1::~TForm1()
 {
+    dw::ui::removeSession(&m_session);
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -237,7 +232,7 @@ void TForm1::setNewUserWizardOpener(NewUserWizardOpener opener)
 void TForm1::buildControls()
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Vantrel Dayweave"));
+    setWindowTitle(dw::ui::programTitle());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(kFormWidth, kFormHeight);
     QPalette pal = palette();
@@ -471,15 +466,15 @@ void TForm1::ListView1DblClick()
     QListWidgetItem *item = ListView1->currentItem();
     if (!item || !item->isSelected() || Timer1->isActive() || m_loggedIn)
         return;
-    m_state.CurrentUser = item->text();
-    Label3->setText(m_state.CurrentUser);
-    const QPixmap picture(dw::userPath(m_state.CurrentUser, QStringLiteral("myimage.jpg")));
+    state().CurrentUser = item->text();
+    Label3->setText(state().CurrentUser);
+    const QPixmap picture(dw::userPath(state().CurrentUser, QStringLiteral("myimage.jpg")));
     if (picture.isNull())
         Image2->clear();
     else
         Image2->setPixmap(picture);
 
-    const dw::StoreResult profile = dw::loadProfile(m_state);
+    const dw::StoreResult profile = dw::loadProfile(state());
     const QString damagedProfile = damagedProfileText();
     if (!profile.ok()) {
         // The list stays usable: one user's damaged profile must not keep the others out.
@@ -489,7 +484,7 @@ void TForm1::ListView1DblClick()
             dw::ui::showError(this, profile.error);
         return;
     }
-    switch (dw::checkProfileVersion(m_state.Profiles)) {
+    switch (dw::checkProfileVersion(state().Profiles)) {
     case dw::ProfileVersion::Current:
         break;
     case dw::ProfileVersion::Damaged:
@@ -506,16 +501,16 @@ void TForm1::ListView1DblClick()
     }
 
     // Temporary files of saves that were killed part way; the real files beside them are whole.
-    dw::removeSaveLeftovers(m_state.CurrentUser);
-    const dw::StoreResult settings = dw::loadUserSettings(m_state);
+    dw::removeSaveLeftovers(state().CurrentUser);
+    const dw::StoreResult settings = dw::loadUserSettings(state());
     if (!settings.ok()) {
         dw::ui::showError(this, settings.error);
         return;
     }
 
-    const bool encrypted = m_state.Profiles.at(dw::ProfileEncrypted) == u"1";
-    m_state.SchedulesEncrypted = encrypted;
-    if (encrypted || m_state.ValueListEditor1.valueOr(u"ConfirmPassword", QString()) == u"1") {
+    const bool encrypted = state().Profiles.at(dw::ProfileEncrypted) == u"1";
+    state().SchedulesEncrypted = encrypted;
+    if (encrypted || state().ValueListEditor1.valueOr(u"ConfirmPassword", QString()) == u"1") {
         Panel3->show();
         Edit1->clear();
         Edit1->setFocus();
@@ -531,13 +526,13 @@ bool TForm1::Edit1KeyDown(int key)
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
     const QString password = Edit1->text();
-    if (dw::PasswordVerifierFor(password) != m_state.Profiles.value(dw::ProfileVerifier)) {
+    if (dw::PasswordVerifierFor(password) != state().Profiles.value(dw::ProfileVerifier)) {
         dw::ui::showError(this, QStringLiteral("비밀번호가 틀렸습니다."));
         Edit1->selectAll();
         Edit1->setFocus();
         return true;
     }
-    m_state.ScheduleKey = dw::ScheduleKeyFor(password);
+    state().ScheduleKey = dw::ScheduleKeyFor(password);
     Panel3->hide();
     Edit1->clear();
     Timer1->start();
@@ -607,8 +602,8 @@ void TForm1::Timer1Timer()
     Timer1->stop();
     if (m_loggedIn)
         return;
-    const QString &user = m_state.CurrentUser;
-    const std::optional<int> nextId = dw::parseStrictInt(m_state.Profiles.value(dw::ProfileNextScheduleId));
+    const QString &user = state().CurrentUser;
+    const std::optional<int> nextId = dw::parseStrictInt(state().Profiles.value(dw::ProfileNextScheduleId));
     if (!nextId) {
         dw::ui::showError(this, damagedProfileText());
         showChoosing();
@@ -617,28 +612,28 @@ void TForm1::Timer1Timer()
 
     // A group or schedule file that cannot be read leaves the user at the list, with nothing half
     // loaded in use: the loaders replace the lists only when the whole file was read.
-    const dw::StoreResult groups = dw::loadGroupFiles(m_state);
+    const dw::StoreResult groups = dw::loadGroupFiles(state());
     if (!groups.ok()) {
         dw::ui::showError(this, groups.error);
         showChoosing();
         return;
     }
     {
-        dw::SchClass store(-1, -1, user, m_state.SchedulesEncrypted, m_state.ScheduleKey,
-                           m_state.EncryptionRunning, m_state.ScheduleLists, m_state.DataVersion);
+        dw::SchClass store(-1, -1, user, state().SchedulesEncrypted, state().ScheduleKey,
+                           state().EncryptionRunning, state().ScheduleLists, state().DataVersion);
         if (!store.LoadSchedules()) {
             showChoosing();
             return;
         }
     }
     m_loggedIn = true;
-    const dw::SettingsList &settings = m_state.ValueListEditor1;
-    m_state.ScreenFont = settings.valueOr(u"DefaultFont", QStringLiteral("돋움"));
+    const dw::SettingsList &settings = state().ValueListEditor1;
+    state().ScreenFont = settings.valueOr(u"DefaultFont", QStringLiteral("돋움"));
 
     Form2 = new TForm2;
     Form2->NextScheduleId = *nextId;
-    Form2->setNickname(m_state.Profiles.at(dw::ProfileNickname));
-    Form2->setMotto(m_state.Profiles.at(dw::ProfileMotto));
+    Form2->setNickname(state().Profiles.at(dw::ProfileNickname));
+    Form2->setMotto(state().Profiles.at(dw::ProfileMotto));
     if (settings.valueOr(u"AutoMaximize", QString()) == u"1")
         Form2->setWindowState(Form2->windowState() | Qt::WindowMaximized);
     if (const auto tray = settings.value(u"AutoGotray"); tray && *tray != u"1")
@@ -646,13 +641,13 @@ void TForm1::Timer1Timer()
     else if (!Form2->trayAvailable())
         Form2->showMinimized(); // no tray to bring it back from: keep the window reachable
     if (const auto v = settings.value(u"CloseConfirm"))
-        m_state.ConfirmClose = *v == u"1";
+        state().ConfirmClose = *v == u"1";
     if (const auto v = settings.value(u"ComBackup"))
-        m_state.SkipCloseBackup = *v != u"1";
+        state().SkipCloseBackup = *v != u"1";
 
-    const QString &background = m_state.Profiles.at(dw::ProfileBackgroundMode);
+    const QString &background = state().Profiles.at(dw::ProfileBackgroundMode);
     if (background == u"0") {
-        if (const auto colour = dw::parseStrictInt(m_state.Profiles.at(dw::ProfileBackgroundColour)))
+        if (const auto colour = dw::parseStrictInt(state().Profiles.at(dw::ProfileBackgroundColour)))
             Form2->setBackgroundColor(*colour);
     } else if (background == u"1") {
         Form2->setBackgroundPicture(dw::userPath(user, QStringLiteral("background.jpg")));
@@ -663,9 +658,9 @@ void TForm1::Timer1Timer()
     // replaced by the installation's verifier for the same password.
     static const QString oldFormatVerifier = QStringLiteral("c4e8a2f06b1d9375e0a4c8f2b6d01e93");
     const QString replacement = dw::installationSetting(u"ReplacementVerifier");
-    if (m_state.Profiles.at(dw::ProfileVerifier) == oldFormatVerifier && !replacement.isEmpty()) {
-        m_state.Profiles[dw::ProfileVerifier] = replacement;
-        SaveProfile();
+    if (state().Profiles.at(dw::ProfileVerifier) == oldFormatVerifier && !replacement.isEmpty()) {
+        state().Profiles[dw::ProfileVerifier] = replacement;
+        m_session.SaveProfile();
     }
     Timer2->start();
 }
@@ -678,10 +673,10 @@ void TForm1::Timer2Timer()
 
 bool TForm1::FormCloseQuery()
 {
-    if (m_state.ConfirmClose) {
+    if (state().ConfirmClose) {
         if (!dw::ui::askYesNo(this, QStringLiteral("정말로 종료하시겠습니까?")))
             return false;
-        m_state.ConfirmClose = false;
+        state().ConfirmClose = false;
     }
     return true;
 }
@@ -715,75 +710,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-namespace {
-// The writers' failures are shown where they happen; callers only learn whether the file was written.
-bool shownIfFailed(QWidget *window, bool written, const QString &error)
-{
-    if (!written)
-        dw::ui::showError(window, error);
-    return written;
-}
-} // namespace
-
-bool TForm1::SaveProfile()
-{
-    QString error;
-    return shownIfFailed(this, dw::SaveProfile(m_state, &error), error);
-}
-
-bool TForm1::SaveUserSettings()
-{
-    QString error;
-    return shownIfFailed(this, dw::SaveUserSettings(m_state, &error), error);
-}
-
-bool TForm1::WriteGroupFiles()
-{
-    QString error;
-    return shownIfFailed(this, dw::WriteGroupFiles(m_state, &error), error);
-}
-
-bool TForm1::SaveNextScheduleId(int id)
-{
-    QString error;
-    return shownIfFailed(this, dw::SaveNextScheduleId(m_state, id, &error), error);
-}
-
 void TForm1::ApplyFontToControls(const QString &fontName, QWidget *parent)
 {
-    if (!parent)
-        return;
-    const auto setFamily = [&fontName](QWidget *w) {
-        QFont f = w->font();
-        f.setFamily(fontName);
-        w->setFont(f);
-    };
-    const auto children = parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *child : children) {
-        // A font chooser shows the font instead of wearing it.
-        if (auto *chooser = qobject_cast<QFontComboBox *>(child)) {
-            chooser->setCurrentFont(QFont(fontName));
-            continue;
-        }
-        // Containers: panels, group boxes, pages and page stacks pass the font on and keep theirs.
-        const QMetaObject *meta = child->metaObject();
-        const bool plainContainer = meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject
-                                    || qobject_cast<QGroupBox *>(child)
-                                    || qobject_cast<QStackedWidget *>(child);
-        if (plainContainer) {
-            ApplyFontToControls(fontName, child);
-            continue;
-        }
-        if (auto *tabs = qobject_cast<QTabWidget *>(child)) {
-            ApplyFontToControls(fontName, tabs);
-            continue;
-        }
-        if (qobject_cast<QRadioButton *>(child))
-            continue;
-        if (qobject_cast<QLabel *>(child) || qobject_cast<QAbstractButton *>(child)
-            || qobject_cast<QComboBox *>(child) || qobject_cast<QLineEdit *>(child)
-            || qobject_cast<QDateTimeEdit *>(child) || qobject_cast<QAbstractItemView *>(child)
-            || qobject_cast<QTextEdit *>(child) || qobject_cast<QTabBar *>(child))
-            setFamily(child);
-    }
+    dw::ui::ApplyFontToControls(fontName, parent);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/loginstate.h"
+#include "store/session.h"
 #include "text/settingslist.h"
 
 #include <QList>
@@ -21,8 +21,8 @@ class QTimer;
 class QToolButton;
 
 // The login window. It is the application's main form: it lives, hidden after login, for the whole
-// run and holds the logged-in state that every other window reads through the global Form1.
-// Closing it ends the program.
+// run and owns the session, which every other window reaches through ui/session.h. Closing it ends
+// the program.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -30,18 +30,11 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    dw::LoginState &state() { return m_state; }
-    const dw::LoginState &state() const { return m_state; }
+    dw::Session &session() { return m_session; }
+    dw::LoginState &state() { return m_session.state(); }
+    const dw::LoginState &state() const { return m_session.state(); }
 
-    // Writers other windows call after changing the state in place. Each writes its file at once;
-    // a failure is shown to the user and returns false (memory keeps the new values).
-    bool SaveProfile();
-    bool SaveUserSettings();
-    bool WriteGroupFiles();
-    bool SaveNextScheduleId(int id);
-
-    // Gives the font family to the controls inside parent, recursively. Containers (panels, group
-    // boxes, pages) keep their own font; only the family changes, never size or style.
+    // The screen-font routine every window uses (ui/screenfont.h).
     static void ApplyFontToControls(const QString &fontName, QWidget *parent);
 
     // The new-user wizard lives in its own window; whoever builds it installs how it is opened.
@@ -92,7 +85,7 @@ private:
     void buildControls();
     void showChoosing();
 
-    dw::LoginState m_state;
+    dw::Session m_session;
     bool m_programSettingsRead = false;
     bool m_loggedIn = false;
 

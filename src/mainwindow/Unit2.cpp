@@ -1,8 +1,6 @@
 #include "Unit2.h"
 
 #include "clockhands.h"
-#include "login/Unit1.h"
-#include "login/messages.h"
 #include "mainwindowart.h"
 #include "settings/Unit10.h"
 #include "store/annclass.h"
@@ -11,6 +9,9 @@
 #include "text/numbers.h"
 #include "text/programfolder.h"
 #include "text/wincolor.h"
+#include "ui/messages.h"
+#include "ui/screenfont.h"
+#include "ui/session.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TForm2 *Form2 = nullptr;
 bool ShowDoneInViews = false;
@@ -157,7 +159,7 @@ QString usageCounterUrl(const QString &siteBaseUrl, const QString &major, const 
 TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Vantrel Dayweave"));
+    setWindowTitle(dw::ui::programTitle());
     setWindowIcon(dw::ui::programIcon());
     setStyleSheet(QString::fromLatin1(kMainPanelStyle));
 
@@ -189,7 +191,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     LastSavedDate = today;
 
     // The provided holidays and commemoration days are rebuilt from the templates at every login.
-    const QString user = Form1->state().CurrentUser;
+    const QString user = dw::ui::session().state().CurrentUser;
     {
         dw::AnnClass rebuild(user, dw::AnnClass::All);
         rebuild.RefreshFromCommon();
@@ -212,6 +214,8 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
 TForm2::~TForm2()
 {
     qApp->removeEventFilter(this);
+    // A welcome window that never came on screen goes with this window.
+    delete std::exchange(m_welcome, nullptr).data();
     if (Form2 == this)
         Form2 = nullptr;
 }
@@ -444,7 +448,7 @@ void TForm2::buildTray()
 
     TrayIcon1 = new QSystemTrayIcon(this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-    TrayIcon1->setToolTip(QStringLiteral("Vantrel Dayweave"));
+    TrayIcon1->setToolTip(dw::ui::programTitle());
     TrayIcon1->setContextMenu(PopupMenu1);
     TrayIcon1->setIcon(QIcon(dw::ui::trayPicture(0)));
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -482,7 +486,8 @@ void TForm2::buildTimers()
 void TForm2::FormCreate()
 {
     // The view settings are read once here; a change in the settings dialog counts from the next login.
-    const dw::SettingsList &settings = Form1->state().ValueListEditor1;
+    const dw::LoginState &state = dw::ui::session().state();
+    const dw::SettingsList &settings = state.ValueListEditor1;
     auto setting = [&settings](const char *key) { return settings.value(QString::fromLatin1(key)); };
     auto number = [this](const QString &value) {
         const std::optional<int> n = dw::parseStrictInt(value);
@@ -491,7 +496,7 @@ void TForm2::FormCreate()
         return n;
     };
 
-    TForm1::ApplyFontToControls(Form1->state().ScreenFont, this);
+    dw::ui::ApplyFontToControls(state.ScreenFont, this);
 
     // With Taskbar_use "1" the desktop strip is created and docked here once it exists.
 
@@ -528,16 +533,32 @@ void TForm2::FormCreate()
 
     Timer2->start();
 
-    // A user was created since the last start: greet once, whichever user logs in next.
+    // A user was created since the last start: greet once, whichever user logs in next. The greeting
+    // waits until this window is on screen, or a window manager stacks this window over it.
     QFile marker(dw::programPath(QStringLiteral("firstuser.dwd")));
     if (marker.open(QIODevice::ReadOnly)) {
         marker.close();
         marker.remove();
         Form10 = new TForm10([this] { FlatButton6Click(); });
-        Form10->show();
+        m_welcome = Form10;
+        // Left in the tray or minimised by the login, this window is not coming on screen now.
+        QMetaObject::invokeMethod(this, [this] {
+            if (!isVisible() || isMinimized())
+                showWelcome();
+        }, Qt::QueuedConnection);
     }
 
-    m_versionLabel->setText(QStringLiteral("Dayweave ") + Form1->state().versionText());
+    m_versionLabel->setText(QStringLiteral("Dayweave ") + state.versionText());
+}
+
+void TForm2::showWelcome()
+{
+    TForm10 *welcome = std::exchange(m_welcome, nullptr).data();
+    if (!welcome)
+        return;
+    welcome->show();
+    welcome->raise();
+    welcome->activateWindow();
 }
 
 void TForm2::showAnniversaryError(const dw::AnnClass &store)
@@ -548,7 +569,7 @@ void TForm2::showAnniversaryError(const dw::AnnClass &store)
 
 void TForm2::sendUsageCounter()
 {
-    const dw::LoginState &state = Form1->state();
+    const dw::LoginState &state = dw::ui::session().state();
     const QString url = usageCounterUrl(m_siteBaseUrl, state.VersionMajor, state.VersionMinor,
                                         state.VersionRelease);
     if (url.isEmpty())
@@ -663,7 +684,7 @@ void TForm2::FlatButton8Click()
 {
     const int scheduleId = NextScheduleId;
     NextScheduleId += 1;
-    Form1->SaveNextScheduleId(NextScheduleId);
+    dw::ui::session().SaveNextScheduleId(NextScheduleId);
     // The schedule dialog opens here in add mode on LastSavedDate with scheduleId.
     Q_UNUSED(scheduleId);
 }
@@ -705,8 +726,7 @@ void TForm2::TrayIcon1Click()
 
 void TForm2::Dayweave1Click()
 {
-    if (Form1)
-        Form1->close();
+    dw::ui::closeLoginWindow();
 }
 
 void TForm2::Timer1Timer()
@@ -786,6 +806,10 @@ void TForm2::showEvent(QShowEvent *event)
 bool TForm2::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (!m_welcome.isNull() && type == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        QMetaObject::invokeMethod(this, &TForm2::showWelcome, Qt::QueuedConnection);
+        return false;
+    }
     if (watched == qApp && type == QEvent::Quit) {
         m_applicationQuitting = true;
         // A quit that another window refuses leaves this window closable to the tray again.

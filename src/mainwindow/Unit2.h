@@ -16,6 +16,7 @@ class QNetworkAccessManager;
 class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
+class TForm10;
 
 namespace dw {
 class AnnClass;
@@ -112,6 +113,7 @@ private:
     void FormCreate();
     void sendUsageCounter();
     void showAnniversaryError(const dw::AnnClass &store);
+    void showWelcome();
 
     // Left bar.
     QFrame *Panel2 = nullptr;
@@ -168,6 +170,8 @@ private:
     QTimer *Timer6 = nullptr;
 
     QString m_siteBaseUrl;
+    // The welcome window, until it is shown over this window.
+    QPointer<TForm10> m_welcome;
     bool m_applicationQuitting = false;
 
     // Stands in for the hidden browser that sent the usage counter; released by Timer3.

@@ -1,7 +1,7 @@
 #include "Unit10.h"
 
-#include "login/formparts.h"
-#include "helppage.h"
+#include "ui/formparts.h"
+#include "ui/helppage.h"
 
 #include <QCloseEvent>
 #include <QLabel>

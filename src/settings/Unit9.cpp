@@ -1,14 +1,14 @@
 #include "Unit9.h"
 
-#include "login/formparts.h"
-#include "helppage.h"
+#include "ui/formparts.h"
+#include "ui/helppage.h"
 
-#include "login/messages.h"
-#include "mainwindow/filedialogs.h"
 #include "store/newuser.h"
 #include "text/codec.h"
 #include "text/installation.h"
 #include "text/programfolder.h"
+#include "ui/filedialogs.h"
+#include "ui/messages.h"
 
 #include <QCloseEvent>
 #include <QDir>

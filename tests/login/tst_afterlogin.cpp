@@ -1,9 +1,9 @@
 #include "fixture.h"
 #include "login/Unit1.h"
-#include "login/messages.h"
 #include "mainwindow/Unit2.h"
 #include "store/profile.h"
 #include "store/scheduletable.h"
+#include "ui/messages.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -64,13 +64,11 @@ struct LoginFixture
         delete Form2;
         Form2 = nullptr;
         form.reset();
-        Form1 = nullptr;
     }
 
     void chooseAndRun()
     {
         form = std::make_unique<TForm1>();
-        Form1 = form.get();
         form->FormShow();
         auto *users = form->findChild<QListWidget *>(u"ListView1"_qs);
         users->setCurrentRow(0);

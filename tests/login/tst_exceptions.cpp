@@ -1,5 +1,5 @@
-#include "login/messages.h"
-#include "login/startup.h"
+#include "app/startup.h"
+#include "ui/messages.h"
 
 #include <QTest>
 
@@ -30,7 +30,7 @@ private Q_SLOTS:
 
 void ExceptionTest::escapedExceptionIsShownOnceAndMarksTheExit()
 {
-    auto *app = static_cast<ui::PlannerApplication *>(QCoreApplication::instance());
+    auto *app = static_cast<app::PlannerApplication *>(QCoreApplication::instance());
     QStringList shown;
     ui::setMessageHandler([&shown](QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons) {
         shown << (icon == QMessageBox::Critical ? u"error: "_qs : u"other: "_qs) + text;
@@ -51,7 +51,7 @@ void ExceptionTest::escapedExceptionIsShownOnceAndMarksTheExit()
 
 int main(int argc, char **argv)
 {
-    ui::PlannerApplication app(argc, argv);
+    app::PlannerApplication app(argc, argv);
     ExceptionTest test;
     return QTest::qExec(&test, argc, argv);
 }

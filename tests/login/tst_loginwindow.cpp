@@ -1,11 +1,11 @@
 #include "fixture.h"
 #include "login/Unit1.h"
-#include "login/launcher.h"
-#include "login/messages.h"
 #include "store/profile.h"
 #include "store/programfiles.h"
 #include "store/sha1.h"
 #include "text/codec.h"
+#include "ui/launcher.h"
+#include "ui/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

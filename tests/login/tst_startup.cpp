@@ -1,14 +1,16 @@
 #include "fixture.h"
-#include "login/messages.h"
-#include "login/startup.h"
+#include "app/startup.h"
 #include "store/profile.h"
 #include "text/programfolder.h"
+#include "ui/messages.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFont>
 #include <QFontInfo>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 using namespace dw;
 
@@ -19,6 +21,7 @@ private Q_SLOTS:
     void cleanup() { ui::setMessageHandler({}); }
     void secondStartIsRefused_data();
     void secondStartIsRefused();
+    void refusalBoxBearsTheProgramTitle();
     void copiesOfTheWholeProgram();
     void automaticLoginInTheWholeProgram();
     void startupProbe_data();
@@ -50,12 +53,36 @@ void StartupTest::secondStartIsRefused()
         return QMessageBox::Ok;
     });
 
-    ui::SingleInstanceLock running(first.root());
-    QVERIFY(ui::passSingleInstanceTest({u"plandesk"_qs}, running));
+    app::SingleInstanceLock running(first.root());
+    QVERIFY(app::passSingleInstanceTest({u"plandesk"_qs}, running));
 
-    ui::SingleInstanceLock second(sameFolder ? first.root() : other.root());
-    QCOMPARE(ui::passSingleInstanceTest(arguments, second), starts);
+    app::SingleInstanceLock second(sameFolder ? first.root() : other.root());
+    QCOMPARE(app::passSingleInstanceTest(arguments, second), starts);
     QCOMPARE(shown, starts ? QStringList() : QStringList{u"Vantrel Dayweave가 이미 실행중입니다."_qs});
+}
+
+// The real box, before anything else of the program is set up.
+void StartupTest::refusalBoxBearsTheProgramTitle()
+{
+    test::ProgramFolderFixture home;
+    app::SingleInstanceLock running(home.root());
+    QVERIFY(running.tryAcquire());
+    app::SingleInstanceLock second(home.root());
+    QString title;
+    QString text;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        }
+    });
+    answer.start();
+    QVERIFY(!app::passSingleInstanceTest({u"plandesk"_qs}, second));
+    QCOMPARE(title, u"Vantrel Dayweave"_qs);
+    QCOMPARE(text, u"Vantrel Dayweave가 이미 실행중입니다."_qs);
 }
 
 namespace {
@@ -97,7 +124,7 @@ void StartupTest::copiesOfTheWholeProgram()
 {
     test::ProgramFolderFixture home;
     home.addCompleteUser(u"kim"_qs);
-    const QString lockFile = ui::SingleInstanceLock(home.root()).fileName();
+    const QString lockFile = app::SingleInstanceLock(home.root()).fileName();
 
     QObject owner;
     QProcess *first = startPlanner(home.root(), {}, &owner);
@@ -192,13 +219,13 @@ void StartupTest::startupProbe()
 
 void StartupTest::storedFontNameIsShownThroughNanum()
 {
-    ui::installFontSubstitutions();
+    app::installFontSubstitutions();
     QCOMPARE(QFontInfo(QFont(u"돋움"_qs)).family(), u"NanumGothic"_qs);
 }
 
 void StartupTest::qtTextsInKorean()
 {
-    QVERIFY(ui::installKoreanTranslations());
+    QVERIFY(app::installKoreanTranslations());
     // The message boxes' buttons come from Qt's catalogue.
     QVERIFY(QCoreApplication::translate("QPlatformTheme", "&Yes").contains(u"예"_qs));
     QVERIFY(QCoreApplication::translate("QPlatformTheme", "Cancel").contains(u"취소"_qs));

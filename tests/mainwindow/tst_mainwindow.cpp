@@ -1,14 +1,18 @@
 #include "fixture.h"
 
-#include "login/Unit1.h"
-#include "login/messages.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/clockhands.h"
-#include "mainwindow/windowpattern.h"
+#include "settings/Unit10.h"
 #include "store/profile.h"
 #include "text/clock.h"
+#include "ui/messages.h"
+#include "ui/session.h"
+#include "ui/windowpattern.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
@@ -19,8 +23,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -62,16 +68,19 @@ class MainWindowTest : public QObject
 
 private:
     std::unique_ptr<dw::test::ProgramFolderFixture> m_folder;
-    std::unique_ptr<TForm1> m_login;
+    // The session the login window would own, and a stand-in for that window.
+    std::unique_ptr<dw::Session> m_session;
+    std::unique_ptr<QWidget> m_loginWindow;
 
     // A logged-in user "kim" with next schedule id 5 and the given settings.
     void logIn(const QStringList &settings, const QString &siteBaseUrl = QString())
     {
         m_folder = std::make_unique<dw::test::ProgramFolderFixture>();
         m_folder->writeLines(u"data/dayweave.ini"_s, {u"[General]"_s, u"WebSiteBaseUrl="_s + siteBaseUrl});
-        m_login = std::make_unique<TForm1>();
-        Form1 = m_login.get();
-        dw::LoginState &state = m_login->state();
+        m_session = std::make_unique<dw::Session>();
+        m_loginWindow = std::make_unique<QWidget>();
+        dw::ui::installSession(m_session.get(), m_loginWindow.get());
+        dw::LoginState &state = m_session->state();
         state = m_folder->addCompleteUser(u"kim"_s);
         state.Profiles[dw::ProfileNextScheduleId] = u"5"_s;
         state.ScreenFont = u"돋움"_s;
@@ -113,8 +122,10 @@ private Q_SLOTS:
         const QStringList shown = std::exchange(m_messages, {});
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'|')));
         dw::Clock::reset();
-        Form1 = nullptr;
-        m_login.reset();
+        if (m_session)
+            dw::ui::removeSession(m_session.get());
+        m_loginWindow.reset();
+        m_session.reset();
         m_folder.reset();
     }
 
@@ -345,6 +356,91 @@ private Q_SLOTS:
         QCOMPARE(profile.value(2), u"7"_s);
         QCOMPARE(profile.value(3), u"kim"_s); // the rest of the profile is written back as it was
         QCOMPARE(profile.size(), 10);
+    }
+
+    void failedIdWriteIsShown()
+    {
+        // The id is used up all the same: it is never given out twice.
+        logIn({});
+        TForm2 form;
+        form.NextScheduleId = 5;
+        QVERIFY(QDir(m_folder->path(u"users/kim"_s)).removeRecursively());
+        form.FlatButton8Click();
+        QCOMPARE(form.NextScheduleId, 6);
+        QCOMPARE(m_session->state().Profiles.value(dw::ProfileNextScheduleId), u"6"_s);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(!m_messages.first().isEmpty());
+        m_messages.clear();
+    }
+
+    void quitFromTheTrayClosesTheLoginWindow()
+    {
+        logIn({});
+        TForm2 form;
+        m_loginWindow->show();
+        int closes = 0;
+        struct CloseCounter final : QObject
+        {
+            int &count;
+            explicit CloseCounter(int &c) : count(c) {}
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Close)
+                    ++count;
+                return false;
+            }
+        } counter(closes);
+        m_loginWindow->installEventFilter(&counter);
+        form.trayMenu()->findChild<QAction *>(u"Dayweave1"_s)->trigger();
+        QCOMPARE(closes, 1);
+        QVERIFY(!m_loginWindow->isVisible());
+        m_loginWindow->removeEventFilter(&counter);
+    }
+
+    void welcomeComesOverTheShownWindow_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("shown") << true << false;
+        QTest::newRow("minimised, no tray") << true << true;
+        QTest::newRow("left in the tray") << false << false;
+    }
+    void welcomeComesOverTheShownWindow()
+    {
+        QFETCH(bool, shown);
+        QFETCH(bool, minimised);
+        logIn({});
+        m_folder->writeBytes(u"firstuser.dwd"_s, QByteArray());
+        // As the login runs it: the window is created, then shown (or not) before any event is handled.
+        auto form = std::make_unique<TForm2>();
+        QPointer<QWidget> welcome = Form10;
+        QVERIFY(welcome);
+        QVERIFY(!welcome->isVisible());
+        bool mainOnScreenFirst = false;
+        struct ShowWatcher final : QObject
+        {
+            std::function<void()> onShow;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Show)
+                    onShow();
+                return false;
+            }
+        } watcher;
+        watcher.onShow = [&] {
+            mainOnScreenFirst = form->windowHandle() && form->windowHandle()->isExposed();
+        };
+        welcome->installEventFilter(&watcher);
+        if (minimised)
+            form->showMinimized();
+        else if (shown)
+            form->show();
+        QTRY_VERIFY(welcome->isVisible());
+        QCOMPARE(mainOnScreenFirst, shown && !minimised);
+        QTRY_COMPARE(QApplication::activeWindow(), welcome.data());
+        welcome->removeEventFilter(&watcher);
+        QVERIFY(!QFileInfo::exists(m_folder->path(u"firstuser.dwd"_s)));
+        delete welcome;
     }
 
     void menusAutoHide_data()

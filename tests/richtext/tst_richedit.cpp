@@ -10,13 +10,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "login/messages.h"
 #include "mainwindow/RichEditClass.h"
-#include "mainwindow/filedialogs.h"
-#include "mainwindow/urlopener.h"
 #include "richtext/rtfreader.h"
 #include "richtextcheck.h"
 #include "text/codec.h"
+#include "ui/filedialogs.h"
+#include "ui/messages.h"
+#include "ui/urlopener.h"
 
 using dw::test::describe;
 

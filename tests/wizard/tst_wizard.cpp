@@ -1,18 +1,18 @@
 #include "fixture.h"
 
 #include "login/Unit1.h"
-#include "login/messages.h"
 #include "mainwindow/Unit2.h"
 #include "settings/Unit10.h"
 #include "settings/Unit9.h"
-#include "mainwindow/filedialogs.h"
-#include "mainwindow/urlopener.h"
 #include "store/groups.h"
 #include "store/loginstate.h"
 #include "store/newuser.h"
 #include "store/profile.h"
 #include "store/sha1.h"
 #include "text/linefile.h"
+#include "ui/filedialogs.h"
+#include "ui/messages.h"
+#include "ui/urlopener.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -649,7 +649,6 @@ void WizardTest::twoUsersThenLoginGreetOnce()
         return QMessageBox::Ok;
     });
     auto login = std::make_unique<TForm1>();
-    Form1 = login.get();
     LoginState &state = login->state();
     state.CurrentUser = u"second"_qs;
     QVERIFY(loadProfile(state).ok());
@@ -663,11 +662,12 @@ void WizardTest::twoUsersThenLoginGreetOnce()
 
     QVERIFY(welcomeWindows().isEmpty());
     auto main = std::make_unique<TForm2>();
-    QCOMPARE(welcomeWindows().size(), 1);
+    QTRY_COMPARE(welcomeWindows().size(), 1);
     QCOMPARE(welcomeWindows().first(), Form10);
     QVERIFY(!QFileInfo::exists(fx.path(u"firstuser.dwd"_qs)));
     // A later creation of the main window finds no marker.
     auto again = std::make_unique<TForm2>();
+    QTest::qWait(50);
     QCOMPARE(welcomeWindows().size(), 1);
 
     QPointer<TForm10> welcome = Form10;
@@ -676,7 +676,6 @@ void WizardTest::twoUsersThenLoginGreetOnce()
     QCOMPARE(Form10, nullptr);
     again.reset();
     main.reset();
-    Form1 = nullptr;
     login.reset();
     ui::setMessageHandler({});
 }

@@ -3,10 +3,9 @@
 //
 //   dayweave_screenshots [output folder]     (default: ./screenshots)
 
+#include "app/startup.h"
 #include "fixture.h"
 #include "login/Unit1.h"
-#include "login/messages.h"
-#include "login/startup.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/mainwindowart.h"
 #include "settings/Unit10.h"
@@ -14,6 +13,7 @@
 #include "store/profile.h"
 #include "store/scheduletable.h"
 #include "text/programfolder.h"
+#include "ui/messages.h"
 
 #include <QApplication>
 #include <QDir>
@@ -148,8 +148,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(u"Vantrel Dayweave"_s);
-    dw::ui::installFontSubstitutions();
+    dw::app::installFontSubstitutions();
 
     const QString out = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s).absolutePath();
     QDir().mkpath(out);
@@ -159,7 +158,6 @@ int main(int argc, char **argv)
 
     bool ok = true;
     TForm1 login;
-    Form1 = &login;
     login.show();
     QApplication::processEvents();
     ok &= save(login.grab(), out, u"login"_s);
@@ -228,6 +226,5 @@ int main(int argc, char **argv)
     ok &= save(main.grab(), out, u"main-menus-hidden"_s);
 
     delete Form2;
-    Form1 = nullptr;
     return ok ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 
 class TForm1;
 
-namespace dw::ui {
+namespace dw::app {
 
 // Start-up milestones, for timing the whole program from outside (bench/startup). Nothing happens
 // unless the environment variable DAYWEAVE_STARTUP_PROBE is set and not empty. When it is, each
@@ -16,4 +16,4 @@ namespace dw::ui {
 // and ends the program after main-shown. On a failure it prints "probe-failed <why>" and ends with 3.
 void installStartupProbe(TForm1 &login);
 
-} // namespace dw::ui
+} // namespace dw::app

@@ -1,6 +1,6 @@
 #include "helppage.h"
 
-#include "mainwindow/urlopener.h"
+#include "urlopener.h"
 #include "text/installation.h"
 
 #include <QUrlQuery>

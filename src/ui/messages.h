@@ -9,8 +9,14 @@ class QWidget;
 
 namespace dw::ui {
 
-// Every message box of the planner goes through here: the caption is the application's title, and
-// tests install a handler that answers instead of a person.
+// The program's title: the caption of every message box and the title of the program's own windows.
+inline QString programTitle()
+{
+    return QStringLiteral("Vantrel Dayweave");
+}
+
+// Every message box of the planner goes through here: the caption is the program's title, and tests
+// install a handler that answers instead of a person.
 using MessageHandler = std::function<QMessageBox::StandardButton(
     QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons)>;
 

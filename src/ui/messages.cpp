@@ -1,7 +1,5 @@
 #include "messages.h"
 
-#include <QApplication>
-
 namespace dw::ui {
 
 namespace {
@@ -17,7 +15,7 @@ QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon,
 {
     if (handler())
         return handler()(icon, text, buttons);
-    QMessageBox box(icon, QApplication::applicationDisplayName(), text, buttons, parent);
+    QMessageBox box(icon, programTitle(), text, buttons, parent);
     return QMessageBox::StandardButton(box.exec());
 }
 

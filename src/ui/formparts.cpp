@@ -1,4 +1,4 @@
-#include "login/formparts.h"
+#include "formparts.h"
 
 #include <QGuiApplication>
 #include <QLabel>

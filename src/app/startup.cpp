@@ -1,6 +1,6 @@
 #include "startup.h"
 
-#include "messages.h"
+#include "ui/messages.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,7 +13,7 @@
 
 #include <exception>
 
-namespace dw::ui {
+namespace dw::app {
 
 namespace {
 QString lockFileFor(const QString &programFolder)
@@ -48,7 +48,7 @@ bool passSingleInstanceTest(const QStringList &arguments, SingleInstanceLock &lo
     const QString text = QStringLiteral("Vantrel Dayweave가 이미 실행중입니다.");
     // Also on the terminal, for a start from a shell or the session's autostart.
     qWarning("%s", qUtf8Printable(text));
-    showMessage(nullptr, QMessageBox::Information, text);
+    ui::showMessage(nullptr, QMessageBox::Information, text);
     return false;
 }
 
@@ -111,7 +111,7 @@ void PlannerApplication::reportCurrentException()
         text = QString::fromLocal8Bit(e.what());
     } catch (...) {
     }
-    showMessage(nullptr, QMessageBox::Critical, text);
+    ui::showMessage(nullptr, QMessageBox::Critical, text);
 }
 
-} // namespace dw::ui
+} // namespace dw::app

@@ -1,6 +1,6 @@
 #include "probe.h"
 
-#include "Unit1.h"
+#include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
 
 #include <QApplication>
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace dw::ui {
+namespace dw::app {
 
 namespace {
 
@@ -92,4 +92,4 @@ void installStartupProbe(TForm1 &login)
     qApp->installEventFilter(new StartupProbe(login, mode));
 }
 
-} // namespace dw::ui
+} // namespace dw::app

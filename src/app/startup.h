@@ -4,7 +4,7 @@
 #include <QLockFile>
 #include <QString>
 
-namespace dw::ui {
+namespace dw::app {
 
 // One planner per program folder: a lock file in the user's runtime folder, named after the program
 // folder, held for the life of the process. A lock left by a copy that died is taken over.
@@ -50,4 +50,4 @@ private:
     bool m_exceptionSeen = false;
 };
 
-} // namespace dw::ui
+} // namespace dw::app

@@ -1,0 +1,55 @@
+#include "session.h"
+
+#include "messages.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace dw::ui {
+
+namespace {
+struct Installed
+{
+    dw::Session *session = nullptr;
+    QPointer<QWidget> loginWindow;
+};
+
+Installed &installed()
+{
+    static Installed i;
+    return i;
+}
+} // namespace
+
+dw::Session &session()
+{
+    dw::Session *s = installed().session;
+    if (!s)
+        qFatal("No session: the login window creates it before any other window.");
+    return *s;
+}
+
+void closeLoginWindow()
+{
+    if (QWidget *login = installed().loginWindow)
+        login->close();
+}
+
+void installSession(dw::Session *session, QWidget *loginWindow)
+{
+    installed().session = session;
+    installed().loginWindow = loginWindow;
+    if (session) {
+        session->setErrorHandler([window = QPointer<QWidget>(loginWindow)](const QString &text) {
+            showError(window, text);
+        });
+    }
+}
+
+void removeSession(const dw::Session *session)
+{
+    if (installed().session == session)
+        installSession(nullptr);
+}
+
+} // namespace dw::ui

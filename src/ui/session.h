@@ -1,0 +1,25 @@
+#pragma once
+
+// How every window reaches the logged-in state: through here, never through the login window's
+// header. The login window owns the session and lives, hidden after login, until the program ends.
+
+#include "store/session.h"
+
+class QWidget;
+
+namespace dw::ui {
+
+// The session of this run. Only windows that exist after the login window was created ask for it.
+dw::Session &session();
+
+// Closes the login window, the application's main form: its close query decides whether the program
+// ends. Nothing happens while there is no login window.
+void closeLoginWindow();
+
+// The login window installs its session and itself when it is created and removes them when it is
+// destroyed. The session's writers then show their failures over loginWindow through the message-box
+// seam. Tests may install a session without a window.
+void installSession(dw::Session *session, QWidget *loginWindow = nullptr);
+void removeSession(const dw::Session *session);
+
+} // namespace dw::ui
