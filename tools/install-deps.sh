@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-nanum qt6-translations-l10n
   unrtf
+  python3 openssl
   xvfb xauth
 )
 

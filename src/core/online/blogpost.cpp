@@ -1,0 +1,77 @@
+#include "online/blogpost.h"
+
+#include "store/loginstate.h"
+#include "store/scheduletable.h"
+
+#include <algorithm>
+
+namespace dw {
+
+QList<ComingMonth> comingScheduleMonths(QDate today)
+{
+    const QDate last = std::min(today.addDays(kComingDays), QDate(kLastYear, 12, 31));
+    QList<ComingMonth> months;
+    if (!today.isValid() || today > last)
+        return months;
+    for (int year = today.year(); year <= last.year(); ++year) {
+        const int firstMonth = year == today.year() ? today.month() : 1;
+        const int lastMonth = year == last.year() ? last.month() : 12;
+        for (int month = firstMonth; month <= lastMonth; ++month) {
+            const bool first = year == today.year() && month == today.month();
+            const bool final = year == last.year() && month == last.month();
+            months.append({year, month, first ? today.day() : 1, final ? last.day() : 40});
+        }
+    }
+    return months;
+}
+
+QList<ScheduleListRow> comingSchedules(LoginState &state, QDate today)
+{
+    QList<ScheduleListRow> rows;
+    for (const ComingMonth &m : comingScheduleMonths(today)) {
+        SchClass store(m.year, m.month, state.CurrentUser, state.SchedulesEncrypted, state.ScheduleKey,
+                       state.EncryptionRunning, state.ScheduleLists, state.DataVersion);
+        store.AddSchedulesToListView(rows, m.firstDay, m.lastDay, QStringLiteral("<전체 그룹>"), false, true,
+                                     QString());
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const ScheduleListRow &a, const ScheduleListRow &b) {
+        return a.date.compare(b.date, Qt::CaseInsensitive) < 0;
+    });
+    return rows;
+}
+
+QString blogPostTitle(QDate today)
+{
+    return QStringLiteral("Dayweave 일정 :: ") + today.toString(u"yyyy-MM-dd");
+}
+
+QString blogScheduleTable(const QList<ScheduleListRow> &rows)
+{
+    QString html = QStringLiteral("<string><table width=\"100%\" border=1><tr>");
+    for (QStringView caption : {u"O", u"그룹", u"세부", u"날짜", u"시간", u"일정 이름"})
+        html += QStringLiteral("<td>") + caption.toString() + QStringLiteral("</td>");
+    html += QStringLiteral("</tr>");
+    for (const ScheduleListRow &row : rows) {
+        html += QStringLiteral("<tr>");
+        for (const QString *cell : {&row.done, &row.group, &row.detailGroup, &row.date, &row.time, &row.name})
+            html += QStringLiteral("<td>") + cell->toHtmlEscaped() + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table></string>");
+    return html;
+}
+
+XmlRpcValue newPostParams(const QString &blogId, const QString &user, const QString &password,
+                          const QString &title, const QString &description)
+{
+    XmlRpcValue params;
+    params[0] = blogId;
+    params[1] = user;
+    params[2] = password;
+    params[3]["title"] = title;
+    params[3]["description"] = description;
+    params[4] = 1;
+    return params;
+}
+
+} // namespace dw

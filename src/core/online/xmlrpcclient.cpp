@@ -1,0 +1,247 @@
+#include "online/xmlrpcclient.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace dw {
+
+namespace {
+
+// Reply errors Qt raises for an HTTP status: the server did answer, and its body is read as any
+// answer is, whatever the status.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || error == QNetworkReply::ProtocolInvalidOperationError
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+bool isAuthorityError(const QSslError &error)
+{
+    switch (error.error()) {
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::SelfSignedCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::CertificateUntrusted:
+    case QSslError::CertificateRejected:
+    case QSslError::InvalidCaCertificate:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The number after ":" as the C library reads a long: digits only here, none gives 0.
+int leadingPort(QStringView text, qsizetype &used)
+{
+    used = 0;
+    qint64 port = 0;
+    while (used < text.size() && text[used].isDigit() && text[used].unicode() < 0x80) {
+        port = std::min<qint64>(port * 10 + (text[used].unicode() - u'0'), 100000);
+        ++used;
+    }
+    return int(port);
+}
+
+} // namespace
+
+XmlRpcClient::XmlRpcClient(const QString &url, QObject *parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+{
+    m_idle.setSingleShot(true);
+    connect(&m_idle, &QTimer::timeout, this, &XmlRpcClient::onIdle);
+
+    QString scheme;
+    int port = 0;
+    QStringView rest(url);
+    if (rest.startsWith(u"https://", Qt::CaseInsensitive)) {
+        scheme = QStringLiteral("https");
+        port = 443;
+        rest = rest.mid(8);
+    } else if (rest.startsWith(u"http://", Qt::CaseInsensitive)) {
+        scheme = QStringLiteral("http");
+        port = 80;
+        rest = rest.mid(7);
+    } else {
+        m_lastError = QStringLiteral("The URI must begin with \"https://\" or \"http://\".");
+        return;
+    }
+    qsizetype hostEnd = 0;
+    while (hostEnd < rest.size() && rest[hostEnd] != u':' && rest[hostEnd] != u'/')
+        ++hostEnd;
+    const QStringView host = rest.left(hostEnd);
+    qsizetype at = hostEnd;
+    if (at < rest.size() && rest[at] == u':') {
+        qsizetype used = 0;
+        const int written = leadingPort(rest.mid(at + 1), used);
+        at += 1 + used;
+        // Port 0 stands for the scheme's own port.
+        if (written != 0)
+            port = written;
+    }
+    const QStringView path = rest.mid(at);
+    if (host.isEmpty() || port > 65535 || !(path.isEmpty() || path.startsWith(u'/') || path.startsWith(u'?')))
+        return;
+    QUrl endpoint(scheme + QStringLiteral("://") + host.toString() + u':' + QString::number(port) + path.toString(),
+                  QUrl::TolerantMode);
+    if (endpoint.isValid() && endpoint.host().compare(host, Qt::CaseInsensitive) == 0)
+        m_endpoint = endpoint;
+}
+
+XmlRpcClient::~XmlRpcClient()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+
+bool XmlRpcClient::Invoke(const QString &method, const XmlRpcValue &params)
+{
+    if (m_running)
+        return false;
+    m_running = true;
+    m_lastError.clear();
+    m_result.Invalidate();
+    m_timedOut = false;
+    m_headersSeen = false;
+    m_sslErrors.clear();
+
+    QByteArray body;
+    bool ready = m_endpoint.isValid();
+    if (!ready) {
+        m_lastError = QStringLiteral("No connection");
+    } else {
+        try {
+            BuildCall(params, method, body);
+        } catch (const XmlRpcException &e) {
+            m_lastError = e.message();
+            ready = false;
+        }
+    }
+    if (!ready) {
+        QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
+        return true;
+    }
+
+    QNetworkRequest request(m_endpoint);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("XmlRpc"));
+    request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("text/*"));
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    m_reply = m_manager->post(request, body);
+
+    // Anything heard from the server, or sent to it, restarts the idle time-out.
+    const auto heard = [this] { m_idle.start(m_idleTimeout); };
+    connect(m_reply, &QNetworkReply::uploadProgress, this, heard);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, heard);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this, heard] {
+        m_headersSeen = true;
+        heard();
+    });
+    // Certificate errors are kept to name the reason; they are never ignored.
+    connect(m_reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &errors) { m_sslErrors = errors; });
+    connect(m_reply, &QNetworkReply::finished, this, &XmlRpcClient::onReplyFinished);
+    m_idle.start(m_idleTimeout);
+    return true;
+}
+
+void XmlRpcClient::onIdle()
+{
+    if (!m_reply)
+        return;
+    m_timedOut = true;
+    m_reply->abort();
+}
+
+void XmlRpcClient::onReplyFinished()
+{
+    m_idle.stop();
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    if (!reply)
+        return;
+    reply->deleteLater();
+
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (m_timedOut || (error != QNetworkReply::NoError && !(answered && isStatusError(error)))) {
+        setTransportError(m_headersSeen ? "InternetReadFile" : "HttpSendRequest", reasonFor(reply));
+        finish(false);
+        return;
+    }
+    const QByteArray answer = reply->readAll();
+    if (answer.isEmpty()) {
+        finish(false);
+        return;
+    }
+    try {
+        m_fault = !ParseResponse(m_result, answer);
+        if (m_fault) {
+            const XmlRpcValue::ValueStruct &members = m_result.AsStruct();
+            const auto text = members.find(QByteArrayLiteral("faultString"));
+            // A fault is a failure, also when the server gave no text for it.
+            QString message;
+            if (text != members.end() && text->second.type() == XmlRpcValue::TypeString)
+                message = XmlRpcValue(text->second).AsString();
+            m_lastError = message.isEmpty() ? QStringLiteral("unspecified error") : message;
+        }
+    } catch (const XmlRpcException &e) {
+        // An unreadable answer is a failure even when the parser has nothing to quote from it.
+        m_lastError = e.message().isEmpty() ? QStringLiteral("unspecified error") : e.message();
+    }
+    finish(m_lastError.isEmpty());
+}
+
+void XmlRpcClient::finish(bool ok)
+{
+    if (!m_secret.isEmpty()) {
+        static const QString kHidden = QStringLiteral("********");
+        for (const QString &form : {m_secret, XmlEncode(m_secret), m_secret.toHtmlEscaped()})
+            m_lastError.replace(form, kHidden);
+    }
+    m_running = false;
+    Q_EMIT finished(ok);
+}
+
+void XmlRpcClient::setTransportError(const char *operation, const QString &reason)
+{
+    m_lastError = QString::fromLatin1(operation) + QStringLiteral(" : ") + reason;
+}
+
+QString XmlRpcClient::reasonFor(QNetworkReply *reply) const
+{
+    if (m_timedOut)
+        return QStringLiteral("Internet timeout");
+    switch (reply->error()) {
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("Internet timeout");
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("Failed to connect");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("Name not resolved");
+    case QNetworkReply::ProtocolUnknownError:
+        return QStringLiteral("Invalid URL");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("Connection reset");
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("Connection aborted");
+    case QNetworkReply::NetworkSessionFailedError:
+        return QStringLiteral("Internet not initialised");
+    case QNetworkReply::SslHandshakeFailedError:
+        if (std::any_of(m_sslErrors.cbegin(), m_sslErrors.cend(), isAuthorityError))
+            return QStringLiteral("Invalid certificate authority");
+        if (m_sslErrors.isEmpty())
+            return QStringLiteral("Talking HTTPS to an HTTP server?");
+        return reply->errorString();
+    default:
+        return reply->errorString();
+    }
+}
+
+} // namespace dw

@@ -1,0 +1,378 @@
+#include "online/blogpost.h"
+#include "online/xmlrpcclient.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace dw;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString S(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The Python XML-RPC server of this folder, on 127.0.0.1, and the requests it reports.
+class TestServer final
+{
+public:
+    ~TestServer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool start(const QStringList &arguments = {})
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("python3"),
+                        QStringList{QStringLiteral(TEST_DATA_DIR "/xmlrpc_test_server.py")} + arguments);
+        if (!m_process.waitForStarted(10000))
+            return false;
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(10000))
+                return false;
+        }
+        m_port = m_process.readLine().trimmed().toInt();
+        return m_port > 0;
+    }
+
+    int port() const { return m_port; }
+    QString url(const QString &scheme, const QString &path) const
+    {
+        return scheme + QStringLiteral("://127.0.0.1:") + QString::number(m_port) + path;
+    }
+
+    // Every request reported since the last call. The server reports a request before it answers.
+    QList<QJsonObject> takeRecords()
+    {
+        QList<QJsonObject> records;
+        m_process.waitForReadyRead(50);
+        while (m_process.canReadLine())
+            records.append(QJsonDocument::fromJson(m_process.readLine()).object());
+        return records;
+    }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+int closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+struct CallOutcome
+{
+    bool signalled = false;
+    bool ok = false;
+    qint64 ms = 0;
+};
+
+CallOutcome call(XmlRpcClient &client, const QString &method, const XmlRpcValue &params = XmlRpcValue(QString()))
+{
+    QSignalSpy spy(&client, &XmlRpcClient::finished);
+    QElapsedTimer timer;
+    timer.start();
+    CallOutcome outcome;
+    if (!client.Invoke(method, params))
+        return outcome;
+    outcome.signalled = spy.wait(20000) && spy.count() == 1;
+    outcome.ok = outcome.signalled && spy.at(0).at(0).toBool();
+    outcome.ms = timer.elapsed();
+    return outcome;
+}
+
+QByteArray written(const XmlRpcValue &v)
+{
+    QByteArray out;
+    if (v.isValid())
+        v.WriteXml(out);
+    return out;
+}
+
+} // namespace
+
+class XmlRpcClientTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void endpoint_data();
+    void endpoint();
+    void calls_data();
+    void calls();
+    void transportFailures_data();
+    void transportFailures();
+    void postArrivesAsSent();
+    void passwordNotInErrors();
+    void oneCallAtATime();
+    void trustedCertificateAccepted();
+
+private:
+    TestServer m_plain;
+    TestServer m_tls;
+    QTemporaryDir m_dir;
+    QString m_certificate;
+};
+
+void XmlRpcClientTest::initTestCase()
+{
+    QVERIFY(m_plain.start());
+    // A self-signed certificate made for this run only.
+    m_certificate = m_dir.filePath(QStringLiteral("cert.pem"));
+    const QString key = m_dir.filePath(QStringLiteral("key.pem"));
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), m_certificate, QStringLiteral("-days"),
+                   QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    QVERIFY(openssl.waitForFinished(30000));
+    QCOMPARE(openssl.exitCode(), 0);
+    QVERIFY(m_tls.start({QStringLiteral("--cert"), m_certificate, QStringLiteral("--key"), key}));
+}
+
+void XmlRpcClientTest::endpoint_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("endpoint");
+    QTest::newRow("host, port and path") << S("http://blog.example:8080/RPC2") << S("http://blog.example:8080/RPC2");
+    QTest::newRow("scheme in capitals, no path") << S("HTTPS://Blog.Example") << S("https://blog.example:443");
+    QTest::newRow("query kept") << S("http://h/xmlrpc.php?x=1") << S("http://h:80/xmlrpc.php?x=1");
+    QTest::newRow("colon without port") << S("http://h:/x") << S("http://h:80/x");
+    QTest::newRow("other scheme") << S("ftp://h/") << QString();
+    QTest::newRow("no scheme") << S("blog.example/RPC2") << QString();
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("no host") << S("http://:80/x") << QString();
+    QTest::newRow("port followed by letters") << S("http://h:80abc/") << QString();
+    QTest::newRow("port too large") << S("http://h:99999/") << QString();
+}
+
+void XmlRpcClientTest::endpoint()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, endpoint);
+    XmlRpcClient client(url);
+    QCOMPARE(client.endpoint().toString(), endpoint);
+}
+
+// Calls that reach the server. The idle time-out is short so that stalls end quickly; the slow
+// answer trickles in over longer than that and still arrives whole.
+void XmlRpcClientTest::calls_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("fault");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QString>("serverPath");
+
+    QTest::newRow("good answer") << S("/RPC2") << S("metaWeblog.newPost") << true << QString() << false
+                                 << QByteArray("<value>42</value>") << S("/RPC2");
+    QTest::newRow("no path posts to the root") << QString() << S("metaWeblog.newPost") << true << QString() << false
+                                               << QByteArray("<value>42</value>") << S("/");
+    QTest::newRow("fault") << S("/RPC2") << S("fault.text") << false << S("no such blog") << true
+                           << QByteArray("<value><struct><member><name>faultCode</name><value><i4>4</i4></value>"
+                                         "</member><member><name>faultString</name><value>no such blog</value>"
+                                         "</member></struct></value>\n")
+                           << S("/RPC2");
+    QTest::newRow("fault with an empty text")
+        << S("/RPC2") << S("fault.empty") << false << S("unspecified error") << true
+        << QByteArray("<value><struct><member><name>faultCode</name><value><i4>1</i4></value></member>"
+                      "<member><name>faultString</name><value><string/></value></member></struct></value>\n")
+        << S("/RPC2");
+    QTest::newRow("HTML error page") << S("/html") << S("m") << false
+                                     << S("<head><title>Oops</title></head><body>Internal error</body></html>") << false
+                                     << QByteArray() << S("/html");
+    QTest::newRow("empty body") << S("/empty") << S("m") << false << QString() << false << QByteArray() << S("/empty");
+    QTest::newRow("a lone tag") << S("/bare") << S("m") << false << S("unspecified error") << false << QByteArray()
+                                << S("/bare");
+    QTest::newRow("slow body") << S("/slow") << S("m") << true << QString() << false
+                               << QByteArray("<value>slow done</value>") << S("/slow");
+    QTest::newRow("stall before the answer") << S("/stall-head") << S("m") << false
+                                             << S("HttpSendRequest : Internet timeout") << false << QByteArray()
+                                             << S("/stall-head");
+    QTest::newRow("stall inside the answer") << S("/stall-body") << S("m") << false
+                                             << S("InternetReadFile : Internet timeout") << false << QByteArray()
+                                             << S("/stall-body");
+}
+
+void XmlRpcClientTest::calls()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, method);
+    QFETCH(bool, ok);
+    QFETCH(QString, error);
+    QFETCH(bool, fault);
+    QFETCH(QByteArray, result);
+    QFETCH(QString, serverPath);
+
+    m_plain.takeRecords();
+    XmlRpcClient client(m_plain.url(QStringLiteral("http"), path));
+    client.setIdleTimeout(400ms);
+    const CallOutcome outcome = call(client, method);
+    QVERIFY(outcome.signalled);
+    QCOMPARE(outcome.ok, ok);
+    QCOMPARE(client.lastError(), error);
+    QCOMPARE(client.isFault(), fault);
+    QCOMPARE(written(client.result()), result);
+    if (QTest::currentDataTag() == QByteArrayLiteral("slow body"))
+        QVERIFY2(outcome.ms > 600, "the slow answer should take longer than the idle time-out");
+    const QList<QJsonObject> records = m_plain.takeRecords();
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0][QStringLiteral("path")].toString(), serverPath);
+}
+
+// Calls that never reach an XML-RPC answer; %plain, %tls and %closed stand for the ports.
+void XmlRpcClientTest::transportFailures_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("refused port") << S("http://127.0.0.1:%closed/RPC2") << S("HttpSendRequest : Failed to connect");
+    QTest::newRow("self-signed certificate")
+        << S("https://127.0.0.1:%tls/RPC2") << S("HttpSendRequest : Invalid certificate authority");
+    QTest::newRow("HTTPS to an HTTP server")
+        << S("https://127.0.0.1:%plain/RPC2") << S("HttpSendRequest : Talking HTTPS to an HTTP server?");
+    QTest::newRow("other scheme") << S("ftp://127.0.0.1/") << S("No connection");
+    QTest::newRow("empty address") << QString() << S("No connection");
+}
+
+void XmlRpcClientTest::transportFailures()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, error);
+    url.replace(QStringLiteral("%closed"), QString::number(closedPort()))
+        .replace(QStringLiteral("%tls"), QString::number(m_tls.port()))
+        .replace(QStringLiteral("%plain"), QString::number(m_plain.port()));
+    XmlRpcClient client(url);
+    const CallOutcome outcome = call(client, S("metaWeblog.newPost"), newPostParams(S("1"), S("kim"), S("pw"), S("t"), S("d")));
+    QVERIFY(outcome.signalled);
+    QVERIFY(!outcome.ok);
+    QCOMPARE(client.lastError(), error);
+    QVERIFY(!client.result().isValid());
+}
+
+// What the blog receives is what the user sees, extended Hangul included, with the headers a
+// MetaWeblog server expects.
+void XmlRpcClientTest::postArrivesAsSent()
+{
+    const QString title = blogPostTitle(QDate(2024, 3, 10));
+    const QString description = blogScheduleTable(
+        {{S("7"), QString(), S("일반"), S("세부"), S("2024-03-10"), S("오후 3:30"), S("똠 뷁 <회의> & \"준비\"")}});
+    m_plain.takeRecords();
+    XmlRpcClient client(m_plain.url(QStringLiteral("http"), QStringLiteral("/RPC2")));
+    const CallOutcome outcome =
+        call(client, S("metaWeblog.newPost"), newPostParams(S("블로그"), S("김똠"), S("비밀 뷁"), title, description));
+    QVERIFY(outcome.ok);
+
+    const QList<QJsonObject> records = m_plain.takeRecords();
+    QCOMPARE(records.size(), 1);
+    const QJsonObject r = records[0];
+    QCOMPARE(r[QStringLiteral("error")].toString(), QString());
+    QCOMPARE(r[QStringLiteral("method")].toString(), S("metaWeblog.newPost"));
+    const QJsonArray params = r[QStringLiteral("params")].toArray();
+    QCOMPARE(params.size(), 5);
+    QCOMPARE(params[0].toString(), S("블로그"));
+    QCOMPARE(params[1].toString(), S("김똠"));
+    QCOMPARE(params[2].toString(), S("비밀 뷁"));
+    QCOMPARE(params[3].toObject()[QStringLiteral("title")].toString(), title);
+    QCOMPARE(params[3].toObject()[QStringLiteral("description")].toString(), description);
+    QVERIFY(description.contains(S("똠 뷁 &lt;회의&gt; &amp; &quot;준비&quot;")));
+    QCOMPARE(params[4].toInt(), 1);
+    QCOMPARE(r[QStringLiteral("contentType")].toString(), S("text/xml"));
+    QCOMPARE(r[QStringLiteral("userAgent")].toString(), S("XmlRpc"));
+    QCOMPARE(r[QStringLiteral("accept")].toString(), S("text/*"));
+    QVERIFY(r[QStringLiteral("body")].toString().startsWith(S("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")));
+}
+
+// A server that echoes the request into its error page must not bring the password into the
+// client's error text.
+void XmlRpcClientTest::passwordNotInErrors()
+{
+    const QString password = S("s3cr&t<뷁>");
+    XmlRpcClient client(m_plain.url(QStringLiteral("http"), QStringLiteral("/echo")));
+    client.hideInErrors(password);
+    const CallOutcome outcome = call(client, S("metaWeblog.newPost"), newPostParams(S("1"), S("kim"), password, S("t"), S("d")));
+    QVERIFY(outcome.signalled);
+    QVERIFY(!outcome.ok);
+    const QString error = client.lastError();
+    QVERIFY2(error.contains(S("Bad request")) && error.contains(S("kim")), qPrintable(error));
+    QVERIFY2(!error.contains(S("s3cr")), qPrintable(error));
+    QVERIFY(error.contains(S("********")));
+    m_plain.takeRecords();
+}
+
+void XmlRpcClientTest::oneCallAtATime()
+{
+    XmlRpcClient client(m_plain.url(QStringLiteral("http"), QStringLiteral("/slow")));
+    QSignalSpy spy(&client, &XmlRpcClient::finished);
+    QVERIFY(client.Invoke(S("m"), XmlRpcValue(1)));
+    QVERIFY(client.isRunning());
+    QVERIFY(!client.Invoke(S("m"), XmlRpcValue(2)));
+    QVERIFY(spy.wait(20000));
+    QTest::qWait(100);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(!client.isRunning());
+    m_plain.takeRecords();
+
+    // A call that cannot start still ends through the signal, after Invoke has returned.
+    XmlRpcClient nowhere(S("gopher://x"));
+    QCOMPARE(nowhere.lastError(), S("The URI must begin with \"https://\" or \"http://\"."));
+    QSignalSpy failed(&nowhere, &XmlRpcClient::finished);
+    QVERIFY(nowhere.Invoke(S("m"), XmlRpcValue(1)));
+    QCOMPARE(failed.count(), 0);
+    QVERIFY(failed.wait(5000));
+    QCOMPARE(failed.at(0).at(0).toBool(), false);
+    QCOMPARE(nowhere.lastError(), S("No connection"));
+
+    // A window may close while its call still runs: the client goes away without a signal.
+    auto *leaving = new XmlRpcClient(m_plain.url(QStringLiteral("http"), QStringLiteral("/stall-head")));
+    QSignalSpy gone(leaving, &XmlRpcClient::finished);
+    QVERIFY(leaving->Invoke(S("m"), XmlRpcValue(1)));
+    QTest::qWait(200);
+    delete leaving;
+    QTest::qWait(100);
+    QCOMPARE(gone.count(), 0);
+    m_plain.takeRecords();
+}
+
+// The same TLS server is accepted once its certificate is trusted: the refusal above is the
+// certificate check, not a broken TLS path.
+void XmlRpcClientTest::trustedCertificateAccepted()
+{
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificates(m_certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    XmlRpcClient client(m_tls.url(QStringLiteral("https"), QStringLiteral("/RPC2")));
+    const CallOutcome outcome = call(client, S("metaWeblog.newPost"), newPostParams(S("1"), S("kim"), S("pw"), S("t"), S("d")));
+    QSslConfiguration::setDefaultConfiguration(before);
+    QVERIFY(outcome.signalled);
+    QCOMPARE(client.lastError(), QString());
+    QVERIFY(outcome.ok);
+    QCOMPARE(written(client.result()), QByteArray("<value>42</value>"));
+}
+
+QTEST_GUILESS_MAIN(XmlRpcClientTest)
+#include "tst_xmlrpcclient.moc"
