@@ -230,7 +230,7 @@ void XmlRpcClientTest::calls()
 
     m_plain.takeRecords();
     XmlRpcClient client(m_plain.url(QStringLiteral("http"), path));
-    client.setIdleTimeout(400ms);
+    client.setIdleTimeout(600ms);
     const CallOutcome outcome = call(client, method);
     QVERIFY(outcome.signalled);
     QCOMPARE(outcome.ok, ok);
@@ -238,7 +238,7 @@ void XmlRpcClientTest::calls()
     QCOMPARE(client.isFault(), fault);
     QCOMPARE(written(client.result()), result);
     if (QTest::currentDataTag() == QByteArrayLiteral("slow body"))
-        QVERIFY2(outcome.ms > 600, "the slow answer should take longer than the idle time-out");
+        QVERIFY2(outcome.ms > 700, "the slow answer should take longer than the idle time-out");
     const QList<QJsonObject> records = m_plain.takeRecords();
     QCOMPARE(records.size(), 1);
     QCOMPARE(records[0][QStringLiteral("path")].toString(), serverPath);
