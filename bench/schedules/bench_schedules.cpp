@@ -74,7 +74,7 @@ bool fail(const QString &what)
 
 bool runNormal(const QString &user, bool encrypted)
 {
-    const QString path = userPath(user, QStringLiteral("schedules/schedules.dwsd"));
+    const QString path = userPath(user, QStringLiteral("schedules/schedules.dwsd")).value_or(QString());
     const double fileMiB = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     const double baseline = peakMiB();
     auto table = std::make_unique<ScheduleTable>();
@@ -145,7 +145,7 @@ bool runNormal(const QString &user, bool encrypted)
 
 bool runRepeat(const QString &user, bool encrypted)
 {
-    const QString path = userPath(user, QStringLiteral("schedules/repeat.dwsd"));
+    const QString path = userPath(user, QStringLiteral("schedules/repeat.dwsd")).value_or(QString());
     const double fileMiB = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     const double baseline = peakMiB();
     const double build = bestMs(kRuns, [&](int) {

@@ -160,16 +160,36 @@ QPixmap emptyThumbnail()
     return thumb;
 }
 
+// An entry of the user list whose name cannot be a folder name: the empty frame, crossed out.
+QPixmap damagedThumbnail()
+{
+    QPixmap thumb = emptyThumbnail();
+    QPainter p(&thumb);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xd0, 0x40, 0x40), 3));
+    p.drawLine(24, 14, kThumbSize.width() - 24, kThumbSize.height() - 14);
+    p.drawLine(kThumbSize.width() - 24, 14, 24, kThumbSize.height() - 14);
+    return thumb;
+}
+
 // A user's thumbnail, or an empty frame when the picture is missing: a lost picture never keeps a
 // user from the list.
 QPixmap userThumbnail(const QString &user)
 {
-    QPixmap thumb(dw::userPath(user, QStringLiteral("myimage_thumb.bmp")));
+    const auto path = dw::userPath(user, QStringLiteral("myimage_thumb.bmp"));
+    if (!path)
+        return damagedThumbnail();
+    QPixmap thumb(*path);
     if (thumb.isNull())
         return emptyThumbnail();
     if (thumb.size() != kThumbSize)
         thumb = thumb.scaled(kThumbSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return thumb;
+}
+
+QString damagedUserEntryText()
+{
+    return QStringLiteral("사용자 목록의 사용자 이름이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
 }
 
 QString damagedProfileText()
@@ -398,9 +418,14 @@ void TForm1::FormShow()
     ComboBox1->clear();
     for (int i = 0; i < users.names.size(); ++i) {
         const QString &name = users.names.at(i);
-        ImageList1.append(userThumbnail(name));
+        // A damaged entry stays listed, so that the list and the automatic-login choice keep
+        // their order, but it never becomes a path.
+        const bool damaged = users.isDamaged(i);
+        ImageList1.append(damaged ? damagedThumbnail() : userThumbnail(name));
         auto *item = new QListWidgetItem(QIcon(ImageList1.last()), name, ListView1);
         item->setTextAlignment(Qt::AlignHCenter);
+        if (damaged)
+            item->setToolTip(damagedUserEntryText());
         ComboBox1->addItem(name);
         if (name == AutoLoginUser)
             ComboBox1->setCurrentIndex(i);
@@ -466,9 +491,13 @@ void TForm1::ListView1DblClick()
     QListWidgetItem *item = ListView1->currentItem();
     if (!item || !item->isSelected() || Timer1->isActive() || m_loggedIn)
         return;
+    if (!dw::isValidUserName(item->text())) {
+        dw::ui::showError(this, damagedUserEntryText());
+        return;
+    }
     state().CurrentUser = item->text();
     Label3->setText(state().CurrentUser);
-    const QPixmap picture(dw::userPath(state().CurrentUser, QStringLiteral("myimage.jpg")));
+    const QPixmap picture(dw::userPath(state().CurrentUser, QStringLiteral("myimage.jpg")).value_or(QString()));
     if (picture.isNull())
         Image2->clear();
     else
@@ -650,9 +679,11 @@ void TForm1::Timer1Timer()
         if (const auto colour = dw::parseStrictInt(state().Profiles.at(dw::ProfileBackgroundColour)))
             Form2->setBackgroundColor(*colour);
     } else if (background == u"1") {
-        Form2->setBackgroundPicture(dw::userPath(user, QStringLiteral("background.jpg")));
+        if (const auto picture = dw::userPath(user, QStringLiteral("background.jpg")))
+            Form2->setBackgroundPicture(*picture);
     }
-    Form2->setProfilePicture(dw::userPath(user, QStringLiteral("myimage.jpg")));
+    if (const auto picture = dw::userPath(user, QStringLiteral("myimage.jpg")))
+        Form2->setProfilePicture(*picture);
 
     // Profiles made by the earliest versions carry one fixed verifier of an older form; it is
     // replaced by the installation's verifier for the same password.

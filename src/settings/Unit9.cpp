@@ -427,33 +427,75 @@ void TForm9::SpeedButton4Click()
     refreshProfilePreview();
 }
 
+namespace {
+
+// What keeps a typed user name from becoming a folder name, as the person should read it; empty when
+// nothing does.
+QString userNameRefusal(const QString &name)
+{
+    const dw::UserNameCheck check = dw::checkUserName(name);
+    switch (check.problem) {
+    case dw::UserNameProblem::None:
+        return QString();
+    case dw::UserNameProblem::Blank:
+        return text("사용자 이름을 입력해 주세요.");
+    case dw::UserNameProblem::Separator:
+    case dw::UserNameProblem::ControlCharacter:
+        return text("사용자 이름에 쓸 수 없는 글자가 들어 있습니다: ") + dw::characterForMessage(check.character)
+               + text("\n'/', '\\'와 제어 문자는 사용자 이름에 쓸 수 없습니다.");
+    case dw::UserNameProblem::NotCp949:
+        return text("사용자 이름에 한글 코드(CP949)로 나타낼 수 없는 글자가 들어 있습니다: ")
+               + dw::characterForMessage(check.character);
+    case dw::UserNameProblem::LeadingDot:
+        return text("'.'으로 시작하는 이름은 사용자 이름으로 쓸 수 없습니다.");
+    case dw::UserNameProblem::Reserved:
+        return text("프로그램의 파일 이름과 겹치는 이름은 사용자 이름으로 쓸 수 없습니다.");
+    case dw::UserNameProblem::TooLong:
+        return text("사용자 이름이 너무 깁니다. 한글은 85자, 영문과 숫자는 255자까지 입력해 주세요.");
+    }
+    return QString();
+}
+
+// A field's text CP949 cannot hold, refused with the character named.
+QString cp949Refusal(const char *field, const QString &value)
+{
+    const auto at = dw::firstCharacterNotInCp949(value);
+    if (!at)
+        return QString();
+    return text(field) + text("에 한글 코드(CP949)로 나타낼 수 없는 글자가 들어 있습니다: ")
+           + dw::characterForMessage(dw::characterAt(value, *at));
+}
+
+} // namespace
+
+QString TForm9::userName() const
+{
+    // Blanks at either end are not part of the name: "김하늘 " is 김하늘.
+    return Edit1->text().trimmed();
+}
+
 bool TForm9::checkBasicInfo()
 {
-    const auto refuse = [this](QLineEdit *field, const char *message) {
-        dw::ui::showInformation(this, text(message));
+    const auto refuse = [this](QLineEdit *field, const QString &message) {
+        dw::ui::showInformation(this, message);
         field->setFocus();
         return false;
     };
-    if (Edit1->text().isEmpty())
-        return refuse(Edit1, "사용자 이름을 입력해 주세요.");
+    const QString name = userName();
+    if (name.isEmpty())
+        return refuse(Edit1, text("사용자 이름을 입력해 주세요."));
     if (Edit2->text().isEmpty())
-        return refuse(Edit2, "닉네임(별명)을 입력해 주세요.");
+        return refuse(Edit2, text("닉네임(별명)을 입력해 주세요."));
     // The name becomes the user's folder name and a line of the user list.
-    switch (dw::checkNewUserName(Edit1->text())) {
-    case dw::NewUserName::Invalid:
-        return refuse(Edit1, "사용자 이름에 쓸 수 없는 글자가 들어 있습니다.\n"
-                             "'/', '\\', 제어 문자와 한글 코드(CP949)로 나타낼 수 없는 글자는 쓸 수 없으며,\n"
-                             "'.'이나 '..'만으로 된 이름도 쓸 수 없습니다.");
-    case dw::NewUserName::Taken:
-        return refuse(Edit1, "같은 이름의 사용자가 이미 있습니다. 다른 사용자 이름을 입력해 주세요.");
-    case dw::NewUserName::Ok:
-        break;
-    }
+    if (const QString refusal = userNameRefusal(name); !refusal.isEmpty())
+        return refuse(Edit1, refusal);
+    if (dw::checkNewUserName(name) != dw::NewUserName::Ok)
+        return refuse(Edit1, text("같은 이름의 사용자가 이미 있습니다. 다른 사용자 이름을 입력해 주세요."));
     // The profile is stored in CP949: a character it cannot hold would turn into '?'.
-    if (!dw::isCp949Representable(Edit2->text()))
-        return refuse(Edit2, "닉네임(별명)에 한글 코드(CP949)로 나타낼 수 없는 글자가 들어 있습니다.");
-    if (!dw::isCp949Representable(Edit3->text()))
-        return refuse(Edit3, "한마디(좌우명)에 한글 코드(CP949)로 나타낼 수 없는 글자가 들어 있습니다.");
+    if (const QString refusal = cp949Refusal("닉네임(별명)", Edit2->text()); !refusal.isEmpty())
+        return refuse(Edit2, refusal);
+    if (const QString refusal = cp949Refusal("한마디(좌우명)", Edit3->text()); !refusal.isEmpty())
+        return refuse(Edit3, refusal);
     return true;
 }
 
@@ -466,15 +508,18 @@ bool TForm9::checkPassword()
         return false;
     }
     // The digest is taken over the CP949 bytes; the login's field takes at most 30 of them.
-    bool representable = true;
-    const QByteArray bytes = dw::toCp949(Edit6->text(), &representable);
-    const char *refusal = nullptr;
-    if (!representable)
-        refusal = "암호에 한글 코드(CP949)로 나타낼 수 없는 글자가 들어 있습니다.";
-    else if (bytes.size() > kPasswordBytes)
-        refusal = "암호가 너무 깁니다. 영문과 숫자는 30자, 한글은 15자까지 입력해 주세요.";
-    if (refusal) {
-        dw::ui::showInformation(this, text(refusal));
+    const QString password = Edit6->text();
+    const QByteArray bytes = dw::toCp949(password);
+    QString refusal;
+    if (const auto at = dw::firstCharacterNotInCp949(password)) {
+        // The password is masked on the screen, so the message names the character by its place.
+        const qsizetype place = QStringView(password).first(*at).toUcs4().size() + 1;
+        refusal = text("암호에 한글 코드(CP949)로 나타낼 수 없는 글자가 들어 있습니다: %1번째 글자").arg(place);
+    } else if (bytes.size() > kPasswordBytes) {
+        refusal = text("암호가 너무 깁니다. 영문과 숫자는 30자, 한글은 15자까지 입력해 주세요.");
+    }
+    if (!refusal.isEmpty()) {
+        dw::ui::showInformation(this, refusal);
         Edit6->setFocus();
         Edit6->selectAll();
         return false;
@@ -530,7 +575,7 @@ void TForm9::SpeedButton6Click()
     ProgressBar2->setValue(0);
 
     dw::NewUserRequest request;
-    request.name = Edit1->text();
+    request.name = userName();
     request.nickname = Edit2->text();
     request.motto = Edit3->text();
     request.password = Edit6->text().isEmpty() ? dw::installationSetting(u"DefaultPassword") : Edit6->text();

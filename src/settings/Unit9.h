@@ -70,6 +70,7 @@ private:
     void fillPictureList(QListWidget *list, const QString &folder);
     void refreshBackgroundPreview();
     void refreshProfilePreview();
+    QString userName() const;
     bool checkBasicInfo();
     bool checkPassword();
     QString chosenPicture(QRadioButton *provided, QListWidget *list, QLineEdit *own) const;

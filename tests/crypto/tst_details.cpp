@@ -83,11 +83,11 @@ void DetailsTest::paths()
     QFETCH(QString, user);
     QFETCH(QString, id);
     QFETCH(bool, valid);
-    const QString path = detailsFilePath(user, id);
+    const auto path = detailsFilePath(user, id);
     if (valid)
         QCOMPARE(path, m_fx->path(u"users/"_qs + user + u"/schedules/details/"_qs + id + u".dwsd"_qs));
     else
-        QVERIFY(path.isEmpty());
+        QVERIFY(!path);
 }
 
 void DetailsTest::writeAndRead_data()
@@ -131,7 +131,7 @@ void DetailsTest::inPlaceRoundTrip()
 {
     QFETCH(int, length);
     const QByteArray plain = allByteValues(length);
-    const QString path = detailsFilePath(kUser, u"7"_qs);
+    const QString path = *detailsFilePath(kUser, u"7"_qs);
     m_fx->writeBytes(u"users/"_qs + kUser + u"/schedules/details/7.dwsd"_qs, plain);
 
     QVERIFY(EncryptFileInPlace(path, kKey));

@@ -1,9 +1,11 @@
 #include "fixture.h"
 #include "login/Unit1.h"
+#include "mainwindow/Unit2.h"
 #include "store/profile.h"
 #include "store/programfiles.h"
 #include "store/sha1.h"
 #include "text/codec.h"
+#include "text/programfolder.h"
 #include "ui/launcher.h"
 #include "ui/messages.h"
 
@@ -34,6 +36,7 @@ const QString kNoUsers = u"Dayweave 사용자가 아무도 개설되지 않았�
 const QString kDamaged = u"사용자 프로파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."_qs;
 const QString kUpgrade = u"사용자 프로파일 및 일정 업데이트가 필요합니다.\n사용자 데이터 업그레이드를 실행할까요?"_qs;
 const QString kWrongPassword = u"비밀번호가 틀렸습니다."_qs;
+const QString kDamagedEntry = u"사용자 목록의 사용자 이름이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."_qs;
 
 // Answers the message boxes in place of a person and remembers what they said.
 struct Person
@@ -110,6 +113,8 @@ private Q_SLOTS:
     void damagedProfileOfAutoLoginUser();
     void leftoversOfKilledSaves_data();
     void leftoversOfKilledSaves();
+    void escapingNamesInTheList_data();
+    void escapingNamesInTheList();
     void loginSettings();
     void closeQuestion_data();
     void closeQuestion();
@@ -434,6 +439,66 @@ void LoginWindowTest::damagedProfileOfAutoLoginUser()
     QCOMPARE(form.state().CurrentUser, u"lee"_qs);
     QVERIFY(timerOn(form, "Timer1"));
     QCOMPARE(m_person.shown.size(), 1);
+}
+
+void LoginWindowTest::escapingNamesInTheList_data()
+{
+    test::addEscapingUserNameRows();
+}
+
+// A user list naming a folder outside the user's own, where a whole user's files wait: the entry
+// is listed as damaged, choosing it (by hand or automatically) reads nothing, and the login run
+// refuses it too. The other users stay usable.
+void LoginWindowTest::escapingNamesInTheList()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reaches);
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs);
+    home.writeLines(u"users/userlist.vtd"_qs, {u"2"_qs, name, u"kim"_qs});
+    test::writeUserFilesAt(home.outsidePath(reaches));
+    setAutoLogin(home, name);
+    // Everything but kim's own folder, which kim's login below writes to.
+    const auto outside = [&home] {
+        auto files = test::treeSnapshot(home.outsidePath(QString()));
+        files.removeIf([&home](QMap<QString, QByteArray>::iterator entry) {
+            return entry.key().startsWith(home.path(u"users/kim/"_qs)) || entry.key() == home.path(u"users/kim"_qs);
+        });
+        return files;
+    };
+    const auto before = outside();
+
+    TForm1 form;
+    form.FormShow();
+    auto *users = control<QListWidget>(form, "ListView1");
+    QCOMPARE(users->count(), 2);
+    QCOMPARE(users->item(0)->text(), name);
+    QCOMPARE(users->item(0)->toolTip(), kDamagedEntry);
+    QCOMPARE(users->item(1)->toolTip(), QString());
+    QCOMPARE(form.ImageList1.at(0).size(), QSize(80, 60));
+    QCOMPARE(control<QComboBox>(form, "ComboBox1")->currentText(), name);
+    // The automatic login chose it: the message, no countdown, nothing loaded.
+    QCOMPARE(m_person.shown, QStringList{kDamagedEntry});
+    QVERIFY(!shown(form, "Panel4"));
+    QVERIFY(!timerOn(form, "Timer1"));
+    QVERIFY(form.state().CurrentUser.isEmpty());
+    QVERIFY(form.state().Profiles.isEmpty());
+    choose(form, 0);
+    QCOMPARE(m_person.shown, QStringList(2, kDamagedEntry));
+    QVERIFY(!timerOn(form, "Timer1"));
+    QCOMPARE(control<QLabel>(form, "Label3")->text(), u"모라비네"_qs);
+
+    choose(form, 1);
+    QCOMPARE(form.state().CurrentUser, u"kim"_qs);
+    QVERIFY(timerOn(form, "Timer1"));
+    // Should the run meet such a name all the same, it loads nothing and writes nothing.
+    form.state().CurrentUser = name;
+    form.Timer1Timer();
+    QCOMPARE(m_person.shown.size(), 3);
+    QCOMPARE(m_person.shown.last(), invalidUserNameText(name));
+    QCOMPARE(Form2, nullptr);
+    QVERIFY(shown(form, "Panel2"));
+    QCOMPARE(outside(), before);
 }
 
 void LoginWindowTest::loginSettings()

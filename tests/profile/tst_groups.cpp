@@ -21,6 +21,7 @@ private Q_SLOTS:
     void timetableWrittenExactly();
     void unflaggedTimetableNotReadNorWritten();
     void deletingLastOfThree();
+    void unchangedNamesKeepTheirBytes();
     void damagedFilesLeaveState_data();
     void damagedFilesLeaveState();
     void writeRefusals_data();
@@ -182,6 +183,45 @@ void GroupsTest::deletingLastOfThree()
 
     QCOMPARE(fx.readLines(rel(u"group.dwd"_qs)), (QStringList{u"#group data#"_qs, u"10300"_qs, u"2"_qs}));
     QCOMPARE(fx.readBytes(rel(u"groups/2.dwd"_qs)), lastGroupFile);
+    LoginState reloaded = freshState();
+    QVERIFY(loadGroupFiles(reloaded).ok());
+    compareGroupLists(reloaded, state);
+}
+
+// Names stored in bytes CP949 has no character for (they decode to U+FFFD) survive a save of the
+// groups that changes something else.
+void GroupsTest::unchangedNamesKeepTheirBytes()
+{
+    test::ProgramFolderFixture fx(false);
+    threeGroupUser(fx);
+    const QByteArray oddName("\xc7\xd0\xb1\xb3\xfe"); // "학교" and an unpaired lead byte
+    QByteArray group = fx.readBytes(rel(u"groups/1.dwd"_qs));
+    group.replace("\xc7\xd0\xb1\xb3\r\n", oddName + "\r\n");        // the group's name
+    group.replace("\xbc\xf6\xc7\xd0\r\n", "\xbc\xf6\xc7\xd0\x81\r\n"); // detail group "수학"
+    fx.writeBytes(rel(u"groups/1.dwd"_qs), group);
+    QByteArray timetable = fx.readBytes(rel(u"timetables/1.dwd"_qs));
+    timetable.replace("abcd\r\n", "ab\xc6\xa0cd\r\n");
+    fx.writeBytes(rel(u"timetables/1.dwd"_qs), timetable);
+
+    LoginState state = freshState();
+    QVERIFY(loadGroupFiles(state).ok());
+    QCOMPARE(state.GroupNames.at(1), u"학교\uFFFD"_qs);
+    // Another group gains a detail group, a cell of the school timetable changes, a group is added.
+    state.DetailGroupLists[2].append(u"요가"_qs);
+    state.TimetableLists[1][timetableCellLine(3, 2)] = u"1"_qs;
+    state.GroupNames.append(u"새 그룹"_qs);
+    state.GroupTimetableFlags.append(u"0"_qs);
+    state.DetailGroupLists[3] = {u"일반"_qs};
+    QVERIFY(WriteGroupFiles(state));
+
+    QCOMPARE(fx.readBytes(rel(u"groups/1.dwd"_qs)), group);
+    // The timetable: only the changed cell's line differs.
+    QList<QByteArray> lines;
+    for (qsizetype from = 0, end; (end = timetable.indexOf("\r\n", from)) >= 0; from = end + 2)
+        lines.append(timetable.mid(from, end - from));
+    QCOMPARE(lines.size(), kTimetableLineCount);
+    lines[timetableCellLine(3, 2)] = "1";
+    QCOMPARE(fx.readBytes(rel(u"timetables/1.dwd"_qs)), lines.join("\r\n") + "\r\n");
     LoginState reloaded = freshState();
     QVERIFY(loadGroupFiles(reloaded).ok());
     compareGroupLists(reloaded, state);

@@ -111,7 +111,7 @@ void ProfileTest::settingsCompletion()
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(state.ValueListEditor1.lines(), expected);
     QCOMPARE(fx.readBytes(settingsFile), linesToBytes(expected));
-    QCOMPARE(QFileInfo(userPath(kUser, u"backup"_qs)).isDir(), backupCreated);
+    QCOMPARE(QFileInfo(*userPath(kUser, u"backup"_qs)).isDir(), backupCreated);
     if (file.isEmpty()) {
         QCOMPARE(expected.first(), u"NoProfileImage=0"_qs);
         QCOMPARE(expected.last(), u"AutoStart=0"_qs);
@@ -123,14 +123,14 @@ void ProfileTest::missingSettingsFileLeavesState()
 {
     test::ProgramFolderFixture fx(false);
     LoginState state = fx.addCompleteUser(kUser);
-    QFile::remove(settingsFilePath(kUser));
+    QFile::remove(*settingsFilePath(kUser));
     state.ValueListEditor1 = SettingsList({u"AutoStart=1"_qs});
 
     const StoreResult result = loadUserSettings(state);
     QCOMPARE(result.status, StoreResult::Status::FileError);
     QVERIFY(!result.error.isEmpty());
     QCOMPARE(state.ValueListEditor1.lines(), QStringList{u"AutoStart=1"_qs});
-    QVERIFY(!QFileInfo::exists(settingsFilePath(kUser)));
+    QVERIFY(!QFileInfo::exists(*settingsFilePath(kUser)));
 }
 
 void ProfileTest::loadProfile_data()
@@ -203,17 +203,25 @@ void ProfileTest::nextScheduleIdChangesOnlyLineTwo()
 {
     test::ProgramFolderFixture fx(false);
     fx.addCompleteUser(kUser, QString(40, u'a'));
+    const QString file = u"users/"_qs + kUser + u"/profile.dwd"_qs;
+    // A nickname in bytes CP949 has no character for: written anew it would become '?'.
+    QStringList before = fx.readLines(file);
+    before[ProfileNickname] = u"별\uFFFD"_qs;
+    QByteArray bytes = linesToBytes(before);
+    bytes.replace("\xba\xb0?\r\n", "\xba\xb0\xc6\xa0\r\n");
+    fx.writeBytes(file, bytes);
     LoginState state;
     state.CurrentUser = kUser;
     QVERIFY(dw::loadProfile(state).ok());
-    const QStringList before = fx.readLines(u"users/"_qs + kUser + u"/profile.dwd"_qs);
+    QCOMPARE(state.Profiles, before);
 
     QString error;
     QVERIFY2(SaveNextScheduleId(state, 1234, &error), qPrintable(error));
 
     QStringList expected = before;
     expected[2] = u"1234"_qs;
-    QCOMPARE(fx.readBytes(u"users/"_qs + kUser + u"/profile.dwd"_qs), linesToBytes(expected));
+    bytes.replace(bytes.indexOf("\r\n0\r\n"), 5, "\r\n1234\r\n"); // line 2, the first "0" line
+    QCOMPARE(fx.readBytes(file), bytes);
     QCOMPARE(state.Profiles, expected);
     QCOMPARE(expected[ProfileUserName], kUser);
 }
@@ -236,14 +244,14 @@ void ProfileTest::writersRefuseWithoutLoadedUser()
     QVERIFY(!SaveProfile(state, &error));
     QVERIFY(!SaveNextScheduleId(state, 5, &error));
     QCOMPARE(state.Profiles, ProfileDefault().mid(0, 3));
-    QVERIFY(!QFileInfo::exists(profileFilePath(kUser)));
+    QVERIFY(!QFileInfo::exists(*profileFilePath(kUser)));
 }
 
 void ProfileTest::failedWriteKeepsMemoryAndReports()
 {
     test::ProgramFolderFixture fx(false);
     LoginState state = fx.addCompleteUser(kUser);
-    QVERIFY(QDir(userPath(kUser)).removeRecursively());
+    QVERIFY(QDir(*userPath(kUser)).removeRecursively());
 
     QString error;
     QVERIFY(!SaveNextScheduleId(state, 77, &error));

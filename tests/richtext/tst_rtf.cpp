@@ -386,7 +386,7 @@ void TestRtf::detailsFileLoads()
     QFETCH(bool, encrypted);
     dw::test::ProgramFolderFixture fixture;
     const QByteArray key = "0123456789abcdef0123456789abcdef01234567";
-    QDir().mkpath(dw::userPath(QStringLiteral("kim"), QStringLiteral("schedules/details")));
+    QDir().mkpath(*dw::userPath(QStringLiteral("kim"), QStringLiteral("schedules/details")));
     QVERIFY(dw::writeDetailsFile(QStringLiteral("kim"), QStringLiteral("7"), kFixtureRuns, encrypted, key));
     QTextDocument doc;
     QVERIFY(dw::LoadDetailsFile(QStringLiteral("kim"), QStringLiteral("7"), &doc, encrypted, key));

@@ -460,7 +460,7 @@ private Q_SLOTS:
 
         QVERIFY(!s.AddScheduleWithDetails(9, 0, QStringLiteral("n"), QStringLiteral("g"), QStringLiteral("d"), 0, 0,
                                           QString(), rec(9, "2009-07-05").lines().mid(8), "{\\rtf1}", false, kKey));
-        QVERIFY(!QFile::exists(detailsFilePath(QStringLiteral("kim"), QStringLiteral("9"))));
+        QVERIFY(!QFile::exists(*detailsFilePath(QStringLiteral("kim"), QStringLiteral("9"))));
         QVERIFY(!s.AddSchedule(rec(9, "2009-07-05").lines()));
         QVERIFY(!s.DeleteSchedule(1));
         QVERIFY(!s.SetScheduleDone(5, 0, 0));

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 
 namespace dw::test {
 
@@ -28,10 +29,10 @@ void copyTree(const QString &from, const QString &to)
 
 ProgramFolderFixture::ProgramFolderFixture(bool withTemplates)
 {
-    QDir(m_dir.path()).mkpath(QStringLiteral("users"));
+    QDir(root()).mkpath(QStringLiteral("users"));
     if (withTemplates)
         copyTree(QStringLiteral(DAYWEAVE_SOURCE_DATA "/"), root() + QStringLiteral("data/"));
-    setProgramFolder(m_dir.path());
+    setProgramFolder(root());
 }
 
 ProgramFolderFixture::~ProgramFolderFixture()
@@ -41,7 +42,12 @@ ProgramFolderFixture::~ProgramFolderFixture()
 
 QString ProgramFolderFixture::root() const
 {
-    return m_dir.path() + u'/';
+    return m_dir.path() + QStringLiteral("/home/");
+}
+
+QString ProgramFolderFixture::outsidePath(const QString &relative) const
+{
+    return m_dir.path() + u'/' + relative;
 }
 
 namespace {
@@ -111,6 +117,52 @@ QStringList ProgramFolderFixture::readLines(const QString &relative) const
 QByteArray ProgramFolderFixture::readBytes(const QString &relative) const
 {
     return readFileBytes(path(relative)).value_or(QByteArray());
+}
+
+QMap<QString, QByteArray> treeSnapshot(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, it.fileInfo().isDir() ? QByteArray("<dir>")
+                                                 : readFileBytes(path).value_or(QByteArray("<unreadable>")));
+    }
+    return files;
+}
+
+void writeUserFilesAt(const QString &folder)
+{
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    const auto write = [&base](const QString &file, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(base + file).path());
+        if (!writeFileAtomic(base + file, bytes))
+            qFatal("writeUserFilesAt: cannot write %s", qPrintable(base + file));
+    };
+    QStringList profile = ProfileDefault();
+    profile[ProfileNickname] = QStringLiteral("decoy");
+    write(QStringLiteral("profile.dwd"), linesToBytes(profile));
+    write(QStringLiteral("settings.dwd"), "ComBackup_src=(default)\r\n");
+    write(QStringLiteral("group.dwd"), linesToBytes(GroupDefault()));
+    write(QStringLiteral("groups/0.dwd"), linesToBytes(GroupdetDefault()));
+    write(QStringLiteral("schedules/schedules.dwsd"), "#schedule data#\r\n10300\r\n0\r\n");
+    write(QStringLiteral("schedules/repeat.dwsd"), "#schedule data#\r\n10300\r\n0\r\n");
+    write(QStringLiteral("schedules/details/1.dwsd"), "{\\rtf1 decoy}");
+    for (const char *file : {"anniversary_holiday.dwd", "anniversary_celebrate.dwd", "anniversary_user.dwd"})
+        write(QStringLiteral("anniversary/") + QLatin1String(file), "#anniversary data#\r\n10300\r\n0\r\n");
+}
+
+void addEscapingUserNameRows()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reaches");
+    QTest::newRow("dot-dot with slashes") << QStringLiteral("../../outside/victim") << QStringLiteral("outside/victim/");
+    QTest::newRow("dot-dot with backslashes") << QStringLiteral("..\\..\\outside\\victim")
+                                              << QStringLiteral("outside/victim/");
+    QTest::newRow("down, then up three") << QStringLiteral("a/../../..") << QString();
+    QTest::newRow("the program folder") << QStringLiteral("..") << QStringLiteral("home/");
+    QTest::newRow("the users folder") << QStringLiteral(".") << QStringLiteral("home/users/");
 }
 
 } // namespace dw::test

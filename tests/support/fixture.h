@@ -3,6 +3,7 @@
 #include "store/loginstate.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -22,6 +23,9 @@ public:
 
     QString root() const; // ends in '/'
     QString path(const QString &relative) const { return root() + relative; }
+    // The program folder lies one level down in the temporary folder; this is a place beside it,
+    // for tests that show that nothing leaves the program folder ("" is its parent).
+    QString outsidePath(const QString &relative) const;
 
     // Makes users/<name>/ with its sub-folders and adds the name to the user list.
     QString addUserFolder(const QString &name);
@@ -43,5 +47,17 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Every file and folder under root with its bytes (a folder as "<dir>"): two equal snapshots show
+// that nothing under root was written, made or removed.
+QMap<QString, QByteArray> treeSnapshot(const QString &root);
+
+// A whole user's files (profile, settings, groups, schedules, a details file, anniversaries) written
+// straight into folder, wherever it lies: what a path that escaped the program folder would find.
+void writeUserFilesAt(const QString &folder);
+
+// Data rows for names a damaged user list could hold that lead out of a user's own folder: columns
+// "name" (QString) and "reaches" (where users/<name>/ would lead, relative to outsidePath("")).
+void addEscapingUserNameRows();
 
 } // namespace dw::test

@@ -1,5 +1,12 @@
 #include "fixture.h"
+#include "store/Schedules.h"
+#include "store/Schedules_repeat.h"
+#include "store/annclass.h"
+#include "store/details.h"
+#include "store/groups.h"
+#include "store/profile.h"
 #include "store/programfiles.h"
+#include "text/linefile.h"
 #include "text/programfolder.h"
 
 #include <QDir>
@@ -8,6 +15,8 @@
 #include <QTest>
 
 using namespace dw;
+
+Q_DECLARE_METATYPE(dw::UserNameProblem)
 
 class ProgramFilesTest : public QObject
 {
@@ -19,9 +28,15 @@ private Q_SLOTS:
     void missingUserListIsCreated();
     void unreadableUserListIsNotReplaced();
     void appendUser();
+    void appendUserKeepsOtherNames_data();
+    void appendUserKeepsOtherNames();
     void programSettings();
     void userNames_data();
     void userNames();
+    void storedFolders_data();
+    void storedFolders();
+    void escapingUserNames_data();
+    void escapingUserNames();
     void autostartEntry();
     void autostartExec_data();
     void autostartExec();
@@ -51,6 +66,9 @@ void ProgramFilesTest::userList_data()
     QTest::newRow("too few names, first ones kept")
         << QByteArray("3\r\nkim\r\n") << QStringList{u"kim"_qs} << false;
     QTest::newRow("empty file") << QByteArray() << QStringList() << false;
+    QTest::newRow("names that are no folder names stay listed")
+        << QByteArray("3\r\n../../outside/victim\r\nkim\r\n...\r\n")
+        << QStringList{u"../../outside/victim"_qs, u"kim"_qs, u"..."_qs} << true;
 }
 
 void ProgramFilesTest::userList()
@@ -63,6 +81,9 @@ void ProgramFilesTest::userList()
     const UserListRead read = loadUserList();
     QCOMPARE(read.names, names);
     QCOMPARE(read.ok(), ok);
+    QCOMPARE(read.damaged.size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QCOMPARE(read.isDamaged(i), !isValidUserName(names.at(i)));
     QCOMPARE(fx.readBytes(u"users/userlist.vtd"_qs), file); // reading never rewrites
 }
 
@@ -113,26 +134,177 @@ void ProgramFilesTest::programSettings()
     QCOMPARE(fx.readLines(u"settings.vtd"_qs), QStringList{u"AutoLogin=1"_qs});
 }
 
+void ProgramFilesTest::appendUserKeepsOtherNames_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    // Bytes CP949 has no character for decode to U+FFFD; written back anew they would become '?' and
+    // that user could no longer be found.
+    QTest::newRow("names CP949 cannot re-encode")
+        << QByteArray("3\r\nkim\r\nname\xfe\r\n\xc6\xa0\xb1\xe8\r\n")
+        << QByteArray("4\r\nkim\r\nname\xfe\r\n\xc6\xa0\xb1\xe8\r\n\x94\xee\r\n");
+    QTest::newRow("two names decoding alike")
+        << QByteArray("2\r\nx\xfe\r\nx\xc6\xa0\r\n") << QByteArray("3\r\nx\xfe\r\nx\xc6\xa0\r\n\x94\xee\r\n");
+    QTest::newRow("other line ends") << QByteArray("1\nname\xfe\n") << QByteArray("2\r\nname\xfe\r\n\x94\xee\r\n");
+}
+
+void ProgramFilesTest::appendUserKeepsOtherNames()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    test::ProgramFolderFixture fx(false);
+    fx.writeBytes(u"users/userlist.vtd"_qs, before);
+    QVERIFY(appendUserToList(u"뷁"_qs));
+    QCOMPARE(fx.readBytes(u"users/userlist.vtd"_qs), after);
+}
+
 void ProgramFilesTest::userNames_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("valid");
-    QTest::newRow("korean") << u"김철수"_qs << true;
-    QTest::newRow("extended syllable") << u"똠뷁"_qs << true;
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("dot") << u"."_qs << false;
-    QTest::newRow("dotdot") << u".."_qs << false;
-    QTest::newRow("slash") << u"a/b"_qs << false;
-    QTest::newRow("backslash") << u"..\\x"_qs << false;
-    QTest::newRow("control") << u"a\tb"_qs << false;
-    QTest::newRow("not in cp949") << u"😀"_qs << false;
+    QTest::addColumn<UserNameProblem>("problem");
+    QTest::addColumn<QString>("character");
+    const QString none;
+    QTest::newRow("korean") << u"김철수"_qs << UserNameProblem::None << none;
+    QTest::newRow("extended syllable") << u"똠뷁"_qs << UserNameProblem::None << none;
+    QTest::newRow("dots inside") << u"a.b..c..."_qs << UserNameProblem::None << none;
+    // Users listed before names were trimmed keep their folders.
+    QTest::newRow("blank after the name") << u"김하늘 "_qs << UserNameProblem::None << none;
+    QTest::newRow("empty") << QString() << UserNameProblem::Blank << none;
+    QTest::newRow("blanks only") << u" \t\u3000 "_qs << UserNameProblem::Blank << none;
+    QTest::newRow("slash") << u"a/b"_qs << UserNameProblem::Separator << u"/"_qs;
+    QTest::newRow("backslash") << u"..\\x"_qs << UserNameProblem::Separator << u"\\"_qs;
+    QTest::newRow("control") << u"a\tb"_qs << UserNameProblem::ControlCharacter << u"\t"_qs;
+    QTest::newRow("not in cp949") << u"a😀"_qs << UserNameProblem::NotCp949 << u"😀"_qs;
+    QTest::newRow("dot") << u"."_qs << UserNameProblem::LeadingDot << none;
+    QTest::newRow("dotdot") << u".."_qs << UserNameProblem::LeadingDot << none;
+    QTest::newRow("three dots") << u"..."_qs << UserNameProblem::LeadingDot << none;
+    QTest::newRow("the wizard's staging folder") << u".new-Ab12Cd"_qs << UserNameProblem::LeadingDot << none;
+    QTest::newRow("the user list") << u"userlist.vtd"_qs << UserNameProblem::Reserved << none;
+    QTest::newRow("the user list, other case") << u"UserList.VTD"_qs << UserNameProblem::Reserved << none;
+    QTest::newRow("the user list's temporary file") << u"userlist.vtd.Xy12Ab"_qs << UserNameProblem::Reserved
+                                                    << none;
+    // 255 bytes in the file system's encoding: 85 Hangul syllables of three bytes each.
+    QTest::newRow("as long as a folder name") << QString(85, QChar(0xAC00)) << UserNameProblem::None << none;
+    QTest::newRow("longer than a folder name") << QString(86, QChar(0xAC00)) << UserNameProblem::TooLong << none;
+    QTest::newRow("255 letters") << QString(255, u'a') << UserNameProblem::None << none;
+    QTest::newRow("256 letters") << QString(256, u'a') << UserNameProblem::TooLong << none;
 }
 
 void ProgramFilesTest::userNames()
 {
     QFETCH(QString, name);
-    QFETCH(bool, valid);
-    QCOMPARE(isValidUserName(name), valid);
+    QFETCH(UserNameProblem, problem);
+    QFETCH(QString, character);
+    const UserNameCheck check = checkUserName(name);
+    QCOMPARE(check.problem, problem);
+    QCOMPARE(check.character, character);
+    QCOMPARE(isValidUserName(name), problem == UserNameProblem::None);
+    QCOMPARE(userPath(name, u"profile.dwd"_qs).has_value(), problem == UserNameProblem::None);
+}
+
+void ProgramFilesTest::storedFolders_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<QString>("folder"); // below the program folder when relative; "-" refused
+    QTest::newRow("default backup folder") << u"\\users\\kim\\backup\\"_qs << true << u"users/kim/backup/"_qs;
+    QTest::newRow("forward slashes, no ends") << u"users/kim/backup"_qs << true << u"users/kim/backup/"_qs;
+    QTest::newRow("dot-dot that stays inside") << u"\\users\\..\\backup\\"_qs << true << u"backup/"_qs;
+    QTest::newRow("the program folder itself") << QString() << true << QString();
+    QTest::newRow("out through dot-dot") << u"\\users\\..\\..\\outside\\"_qs << true << u"-"_qs;
+    QTest::newRow("out with forward slashes") << u"../outside"_qs << true << u"-"_qs;
+    QTest::newRow("into a sibling that shares the prefix") << u"..\\home-x"_qs << true << u"-"_qs;
+    QTest::newRow("own full path") << u"/srv/백업/"_qs << false << u"/srv/백업/"_qs;
+    QTest::newRow("own full path, cleaned") << u"/srv/a/../b"_qs << false << u"/srv/b/"_qs;
+    QTest::newRow("own path that is not full") << u"backup"_qs << false << u"-"_qs;
+    QTest::newRow("drive path of another system") << u"D:\\내 백업\\"_qs << false << u"-"_qs;
+    QTest::newRow("own path empty") << QString() << false << u"-"_qs;
+}
+
+void ProgramFilesTest::storedFolders()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, relative);
+    QFETCH(QString, folder);
+    test::ProgramFolderFixture fx(false);
+    const auto resolved = resolveStoredFolder(stored, relative);
+    if (folder == u"-")
+        QCOMPARE(resolved, std::nullopt);
+    else
+        QCOMPARE(resolved.value_or(u"(refused)"_qs), relative ? fx.root() + folder : folder);
+}
+
+void ProgramFilesTest::escapingUserNames_data()
+{
+    test::addEscapingUserNameRows();
+}
+
+// Each name as it could stand in a damaged user list: every call that builds a path from it refuses,
+// and nothing outside the user's own folder is read or written, whatever lies there.
+void ProgramFilesTest::escapingUserNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reaches);
+    test::ProgramFolderFixture fx;
+    test::writeUserFilesAt(fx.outsidePath(reaches));
+    const auto before = test::treeSnapshot(fx.outsidePath(QString()));
+    QStringList reported;
+    SchClass::setErrorHandler([&reported](const QString &text) { reported << text; });
+
+    QVERIFY(!userPath(name));
+    QVERIFY(!userPath(name, u"profile.dwd"_qs));
+    QVERIFY(!profileFilePath(name));
+    QVERIFY(!settingsFilePath(name));
+    QVERIFY(!groupIndexPath(name));
+    QVERIFY(!groupFilePath(name, 0));
+    QVERIFY(!timetableFilePath(name, 0));
+    QVERIFY(!detailsFilePath(name, u"1"_qs));
+
+    LoginState state;
+    state.CurrentUser = name;
+    state.Profiles = ProfileDefault();
+    state.GroupNames = {u"일반"_qs};
+    state.GroupTimetableFlags = {u"0"_qs};
+    state.DetailGroupLists[0] = {u"일반"_qs};
+    const LoginState untouched = state;
+
+    // The login run.
+    QCOMPARE(loadProfile(state).status, StoreResult::Status::Damaged);
+    QCOMPARE(state.Profiles, untouched.Profiles);
+    QVERIFY(!loadUserSettings(state).ok());
+    QVERIFY(!loadGroupFiles(state).ok());
+    QCOMPARE(state.GroupNames, untouched.GroupNames);
+    {
+        SchClass store(-1, -1, name, false, QByteArray(40, '0'), false, state.ScheduleLists, kDataVersion);
+        QVERIFY(!store.LoadSchedules());
+        QVERIFY(!state.ScheduleLists.loaded);
+    }
+    AnnClass anniversaries(name, AnnClass::All);
+    QVERIFY(!anniversaries.LoadAnniversaries(AnnClass::All));
+    QVERIFY(!anniversaries.RefreshFromCommon());
+
+    // The writers, given everything they need but a usable name.
+    QString error;
+    QVERIFY(!SaveProfile(state, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!SaveNextScheduleId(state, 99));
+    QVERIFY(!SaveUserSettings(state));
+    QVERIFY(!WriteGroupFiles(state, &error));
+    QCOMPARE(error, invalidUserNameText(name));
+    state.ScheduleLists.loaded = true;
+    {
+        SchClass store(2024, 5, name, false, QByteArray(40, '0'), false, state.ScheduleLists, kDataVersion);
+        QVERIFY(!store.SaveSchedules());
+    }
+    SchRepClass repeats(2024, 5, name, false, QByteArray(40, '0'), false);
+    QVERIFY(!repeats.isLoaded());
+    QVERIFY(!repeats.SaveRepeatSchedules());
+    QVERIFY(!writeDetailsFile(name, u"1"_qs, "{\\rtf1 x}", false, {}));
+    QVERIFY(!readDetailsFile(name, u"1"_qs, false, {}));
+    SchClass::setErrorHandler({});
+
+    QVERIFY(!reported.isEmpty());
+    QCOMPARE(test::treeSnapshot(fx.outsidePath(QString())), before);
 }
 
 void ProgramFilesTest::autostartEntry()

@@ -15,9 +15,13 @@ private Q_SLOTS:
     void extendedHangul_data();
     void extendedHangul();
     void unrepresentable();
+    void firstCharacterNotInCp949_data();
+    void firstCharacterNotInCp949();
     void splitLines_data();
     void splitLines();
     void writeLines();
+    void unchangedLinesKeepTheirBytes_data();
+    void unchangedLinesKeepTheirBytes();
     void strictInt_data();
     void strictInt();
     void switches();
@@ -56,6 +60,31 @@ void TextTest::unrepresentable()
     QVERIFY(!isCp949Representable(QStringLiteral("x😀")));
 }
 
+void TextTest::firstCharacterNotInCp949_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("all held") << u"똠방 ♥ abc"_qs << -1 << QString();
+    QTest::newRow("beyond the BMP, both halves named") << u"가😀나"_qs << 1 << u"'😀'(U+1F600)"_qs;
+    QTest::newRow("invisible selector after a held heart") << u"♥\uFE0F"_qs << 1 << u"'\uFE0F'(U+FE0F)"_qs;
+    QTest::newRow("hanja held, the first of two not") << u"ab日本語çé"_qs << 5 << u"'ç'(U+00E7)"_qs;
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << 0 << u"'\xD800'(U+D800)"_qs;
+}
+
+void TextTest::firstCharacterNotInCp949()
+{
+    QFETCH(QString, text);
+    QFETCH(int, at);
+    QFETCH(QString, shown);
+    const auto found = dw::firstCharacterNotInCp949(text);
+    QCOMPARE(found.has_value(), at >= 0);
+    if (found) {
+        QCOMPARE(*found, at);
+        QCOMPARE(characterForMessage(characterAt(text, *found)), shown);
+    }
+}
+
 void TextTest::splitLines_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -85,6 +114,60 @@ void TextTest::writeLines()
     QCOMPARE(linesToBytes({}), QByteArray());
     // A field never carries a line break into the file.
     QCOMPARE(linesToBytes({u"a\r\nb"_qs, u"c\nd"_qs}), QByteArray("ab\r\ncd\r\n"));
+}
+
+// Bytes CP949 has no character for: an unpaired lead byte before a line end decodes to U+FFFD and
+// would be written back as '?'.
+void TextTest::unchangedLinesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("previous");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray odd("x\xfe");            // decodes to "x\uFFFD" before a line end
+    const QByteArray otherOdd("x\xc6\xa0");   // a different pair that decodes the same
+    const QString oddText = u"x\uFFFD"_qs;
+
+    QTest::newRow("nothing changed") << QByteArray("2\r\n" + odd + "\r\n\x8c\x63\r\n")
+                                     << QStringList{u"2"_qs, oddText, u"똠"_qs}
+                                     << QByteArray("2\r\n" + odd + "\r\n\x8c\x63\r\n");
+    QTest::newRow("count changed, line appended") << QByteArray("1\r\n" + odd + "\r\n")
+                                                  << QStringList{u"2"_qs, oddText, u"뷁"_qs}
+                                                  << QByteArray("2\r\n" + odd + "\r\n\x94\xee\r\n");
+    QTest::newRow("lines inserted above") << QByteArray("A=1\r\nName=" + odd + "\r\n")
+                                          << QStringList{u"New=0"_qs, u"A=1"_qs, u"Name="_qs + oddText}
+                                          << QByteArray("New=0\r\nA=1\r\nName=" + odd + "\r\n");
+    QTest::newRow("line removed above") << QByteArray("2\r\nkim\r\n" + odd + "\r\n")
+                                        << QStringList{u"1"_qs, oddText} << QByteArray("1\r\n" + odd + "\r\n");
+    QTest::newRow("changed line encoded anew") << QByteArray("Name=" + odd + "\r\n") << QStringList{u"Name=김"_qs}
+                                               << QByteArray("Name=\xb1\xe8\r\n");
+    QTest::newRow("equal texts in place keep each their bytes")
+        << QByteArray(odd + "\r\n" + otherOdd + "\r\n") << QStringList{oddText, oddText}
+        << QByteArray(odd + "\r\n" + otherOdd + "\r\n");
+    QTest::newRow("equal texts shifted keep their order")
+        << QByteArray(odd + "\r\n" + otherOdd + "\r\n") << QStringList{u"new"_qs, oddText, oddText}
+        << QByteArray("new\r\n" + odd + "\r\n" + otherOdd + "\r\n");
+    QTest::newRow("one of two equal texts removed")
+        << QByteArray("a\r\n" + odd + "\r\nb\r\n" + otherOdd + "\r\n") << QStringList{u"a"_qs, u"b"_qs, oddText}
+        << QByteArray("a\r\nb\r\n" + otherOdd + "\r\n");
+    QTest::newRow("other line ends become CR LF") << QByteArray("a\n" + odd + "\r") << QStringList{u"a"_qs, oddText}
+                                                  << QByteArray("a\r\n" + odd + "\r\n");
+    QTest::newRow("no previous file") << QByteArray() << QStringList{u"a"_qs, u"똠"_qs}
+                                      << QByteArray("a\r\n\x8c\x63\r\n");
+}
+
+void TextTest::unchangedLinesKeepTheirBytes()
+{
+    QFETCH(QByteArray, previous);
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(linesToBytesKeeping(lines, previous), expected);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"list.vtd"_qs);
+    if (!previous.isEmpty())
+        QVERIFY(writeFileAtomic(file, previous));
+    QVERIFY(rewriteLineFile(file, lines));
+    QCOMPARE(readFileBytes(file).value(), expected);
 }
 
 void TextTest::strictInt_data()

@@ -208,7 +208,8 @@ void WizardTest::fullRun()
     QCOMPARE(d.wizard->size(), QSize(770, 462));
     QCOMPARE(d.page(), 0);
     d.click("SpeedButton1");
-    d.fillBasics(user, u"길동이"_qs, u"똠방각하 뷁"_qs);
+    // Blanks around the name are not part of it.
+    d.fillBasics(u" "_qs + user + u"\u3000 "_qs, u"길동이"_qs, u"똠방각하 뷁"_qs);
     d.click("SpeedButton1");
     QCOMPARE(d.page(), 2);
     QString background;
@@ -330,42 +331,61 @@ void WizardTest::pageChecks_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
 
-    const QString invalid = u"사용자 이름에 쓸 수 없는 글자가 들어 있습니다.\n"
-                            "'/', '\\', 제어 문자와 한글 코드(CP949)로 나타낼 수 없는 글자는 쓸 수 없으며,\n"
-                            "'.'이나 '..'만으로 된 이름도 쓸 수 없습니다."_qs;
+    const QString separator = u"\n'/', '\\'와 제어 문자는 사용자 이름에 쓸 수 없습니다."_qs;
+    const QString notCp949 = u"에 한글 코드(CP949)로 나타낼 수 없는 글자가 들어 있습니다: "_qs;
+    const QString leadingDot = u"'.'으로 시작하는 이름은 사용자 이름으로 쓸 수 없습니다."_qs;
     const QString taken = u"같은 이름의 사용자가 이미 있습니다. 다른 사용자 이름을 입력해 주세요."_qs;
     const QString differ = u"입력하신 암호와 암호 확인이 서로 다릅니다."_qs;
+    const QString noName = u"사용자 이름을 입력해 주세요."_qs;
     const QString n = u"별명"_qs;
-    QTest::newRow("empty name") << QString() << n << QString() << QString() << QString() << 1
-                                << u"사용자 이름을 입력해 주세요."_qs << u"Edit1"_qs;
+    QTest::newRow("empty name") << QString() << n << QString() << QString() << QString() << 1 << noName
+                                << u"Edit1"_qs;
+    QTest::newRow("blanks only") << u" \u3000 "_qs << n << QString() << QString() << QString() << 1 << noName
+                                 << u"Edit1"_qs;
     QTest::newRow("empty nickname") << u"lee"_qs << QString() << QString() << QString() << QString() << 1
                                     << u"닉네임(별명)을 입력해 주세요."_qs << u"Edit2"_qs;
-    QTest::newRow("slash in name") << u"a/b"_qs << n << QString() << QString() << QString() << 1 << invalid
+    QTest::newRow("slash in name") << u"a/b"_qs << n << QString() << QString() << QString() << 1
+                                   << u"사용자 이름에 쓸 수 없는 글자가 들어 있습니다: '/'(U+002F)"_qs + separator
                                    << u"Edit1"_qs;
-    QTest::newRow("backslash in name") << u"a\\b"_qs << n << QString() << QString() << QString() << 1 << invalid
+    QTest::newRow("backslash in name") << u"..\\x"_qs << n << QString() << QString() << QString() << 1
+                                       << u"사용자 이름에 쓸 수 없는 글자가 들어 있습니다: '\\'(U+005C)"_qs + separator
                                        << u"Edit1"_qs;
-    QTest::newRow("dot-dot name") << u".."_qs << n << QString() << QString() << QString() << 1 << invalid
-                                  << u"Edit1"_qs;
-    QTest::newRow("control character") << u"a\tb"_qs << n << QString() << QString() << QString() << 1 << invalid
+    QTest::newRow("control character") << u"a\tb"_qs << n << QString() << QString() << QString() << 1
+                                        << u"사용자 이름에 쓸 수 없는 글자가 들어 있습니다: '\t'(U+0009)"_qs + separator
                                         << u"Edit1"_qs;
-    QTest::newRow("name not in CP949") << u"smile😀"_qs << n << QString() << QString() << QString() << 1 << invalid
-                                       << u"Edit1"_qs;
+    for (const QString &dots : {u".."_qs, u"..."_qs, u".new-aB3xYz"_qs, u".hidden"_qs})
+        QTest::addRow("leading dot: %s", qPrintable(dots)) << dots << n << QString() << QString() << QString() << 1
+                                                           << leadingDot << u"Edit1"_qs;
+    QTest::newRow("the user list's name") << u"UserList.vtd"_qs << n << QString() << QString() << QString() << 1
+                                          << u"프로그램의 파일 이름과 겹치는 이름은 사용자 이름으로 쓸 수 없습니다."_qs
+                                          << u"Edit1"_qs;
+    QTest::newRow("name not in CP949") << u"smile😀"_qs << n << QString() << QString() << QString() << 1
+                                       << u"사용자 이름"_qs + notCp949 + u"'😀'(U+1F600)"_qs << u"Edit1"_qs;
+    // A folder name holds 255 bytes: 85 Hangul syllables of three bytes each.
+    QTest::newRow("name longer than a folder name") << QString(86, QChar(0xD558)) << n << QString() << QString()
+                                                    << QString() << 1
+                                                    << u"사용자 이름이 너무 깁니다. 한글은 85자, 영문과 숫자는 255자까지 입력해 주세요."_qs
+                                                    << u"Edit1"_qs;
+    QTest::newRow("name as long as a folder name") << QString(85, QChar(0xD558)) << n << QString() << QString()
+                                                   << QString() << 4 << QString() << QString();
+    QTest::newRow("listed name with a blank after it") << u"kim "_qs << n << QString() << QString() << QString() << 1
+                                                       << taken << u"Edit1"_qs;
     QTest::newRow("listed name, other case") << u"KIM"_qs << n << QString() << QString() << QString() << 1 << taken
                                              << u"Edit1"_qs;
     QTest::newRow("existing folder not listed") << u"Orphan"_qs << n << QString() << QString() << QString() << 1
                                                 << taken << u"Edit1"_qs;
     QTest::newRow("nickname not in CP949") << u"lee"_qs << u"별😀"_qs << QString() << QString() << QString() << 1
-                                           << u"닉네임(별명)에 한글 코드(CP949)로 나타낼 수 없는 글자가 들어 있습니다."_qs
+                                           << u"닉네임(별명)"_qs + notCp949 + u"'😀'(U+1F600)"_qs
                                            << u"Edit2"_qs;
     QTest::newRow("motto not in CP949") << u"lee"_qs << n << u"♥️"_qs << QString() << QString() << 1
-                                        << u"한마디(좌우명)에 한글 코드(CP949)로 나타낼 수 없는 글자가 들어 있습니다."_qs
+                                        << u"한마디(좌우명)"_qs + notCp949 + u"'\uFE0F'(U+FE0F)"_qs
                                         << u"Edit3"_qs;
     QTest::newRow("passwords differ") << u"lee"_qs << n << QString() << u"abc"_qs << u"abd"_qs << 3 << differ
                                       << u"Edit7"_qs;
     QTest::newRow("confirmation only") << u"lee"_qs << n << QString() << QString() << u"abc"_qs << 3 << differ
                                        << u"Edit7"_qs;
     QTest::newRow("password not in CP949") << u"lee"_qs << n << QString() << u"pass😀"_qs << u"pass😀"_qs << 3
-                                           << u"암호에 한글 코드(CP949)로 나타낼 수 없는 글자가 들어 있습니다."_qs
+                                           << u"암호에 한글 코드(CP949)로 나타낼 수 없는 글자가 들어 있습니다: 5번째 글자"_qs
                                            << u"Edit6"_qs;
     const QString sixteenHangul = QString(16, QChar(0xAC00));
     QTest::newRow("password of 32 CP949 bytes") << u"lee"_qs << n << QString() << sixteenHangul << sixteenHangul << 3

@@ -76,11 +76,12 @@ void writeSampleUser(dw::test::ProgramFolderFixture &folder)
 
     folder.addAnniversaryFiles(state.CurrentUser);
     const QString root = folder.root();
-    QFile::copy(root + u"data/images/background_common/하늘.jpg"_s, dw::userPath(state.CurrentUser, u"background.jpg"_s));
-    QFile::copy(root + u"data/images/profile_common/고양이.jpg"_s, dw::userPath(state.CurrentUser, u"myimage.jpg"_s));
-    QImage(dw::userPath(state.CurrentUser, u"myimage.jpg"_s))
+    const QString user = folder.path(u"users/"_s + state.CurrentUser + u'/');
+    QFile::copy(root + u"data/images/background_common/하늘.jpg"_s, user + u"background.jpg"_s);
+    QFile::copy(root + u"data/images/profile_common/고양이.jpg"_s, user + u"myimage.jpg"_s);
+    QImage(user + u"myimage.jpg"_s)
         .scaled(80, 60, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .save(dw::userPath(state.CurrentUser, u"myimage_thumb.bmp"_s), "BMP");
+        .save(user + u"myimage_thumb.bmp"_s, "BMP");
 }
 
 bool save(const QPixmap &picture, const QString &folder, const QString &name)

@@ -198,14 +198,20 @@ SchClass::SchClass(int year, int month, const QString &user, bool encrypted, QBy
 {
 }
 
-QString SchClass::filePath() const
+std::optional<QString> SchClass::filePath() const
 {
     return userPath(m_user, QStringLiteral("schedules/schedules.dwsd"));
 }
 
 bool SchClass::LoadSchedules()
 {
-    auto raw = readFileBytes(filePath(), &m_error);
+    const auto path = filePath();
+    if (!path) {
+        m_error = invalidUserNameText(m_user);
+        ShowScheduleFileError(kFileDamaged);
+        return false;
+    }
+    auto raw = readFileBytes(*path, &m_error);
     if (!raw) {
         ShowScheduleFileError(kFileDamaged);
         return false;
@@ -251,11 +257,17 @@ bool SchClass::SaveSchedules()
         m_error = QStringLiteral("the schedule key is too short");
         return false;
     }
+    const auto path = filePath();
+    if (!path) {
+        m_error = invalidUserNameText(m_user);
+        report(QStringLiteral("일정 파일을 저장하지 못했습니다.\n") + m_error);
+        return false;
+    }
     QByteArray plain = schedulesFileBytes(m_table, m_dataVersion);
     const bool written = writeFileAtomic(
-        filePath(), m_encrypted ? encipherBytes(plain, m_key, CipherRule::Schedules) : plain, &m_error);
+        *path, m_encrypted ? encipherBytes(plain, m_key, CipherRule::Schedules) : plain, &m_error);
     if (!written) {
-        report(QStringLiteral("일정 파일을 저장하지 못했습니다.\n") + filePath() + QStringLiteral("\n") + m_error);
+        report(QStringLiteral("일정 파일을 저장하지 못했습니다.\n") + *path + QStringLiteral("\n") + m_error);
         return false;
     }
     m_work = std::move(plain);

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace dw {
 
@@ -112,7 +113,7 @@ private:
     bool commit(const MonthList &before);
     bool applyLoaded(QByteArray plain);
     QString schedulesFolder() const;
-    QString filePath() const;
+    std::optional<QString> filePath() const; // nullopt for a user name that is no folder name
 
     QByteArray m_work;
     QString m_user;

@@ -50,7 +50,7 @@ SchRepClass::SchRepClass(int year, int month, const QString &user, bool encrypte
     LoadRepeatSchedules();
 }
 
-QString SchRepClass::filePath() const
+std::optional<QString> SchRepClass::filePath() const
 {
     return userPath(m_user, QStringLiteral("schedules/repeat.dwsd"));
 }
@@ -90,8 +90,13 @@ bool SchRepClass::LoadRepeatSchedules()
     m_loaded = false;
     m_error.clear();
 
+    const auto path = filePath();
+    if (!path) {
+        m_error = invalidUserNameText(m_user);
+        return false;
+    }
     QString readError;
-    const auto stored = readFileBytes(filePath(), &readError);
+    const auto stored = readFileBytes(*path, &readError);
     if (!stored) {
         m_error = readError;
         return false;
@@ -183,9 +188,14 @@ bool SchRepClass::SaveRepeatSchedules()
         m_error = QStringLiteral("schedule key shorter than %1 characters").arg(kKeyLength);
         return false;
     }
+    const auto path = filePath();
+    if (!path) {
+        m_error = invalidUserNameText(m_user);
+        return false;
+    }
     const QByteArray plain = fileBytes();
     const QByteArray bytes = m_encrypted ? encipherBytes(plain, m_key, CipherRule::Schedules) : plain;
-    return writeFileAtomic(filePath(), bytes, &m_error);
+    return writeFileAtomic(*path, bytes, &m_error);
 }
 
 bool SchRepClass::commit(const MonthList &before, const QList<Rule> &rulesBefore)

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace dw {
 
@@ -90,7 +91,7 @@ private:
     // Saves the edited records; on failure puts `before` back.
     bool commit(const MonthList &before, const QList<Rule> &rulesBefore);
     QByteArray fileBytes() const;
-    QString filePath() const;
+    std::optional<QString> filePath() const; // nullopt for a user name that is no folder name
 
     // The file as read: the version and count lines as stored, the records as their bytes, and
     // any lines past the counted records, kept after them.

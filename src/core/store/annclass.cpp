@@ -98,14 +98,15 @@ std::optional<QList<AnnClass::Entry>> AnnClass::parseFile(const QStringList &lin
     return entries;
 }
 
-QString AnnClass::userFile(const char *name) const
+std::optional<QString> AnnClass::userFile(const char *name) const
 {
     return userPath(m_user, QStringLiteral("anniversary/") + QLatin1String(name));
 }
 
-std::optional<QList<AnnClass::Entry>> AnnClass::readFile(const QString &path)
+std::optional<QList<AnnClass::Entry>> AnnClass::readFile(const std::optional<QString> &path)
 {
-    const auto lines = readLineFile(path);
+    // A user name that is no folder name has no files to open.
+    const auto lines = path ? readLineFile(*path) : std::nullopt;
     if (!lines) {
         ShowAnniversaryError(CannotOpen);
         return std::nullopt;
@@ -186,7 +187,7 @@ bool AnnClass::FindAnniversaries(int year, int month, int day, QStringList &out,
 
 bool AnnClass::refreshFile(const char *name)
 {
-    const QString path = userFile(name);
+    const auto path = userFile(name);
     const auto userEntries = readFile(path);
     if (!userEntries)
         return false;
@@ -213,7 +214,7 @@ bool AnnClass::refreshFile(const char *name)
             rebuilt.append(t.line.chopped(t.show.size() + 1) + mine->show + u'@');
         }
     }
-    if (!writeLineFile(path, rebuilt)) {
+    if (!writeLineFile(*path, rebuilt)) {
         ShowAnniversaryError(CannotOpen);
         return false;
     }

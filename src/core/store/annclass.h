@@ -78,8 +78,8 @@ public:
     static std::optional<QList<Entry>> parseFile(const QStringList &lines);
 
 private:
-    QString userFile(const char *name) const;
-    std::optional<QList<Entry>> readFile(const QString &path);
+    std::optional<QString> userFile(const char *name) const; // nullopt for an invalid user name
+    std::optional<QList<Entry>> readFile(const std::optional<QString> &path);
     bool refreshFile(const char *name);
 
     QList<Entry> m_entries;

@@ -46,37 +46,37 @@ bool convertInPlace(const QString &path, QByteArrayView key, QString *error,
 
 } // namespace
 
-QString detailsFilePath(const QString &user, const QString &id)
+std::optional<QString> detailsFilePath(const QString &user, const QString &id)
 {
-    if (!isPlainDecimal(id) || !isValidUserName(user))
-        return QString();
+    if (!isPlainDecimal(id))
+        return std::nullopt;
     return userPath(user, QStringLiteral("schedules/details/") + id + QStringLiteral(".dwsd"));
 }
 
 bool writeDetailsFile(const QString &user, const QString &id, const QByteArray &content, bool encrypt,
                       QByteArrayView key, QString *error)
 {
-    const QString path = detailsFilePath(user, id);
-    if (path.isEmpty())
+    const auto path = detailsFilePath(user, id);
+    if (!path)
         return fail(error, QStringLiteral("Not a details file name: ") + id);
     if (!encrypt)
-        return writeFileAtomic(path, content, error);
+        return writeFileAtomic(*path, content, error);
     if (!keyFitsDetails(key, error))
         return false;
-    return writeFileAtomic(path, encipherBytes(content, key, CipherRule::Details), error);
+    return writeFileAtomic(*path, encipherBytes(content, key, CipherRule::Details), error);
 }
 
 std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id, bool encrypted,
                                           QByteArrayView key, QString *error)
 {
-    const QString path = detailsFilePath(user, id);
-    if (path.isEmpty()) {
+    const auto path = detailsFilePath(user, id);
+    if (!path) {
         fail(error, QStringLiteral("Not a details file name: ") + id);
         return std::nullopt;
     }
     if (encrypted && !keyFitsDetails(key, error))
         return std::nullopt;
-    auto bytes = readFileBytes(path, error);
+    auto bytes = readFileBytes(*path, error);
     if (!bytes || !encrypted)
         return bytes;
     return decipherBytes(*bytes, key, CipherRule::Details);

@@ -7,8 +7,9 @@
 
 namespace dw {
 
-// users/<user>/schedules/details/<id>.dwsd; empty when id is not a plain decimal number.
-QString detailsFilePath(const QString &user, const QString &id);
+// users/<user>/schedules/details/<id>.dwsd; nullopt when id is not a plain decimal number or user is
+// no valid user name.
+std::optional<QString> detailsFilePath(const QString &user, const QString &id);
 
 // Writes the details (rich-text bytes), enciphered in memory when encrypt is set, atomically, once.
 bool writeDetailsFile(const QString &user, const QString &id, const QByteArray &content, bool encrypt,

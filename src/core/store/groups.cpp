@@ -22,10 +22,11 @@ StoreResult damaged(const QString &path, const QString &what)
 }
 
 // Reads one group's file (and its timetable when flagged) into entry n of lists.
+// Callers check the user name first: every path below exists.
 StoreResult readGroup(const QString &user, int n, GroupLists &lists)
 {
     QString error;
-    const QString path = groupFilePath(user, n);
+    const QString path = *groupFilePath(user, n);
     const auto lines = readLineFile(path, &error);
     if (!lines)
         return StoreResult::fileError(error);
@@ -45,7 +46,7 @@ StoreResult readGroup(const QString &user, int n, GroupLists &lists)
         lists.details[n].append(lines->at(5 + kDetailGroupLines * j));
 
     if (isSwitchOn(flag)) {
-        const QString timetablePath = timetableFilePath(user, n);
+        const QString timetablePath = *timetableFilePath(user, n);
         auto timetable = readLineFile(timetablePath, &error);
         if (!timetable)
             return StoreResult::fileError(error);
@@ -75,6 +76,8 @@ bool refuseToWrite(const LoginState &state, QString *error)
     const qsizetype count = state.GroupNames.size();
     if (state.CurrentUser.isEmpty())
         reason = QStringLiteral("로그인한 사용자가 없습니다.");
+    else if (!isValidUserName(state.CurrentUser))
+        reason = invalidUserNameText(state.CurrentUser);
     else if (count > kMaxGroups)
         reason = QStringLiteral("그룹은 %1개까지만 만들 수 있습니다.").arg(kMaxGroups);
     else if (state.GroupTimetableFlags.size() < count)
@@ -117,17 +120,17 @@ QStringList TimetableDefault()
             QStringLiteral("0"), QStringLiteral("50"), QStringLiteral("abcd")};
 }
 
-QString groupIndexPath(const QString &user)
+std::optional<QString> groupIndexPath(const QString &user)
 {
     return userPath(user, QStringLiteral("group.dwd"));
 }
 
-QString groupFilePath(const QString &user, int n)
+std::optional<QString> groupFilePath(const QString &user, int n)
 {
     return userPath(user, QStringLiteral("groups/%1.dwd").arg(n));
 }
 
-QString timetableFilePath(const QString &user, int n)
+std::optional<QString> timetableFilePath(const QString &user, int n)
 {
     return userPath(user, QStringLiteral("timetables/%1.dwd").arg(n));
 }
@@ -136,7 +139,10 @@ StoreResult loadGroupFiles(LoginState &state)
 {
     const QString &user = state.CurrentUser;
     QString error;
-    const QString indexPath = groupIndexPath(user);
+    const auto indexPathOf = groupIndexPath(user);
+    if (!indexPathOf)
+        return StoreResult::damagedFile(invalidUserNameText(user));
+    const QString &indexPath = *indexPathOf;
     const auto index = readLineFile(indexPath, &error);
     if (!index)
         return StoreResult::fileError(error);
@@ -168,14 +174,14 @@ bool WriteGroupFiles(const LoginState &state, QString *error)
     const int count = int(state.GroupNames.size());
     for (int n = 0; n < count; ++n) {
         if (isSwitchOn(state.GroupTimetableFlags.at(n))
-            && !writeLineFile(timetableFilePath(user, n), state.TimetableLists[n], error))
+            && !rewriteLineFile(*timetableFilePath(user, n), state.TimetableLists[n], error))
             return false;
-        if (!writeLineFile(groupFilePath(user, n), groupFileLines(state, n), error))
+        if (!rewriteLineFile(*groupFilePath(user, n), groupFileLines(state, n), error))
             return false;
     }
     QStringList index = GroupDefault();
     index[2] = QString::number(count);
-    return writeLineFile(groupIndexPath(user), index, error);
+    return rewriteLineFile(*groupIndexPath(user), index, error);
 }
 
 } // namespace dw

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace dw {
 
 constexpr int kTimetableLineCount = 136;
@@ -47,17 +49,19 @@ QStringList GroupDefault();
 QStringList GroupdetDefault();
 QStringList TimetableDefault();
 
-// users/<user>/group.dwd, users/<user>/groups/<n>.dwd, users/<user>/timetables/<n>.dwd.
-QString groupIndexPath(const QString &user);
-QString groupFilePath(const QString &user, int n);
-QString timetableFilePath(const QString &user, int n);
+// users/<user>/group.dwd, users/<user>/groups/<n>.dwd, users/<user>/timetables/<n>.dwd; nullopt for
+// a name that is no valid user name (userPath).
+std::optional<QString> groupIndexPath(const QString &user);
+std::optional<QString> groupFilePath(const QString &user, int n);
+std::optional<QString> timetableFilePath(const QString &user, int n);
 
 // After login: reads state.CurrentUser's group index, group files and the timetables of flagged
 // groups (flag exactly "1") into new lists. Only when everything was read are GroupNames,
 // GroupTimetableFlags and all 20 DetailGroupLists and TimetableLists replaced (unused ones emptied)
 // and groupListsCreated set. Damaged: a count that is not a number or lies outside 0..20, a file
 // shorter than its counts say, a timetable of fewer than 136 lines. Headers are not tested. Files of
-// numbers at or above the count are not read.
+// numbers at or above the count are not read. A CurrentUser that is no valid user name is Damaged and
+// nothing is read.
 StoreResult loadGroupFiles(LoginState &state);
 
 // Writes group.dwd, every groups/<n>.dwd and the timetable of every group whose flag is "1", from the
@@ -66,7 +70,9 @@ StoreResult loadGroupFiles(LoginState &state);
 // its group file and the index last, so a failure part way never leaves an index or a flag pointing
 // at a file that was not written. Before anything is written the lists are checked: at most 20
 // groups, a flag for every name, and 136 lines in every flagged timetable; otherwise nothing is
-// written. Returns false with error on refusal or on the first failed write.
+// written, nor for a CurrentUser that is no valid user name. Lines that did not change keep their
+// bytes, so a name CP949 cannot re-encode survives a save of the other groups. Returns false with
+// error on refusal or on the first failed write.
 bool WriteGroupFiles(const LoginState &state, QString *error = nullptr);
 
 } // namespace dw

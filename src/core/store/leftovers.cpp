@@ -31,11 +31,10 @@ constexpr Folder kFolders[] = {
 QStringList removeSaveLeftovers(const QString &user)
 {
     QStringList removed;
-    if (!isValidUserName(user))
+    const auto homeOf = userPath(user);
+    if (!homeOf)
         return removed;
-    const QString home = userPath(user);
-    if (home.isEmpty())
-        return removed;
+    const QString &home = *homeOf;
     for (const Folder &folder : kFolders) {
         // Six ASCII letters with at least one capital, as Qt's temporary names have almost always.
         const QRegularExpression leftover(QStringLiteral("^(?:%1)\\.(?=[A-Za-z]{0,5}[A-Z])[A-Za-z]{6}$")

@@ -280,8 +280,12 @@ bool NewUserBuilder::registerUser(QString *error)
         *error = QStringLiteral("같은 이름의 사용자가 이미 있습니다. 다른 사용자 이름을 입력해 주세요.");
         return false;
     }
-    const QString target = userPath(m_request.name);
-    const QString folder = target.endsWith(u'/') ? target.chopped(1) : target;
+    const auto target = userPath(m_request.name);
+    if (!target) {
+        *error = failureText(0);
+        return false;
+    }
+    const QString folder = target->endsWith(u'/') ? target->chopped(1) : *target;
     if (!QDir().rename(m_staging.chopped(1), folder)) {
         *error = failureText(0);
         return false;

@@ -33,6 +33,16 @@ QString backupSettingValue(const QString &user)
     return QStringLiteral("\\users\\") + user + QStringLiteral("\\backup\\");
 }
 
+// A user whose name cannot be a folder name has no files: nothing is read or written for it.
+bool refuseInvalidUser(const LoginState &state, QString *error)
+{
+    if (isValidUserName(state.CurrentUser))
+        return false;
+    if (error)
+        *error = invalidUserNameText(state.CurrentUser);
+    return true;
+}
+
 void completeSettings(SettingsList &settings, const QString &user)
 {
     const SettingsList defaults = ValueListEditor2();
@@ -43,8 +53,10 @@ void completeSettings(SettingsList &settings, const QString &user)
     }
     const auto backup = settings.value(u"ComBackup_src");
     if (backup && *backup == u"(default)") {
-        settings.setValue(u"ComBackup_src", backupSettingValue(user));
-        QDir().mkpath(userPath(user, QStringLiteral("backup")));
+        const QString value = backupSettingValue(user);
+        settings.setValue(u"ComBackup_src", value);
+        if (const auto folder = resolveStoredFolder(value, true))
+            QDir().mkpath(*folder);
     }
 }
 
@@ -107,12 +119,12 @@ QStringList ProfileDefault()
     };
 }
 
-QString profileFilePath(const QString &user)
+std::optional<QString> profileFilePath(const QString &user)
 {
     return userPath(user, QStringLiteral("profile.dwd"));
 }
 
-QString settingsFilePath(const QString &user)
+std::optional<QString> settingsFilePath(const QString &user)
 {
     return userPath(user, QStringLiteral("settings.dwd"));
 }
@@ -120,7 +132,10 @@ QString settingsFilePath(const QString &user)
 StoreResult loadProfile(LoginState &state)
 {
     QString error;
-    auto lines = readLineFile(profileFilePath(state.CurrentUser), &error);
+    const auto path = profileFilePath(state.CurrentUser);
+    if (!path)
+        return StoreResult::damagedFile(invalidUserNameText(state.CurrentUser));
+    auto lines = readLineFile(*path, &error);
     if (!lines)
         return StoreResult::fileError(error);
     if (lines->size() < kProfileLineCount || lines->at(ProfileMarker) != profileMarker())
@@ -142,7 +157,10 @@ ProfileVersion checkProfileVersion(const QStringList &profile)
 StoreResult loadUserSettings(LoginState &state)
 {
     QString error;
-    auto lines = readLineFile(settingsFilePath(state.CurrentUser), &error);
+    const auto path = settingsFilePath(state.CurrentUser);
+    if (!path)
+        return StoreResult::damagedFile(invalidUserNameText(state.CurrentUser));
+    auto lines = readLineFile(*path, &error);
     if (!lines)
         return StoreResult::fileError(error);
     SettingsList settings(std::move(*lines));
@@ -155,16 +173,16 @@ StoreResult loadUserSettings(LoginState &state)
 
 bool SaveProfile(const LoginState &state, QString *error)
 {
-    if (refuseWithoutUser(state, error) || refuseWithoutProfile(state, error))
+    if (refuseWithoutUser(state, error) || refuseInvalidUser(state, error) || refuseWithoutProfile(state, error))
         return false;
-    return writeLineFile(profileFilePath(state.CurrentUser), state.Profiles, error);
+    return rewriteLineFile(*profileFilePath(state.CurrentUser), state.Profiles, error);
 }
 
 bool SaveUserSettings(const LoginState &state, QString *error)
 {
-    if (refuseWithoutUser(state, error))
+    if (refuseWithoutUser(state, error) || refuseInvalidUser(state, error))
         return false;
-    return writeLineFile(settingsFilePath(state.CurrentUser), state.ValueListEditor1.lines(), error);
+    return rewriteLineFile(*settingsFilePath(state.CurrentUser), state.ValueListEditor1.lines(), error);
 }
 
 bool SaveNextScheduleId(LoginState &state, int n, QString *error)

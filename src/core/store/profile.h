@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace dw {
 
 // Lines of profile.dwd.
@@ -36,13 +38,15 @@ SettingsList ValueListEditor2();
 // replaces (with lines 3, 4 and 5) before writing it.
 QStringList ProfileDefault();
 
-// users/<user>/profile.dwd and users/<user>/settings.dwd.
-QString profileFilePath(const QString &user);
-QString settingsFilePath(const QString &user);
+// users/<user>/profile.dwd and users/<user>/settings.dwd; nullopt for a name that is no valid user
+// name (userPath).
+std::optional<QString> profileFilePath(const QString &user);
+std::optional<QString> settingsFilePath(const QString &user);
 
 // Login, first step: reads state.CurrentUser's profile into a new list. A file of fewer than ten
 // lines or whose line 0 is not the marker is Damaged (the login window shows its damaged-profile
-// message); an unreadable file is a FileError. state.Profiles is replaced only when the result is ok.
+// message); an unreadable file is a FileError; a CurrentUser that is no valid user name is Damaged
+// and nothing is read. state.Profiles is replaced only when the result is ok.
 StoreResult loadProfile(LoginState &state);
 
 // The data-version test of the login, over profile lines already loaded. Damaged when line 1 is not
@@ -55,15 +59,17 @@ ProfileVersion checkProfileVersion(const QStringList &profile);
 //   filled from nothing holds the 30 settings in reverse order; other lines keep their values and
 //   places;
 // - a ComBackup_src of exactly "(default)" becomes "\users\<user>\backup\" and that folder is
-//   created (an existing folder is fine; failure to create it is not reported).
+//   created (an existing folder is fine; failure to create it is not reported). Other values are
+//   left alone; the folder is made through resolveStoredFolder, never outside the program folder.
 // state.ValueListEditor1 is replaced by the completed list once the file was read; then the list is
 // written back, changed or not. A failed write is a FileError and the completed list stays in memory.
 StoreResult loadUserSettings(LoginState &state);
 
 // The writers. Each writes its whole file at once through a temporary file; on failure returns false,
-// sets error and leaves the old file whole. Nothing is written while no user is logged in
-// (CurrentUser empty) or, for the profile, while Profiles holds fewer than ten lines: such a file
-// would be refused as damaged at the next login.
+// sets error and leaves the old file whole. Lines that did not change keep their bytes. Nothing is
+// written while no user is logged in (CurrentUser empty or no valid user name) or, for the profile,
+// while Profiles holds fewer than ten lines: such a file would be refused as damaged at the next
+// login.
 bool SaveProfile(const LoginState &state, QString *error = nullptr);
 bool SaveUserSettings(const LoginState &state, QString *error = nullptr);
 // Sets profile line 2 to n (kept in memory even when the write fails), then SaveProfile.

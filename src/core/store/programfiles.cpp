@@ -45,6 +45,7 @@ UserListRead loadUserList()
             return result;
         }
         result.names.append(lines->at(i));
+        result.damaged.append(!isValidUserName(lines->at(i)));
     }
     return result;
 }
@@ -69,7 +70,7 @@ bool appendUserToList(const QString &name, QString *error)
     lines = lines.mid(0, qMin<qsizetype>(lines.size(), *count + 1));
     lines[0] = QString::number(*count + 1);
     lines.append(name);
-    return writeLineFile(path, lines, error);
+    return rewriteLineFile(path, lines, error);
 }
 
 SettingsList defaultProgramSettings()
@@ -94,7 +95,7 @@ bool loadProgramSettings(SettingsList &settings, QString *error)
 
 bool saveProgramSettings(const SettingsList &settings, QString *error)
 {
-    return writeLineFile(programSettingsPath(), settings.lines(), error);
+    return rewriteLineFile(programSettingsPath(), settings.lines(), error);
 }
 
 QString autostartEntryPath()

@@ -2,6 +2,7 @@
 
 #include "text/settingslist.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -10,16 +11,19 @@ namespace dw {
 // users/userlist.vtd: line 0 the count N, then N user names in order of creation.
 struct UserListRead
 {
-    QStringList names; // the users read before any failure
-    QString error;     // empty when the whole list was read
+    QStringList names;   // the users read before any failure, damaged entries among them
+    QList<bool> damaged; // one per name: the name fails the user-name check and is never a path
+    QString error;       // empty when the whole list was read
     bool ok() const { return error.isEmpty(); }
+    bool isDamaged(qsizetype i) const { return damaged.value(i, true); }
 };
 
 // Reads the user list. A missing file is written anew holding "0"; a file that exists but cannot
 // be read is an error and is left as it is (replacing it would drop every user).
 UserListRead loadUserList();
 
-// Adds a user: count + 1 and the name as a new last line, written atomically.
+// Adds a user: count + 1 and the name as a new last line, written atomically. The other users'
+// lines keep their bytes.
 bool appendUserToList(const QString &name, QString *error = nullptr);
 
 // settings.vtd in the program folder.

@@ -38,4 +38,35 @@ bool isCp949Representable(QStringView text)
     return ok;
 }
 
+std::optional<qsizetype> firstCharacterNotInCp949(QStringView text)
+{
+    // The common case, a whole text CP949 holds, costs one conversion.
+    if (isCp949Representable(text))
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size();) {
+        const QString c = characterAt(text, i);
+        if (!isCp949Representable(c))
+            return i;
+        i += c.size();
+    }
+    return std::nullopt;
+}
+
+QString characterAt(QStringView text, qsizetype at)
+{
+    if (at < 0 || at >= text.size())
+        return QString();
+    const qsizetype length =
+        text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+    return text.mid(at, length).toString();
+}
+
+QString characterForMessage(QStringView character)
+{
+    char32_t code = character.isEmpty() ? 0 : character.front().unicode();
+    if (character.size() == 2 && character[0].isHighSurrogate() && character[1].isLowSurrogate())
+        code = QChar::surrogateToUcs4(character[0], character[1]);
+    return u'\'' + character.toString() + QStringLiteral("'(U+%1)").arg(uint(code), 4, 16, QChar(u'0')).toUpper();
+}
+
 } // namespace dw

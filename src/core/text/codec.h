@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace dw {
 
 // Data files hold Korean text as CP949 bytes. Qt's ICU names "CP949" and "EUC-KR" map to tables
@@ -14,5 +16,16 @@ QByteArray toCp949(QStringView text, bool *ok = nullptr);
 
 // True when every character of text survives a round trip through CP949.
 bool isCp949Representable(QStringView text);
+
+// Where the first character CP949 cannot hold begins (a character beyond the BMP takes two
+// positions); nullopt when there is none. A message that refuses such a text names this character.
+std::optional<qsizetype> firstCharacterNotInCp949(QStringView text);
+
+// The whole character beginning at position `at` (both halves of a surrogate pair).
+QString characterAt(QStringView text, qsizetype at);
+
+// A character as a message shows it: itself in quotes and its code, since it may be invisible or
+// look like another ("'😀'(U+1F600)").
+QString characterForMessage(QStringView character);
 
 } // namespace dw

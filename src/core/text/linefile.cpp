@@ -148,4 +148,107 @@ bool writeLineFile(const QString &path, const QStringList &lines, QString *error
     return writeFileAtomic(path, linesToBytes(lines), error);
 }
 
+namespace {
+
+// For each new line, the index of the old line it is (equal text, order kept), or -1: the longest
+// common subsequence after the common beginning and end are taken off. A middle too large for the
+// table is matched line by line in place instead.
+QList<qsizetype> matchUnchanged(const QStringList &oldTexts, const QStringList &lines)
+{
+    const qsizetype m = oldTexts.size();
+    const qsizetype n = lines.size();
+    QList<qsizetype> kept(n, -1);
+    qsizetype head = 0;
+    while (head < m && head < n && oldTexts.at(head) == lines.at(head)) {
+        kept[head] = head;
+        ++head;
+    }
+    qsizetype oldEnd = m;
+    qsizetype newEnd = n;
+    while (oldEnd > head && newEnd > head && oldTexts.at(oldEnd - 1) == lines.at(newEnd - 1)) {
+        kept[newEnd - 1] = oldEnd - 1;
+        --oldEnd;
+        --newEnd;
+    }
+    const qsizetype rows = oldEnd - head;
+    const qsizetype cols = newEnd - head;
+    if (rows == 0 || cols == 0)
+        return kept;
+    constexpr qsizetype kMaxCells = 1 << 20;
+    if ((rows + 1) * (cols + 1) > kMaxCells) {
+        for (qsizetype i = head; i < newEnd && i < oldEnd; ++i) {
+            if (oldTexts.at(i) == lines.at(i))
+                kept[i] = i;
+        }
+        return kept;
+    }
+    // length[r][c]: the longest common subsequence of the old lines from head + r and the new lines
+    // from head + c onwards.
+    QList<quint32> length((rows + 1) * (cols + 1), 0);
+    const auto at = [cols](qsizetype r, qsizetype c) { return r * (cols + 1) + c; };
+    for (qsizetype r = rows - 1; r >= 0; --r) {
+        for (qsizetype c = cols - 1; c >= 0; --c) {
+            length[at(r, c)] = oldTexts.at(head + r) == lines.at(head + c)
+                                   ? length.at(at(r + 1, c + 1)) + 1
+                                   : qMax(length.at(at(r + 1, c)), length.at(at(r, c + 1)));
+        }
+    }
+    for (qsizetype r = 0, c = 0; r < rows && c < cols;) {
+        if (oldTexts.at(head + r) == lines.at(head + c)) {
+            kept[head + c] = head + r;
+            ++r;
+            ++c;
+        } else if (length.at(at(r + 1, c)) >= length.at(at(r, c + 1))) {
+            ++r;
+        } else {
+            ++c;
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+QByteArray linesToBytesKeeping(const QStringList &lines, QByteArrayView previous)
+{
+    QList<QByteArrayView> oldBytes;
+    LineCursor cursor(previous);
+    bool crlf = false;
+    for (QByteArrayView line; cursor.next(line, crlf);)
+        oldBytes.append(line);
+    // The texts as the readers made them (decoding the whole file, then splitting): a byte CP949
+    // cannot pair decodes differently at the end of a line than before its line break.
+    QStringList oldTexts = linesFromBytes(previous);
+    if (oldTexts.size() != oldBytes.size()) {
+        oldTexts.clear();
+        for (const QByteArrayView line : oldBytes)
+            oldTexts.append(fromCp949(line));
+    }
+    const QList<qsizetype> kept = matchUnchanged(oldTexts, lines);
+
+    QByteArray bytes;
+    QStringList fresh; // lines to encode, gathered so that one conversion serves a run of them
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (kept.at(i) < 0) {
+            fresh.append(lines.at(i));
+            continue;
+        }
+        if (!fresh.isEmpty()) {
+            bytes.append(linesToBytes(fresh));
+            fresh.clear();
+        }
+        bytes.append(oldBytes.at(kept.at(i)));
+        bytes.append("\r\n");
+    }
+    if (!fresh.isEmpty())
+        bytes.append(linesToBytes(fresh));
+    return bytes;
+}
+
+bool rewriteLineFile(const QString &path, const QStringList &lines, QString *error)
+{
+    const QByteArray previous = readFileBytes(path).value_or(QByteArray());
+    return writeFileAtomic(path, linesToBytesKeeping(lines, previous), error);
+}
+
 } // namespace dw

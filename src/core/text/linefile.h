@@ -87,4 +87,15 @@ private:
 bool writeFileAtomic(const QString &path, QByteArrayView bytes, QString *error = nullptr);
 bool writeLineFile(const QString &path, const QStringList &lines, QString *error = nullptr);
 
+// Lines to bytes as linesToBytes, except that a line the program did not change keeps the bytes
+// `previous` (the file as it was read) holds for it. Decoding is not always reversible (bytes CP949
+// has no character for come back as '?' or not at all), so re-encoding every line would change
+// lines nobody touched. Unchanged lines are the old lines whose decoded text the new list still holds
+// in the same order (lines inserted or removed around them do not count as changes).
+QByteArray linesToBytesKeeping(const QStringList &lines, QByteArrayView previous);
+
+// writeLineFile over the file's present bytes: unchanged lines keep them (linesToBytesKeeping).
+// A file that is missing or cannot be read is written as writeLineFile would.
+bool rewriteLineFile(const QString &path, const QStringList &lines, QString *error = nullptr);
+
 } // namespace dw

@@ -4,11 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 namespace dw {
 
 namespace {
 QString g_folder;
+
+// Longest folder name the file systems we run on accept, in bytes.
+constexpr qsizetype kMaxFolderNameBytes = 255;
 
 QString withSlash(QString folder)
 {
@@ -43,20 +47,54 @@ QString programPath(const QString &storedRelative)
     return programFolder() + rel;
 }
 
-QString userPath(const QString &user, const QString &relative)
+UserNameCheck checkUserName(const QString &name)
 {
+    if (name.trimmed().isEmpty())
+        return {UserNameProblem::Blank, {}};
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\')
+            return {UserNameProblem::Separator, QString(c)};
+        if (c.category() == QChar::Other_Control)
+            return {UserNameProblem::ControlCharacter, QString(c)};
+    }
+    if (const auto at = firstCharacterNotInCp949(name))
+        return {UserNameProblem::NotCp949, characterAt(name, *at)};
+    if (name.startsWith(u'.'))
+        return {UserNameProblem::LeadingDot, {}};
+    // users/ also holds the user list, written through a temporary "userlist.vtd.XXXXXX" beside it.
+    if (name.startsWith(u"userlist.vtd", Qt::CaseInsensitive))
+        return {UserNameProblem::Reserved, {}};
+    if (QFile::encodeName(name).size() > kMaxFolderNameBytes)
+        return {UserNameProblem::TooLong, {}};
+    return {};
+}
+
+std::optional<QString> userPath(const QString &user, const QString &relative)
+{
+    if (!isValidUserName(user))
+        return std::nullopt;
     return programPath(QStringLiteral("users/") + user + u'/' + relative);
 }
 
-bool isValidUserName(const QString &name)
+QString invalidUserNameText(const QString &user)
 {
-    if (name.isEmpty() || name == u"." || name == u"..")
-        return false;
-    for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            return false;
+    return QStringLiteral("사용자 이름이 올바르지 않아 사용자 폴더로 쓸 수 없습니다: \"%1\"").arg(user);
+}
+
+std::optional<QString> resolveStoredFolder(const QString &stored, bool relativeToProgramFolder)
+{
+    const QString text = QString(stored).replace(u'\\', u'/');
+    if (!relativeToProgramFolder) {
+        if (!QDir::isAbsolutePath(text))
+            return std::nullopt;
+        return withSlash(QDir::cleanPath(text));
     }
-    return isCp949Representable(name);
+    const QString root = QDir::cleanPath(programFolder());
+    const QString folder = QDir::cleanPath(root + u'/' + text);
+    // Compared after "." and ".." are resolved: "\users\..\..\x" is outside although it starts inside.
+    if (folder != root && !folder.startsWith(root == u"/" ? root : root + u'/'))
+        return std::nullopt;
+    return withSlash(folder);
 }
 
 } // namespace dw

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace dw {
 
 // The root of every data path: DAYWEAVE_HOME when set, otherwise the running program's folder.
@@ -11,16 +13,49 @@ QString programFolder();
 // Tests and tools point the program at another folder; an empty text goes back to the default.
 void setProgramFolder(const QString &folder);
 
-// Joins the program folder with a relative path as files store it ("\users\kim\backup\" or
-// "users/kim/profile.dwd"): backslashes become '/', leading separators are dropped.
+// Joins the program folder with one of the program's own relative paths ("users/userlist.vtd"):
+// backslashes become '/', leading separators are dropped. Texts read from files go through
+// userPath or resolveStoredFolder instead, which keep them inside the program folder.
 QString programPath(const QString &storedRelative);
 
-// users/<user>/<relative> under the program folder. The user name is used as stored; it was checked
-// (isValidUserName) when the user was created.
-QString userPath(const QString &user, const QString &relative = QString());
+// Why a name cannot be a user's folder name.
+enum class UserNameProblem {
+    None,
+    Blank,            // empty, or blanks only
+    Separator,        // '/' or '\': the name would reach into other folders
+    ControlCharacter,
+    NotCp949,         // the user list is CP949 text
+    LeadingDot,       // ".", "..", "..." and hidden folders such as the wizard's ".new-XXXXXX"
+    Reserved,         // the user list's own file name (and its temporary copies while it is written)
+    TooLong,          // more than a folder name holds: 255 bytes in the file system's encoding
+};
 
-// A user name may become a folder name only when it is not empty, holds no '/', '\' or control
-// character, is not "." or "..", and can be stored in CP949.
-bool isValidUserName(const QString &name);
+struct UserNameCheck
+{
+    UserNameProblem problem = UserNameProblem::None;
+    QString character; // for Separator, ControlCharacter and NotCp949: the first such character
+};
+
+// The one check between a user name and a folder name, for names typed in the wizard and names
+// read from the user list alike.
+UserNameCheck checkUserName(const QString &name);
+inline bool isValidUserName(const QString &name)
+{
+    return checkUserName(name).problem == UserNameProblem::None;
+}
+
+// users/<user>/<relative> under the program folder; nullopt when user is not a valid user name, so
+// that a name from a damaged user list never becomes a path out of the users folder.
+std::optional<QString> userPath(const QString &user, const QString &relative = QString());
+
+// The reason the stores give when they refuse a user name (a readable message, not a path).
+QString invalidUserNameText(const QString &user);
+
+// A folder kept as text in a setting (the backup folder): relative to the program folder
+// ("\users\kim\backup\") or a full path of the user's own ("/srv/backup"). Returns the folder with a
+// trailing '/', or nullopt when a relative text leads out of the program folder or a text that
+// should be a full path is not one (a path relative to whatever folder the program was started in
+// would land anywhere).
+std::optional<QString> resolveStoredFolder(const QString &stored, bool relativeToProgramFolder);
 
 } // namespace dw
