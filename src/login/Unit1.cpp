@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "mainwindow/Unit2.h"
+#include "online/Unit11.h"
 #include "store/Schedules.h"
 #include "store/Schedules_repeat.h"
 #include "store/groups.h"
@@ -663,6 +664,11 @@ void TForm1::Timer1Timer()
     Form2->NextScheduleId = *nextId;
     Form2->setNickname(state().Profiles.at(dw::ProfileNickname));
     Form2->setMotto(state().Profiles.at(dw::ProfileMotto));
+    // The blog window stays hidden; only the main window's blog box would show it.
+    Form11 = new TForm11([](const QString &status) {
+        if (Form2)
+            Form2->setBlogStatus(status);
+    });
     if (settings.valueOr(u"AutoMaximize", QString()) == u"1")
         Form2->setWindowState(Form2->windowState() | Qt::WindowMaximized);
     if (const auto tray = settings.value(u"AutoGotray"); tray && *tray != u"1")

@@ -2,6 +2,7 @@
 
 #include "clockhands.h"
 #include "mainwindowart.h"
+#include "online/Unit11.h"
 #include "settings/Unit10.h"
 #include "store/annclass.h"
 #include "text/clock.h"
@@ -331,6 +332,10 @@ void TForm2::buildBottomBar()
         b->setToolTip(text(hint));
         b->setAutoRaise(true);
         blogRow->addWidget(b);
+        if (b->objectName() == u"SpeedButton15")
+            connect(b, &QToolButton::clicked, this, &TForm2::SpeedButton15Click);
+        else if (b->objectName() == u"SpeedButton16")
+            connect(b, &QToolButton::clicked, this, &TForm2::SpeedButton16Click);
     }
     Label68 = new QLabel(text("준비"), Panel51);
     Label68->setObjectName(QStringLiteral("Label68"));
@@ -702,6 +707,23 @@ void TForm2::FlatButton7Click()
 void TForm2::SpeedButton25Click()
 {
     // Shows the phone window.
+}
+
+void TForm2::SpeedButton15Click()
+{
+    if (Form11) {
+        Form11->show();
+        Form11->raise();
+    }
+}
+
+void TForm2::SpeedButton16Click()
+{
+    if (Form11) {
+        Form11->setPage(1);
+        Form11->show();
+        Form11->raise();
+    }
 }
 
 void TForm2::SpeedButton12Click()

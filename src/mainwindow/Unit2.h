@@ -84,6 +84,9 @@ public:
     void FlatButton7Click();
     void SpeedButton25Click();
     void SpeedButton12Click();
+    // The blog box, hidden: show the blog window, or its upload page.
+    void SpeedButton15Click();
+    void SpeedButton16Click();
     void M1Click();
     void TrayIcon1Click();
     void Dayweave1Click();

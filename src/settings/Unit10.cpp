@@ -26,27 +26,8 @@ QString text(const char *utf8)
 // The title picture: the greeting on a soft band.
 QPixmap titleArt(const QSize &size)
 {
-    QPixmap art(size);
-    art.fill(Qt::white);
-    QPainter p(&art);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient band(0, 0, size.width(), 0);
-    band.setColorAt(0, QColor(0x3f, 0x7c, 0xd2));
-    band.setColorAt(1, QColor(0x7e, 0xb6, 0xf0));
-    p.fillRect(art.rect(), band);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPixelSize(24);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(22, 8, size.width() - 44, 34), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Welcome to Dayweave"));
-    f.setPixelSize(12);
-    f.setBold(false);
-    p.setFont(f);
-    p.drawText(QRect(24, 40, size.width() - 48, 18), Qt::AlignLeft | Qt::AlignVCenter,
-               text("Vantrel Dayweave에 오신 것을 환영합니다!"));
-    return art;
+    return dw::ui::titleBand(size, QColor(0x3f, 0x7c, 0xd2), QColor(0x7e, 0xb6, 0xf0),
+                             QStringLiteral("Welcome to Dayweave"), text("Vantrel Dayweave에 오신 것을 환영합니다!"));
 }
 
 // The large picture: a week calendar with a few days marked, under a sunrise.

@@ -2,7 +2,10 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -24,6 +27,30 @@ void setUpFixedWhiteWindow(QWidget *window, const char *name, const QString &tit
     window->setFont(font);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+QPixmap titleBand(const QSize &size, const QColor &left, const QColor &right, const QString &title,
+                  const QString &subtitle)
+{
+    QPixmap art(size);
+    art.fill(Qt::white);
+    QPainter p(&art);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient band(0, 0, size.width(), 0);
+    band.setColorAt(0, left);
+    band.setColorAt(1, right);
+    p.fillRect(art.rect(), band);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPixelSize(24);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(22, 8, size.width() - 44, 34), Qt::AlignLeft | Qt::AlignVCenter, title);
+    f.setPixelSize(12);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(QRect(24, 40, size.width() - 48, 18), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+    return art;
 }
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)

@@ -6,9 +6,11 @@
 #include <QSize>
 #include <QString>
 
+class QColor;
 class QLabel;
 class QLineEdit;
 class QObject;
+class QPixmap;
 class QPushButton;
 class QTimer;
 class QWidget;
@@ -17,6 +19,11 @@ namespace dw::ui {
 
 // A fixed-size white window in the planner's screen font, centred on the screen.
 void setUpFixedWhiteWindow(QWidget *window, const char *name, const QString &title, const QSize &size);
+
+// A window's title picture: a band from `left` to `right` colour with a large bold title and a line
+// beneath it, both white.
+QPixmap titleBand(const QSize &size, const QColor &left, const QColor &right, const QString &title,
+                  const QString &subtitle);
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);

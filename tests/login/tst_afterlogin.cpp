@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
+#include "online/Unit11.h"
 #include "store/profile.h"
 #include "store/scheduletable.h"
 #include "ui/messages.h"
@@ -61,6 +62,7 @@ struct LoginFixture
     }
     ~LoginFixture()
     {
+        delete Form11;
         delete Form2;
         Form2 = nullptr;
         form.reset();
@@ -155,6 +157,9 @@ void AfterLoginTest::run()
     QCOMPARE(Form2->isVisible(), mainShown);
     QCOMPARE(Form2->windowState().testFlag(Qt::WindowMinimized), settings.contains(u"AutoGotray=1"_qs));
     QCOMPARE(Form2->windowState().testFlag(Qt::WindowMaximized), maximized);
+    // The blog window exists from the run on and is never shown by it.
+    QVERIFY(Form11);
+    QVERIFY(!Form11->isVisible());
     // An ordinary verifier is not written back; the pictures are missing and the login went on.
     QCOMPARE(f.home.readBytes(u"users/kim/profile.dwd"_qs), profileBefore);
 
@@ -165,8 +170,10 @@ void AfterLoginTest::run()
     QVERIFY(f.form->isHidden());
     QVERIFY(!hideTimer->isActive());
     // The run happens once per choice.
+    const TForm11 *blogWindow = Form11;
     f.form->Timer1Timer();
     QCOMPARE(Form2->NextScheduleId, 17);
+    QCOMPARE(Form11, blogWindow);
 }
 
 void AfterLoginTest::oldVerifierIsReplaced_data()

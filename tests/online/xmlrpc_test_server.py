@@ -19,6 +19,8 @@ from xmlrpc.server import SimpleXMLRPCRequestHandler, SimpleXMLRPCServer
 
 
 def new_post(*params):
+    if params and params[0] == "no-such-blog":
+        raise xmlrpc.client.Fault(4, "no such blog: " + str(params[2]))
     return "42"
 
 

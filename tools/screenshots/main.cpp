@@ -8,6 +8,7 @@
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/mainwindowart.h"
+#include "online/Unit11.h"
 #include "settings/Unit10.h"
 #include "settings/Unit9.h"
 #include "store/profile.h"
@@ -225,6 +226,24 @@ int main(int argc, char **argv)
     main.Timer6Timer();
     QApplication::processEvents();
     ok &= save(main.grab(), out, u"main-menus-hidden"_s);
+
+    // The blog window, hidden after login; only the main window's hidden blog box opens it.
+    if (Form11) {
+        main.findChild<QToolButton *>(u"SpeedButton16"_s)->click();
+        QApplication::processEvents();
+        ok &= save(Form11->grab(), out, u"blog-upload"_s);
+        Form11->setPage(0);
+        Form11->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"http://127.0.0.1:8080/xmlrpc.php"_s);
+        Form11->findChild<QLineEdit *>(u"Edit2"_s)->setText(u"1"_s);
+        Form11->findChild<QLineEdit *>(u"Edit3"_s)->setText(u"kim"_s);
+        Form11->findChild<QLineEdit *>(u"Edit4"_s)->setText(u"secret"_s);
+        QApplication::processEvents();
+        ok &= save(Form11->grab(), out, u"blog-settings"_s);
+        delete Form11;
+    } else {
+        std::printf("FAILED no blog window\n");
+        ok = false;
+    }
 
     delete Form2;
     return ok ? 0 : 1;
