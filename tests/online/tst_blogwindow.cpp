@@ -239,6 +239,8 @@ void BlogWindowTest::post()
     QFETCH(int, kind);
     QFETCH(QString, blogId);
     logInAndOpenUploadPage(QDate(2024, 3, 10), kMarch);
+    // Posted after midnight: the title carries the day of posting, the table the list as shown.
+    dw::Clock::setFixed(QDateTime(QDate(2024, 3, 11), QTime(0, 5)));
     post(kind, m_server.url(u"http"_s, u"/xmlrpc.php"_s), blogId, u"김똠"_s, u"비밀 뷁"_s);
     QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), 1, 20000);
     QCOMPARE(m_messages[0].icon, QMessageBox::Information);
@@ -255,7 +257,7 @@ void BlogWindowTest::post()
     QCOMPARE(params[0].toString(), blogId);
     QCOMPARE(params[1].toString(), u"김똠"_s);
     QCOMPARE(params[2].toString(), u"비밀 뷁"_s);
-    QCOMPARE(params[3].toObject()[u"title"_s].toString(), u"Dayweave 일정 :: 2024-03-10"_s);
+    QCOMPARE(params[3].toObject()[u"title"_s].toString(), u"Dayweave 일정 :: 2024-03-11"_s);
     QCOMPARE(params[3].toObject()[u"description"_s].toString(),
              u"<string><table width=\"100%\" border=1><tr><td>O</td><td>그룹</td><td>세부</td><td>날짜</td>"
              "<td>시간</td><td>일정 이름</td></tr>"
