@@ -200,7 +200,7 @@ void GroupsTest::unchangedNamesKeepTheirBytes()
     group.replace("\xbc\xf6\xc7\xd0\r\n", "\xbc\xf6\xc7\xd0\x81\r\n"); // detail group "수학"
     fx.writeBytes(rel(u"groups/1.dwd"_qs), group);
     QByteArray timetable = fx.readBytes(rel(u"timetables/1.dwd"_qs));
-    timetable.replace("abcd\r\n", "ab\xc6\xa0cd\r\n");
+    timetable.replace("abcd\r\n", "ab\xc6\xa0" "cd\r\n");
     fx.writeBytes(rel(u"timetables/1.dwd"_qs), timetable);
 
     LoginState state = freshState();
