@@ -1,6 +1,8 @@
 #include "Unit2.h"
 
 #include "clockhands.h"
+#include "dayviewpage.h"
+#include "homepage.h"
 #include "mainwindowart.h"
 #include "online/Unit11.h"
 #include "settings/Unit10.h"
@@ -13,7 +15,11 @@
 #include "ui/messages.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
+#include "views/dayview.h"
+#include "viewspage.h"
 
+#include <QAction>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -196,10 +202,16 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     {
         dw::AnnClass rebuild(user, dw::AnnClass::All);
         rebuild.RefreshFromCommon();
-        showAnniversaryError(rebuild);
+        reportAnniversaryError(rebuild.lastError());
     }
     ViewAnniversaries = std::make_unique<dw::AnnClass>(user, dw::AnnClass::All);
-    showAnniversaryError(*ViewAnniversaries);
+    reportAnniversaryError(ViewAnniversaries->lastError());
+
+    // The pages, each built into its panel.
+    m_home = new HomePage(*this, FlatPanel1);
+    m_views = new ViewsPage(*this, FlatPanel2);
+    // The day page starts on today.
+    m_views->dayPage()->setPickerDate(today);
 
     Timer1Timer();
     AutoHideMenus = false;
@@ -529,6 +541,7 @@ void TForm2::FormCreate()
             ViewColors[size_t(i)] = dw::colorFromWindows(0);
         }
     }
+    m_views->setViewColors(ViewColors);
 
     if (const auto v = setting("Update_confirm"); v && *v == u"1") {
         Timer4->start();
@@ -566,10 +579,10 @@ void TForm2::showWelcome()
     welcome->activateWindow();
 }
 
-void TForm2::showAnniversaryError(const dw::AnnClass &store)
+void TForm2::reportAnniversaryError(int code)
 {
-    if (store.lastError() != dw::AnnClass::NoError)
-        dw::ui::showError(this, store.lastErrorText());
+    if (code != dw::AnnClass::NoError)
+        dw::ui::showError(this, dw::AnnClass::AnniversaryErrorText(code));
 }
 
 void TForm2::sendUsageCounter()
@@ -641,9 +654,10 @@ void TForm2::RefreshVisiblePanel()
     // The frame decides which page refreshes; each page's refresh from the stores comes with its
     // content. No page visible (the background alone) refreshes nothing; the memo never needs it.
     if (FlatPanel1->isVisibleTo(Panel1)) {
-        // Home: today's counts, names and anniversaries.
+        m_home->refresh();
     } else if (FlatPanel2->isVisibleTo(Panel1)) {
-        // Views: the active view page, then the selected-date panel.
+        m_views->PageControl1Change();
+        m_views->UpdateDatePanel();
     } else if (FlatPanel3->isVisibleTo(Panel1)) {
         // Schedule list: the group filter, then the list.
     } else if (FlatPanel6->isVisibleTo(Panel1)) {
@@ -687,11 +701,46 @@ void TForm2::FlatButton4Click()
 
 void TForm2::FlatButton8Click()
 {
+    openAddDialog(LastSavedDate);
+}
+
+void TForm2::openAddDialog(const QDate &date)
+{
+    // The id is used up even when the dialog is then cancelled.
     const int scheduleId = NextScheduleId;
     NextScheduleId += 1;
     dw::ui::session().SaveNextScheduleId(NextScheduleId);
-    // The schedule dialog opens here in add mode on LastSavedDate with scheduleId.
-    Q_UNUSED(scheduleId);
+    if (m_addDialogOpener)
+        m_addDialogOpener(scheduleId, date);
+}
+
+void TForm2::BitBtn1Click(QObject *sender)
+{
+    const bool button = qobject_cast<QAbstractButton *>(sender) != nullptr;
+    const bool menuItem = qobject_cast<QAction *>(sender) != nullptr;
+    if (!button && !menuItem)
+        return;
+    const QString name = sender->objectName();
+    const dw::views::ViewSource source = dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews);
+    DayViewPage *day = m_views->dayPage();
+    QStringList record;
+    if (button && name == u"BitBtn1")
+        record = dw::views::dayTabRecord(source, SelectedDate, day->tabIndex(), day->repeatingTabCount());
+    else if (menuItem && name == u"E2")
+        record = dw::views::timelineRecord(source, SelectedDate, TimelineIndex);
+    else
+        return; // the list, routine and strip buttons join here with their pages
+    if (record.value(0) == u"err" || record.size() < dw::ScheduleRecord::kLines) {
+        dw::ui::showError(this, QStringLiteral("일정 정보를 가져오는데 실패하였습니다."));
+        return;
+    }
+    if (m_editDialogOpener)
+        m_editDialogOpener(record, SelectedDate.year(), SelectedDate.month());
+}
+
+void TForm2::showDayPage()
+{
+    m_views->showDayPageQuietly();
 }
 
 void TForm2::FlatButton6Click()

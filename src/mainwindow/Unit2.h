@@ -4,9 +4,11 @@
 #include <QDate>
 #include <QImage>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -17,6 +19,8 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 class TForm10;
+class HomePage;
+class ViewsPage;
 
 namespace dw {
 class AnnClass;
@@ -71,6 +75,26 @@ public:
     void HideAllPanels();
     void RefreshVisiblePanel();
 
+    // The edit entry: opens the schedule dialog in edit mode on the schedule the sender stands for
+    // (the day page's "일정 편집" button BitBtn1, or the timeline menu's E2).
+    void BitBtn1Click(QObject *sender);
+    // Every add entry: takes the next schedule id (saved at once) and opens the dialog on the date.
+    void openAddDialog(const QDate &date);
+
+    // Where the schedule dialog is opened: the add entries hand over the new id and the date, the edit
+    // entry the record read and the year and month of the store it came from. Installed by whoever
+    // provides the dialog (and by tests).
+    using AddDialogOpener = std::function<void(int scheduleId, const QDate &date)>;
+    using EditDialogOpener = std::function<void(const QStringList &record, int originalYear, int originalMonth)>;
+    void setAddDialogOpener(AddDialogOpener opener) { m_addDialogOpener = std::move(opener); }
+    void setEditDialogOpener(EditDialogOpener opener) { m_editDialogOpener = std::move(opener); }
+
+    // An anniversary store's error, reported once the page is filled (never while painting).
+    void reportAnniversaryError(int code);
+    // The views page shows its day page next time it is shown.
+    void showDayPage();
+    ViewsPage *viewsPage() const { return m_views; }
+
     // Page buttons.
     void FlatButton1Click();
     void FlatButton2Click();
@@ -115,7 +139,6 @@ private:
     void placeHand(dw::ui::RotatedImage *hand, int angle);
     void FormCreate();
     void sendUsageCounter();
-    void showAnniversaryError(const dw::AnnClass &store);
     void showWelcome();
 
     // Left bar.
@@ -171,6 +194,11 @@ private:
     QTimer *Timer4 = nullptr;
     QTimer *Timer5 = nullptr;
     QTimer *Timer6 = nullptr;
+
+    HomePage *m_home = nullptr;
+    ViewsPage *m_views = nullptr;
+    AddDialogOpener m_addDialogOpener;
+    EditDialogOpener m_editDialogOpener;
 
     QString m_siteBaseUrl;
     // The welcome window, until it is shown over this window.

@@ -1,5 +1,9 @@
 #include "screenfont.h"
 
+#include "ui/calendargrid.h"
+#include "ui/itemspanel.h"
+#include "ui/tabstrip.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -44,12 +48,19 @@ void ApplyFontToControls(const QString &fontName, QWidget *parent)
             ApplyFontToControls(fontName, tabs);
             continue;
         }
+        // Page and tab controls pass the font on and wear it too.
+        if (qobject_cast<PageControl *>(child) || qobject_cast<TabControl *>(child)) {
+            ApplyFontToControls(fontName, child);
+            setFamily(child);
+            continue;
+        }
         if (qobject_cast<QRadioButton *>(child))
             continue;
         if (qobject_cast<QLabel *>(child) || qobject_cast<QAbstractButton *>(child)
             || qobject_cast<QComboBox *>(child) || qobject_cast<QLineEdit *>(child)
             || qobject_cast<QDateTimeEdit *>(child) || qobject_cast<QAbstractItemView *>(child)
-            || qobject_cast<QTextEdit *>(child) || qobject_cast<QTabBar *>(child))
+            || qobject_cast<QTextEdit *>(child) || qobject_cast<QTabBar *>(child) || qobject_cast<TabStrip *>(child)
+            || qobject_cast<CalendarGridWidget *>(child) || qobject_cast<ItemsPanel *>(child))
             setFamily(child);
     }
 }

@@ -15,6 +15,7 @@
 #include "store/scheduletable.h"
 #include "text/programfolder.h"
 #include "ui/messages.h"
+#include "ui/tabstrip.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,17 +66,51 @@ void writeSampleUser(dw::test::ProgramFolderFixture &folder)
     dw::SaveProfile(state);
 
     const QDate today = QDate::currentDate();
-    QStringList schedules = {u"#schedule data#"_s, u"10300"_s, u"5"_s};
+    QStringList schedules = {u"#schedule data#"_s, u"10300"_s, u"8"_s};
     const auto day = [&today](int offset) { return today.addDays(offset).toString(u"yyyy-MM-dd"_s); };
     schedules += scheduleRecord(1, u"팀 회의"_s, day(0), u"am"_s, 10, 0, true);
     schedules += scheduleRecord(2, u"치과 예약"_s, day(0), u"pm"_s, 3, 30, false);
     schedules += scheduleRecord(3, u"엄마 생신 선물 사기"_s, day(1), u"pm"_s, 6, 0, false);
     schedules += scheduleRecord(4, u"보고서 마감"_s, day(3), u"pm"_s, 5, 0, false);
     schedules += scheduleRecord(5, u"동창회"_s, day(-2), u"pm"_s, 7, 0, true);
+    QStringList period = scheduleRecord(6, u"수학"_s, day(0), u"am"_s, 11, 0, false);
+    period[dw::ScheduleRecord::Kind] = u"1"_s;
+    period[dw::ScheduleRecord::TimeSet] = u"3"_s;
+    period[dw::ScheduleRecord::Rule13] = u"0"_s;
+    schedules += period;
+    QStringList untimed = scheduleRecord(7, u"장보기"_s, day(0), u"am"_s, 9, 0, false);
+    untimed[dw::ScheduleRecord::TimeSet] = u"0"_s;
+    untimed[dw::ScheduleRecord::Link] = u"https://www.example.org/"_s;
+    schedules += untimed;
+    schedules += scheduleRecord(8, u"점심 약속"_s, day(0), u"pm"_s, 12, 30, false);
     folder.writeLines(u"users/kim/schedules/schedules.dwsd"_s, schedules);
-    folder.writeLines(u"users/kim/schedules/repeat.dwsd"_s, {u"#schedule data#"_s, u"10300"_s, u"0"_s});
+    // Two repeating schedules: exercise on Monday, Wednesday and Friday mornings, and a bill on the
+    // 25th of every month.
+    QStringList repeat = {u"#schedule data#"_s, u"10300"_s, u"2"_s};
+    QStringList exercise = scheduleRecord(9, u"아침 운동"_s, day(0), u"am"_s, 7, 0, false);
+    exercise[dw::ScheduleRecord::Kind] = u"2"_s;
+    exercise[dw::ScheduleRecord::Rule13] = QString::number(today.year());
+    exercise[dw::ScheduleRecord::Rule14] = QString::number(today.month());
+    exercise[dw::ScheduleRecord::Rule15] = QString::number(today.day());
+    exercise[dw::ScheduleRecord::Rule16] = u"0101010"_s;
+    exercise[dw::ScheduleRecord::Rule17] = u"1101"_s;
+    exercise[dw::ScheduleRecord::Rule18] = u"1"_s;
+    exercise[dw::ScheduleRecord::Rule19] = u"1"_s;
+    repeat += exercise;
+    QStringList bill = exercise;
+    bill[dw::ScheduleRecord::Id] = u"10"_s;
+    bill[dw::ScheduleRecord::Name] = u"카드 대금"_s;
+    bill[dw::ScheduleRecord::TimeSet] = u"0"_s;
+    bill[dw::ScheduleRecord::Rule15] = u"25"_s;
+    bill[dw::ScheduleRecord::Rule17] = u"1100"_s;
+    bill[dw::ScheduleRecord::Rule19] = u"0"_s;
+    repeat += bill;
+    folder.writeLines(u"users/kim/schedules/repeat.dwsd"_s, repeat);
 
     folder.addAnniversaryFiles(state.CurrentUser);
+    folder.writeLines(u"users/kim/anniversary/anniversary_user.dwd"_s,
+                      {u"#anniversary data#"_s, u"10300"_s, u"1"_s,
+                       u"결혼기념일@0@0@%1@%2@0@0@1@"_s.arg(today.addDays(2).month()).arg(today.addDays(2).day())});
     const QString root = folder.root();
     const QString user = folder.path(u"users/"_s + state.CurrentUser + u'/');
     QFile::copy(root + u"data/images/background_common/하늘.jpg"_s, user + u"background.jpg"_s);
@@ -141,6 +176,38 @@ QPixmap trayPictureSheet()
     for (int i = 0; i < dw::ui::kTrayPictureCount; ++i)
         p.drawPixmap(QRect(4 + (i % 12) * 36, 4 + (i / 12) * 36, 32, 32), dw::ui::trayPicture(i));
     return sheet;
+}
+
+// The views page's calendars and the day page's three sub-pages, on a larger window.
+bool saveViewPages(TForm2 &main, const QString &out)
+{
+    bool ok = true;
+    const QSize before = main.size();
+    main.resize(1100, 760);
+    main.FlatButton2Click();
+    auto *views = main.findChild<dw::ui::PageControl *>(u"PageControl1"_s);
+    auto *day = main.findChild<dw::ui::PageControl *>(u"PageControl2"_s);
+    if (!views || !day) {
+        std::printf("FAILED no view pages\n");
+        return false;
+    }
+    const char *names[] = {"main-views-year", "main-views-month", "main-views-week"};
+    for (int page = 0; page < 3; ++page) {
+        views->setCurrentIndex(page);
+        QApplication::processEvents();
+        ok &= save(main.grab(), out, QString::fromLatin1(names[page]));
+    }
+    views->setCurrentIndex(3);
+    const char *dayNames[] = {"main-day-details", "main-day-timeline", "main-day-chart"};
+    for (int page = 0; page < 3; ++page) {
+        day->setCurrentIndex(page);
+        QApplication::processEvents();
+        ok &= save(main.grab(), out, QString::fromLatin1(dayNames[page]));
+    }
+    day->setCurrentIndex(0);
+    views->setCurrentIndex(0);
+    main.resize(before);
+    return ok;
 }
 
 } // namespace
@@ -212,6 +279,7 @@ int main(int argc, char **argv)
         ok &= save(main.grab(), out, QString::fromLatin1(page.name));
     }
     ok &= save(trayPictureSheet(), out, u"tray-pictures"_s);
+    ok &= saveViewPages(main, out);
 
     QMenu *tray = main.trayMenu();
     tray->popup(QPoint(0, 0));

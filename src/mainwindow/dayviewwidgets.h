@@ -1,0 +1,77 @@
+#pragma once
+
+// The day page's own controls: the strip of a month's days and the time-flow chart. Each paints data
+// set before; none reads a file.
+
+#include "views/dayview.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QWidget>
+
+namespace dw::ui {
+
+// A strip of the days of a month, with the month's name before its first day, today in its own
+// colour and the selected day framed. A click selects a day; the arrows move by a week.
+class DayStrip final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DayStrip(QWidget *parent = nullptr);
+
+    void setRange(const QDate &first, const QDate &last);
+    void setFirstDate(const QDate &date);
+    QDate firstDate() const { return m_first; }
+    // Scrolls so that the day shows; emits nothing.
+    void setSelectedDate(const QDate &date);
+    QDate selectedDate() const { return m_selected; }
+    QRect dayRect(const QDate &date) const; // empty when out of sight
+
+    QSize sizeHint() const override;
+    static QColor todayColor();
+
+Q_SIGNALS:
+    void dateClicked(const QDate &date);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    int visibleDays() const;
+    QRect leftArrow() const;
+    QRect rightArrow() const;
+    void scrollBy(int days);
+
+    QDate m_min;
+    QDate m_max;
+    QDate m_first;
+    QDate m_selected;
+};
+
+// The time-flow chart: whole hours 0 to 24 along the bottom, points as 5 by 5 circles without
+// outline, each with its label above it; the vertical axis (0 to 3) is not drawn.
+class TimeFlowChart final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TimeFlowChart(QWidget *parent = nullptr);
+
+    void setPoints(const QList<views::ChartPoint> &points);
+    const QList<views::ChartPoint> &points() const { return m_points; }
+    // Where a point sits in the widget.
+    QPointF pointPosition(const views::ChartPoint &point) const;
+    QRectF plotArea() const;
+
+    static QColor normalColor();
+    static QColor periodColor();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QList<views::ChartPoint> m_points;
+};
+
+} // namespace dw::ui

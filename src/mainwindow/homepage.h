@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+class QFrame;
+class QLabel;
+class QToolButton;
+class TForm2;
+
+// The Home page: today's anniversaries, schedule count, done ratio and names under the profile box,
+// and buttons that lead to the other pages. Built into the main window's FlatPanel1.
+class HomePage final : public QObject
+{
+    Q_OBJECT
+public:
+    HomePage(TForm2 &form, QFrame *panel);
+
+    // The Home part of the main window's refresh.
+    void refresh();
+
+    void SpeedButton24Click();
+    void SpeedButton10Click();
+    void SpeedButton11Click();
+    void SpeedButton28Click();
+
+private:
+    TForm2 &m_form;
+    QLabel *Image3 = nullptr;
+    QLabel *Label46 = nullptr;
+    QLabel *Image29 = nullptr;
+    QLabel *Label42 = nullptr;
+    QLabel *Label43 = nullptr;
+    QLabel *Label44 = nullptr;
+    QLabel *Label45 = nullptr;
+    QToolButton *SpeedButton24 = nullptr;
+    QToolButton *SpeedButton10 = nullptr;
+    QToolButton *SpeedButton11 = nullptr;
+    QToolButton *SpeedButton28 = nullptr;
+};

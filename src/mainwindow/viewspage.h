@@ -1,0 +1,130 @@
+#pragma once
+
+#include "views/calendar.h"
+
+#include <QDate>
+#include <QObject>
+
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+class TForm2;
+class DayViewPage;
+
+namespace dw::ui {
+class CalendarGridWidget;
+class PageControl;
+} // namespace dw::ui
+
+// The views page (FlatPanel2): the page control with the year, month and week calendars and the day
+// page, the selected-date panel and the colour legend that move onto the active calendar page.
+class ViewsPage final : public QObject
+{
+    Q_OBJECT
+public:
+    ViewsPage(TForm2 &form, QFrame *panel);
+    ~ViewsPage() override;
+
+    DayViewPage *dayPage() const { return m_day; }
+    dw::ui::PageControl *pageControl() const { return PageControl1; }
+
+    // Makes the day page the active one without filling anything (the caller refreshes).
+    void showDayPageQuietly();
+
+    // The legend's squares and the grids take the view colours.
+    void setViewColors(const std::array<QColor, 7> &colors);
+
+    // Page control.
+    void PageControl1Change();
+    // Year page.
+    void ComboBox1Change();
+    void FlatButton11Click();
+    void FlatButton12Click();
+    void YearGridSelectCell(dw::ui::CalendarGridWidget *grid, int row, int column);
+    // Month page.
+    void ComboBox2Change();
+    void FlatButton13Click();
+    void FlatButton14Click();
+    void MonthGridSelectCell(int row, int column);
+    // Week page.
+    void ComboBox4Change();
+    void TabSheet3Show();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void WeekGridSelectCell(int row, int column);
+    // Every grid's double click: the day page for the selected date.
+    void WeekGridDblClick();
+    // Selected-date panel.
+    void UpdateDatePanel();
+    void SpeedButton4Click();
+    void SpeedButton7Click();
+    void SpeedButton6Click();
+    void SpeedButton5Click();
+
+private:
+    QWidget *buildYearPage();
+    QWidget *buildMonthPage();
+    QWidget *buildWeekPage();
+    void buildDatePanel();
+    void buildLegend();
+    void layoutYearPage();
+    void movePanelsTo(int page);
+    dw::views::CalendarContext context() const;
+    dw::views::CalendarAnniversaries anniversaries();
+    void reportErrors();
+    void selectEverywhere();
+
+    TForm2 &m_form;
+    std::unique_ptr<dw::views::AnniversaryLookup> m_lookup;
+
+    dw::ui::PageControl *PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    QWidget *TabSheet3 = nullptr;
+    QWidget *TabSheet4 = nullptr;
+    std::array<QVBoxLayout *, 3> m_panelSlots{};
+
+    QComboBox *ComboBox1 = nullptr;
+    QToolButton *FlatButton11 = nullptr;
+    QToolButton *FlatButton12 = nullptr;
+    QFrame *Panel8 = nullptr;
+    std::array<QLabel *, 12> YearMonthLabels{};
+    std::array<dw::ui::CalendarGridWidget *, 12> YearMonthGrids{};
+
+    QComboBox *ComboBox2 = nullptr;
+    QComboBox *ComboBox3 = nullptr;
+    QToolButton *FlatButton13 = nullptr;
+    QToolButton *FlatButton14 = nullptr;
+    QFrame *Panel12 = nullptr;
+    dw::ui::CalendarGridWidget *MonthGrid = nullptr;
+
+    QComboBox *ComboBox4 = nullptr;
+    QComboBox *ComboBox5 = nullptr;
+    QFrame *Panel17 = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    dw::ui::CalendarGridWidget *WeekGrid = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+
+    QFrame *Panel26 = nullptr;
+    QLabel *Label16 = nullptr;
+    QLabel *Label17 = nullptr;
+    QLabel *Label22 = nullptr;
+    QLabel *Image13 = nullptr;
+    QLabel *Label18 = nullptr;
+    QLabel *Label21 = nullptr;
+    QToolButton *SpeedButton4 = nullptr;
+    QToolButton *SpeedButton7 = nullptr;
+    QToolButton *SpeedButton6 = nullptr;
+    QToolButton *SpeedButton5 = nullptr;
+
+    QFrame *Panel9 = nullptr;
+    std::array<QFrame *, 7> m_legendSquares{};
+
+    DayViewPage *m_day = nullptr;
+};

@@ -1,0 +1,252 @@
+#include "calendargrid.h"
+
+#include "text/wincolor.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace dw::ui {
+
+namespace {
+// The colour of anniversary names in the month and week cells.
+QColor anniversaryTextColor()
+{
+    return dw::colorFromWindows(16512);
+}
+} // namespace
+
+CalendarGridWidget::CalendarGridWidget(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_grid.rows = views::kMonthRows;
+    m_grid.cells.resize(m_grid.rows * 7);
+}
+
+void CalendarGridWidget::setGrid(views::CalendarGrid grid)
+{
+    m_grid = std::move(grid);
+    followSelection();
+    if (!m_fixedMetrics)
+        m_metrics = views::monthWeekGridMetrics(size(), m_grid.rows + 1);
+    update();
+}
+
+void CalendarGridWidget::select(const QDate &date)
+{
+    if (m_grid.select(date))
+        update();
+    followSelection();
+}
+
+void CalendarGridWidget::followSelection()
+{
+    // The keyboard goes on from the selected day when it is on this grid.
+    for (int i = 0; i < m_grid.cells.size(); ++i) {
+        if (m_grid.cells[i].color == views::ViewColor::Selected)
+            m_focus = QPoint(i % 7, i / 7 + 1);
+    }
+}
+
+void CalendarGridWidget::setColors(const std::array<QColor, 7> &colors)
+{
+    m_colors = colors;
+    update();
+}
+
+void CalendarGridWidget::setWeekdayNames(const QStringList &names)
+{
+    m_weekdays = names;
+    update();
+}
+
+void CalendarGridWidget::setMetrics(const views::GridMetrics &metrics)
+{
+    m_metrics = metrics;
+    m_fixedMetrics = true;
+    update();
+}
+
+void CalendarGridWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_fixedMetrics)
+        m_metrics = views::monthWeekGridMetrics(size(), m_grid.rows + 1);
+}
+
+QRect CalendarGridWidget::cellRect(int row, int column) const
+{
+    const int step = lineWidth();
+    const int x = column * (m_metrics.columnWidth + step);
+    if (row == 0)
+        return QRect(x, 0, m_metrics.columnWidth, m_metrics.headerHeight);
+    const int y = m_metrics.headerHeight + step + (row - 1) * (m_metrics.rowHeight + step);
+    return QRect(x, y, m_metrics.columnWidth, m_metrics.rowHeight);
+}
+
+std::optional<QPoint> CalendarGridWidget::cellAt(const QPoint &position) const
+{
+    for (int row = 0; row <= m_grid.rows; ++row) {
+        for (int column = 0; column < 7; ++column) {
+            if (cellRect(row, column).contains(position))
+                return QPoint(column, row);
+        }
+    }
+    return std::nullopt;
+}
+
+QString CalendarGridWidget::cellText(int row, int column) const
+{
+    if (row == 0)
+        return m_weekdays.value(column);
+    if (row < 1 || row > m_grid.rows || column < 0 || column > 6)
+        return {};
+    return m_grid.cell(row - 1, column).number;
+}
+
+void CalendarGridWidget::paintHeader(QPainter &p, int column)
+{
+    const QRect r = cellRect(0, column);
+    const QString name = m_weekdays.value(column);
+    if (isYear()) {
+        // The grid's own drawing of a fixed cell.
+        p.fillRect(r, palette().color(QPalette::Button));
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.setFont(font());
+        p.drawText(r.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, name);
+        return;
+    }
+    p.fillRect(r, palette().color(QPalette::Button));
+    QFont f = font();
+    f.setPointSize(12);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(r.adjusted(0, 3, 0, 0), Qt::AlignHCenter | Qt::AlignTop, name);
+}
+
+void CalendarGridWidget::paintDay(QPainter &p, const views::CalendarCell &cell, const QRect &r)
+{
+    if (!cell.isDay()) {
+        p.fillRect(r, Qt::white);
+        return;
+    }
+    p.fillRect(r, m_colors[size_t(cell.color)]);
+    const QColor numberColor = cell.red ? QColor(Qt::red) : QColor(Qt::black);
+    p.save();
+    p.setClipRect(r);
+    if (isYear()) {
+        p.setFont(font());
+        p.setPen(numberColor);
+        p.drawText(r.adjusted(0, 3, 0, 0), Qt::AlignHCenter | Qt::AlignTop, cell.number);
+        p.restore();
+        return;
+    }
+    QFont f = font();
+    f.setPointSize(10);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(numberColor);
+    p.drawText(r.adjusted(0, 1, 0, 0), Qt::AlignHCenter | Qt::AlignTop, cell.number);
+
+    // Line k starts k line heights below the top; lines past the cell's bottom are not drawn.
+    const int lineHeight = QFontMetrics(f).height();
+    int k = 1;
+    auto drawLine = [&](const QString &text) {
+        const int top = r.top() + k * lineHeight;
+        ++k;
+        if (top >= r.bottom())
+            return false;
+        p.drawText(QRect(r.left(), top, r.width(), lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                   text);
+        return true;
+    };
+    p.setPen(anniversaryTextColor());
+    for (const QString &line : cell.anniversaryLines) {
+        if (!drawLine(line))
+            break;
+    }
+    f.setBold(false);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    for (const QString &line : cell.scheduleLines) {
+        if (!drawLine(line))
+            break;
+    }
+    p.restore();
+}
+
+void CalendarGridWidget::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    // Grid lines and the area past the last column show through the gaps between cells.
+    p.fillRect(rect(), isYear() ? palette().color(QPalette::Window) : QColor(192, 192, 192));
+    for (int column = 0; column < 7; ++column) {
+        if (event->rect().intersects(cellRect(0, column)))
+            paintHeader(p, column);
+    }
+    for (int row = 1; row <= m_grid.rows; ++row) {
+        for (int column = 0; column < 7; ++column) {
+            const QRect r = cellRect(row, column);
+            if (event->rect().intersects(r))
+                paintDay(p, m_grid.cell(row - 1, column), r);
+        }
+    }
+    if (hasFocus() && !isYear()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(cellRect(m_focus.y(), m_focus.x()).adjusted(1, 1, -2, -2));
+    }
+}
+
+void CalendarGridWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const auto at = cellAt(event->position().toPoint());
+    if (!at || at->y() == 0)
+        return;
+    m_focus = *at;
+    update();
+    Q_EMIT cellChosen(at->y(), at->x());
+}
+
+void CalendarGridWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT doubleClicked();
+}
+
+void CalendarGridWidget::keyPressEvent(QKeyEvent *event)
+{
+    QPoint to = m_focus;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        to.rx() -= 1;
+        break;
+    case Qt::Key_Right:
+        to.rx() += 1;
+        break;
+    case Qt::Key_Up:
+        to.ry() -= 1;
+        break;
+    case Qt::Key_Down:
+        to.ry() += 1;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Q_EMIT doubleClicked();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (to.x() < 0 || to.x() > 6 || to.y() < 1 || to.y() > m_grid.rows)
+        return;
+    m_focus = to;
+    update();
+    Q_EMIT cellChosen(to.y(), to.x());
+}
+
+} // namespace dw::ui

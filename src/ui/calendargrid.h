@@ -1,0 +1,69 @@
+#pragma once
+
+#include "views/calendar.h"
+#include "views/gridgeometry.h"
+
+#include <QColor>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+namespace dw::ui {
+
+// One calendar grid of the year, month or week page: a weekday row and day rows, painted from a
+// CalendarGrid that was computed before; painting reads no file and asks nothing.
+class CalendarGridWidget final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CalendarGridWidget(QWidget *parent = nullptr);
+
+    void setGrid(views::CalendarGrid grid);
+    const views::CalendarGrid &grid() const { return m_grid; }
+    // Recolours for a new selection and repaints.
+    void select(const QDate &date);
+
+    void setColors(const std::array<QColor, 7> &colors);
+    void setWeekdayNames(const QStringList &names);
+    // Fixed sizes (the year page sets them from its layout); without them the month and week
+    // formula follows the widget's size.
+    void setMetrics(const views::GridMetrics &metrics);
+    const views::GridMetrics &metrics() const { return m_metrics; }
+    // The month a year-page grid shows.
+    int Tag = 0;
+
+    // Row 0 is the weekday row; rows 1.. the days.
+    QRect cellRect(int row, int column) const;
+    std::optional<QPoint> cellAt(const QPoint &position) const; // x column, y row
+    QString cellText(int row, int column) const;
+
+Q_SIGNALS:
+    // A day row's cell was chosen by mouse or keyboard; the page decides whether to take it.
+    void cellChosen(int row, int column);
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool isYear() const { return m_grid.kind == views::GridKind::Year; }
+    int lineWidth() const { return isYear() ? 0 : 1; }
+    void followSelection();
+    void paintHeader(QPainter &p, int column);
+    void paintDay(QPainter &p, const views::CalendarCell &cell, const QRect &r);
+
+    views::CalendarGrid m_grid;
+    std::array<QColor, 7> m_colors{};
+    QStringList m_weekdays;
+    views::GridMetrics m_metrics;
+    bool m_fixedMetrics = false;
+    QPoint m_focus{0, 1};
+};
+
+} // namespace dw::ui

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QFrame>
+#include <QStringList>
+#include <QWidget>
+
+class QStackedWidget;
+
+namespace dw::ui {
+
+// A row of tabs drawn by the program: the active tab filled with one colour and its caption bold, the
+// others with another colour. Only the tabs that fit are measured and drawn, so a day with thousands
+// of schedules costs no more than one with ten; arrows at the right end scroll the row.
+class TabStrip final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TabStrip(QWidget *parent = nullptr);
+
+    // Keeps the current index when it is still valid; otherwise the first tab (none without tabs).
+    void setTabs(const QStringList &captions);
+    const QStringList &tabs() const { return m_tabs; }
+    int count() const { return int(m_tabs.size()); }
+    int currentIndex() const { return m_current; }
+    // Emits currentChanged when the index changes.
+    void setCurrentIndex(int index);
+    // The area of tab i, or an empty rectangle when it is scrolled out of sight.
+    QRect tabRect(int index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    static QColor activeColor();
+    static QColor inactiveColor();
+
+Q_SIGNALS:
+    void currentChanged(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Placed
+    {
+        int index;
+        QRect rect;
+    };
+    QList<Placed> layoutVisible() const;
+    bool overflows() const;
+    QRect leftArrow() const;
+    QRect rightArrow() const;
+    void ensureVisible(int index);
+    int tabWidth(int index) const;
+
+    QStringList m_tabs;
+    int m_current = -1;
+    int m_first = 0;
+};
+
+// Pages under a tab strip (PageControl1, PageControl2).
+class PageControl final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PageControl(QWidget *parent = nullptr);
+
+    void addPage(QWidget *page, const QString &title);
+    int currentIndex() const;
+    // Shows the page; emits currentChanged when the page changes.
+    void setCurrentIndex(int index);
+    QWidget *page(int index) const;
+    QWidget *currentPage() const;
+    TabStrip *tabStrip() const { return m_strip; }
+
+Q_SIGNALS:
+    void currentChanged(int index);
+
+private:
+    TabStrip *m_strip;
+    QStackedWidget *m_stack;
+};
+
+// Tabs over one client area whose controls show the chosen tab's item (TabControl1).
+class TabControl final : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TabControl(QWidget *parent = nullptr);
+
+    TabStrip *tabStrip() const { return m_strip; }
+    QWidget *clientArea() const { return m_client; }
+
+private:
+    TabStrip *m_strip;
+    QWidget *m_client;
+};
+
+} // namespace dw::ui
