@@ -1,0 +1,407 @@
+// The Home, calendar and day pages inside a real main window, offscreen: what a click on a control
+// does to the files and to the other controls.
+
+#include "viewfixture.h"
+
+#include "mainwindow/Unit2.h"
+#include "store/Schedules_repeat.h"
+#include "store/profile.h"
+#include "store/session.h"
+#include "text/clock.h"
+#include "ui/calendargrid.h"
+#include "ui/itemspanel.h"
+#include "ui/messages.h"
+#include "ui/session.h"
+#include "ui/tabstrip.h"
+#include "ui/urlopener.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace dw;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate kToday(2025, 3, 12); // a Wednesday
+
+struct EditCall
+{
+    QStringList record;
+    int year = 0;
+    int month = 0;
+};
+
+} // namespace
+
+class PagesTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ViewsFixture> fx;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<QWidget> loginWindow;
+    std::unique_ptr<TForm2> form;
+    QStringList messages;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    QList<QUrl> opened;
+    QList<EditCall> edits;
+
+    template<typename T>
+    T *child(const QString &name)
+    {
+        T *found = form->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+
+    // The main window over the fixture's files, with completed schedules hidden in the views.
+    void open(bool showDone = false)
+    {
+        session = std::make_unique<Session>();
+        loginWindow = std::make_unique<QWidget>();
+        ui::installSession(session.get(), loginWindow.get());
+        LoginState &state = session->state();
+        state = fx->state;
+        SchClass(-1, -1, state.CurrentUser, false, state.ScheduleKey, false, state.ScheduleLists, state.DataVersion)
+            .LoadSchedules();
+        state.ScreenFont = u"돋움"_s;
+        state.ValueListEditor1 = ValueListEditor2();
+        state.ValueListEditor1.setValue(u"Schview_showendsch", showDone ? u"1"_s : u"0"_s);
+        state.ValueListEditor1.setValue(u"Update_confirm", u"0"_s);
+        form = std::make_unique<TForm2>();
+        Form2 = form.get();
+        form->resize(1000, 720);
+        form->setEditDialogOpener([this](const QStringList &record, int year, int month) {
+            edits.append({record, year, month});
+        });
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    QStringList recordInFile(int id)
+    {
+        ScheduleTable table;
+        SchClass loader(-1, -1, u"kim"_s, false, fx->state.ScheduleKey, false, table, 10300);
+        if (!loader.LoadSchedules())
+            return {};
+        for (int y = kFirstYear; y <= kLastYear; ++y) {
+            for (int m = 1; m <= 12; ++m) {
+                QStringList out;
+                SchClass store(y, m, u"kim"_s, false, fx->state.ScheduleKey, false, table, 10300);
+                if (table.month(y, m).count() && store.GetScheduleRecord(-1, id, out, true) && out.value(0) != u"err")
+                    return out;
+            }
+        }
+        return {};
+    }
+
+    void showDayPage(const QDate &date, int subPage)
+    {
+        form->SelectedDate = date;
+        form->showDayPage();
+        form->FlatButton2Click();
+        child<ui::PageControl>(u"PageControl2"_s)->setCurrentIndex(subPage);
+        QCOMPARE(child<QDateEdit>(u"DateTimePicker1"_s)->date(), date);
+    }
+
+    QMenu *clickTimelineEntry(int hour, int entry)
+    {
+        auto *items = child<ui::ItemsPanel>(u"HourItems%1"_s.arg(hour));
+        QTest::mouseClick(items, Qt::LeftButton, {}, items->itemRect(entry).center());
+        return child<QMenu>(u"PopupMenu2"_s);
+    }
+
+    QAction *action(const char *name) { return child<QAction>(QLatin1String(name)); }
+
+private Q_SLOTS:
+    void init()
+    {
+        Clock::setFixed(QDateTime(kToday, QTime(9, 0)));
+        fx = std::make_unique<test::ViewsFixture>();
+        messages.clear();
+        opened.clear();
+        edits.clear();
+        answer = QMessageBox::Yes;
+        ui::setMessageHandler([this](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons buttons) {
+            messages.append(text);
+            return buttons.testFlag(QMessageBox::Yes) ? answer : QMessageBox::Ok;
+        });
+        ui::setUrlOpener([this](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+    }
+    void cleanup()
+    {
+        form.reset();
+        Form2 = nullptr;
+        if (session)
+            ui::removeSession(session.get());
+        loginWindow.reset();
+        session.reset();
+        fx.reset();
+        ui::setMessageHandler({});
+        ui::setUrlOpener({});
+        Clock::reset();
+    }
+
+    // The day of the timeline: a completed schedule at 08:00 (hidden), two at 09:10 and 09:50 and a
+    // repeating one at 09:30. Done, undone, edit and delete act on the entry that was clicked.
+    void timelineMenuActsOnThePickedEntry()
+    {
+        fx->setSchedules({test::normalRecord(1, kToday, u"아침 운동"_s, u"08:00"_s, true),
+                          test::normalRecord(2, kToday, u"회의"_s, u"09:10"_s),
+                          test::normalRecord(3, kToday, u"보고"_s, u"09:50"_s)});
+        fx->setRepeats({test::onceRepeat(7, kToday, u"주간 회의"_s, u"09:30"_s)});
+        open();
+        showDayPage(kToday, 1);
+        auto *row9 = child<ui::ItemsPanel>(u"HourItems9"_s);
+        QCOMPARE(row9->items(), (QStringList{u"주간 회의"_s, u"회의"_s, u"보고"_s}));
+        QVERIFY(child<ui::ItemsPanel>(u"HourItems8"_s)->items().isEmpty());
+
+        // The second entry of row 9 is the normal schedule 회의, counted after the hidden one.
+        QMenu *menu = clickTimelineEntry(9, 1);
+        QVERIFY(menu->isVisible());
+        QVERIFY(action("C1")->isVisible());
+        QVERIFY(!action("C2")->isVisible());
+        QCOMPARE(form->TimelineIndex, 1);
+        menu->hide();
+        action("C1")->trigger();
+        QCOMPARE(recordInFile(2).value(ScheduleRecord::Done), u"1"_s);
+        QCOMPARE(recordInFile(3).value(ScheduleRecord::Done), u"0"_s);
+        // Now hidden as completed.
+        QCOMPARE(row9->items(), (QStringList{u"주간 회의"_s, u"보고"_s}));
+
+        // The repeating entry: no done items; edit and delete take the repeating schedule.
+        menu = clickTimelineEntry(9, 0);
+        QVERIFY(!action("C1")->isVisible());
+        QVERIFY(!action("C2")->isVisible());
+        menu->hide();
+        action("E2")->trigger();
+        QCOMPARE(edits.size(), 1);
+        QCOMPARE(edits[0].record.value(ScheduleRecord::Id), u"7"_s);
+        QCOMPARE(edits[0].year, 2025);
+        QCOMPARE(edits[0].month, 3);
+
+        answer = QMessageBox::No;
+        action("D1")->trigger();
+        QCOMPARE(messages, QStringList{u"정말로 삭제하시겠습니까?"_s});
+        QCOMPARE(SchRepClass(2025, 3, u"kim"_s, false, {}, false).GetRepeatCount(), 1);
+        answer = QMessageBox::Yes;
+        action("D1")->trigger();
+        QCOMPARE(SchRepClass(2025, 3, u"kim"_s, false, {}, false).GetRepeatCount(), 0);
+        QVERIFY(!recordInFile(3).isEmpty());
+        QCOMPARE(row9->items(), QStringList{u"보고"_s});
+
+        // The last entry of the row edits 보고, position 2 among all of the day's normal schedules.
+        menu = clickTimelineEntry(9, 0);
+        menu->hide();
+        action("E2")->trigger();
+        QCOMPARE(edits.last().record.value(ScheduleRecord::Id), u"3"_s);
+    }
+
+    void markUndoneFromTheTimeline()
+    {
+        fx->setSchedules({test::normalRecord(1, kToday, u"아침 운동"_s, u"08:00"_s, true)});
+        open(true);
+        showDayPage(kToday, 1);
+        QMenu *menu = clickTimelineEntry(8, 0);
+        QVERIFY(!action("C1")->isVisible());
+        QVERIFY(action("C2")->isVisible());
+        menu->hide();
+        action("C2")->trigger();
+        QCOMPARE(recordInFile(1).value(ScheduleRecord::Done), u"0"_s);
+    }
+
+    // The details tabs list the repeating schedules first; the edit button edits the one shown.
+    void detailsTabsAndTheEditButton()
+    {
+        fx->setSchedules({test::normalRecord(1, kToday, u"N1"_s), test::normalRecord(2, kToday, u"N2"_s, u"14:00"_s),
+                          test::normalRecord(3, kToday, u"N3"_s)});
+        fx->setRepeats({test::onceRepeat(4, kToday, u"R1"_s), test::onceRepeat(5, kToday, u"R2"_s)});
+        open();
+        showDayPage(kToday, 0);
+        ui::TabStrip *tabs = child<ui::TabControl>(u"TabControl1"_s)->tabStrip();
+        QCOMPARE(tabs->tabs(), (QStringList{u"R1"_s, u"R2"_s, u"N1"_s, u"N2"_s, u"N3"_s}));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+        QCOMPARE(child<QLabel>(u"Label28"_s)->text(), u"N2"_s);
+        QCOMPARE(child<QLabel>(u"Label31"_s)->text(), u"오후 2:00"_s);
+        QCOMPARE(child<QLabel>(u"Label24"_s)->text(), u"총 3개의 일정(+2개의 반복 일정)"_s);
+        child<QPushButton>(u"BitBtn1"_s)->click();
+        QCOMPARE(edits.size(), 1);
+        QCOMPARE(edits[0].record.value(ScheduleRecord::Id), u"2"_s);
+
+        // A day without schedules.
+        child<QToolButton>(u"FlatButton10"_s)->click();
+        QCOMPARE(form->SelectedDate, kToday.addDays(1));
+        QVERIFY(child<QLabel>(u"Label33"_s)->isVisible());
+        QVERIFY(!child<ui::TabControl>(u"TabControl1"_s)->isEnabled());
+        QCOMPARE(child<QLabel>(u"Label24"_s)->text(), u"총 0개의 일정"_s);
+        QVERIFY(messages.isEmpty());
+    }
+
+    // A link opens only after the question, and only as a web or mail address.
+    void linkOpensAfterTheQuestion_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<int>("messageCount");
+        QTest::newRow("web, yes") << u"https://example.org/a"_s << int(QMessageBox::Yes) << u"https://example.org/a"_s << 1;
+        QTest::newRow("web, no") << u"https://example.org/a"_s << int(QMessageBox::No) << u""_s << 1;
+        QTest::newRow("mail") << u"mailto:kim@example.org"_s << int(QMessageBox::Yes) << u"mailto:kim@example.org"_s << 1;
+        QTest::newRow("a local file is refused") << u"file:///etc/passwd"_s << int(QMessageBox::Yes) << u""_s << 2;
+        QTest::newRow("a program is refused") << u"/usr/bin/xterm"_s << int(QMessageBox::Yes) << u""_s << 2;
+    }
+    void linkOpensAfterTheQuestion()
+    {
+        QFETCH(QString, link);
+        QFETCH(int, answer);
+        QFETCH(QString, opened);
+        QFETCH(int, messageCount);
+        QStringList record = test::normalRecord(1, kToday, u"링크"_s);
+        record[ScheduleRecord::Link] = link;
+        fx->setSchedules({record});
+        open();
+        showDayPage(kToday, 0);
+        auto *label = child<QLabel>(u"Label32"_s);
+        QCOMPARE(label->text(), link);
+        this->answer = QMessageBox::StandardButton(answer);
+        QTest::mouseClick(label, Qt::LeftButton);
+        QCOMPARE(messages.size(), messageCount);
+        QVERIFY(messages.first().startsWith(u"다음 URL로 이동하시겠습니까?"_s));
+        QCOMPARE(this->opened.isEmpty() ? QString() : this->opened.first().toString(), opened);
+        messages.clear();
+    }
+
+    // Navigation by the page's own buttons, at the edges of the table.
+    void navigationButtons()
+    {
+        open();
+        form->FlatButton2Click();
+        auto *pages = child<ui::PageControl>(u"PageControl1"_s);
+        pages->setCurrentIndex(1);
+        auto *year = child<QComboBox>(u"ComboBox2"_s);
+        auto *month = child<QComboBox>(u"ComboBox3"_s);
+        year->setCurrentIndex(0);
+        month->setCurrentIndex(0);
+        child<QToolButton>(u"FlatButton13"_s)->click();
+        QCOMPARE(year->currentText() + month->currentText(), u"1980년12월"_s);
+        year->setCurrentIndex(year->count() - 1);
+        child<QToolButton>(u"FlatButton14"_s)->click();
+        QCOMPARE(year->currentText() + month->currentText(), u"2029년1월"_s);
+        auto *grid = child<ui::CalendarGridWidget>(u"MonthGrid"_s);
+        QCOMPARE(grid->grid().year, 2029);
+        QCOMPARE(grid->grid().month, 1);
+
+        // The week of 1980-01-01 is the first; "이전주" stays there and its 1979 days are not chosen.
+        pages->setCurrentIndex(2);
+        child<QComboBox>(u"ComboBox4"_s)->setCurrentIndex(0);
+        child<QComboBox>(u"ComboBox5"_s)->setCurrentIndex(0);
+        child<QToolButton>(u"SpeedButton1"_s)->click();
+        QCOMPARE(form->WeekStartDate, QDate(1979, 12, 30));
+        QCOMPARE(child<QComboBox>(u"ComboBox4"_s)->currentIndex(), -1);
+        auto *week = child<ui::CalendarGridWidget>(u"WeekGrid"_s);
+        const QDate before = form->SelectedDate;
+        QTest::mouseClick(week, Qt::LeftButton, {}, week->cellRect(1, 0).center());
+        QCOMPARE(form->SelectedDate, before);
+        QTest::mouseClick(week, Qt::LeftButton, {}, week->cellRect(1, 2).center());
+        QCOMPARE(form->SelectedDate, QDate(1980, 1, 1));
+        QCOMPARE(child<QLabel>(u"Label16"_s)->text(), u"1980년 1월 1일 [화]"_s);
+        QVERIFY(messages.isEmpty());
+    }
+
+    // Choosing a day fills the date panel; a double click opens the day page on that day.
+    void selectingADayAndOpeningIt()
+    {
+        fx->setSchedules({test::normalRecord(1, QDate(2025, 1, 29), u"세배"_s, u"10:00"_s)});
+        open();
+        form->FlatButton2Click();
+        auto *pages = child<ui::PageControl>(u"PageControl1"_s);
+        pages->setCurrentIndex(1);
+        child<QComboBox>(u"ComboBox2"_s)->setCurrentIndex(2025 - kFirstYear);
+        child<QComboBox>(u"ComboBox3"_s)->setCurrentIndex(0);
+        auto *grid = child<ui::CalendarGridWidget>(u"MonthGrid"_s);
+        // 2025-01-29 is the Wednesday of the fifth row.
+        QCOMPARE(grid->cellText(5, 3), u"29"_s);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(5, 3).center());
+        QCOMPARE(form->SelectedDate, QDate(2025, 1, 29));
+        QCOMPARE(child<QLabel>(u"Label16"_s)->text(), u"2025년 1월 29일 [수]"_s);
+        QCOMPARE(child<QLabel>(u"Label17"_s)->text(), u"(음. 2025년 1월 1일)"_s);
+        QCOMPARE(child<QLabel>(u"Label21"_s)->text(), u"[설날] 세배"_s);
+        QCOMPARE(child<QLabel>(u"Label18"_s)->text(), u"1개"_s);
+        QCOMPARE(child<QLabel>(u"Label22"_s)->text(), u"(-42)"_s);
+        QCOMPARE(grid->grid().cell(4, 3).color, views::ViewColor::Selected);
+
+        // An empty cell is refused.
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(1, 0).center());
+        QCOMPARE(form->SelectedDate, QDate(2025, 1, 29));
+
+        QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->cellRect(5, 3).center());
+        QCOMPARE(pages->currentIndex(), 3);
+        QCOMPARE(child<QDateEdit>(u"DateTimePicker1"_s)->date(), QDate(2025, 1, 29));
+        QCOMPARE(child<QLabel>(u"Label51"_s)->text(), u"설날"_s);
+        QVERIFY(messages.isEmpty());
+    }
+
+    // A damaged anniversary file is reported once, after the fill; painting the grids asks nothing.
+    void errorsAreReportedBeforeThePaint()
+    {
+        open();
+        fx->folder.writeLines(u"users/kim/anniversary/anniversary_user.dwd"_s, {u"nonsense"_s});
+        form->FlatButton2Click();
+        auto *pages = child<ui::PageControl>(u"PageControl1"_s);
+        pages->setCurrentIndex(1);
+        QVERIFY(!messages.isEmpty());
+        messages.clear();
+        for (const char *name : {"MonthGrid", "WeekGrid", "YearGrid1"})
+            child<ui::CalendarGridWidget>(QLatin1String(name))->grab();
+        QVERIFY(messages.isEmpty());
+    }
+
+    void homeSummaryAndItsDayButton()
+    {
+        fx->setSchedules({test::normalRecord(1, kToday, u"A"_s), test::normalRecord(2, kToday, u"B"_s, {}, true),
+                          test::normalRecord(3, kToday, u"C"_s)});
+        open();
+        form->FlatButton1Click();
+        QCOMPARE(child<QLabel>(u"Label43"_s)->text(), u"총 3개의 일정"_s);
+        QCOMPARE(child<QLabel>(u"Label44"_s)->text(), u"완료된 일정 : 1개 (33%)"_s);
+        QCOMPARE(child<QLabel>(u"Label45"_s)->text(), u"A / B / C"_s);
+        QCOMPARE(child<QLabel>(u"Label42"_s)->text(), u"12"_s);
+        form->SelectedDate = QDate(2025, 1, 1);
+        child<QToolButton>(u"SpeedButton10"_s)->click();
+        QVERIFY(child<QFrame>(u"FlatPanel2"_s)->isVisible());
+        QCOMPARE(child<ui::PageControl>(u"PageControl1"_s)->currentIndex(), 3);
+        QCOMPARE(child<QDateEdit>(u"DateTimePicker1"_s)->date(), kToday);
+        QCOMPARE(child<QLabel>(u"Label50"_s)->text(), u"오늘 (+0)"_s);
+    }
+
+    // Every add entry takes the next id and saves it at once, on its own date.
+    void addButtonsUseTheirDates()
+    {
+        open();
+        QList<QPair<int, QDate>> adds;
+        form->setAddDialogOpener([&adds](int id, const QDate &date) { adds.append({id, date}); });
+        form->NextScheduleId = 5;
+        form->FlatButton2Click();
+        form->SelectedDate = QDate(2025, 2, 3);
+        child<QToolButton>(u"SpeedButton4"_s)->click();
+        showDayPage(QDate(2025, 4, 5), 0);
+        child<QToolButton>(u"SpeedButton27"_s)->click();
+        QCOMPARE(adds, (QList<QPair<int, QDate>>{{5, QDate(2025, 2, 3)}, {6, QDate(2025, 4, 5)}}));
+        QCOMPARE(form->NextScheduleId, 7);
+        QCOMPARE(fx->folder.readLines(u"users/kim/profile.dwd"_s).value(ProfileNextScheduleId), u"7"_s);
+    }
+};
+
+QTEST_MAIN(PagesTest)
+#include "tst_pages.moc"
