@@ -153,26 +153,24 @@ void CalendarGridWidget::paintDay(QPainter &p, const views::CalendarCell &cell, 
     // Line k starts k line heights below the top; lines past the cell's bottom are not drawn.
     const int lineHeight = QFontMetrics(f).height();
     int k = 1;
-    auto drawLine = [&](const QString &text) {
-        const int top = r.top() + k * lineHeight;
-        ++k;
-        if (top >= r.bottom())
-            return false;
-        p.drawText(QRect(r.left(), top, r.width(), lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                   text);
+    auto drawLines = [&](const QStringList &names) {
+        for (const QString &name : names) {
+            const int top = r.top() + k * lineHeight;
+            ++k;
+            if (top >= r.bottom())
+                return false;
+            p.drawText(QRect(r.left(), top, r.width(), lineHeight),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, u' ' + name);
+        }
         return true;
     };
     p.setPen(anniversaryTextColor());
-    for (const QString &line : cell.anniversaryLines) {
-        if (!drawLine(line))
-            break;
-    }
-    f.setBold(false);
-    p.setFont(f);
-    p.setPen(Qt::black);
-    for (const QString &line : cell.scheduleLines) {
-        if (!drawLine(line))
-            break;
+    if (drawLines(cell.anniversaryNames)) {
+        f.setBold(false);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        if (drawLines(cell.repeatingNames))
+            drawLines(cell.normalNames);
     }
     p.restore();
 }

@@ -340,6 +340,8 @@ void RepeatTest::addThenDelete()
         QCOMPARE(names, QStringList{u"회의"_qs});
         QVERIFY(store.AddRepeatWithDetails(58, 0, u"둘째"_qs, u"일반"_qs, u"세부"_qs, 2, 0, QString(), params,
                                            QByteArray(), encrypted, kKey));
+        QVERIFY(store.GetDayScheduleNames(4, names, false));
+        QCOMPARE(names, (QStringList{u"회의"_qs, u"둘째"_qs}));
     }
     QStringList expected{u"#schedule data#"_qs, u"10300"_qs, u"2"_qs,
                          u"57"_qs, u"0"_qs, u"회의"_qs, u"일반"_qs, u"세부"_qs, u"2"_qs, u"1"_qs, u"http://a"_qs};
@@ -353,10 +355,15 @@ void RepeatTest::addThenDelete()
 
     SchRepClass store(2010, 7, kUser, encrypted, kKey, false);
     QVERIFY(!store.DeleteRepeatSchedule(99));
+    QStringList names;
+    QVERIFY(store.GetDayScheduleNames(4, names, false));
     QVERIFY(store.DeleteRepeatSchedule(57));
     QStringList indexes;
     QVERIFY(store.GetDayRecordIndexes(4, indexes, true));
     QCOMPARE(indexes, QStringList{u"0"_qs});
+    // Names asked for before the delete do not stand for the records that moved up.
+    QVERIFY(store.GetDayScheduleNames(4, names, false));
+    QCOMPARE(names, QStringList{u"둘째"_qs});
     QVERIFY(store.DeleteRepeatSchedule(58));
     QCOMPARE(plainFile(), emptyBytes);
     QVERIFY(!store.DeleteRepeatSchedule(58));

@@ -25,6 +25,20 @@ QString rowsText(const MonthDays &days)
     return rows.join(u'|');
 }
 
+// The cell's lines below its number as they are drawn, each after one blank.
+QString linesOf(const QStringList &names)
+{
+    QStringList lines;
+    for (const QString &n : names)
+        lines.append(u' ' + n);
+    return lines.join(u'|');
+}
+
+QString scheduleLines(const CalendarCell &cell)
+{
+    return linesOf(cell.repeatingNames + cell.normalNames);
+}
+
 const CalendarCell &cellOf(const CalendarGrid &grid, const QDate &date)
 {
     for (const CalendarCell &c : grid.cells) {
@@ -276,8 +290,8 @@ private Q_SLOTS:
         QCOMPARE(cell.number, QString::number(date.day()));
         QCOMPARE(cell.red, red);
         QCOMPARE(int(cell.color), colour);
-        QCOMPARE(cell.anniversaryLines.join(u'|'), anniversaries);
-        QCOMPARE(cell.scheduleLines.join(u'|'), schedules);
+        QCOMPARE(linesOf(cell.anniversaryNames), anniversaries);
+        QCOMPARE(scheduleLines(cell), schedules);
         QCOMPARE(lookup.firstError(), int(AnnClass::NoError));
         QVERIFY(reported.isEmpty());
 
@@ -287,7 +301,7 @@ private Q_SLOTS:
         const CalendarCell &yearCell = cellOf(year.months[size_t(date.month() - 1)], date);
         QCOMPARE(int(yearCell.color), colour);
         QCOMPARE(yearCell.red, red);
-        QVERIFY(yearCell.scheduleLines.isEmpty());
+        QCOMPARE(scheduleLines(yearCell), QString());
     }
 
     void completedSchedulesFollowTheSwitch_data()
@@ -310,7 +324,7 @@ private Q_SLOTS:
         const CalendarGrid month = buildMonthView(ctx, {all, lookup}, 2025, 2);
         const CalendarCell &cell = cellOf(month, QDate(2025, 2, 18));
         QCOMPARE(int(cell.color), colour);
-        QCOMPARE(cell.scheduleLines.join(u'|'), lines);
+        QCOMPARE(scheduleLines(cell), lines);
         const WeekView week = buildWeekView(ctx, {all, lookup}, QDate(2025, 2, 18));
         QCOMPARE(int(cellOf(week.grid, QDate(2025, 2, 18)).color), colour);
         const YearView year = buildYearView(ctx, {all, lookup}, 2025);
@@ -341,7 +355,7 @@ private Q_SLOTS:
         const WeekView week = buildWeekView(context(QDate(2025, 1, 1), QDate(2025, 1, 1)), {all, lookup}, weekOf);
         QStringList got;
         for (const CalendarCell &c : week.grid.cells)
-            got.append(c.scheduleLines.join(u',').trimmed());
+            got.append(scheduleLines(c).trimmed());
         QCOMPARE(got.join(u'|'), lines);
         QCOMPARE(reported, QStringList());
 
@@ -376,7 +390,7 @@ private Q_SLOTS:
         QCOMPARE(lookup.firstError(), int(AnnClass::Damaged));
         QVERIFY(!cellOf(grid, QDate(2025, 1, 29)).red);
         QVERIFY(cellOf(grid, QDate(2025, 1, 26)).red);
-        QVERIFY(cellOf(grid, QDate(2025, 1, 29)).anniversaryLines.isEmpty());
+        QVERIFY(cellOf(grid, QDate(2025, 1, 29)).anniversaryNames.isEmpty());
     }
 
     // The year page's twelve grids sit inside their panel without overlapping, each under its label,

@@ -86,6 +86,7 @@ bool SchRepClass::LoadRepeatSchedules()
     m_trailing.clear();
     m_rules.clear();
     m_masksValid = false;
+    m_names.clear();
     m_stripped = false;
     m_loaded = false;
     m_error.clear();
@@ -203,6 +204,7 @@ bool SchRepClass::commit(const MonthList &before, const QList<Rule> &rulesBefore
     const QByteArray countBefore = m_countLine;
     m_countLine = QByteArray::number(m_records.count());
     m_masksValid = false;
+    m_names.clear();
     if (SaveRepeatSchedules())
         return true;
     m_records = before;
@@ -359,7 +361,19 @@ bool SchRepClass::GetMonthDayCounts(QStringList &out, bool includeDone)
 
 bool SchRepClass::GetDayScheduleNames(int day, QStringList &out, bool includeDone)
 {
-    return fieldOfMatches(day, ScheduleRecord::Name, out, includeDone);
+    if (!guard())
+        return false;
+    // A rule falls on many days of a month: each name is decoded once and then shared.
+    if (m_names.size() != m_records.count())
+        m_names = QList<std::optional<QString>>(m_records.count());
+    out.clear();
+    for (int r : matching(day, includeDone)) {
+        std::optional<QString> &name = m_names[r];
+        if (!name)
+            name = m_records.line(r, ScheduleRecord::Name);
+        out.append(*name);
+    }
+    return true;
 }
 
 bool SchRepClass::GetDayTimes(int day, QStringList &times, QStringList &periods, bool includeDone)

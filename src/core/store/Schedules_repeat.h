@@ -102,6 +102,8 @@ private:
     QList<Rule> m_rules;
     QList<std::uint32_t> m_masks;
     bool m_masksValid = false;
+    // Names decoded so far, by record; emptied whenever the records change.
+    QList<std::optional<QString>> m_names;
     bool m_stripped = false;
     QString m_user;
     QByteArray m_key;

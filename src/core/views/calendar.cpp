@@ -34,15 +34,6 @@ void fillDayNames(const ViewSource &source, int year, int month, int firstDay, i
     }
 }
 
-QStringList withLeadingBlank(const QStringList &texts)
-{
-    QStringList lines;
-    lines.reserve(texts.size());
-    for (const QString &t : texts)
-        lines.append(u' ' + t);
-    return lines;
-}
-
 // Colour and number of a day cell; the lines are left to the caller.
 void describeDay(CalendarCell &cell, const QDate &date, int column, bool normal, bool repeating,
                  const CalendarContext &context, CalendarAnniversaries &anniversaries,
@@ -87,8 +78,9 @@ void fillTextCell(CalendarCell &cell, const QDate &date, int column, const QStri
     describeDay(cell, date, column, !normal.isEmpty(), !repeating.isEmpty(), context, anniversaries, &annNames);
     cell.number = kind == GridKind::Week ? QString::number(date.month()) + u'/' + QString::number(date.day())
                                          : QString::number(date.day());
-    cell.anniversaryLines = withLeadingBlank(annNames);
-    cell.scheduleLines = withLeadingBlank(repeating) + withLeadingBlank(normal);
+    cell.anniversaryNames = annNames;
+    cell.repeatingNames = repeating;
+    cell.normalNames = normal;
 }
 
 } // namespace

@@ -97,8 +97,11 @@ struct CalendarCell
     ViewColor color = ViewColor::Normal;
     bool red = false;
     QString number;                // "5", or "3/5" on the week page
-    QStringList anniversaryLines;  // " " + name, drawn bold in the anniversary colour
-    QStringList scheduleLines;     // " " + name: the repeating schedules, then the normal ones
+    // One line each below the number, each drawn after one blank: the anniversaries (bold, in the
+    // anniversary colour), then the repeating schedules, then the normal ones.
+    QStringList anniversaryNames;
+    QStringList repeatingNames;
+    QStringList normalNames;
 
     bool isDay() const { return date.isValid(); }
 };
