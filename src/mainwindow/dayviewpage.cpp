@@ -4,6 +4,7 @@
 #include "Unit2.h"
 #include "dayviewwidgets.h"
 #include "ui/itemspanel.h"
+#include "ui/resizehook.h"
 #include "ui/session.h"
 #include "ui/messages.h"
 #include "mainwindowart.h"
@@ -64,23 +65,6 @@ void setBold(QWidget *w, int pointSize = 0)
     w->setFont(f);
 }
 
-// Calls back on every resize of the watched widget.
-class ResizeHook final : public QObject
-{
-public:
-    ResizeHook(QObject *parent, std::function<void()> onResize) : QObject(parent), m_onResize(std::move(onResize)) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize)
-            m_onResize();
-        return false;
-    }
-
-private:
-    std::function<void()> m_onResize;
-};
 
 } // namespace
 
@@ -228,10 +212,10 @@ QWidget *DayViewPage::buildDetailsPage()
 
     Label33 = namedLabel(client, "Label33", QStringLiteral("(표시할 일정이 없습니다)"));
     Label33->setAlignment(Qt::AlignCenter);
-    client->installEventFilter(new ResizeHook(this, [this, client] {
+    dw::ui::onResize(client, this, [this, client] {
         Label33->setGeometry(client->rect());
         Label33->raise();
-    }));
+    });
 
     m_detailsLinks = std::make_unique<RichEditClass>(RichEditClass::defaultHighlightColor(), &m_form, RichEdit1,
                                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -289,7 +273,7 @@ QWidget *DayViewPage::buildTimelinePage()
         connect(items, &dw::ui::ItemsPanel::itemClicked, this,
                 [this, h](int n, const QPoint &at) { JvItemsPanel1ItemClick(h, n, at); });
     }
-    Panel18->installEventFilter(new ResizeHook(this, [this] { TabSheet12Resize(); }));
+    dw::ui::onResize(Panel18, this, [this] { TabSheet12Resize(); });
 
     auto *untimed = new QHBoxLayout;
     Label77 = namedLabel(page, "Label77", QStringLiteral("표시되지 않은 일정"));

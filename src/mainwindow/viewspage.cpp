@@ -3,6 +3,7 @@
 #include "Unit2.h"
 #include "ui/calendargrid.h"
 #include "dayviewpage.h"
+#include "ui/resizehook.h"
 #include "ui/session.h"
 #include "mainwindowart.h"
 #include "ui/tabstrip.h"
@@ -84,23 +85,6 @@ void selectMonth(QComboBox *box, int month)
     box->setCurrentIndex(month - 1);
 }
 
-// Lays the year page's grids out whenever Panel8 changes size.
-class ResizeWatcher final : public QObject
-{
-public:
-    ResizeWatcher(QObject *parent, std::function<void()> onResize) : QObject(parent), m_onResize(std::move(onResize)) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize)
-            m_onResize();
-        return false;
-    }
-
-private:
-    std::function<void()> m_onResize;
-};
 
 } // namespace
 
@@ -179,7 +163,7 @@ QWidget *ViewsPage::buildYearPage()
                 [this, grid](int row, int col) { YearGridSelectCell(grid, row, col); });
         connect(grid, &dw::ui::CalendarGridWidget::doubleClicked, this, &ViewsPage::WeekGridDblClick);
     }
-    Panel8->installEventFilter(new ResizeWatcher(this, [this] { layoutYearPage(); }));
+    dw::ui::onResize(Panel8, this, [this] { layoutYearPage(); });
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &ViewsPage::ComboBox1Change);
     connect(FlatButton11, &QToolButton::clicked, this, &ViewsPage::FlatButton11Click);
@@ -309,7 +293,7 @@ void ViewsPage::buildDatePanel()
     connect(SpeedButton6, &QToolButton::clicked, this, &ViewsPage::SpeedButton6Click);
     connect(SpeedButton5, &QToolButton::clicked, this, &ViewsPage::SpeedButton5Click);
     // The four buttons stay at the right end.
-    Panel26->installEventFilter(new ResizeWatcher(this, [this] {
+    dw::ui::onResize(Panel26, this, [this] {
         int x = Panel26->width() - 4;
         for (QToolButton *b : {SpeedButton5, SpeedButton6, SpeedButton7, SpeedButton4}) {
             x -= 30;
@@ -317,7 +301,7 @@ void ViewsPage::buildDatePanel()
         }
         Label21->setGeometry(Label21->x(), Label21->y(), qMax(0, SpeedButton4->x() - Label21->x() - 2),
                              Label21->height());
-    }));
+    });
 }
 
 void ViewsPage::buildLegend()
