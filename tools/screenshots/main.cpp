@@ -18,6 +18,7 @@
 #include "ui/tabstrip.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -196,6 +197,14 @@ bool saveViewPages(TForm2 &main, const QString &out)
         views->setCurrentIndex(page);
         QApplication::processEvents();
         ok &= save(main.grab(), out, QString::fromLatin1(names[page]));
+    }
+    // Months with lunar holidays: 설날, 부처님오신날 and 추석 of 2025.
+    views->setCurrentIndex(1);
+    for (int month : {1, 5, 10}) {
+        main.findChild<QComboBox *>(u"ComboBox2"_s)->setCurrentIndex(2025 - dw::kFirstYear);
+        main.findChild<QComboBox *>(u"ComboBox3"_s)->setCurrentIndex(month - 1);
+        QApplication::processEvents();
+        ok &= save(main.grab(), out, u"main-views-2025-%1"_s.arg(month, 2, 10, QChar(u'0')));
     }
     views->setCurrentIndex(3);
     const char *dayNames[] = {"main-day-details", "main-day-timeline", "main-day-chart"};
