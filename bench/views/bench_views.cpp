@@ -60,7 +60,9 @@ Figure measure(const std::function<void()> &run)
 bool copyAnniversaries(const QString &user)
 {
     const QString from = QCoreApplication::applicationDirPath() + QStringLiteral("/data/userscommon/");
-    const QString to = userPath(user, QStringLiteral("anniversary/"));
+    const QString to = userPath(user, QStringLiteral("anniversary/")).value_or(QString());
+    if (to.isEmpty())
+        return false;
     const QString templates = programPath(QStringLiteral("data/userscommon/"));
     QDir().mkpath(to);
     QDir().mkpath(templates);
