@@ -657,7 +657,9 @@ void TForm2::RefreshVisiblePanel()
         m_home->refresh();
     } else if (FlatPanel2->isVisibleTo(Panel1)) {
         m_views->PageControl1Change();
-        m_views->UpdateDatePanel();
+        // The date panel sits on the calendar pages only; the day page shows its date itself.
+        if (!m_views->dayPageActive())
+            m_views->UpdateDatePanel();
     } else if (FlatPanel3->isVisibleTo(Panel1)) {
         // Schedule list: the group filter, then the list.
     } else if (FlatPanel6->isVisibleTo(Panel1)) {

@@ -125,6 +125,11 @@ ViewsPage::ViewsPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
 
 ViewsPage::~ViewsPage() = default;
 
+bool ViewsPage::dayPageActive() const
+{
+    return PageControl1->currentIndex() == 3;
+}
+
 QWidget *ViewsPage::buildYearPage()
 {
     TabSheet1 = new QWidget;

@@ -32,6 +32,7 @@ public:
     ~ViewsPage() override;
 
     DayViewPage *dayPage() const { return m_day; }
+    bool dayPageActive() const;
     dw::ui::PageControl *pageControl() const { return PageControl1; }
 
     // Makes the day page the active one without filling anything (the caller refreshes).
