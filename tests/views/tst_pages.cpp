@@ -385,6 +385,14 @@ private Q_SLOTS:
         QCOMPARE(child<QLabel>(u"Label50"_s)->text(), u"오늘 (+0)"_s);
     }
 
+    // The screen font reaches the controls inside the page and tab controls, and the grids.
+    void screenFontReachesThePages()
+    {
+        open();
+        for (const char *name : {"MonthGrid", "YearGrid1", "ComboBox2", "Label16", "Label28", "HourItems9", "Label24"})
+            QCOMPARE(child<QWidget>(QLatin1String(name))->font().family(), u"돋움"_s);
+    }
+
     // Every add entry takes the next id and saves it at once, on its own date.
     void addButtonsUseTheirDates()
     {
