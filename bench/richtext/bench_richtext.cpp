@@ -1,10 +1,22 @@
 // Reads and writes synthetic rich text of the rich-edit control's form: formatted runs of Korean and
 // Latin text, bullet paragraphs and pictures. Each figure is printed beside a floor measured in the
 // same run over the same bytes (decoding them as CP949; writing them to a file).
+//
+// Then reads 1k, 10k and 100k bulleted and numbered paragraphs beside the same paragraphs without a list
+// (the ratio stays flat when list building is linear), and, in a process of its own so that its peak
+// memory is its own, a file of 24 pictures of 5000 x 5000 pixels.
+//
+//   bench_richtext                       everything
+//   bench_richtext lists N...            the list table for the given paragraph counts only
+//   bench_richtext make-pictures FILE    writes the picture file
+//   bench_richtext pictures FILE         reads it, in this process
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <QTextDocument>
@@ -90,12 +102,124 @@ void measure(const char *name, int runs, int pictures)
                 write, written.size() / 1048576.0, writeFloor, write / writeFloor);
 }
 
+enum class Paragraphs { Plain, Bullets, Numbers };
+
+// count paragraphs of Korean and Latin text, as the rich-edit control writes them: the first list
+// paragraph carries the list definition, the next ones only their \\pntext.
+QByteArray makeParagraphs(int count, Paragraphs kind)
+{
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg949\\deff0{\\fonttbl{\\f0\\fnil\\fcharset129 \\'b5\\'b8\\'bf\\'f2;}"
+                     "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs20 ";
+    for (int i = 0; i < count; ++i) {
+        if (kind == Paragraphs::Bullets)
+            out += i == 0 ? "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-720\\li720 "
+                          : "{\\pntext\\f1\\'b7\\tab}";
+        else if (kind == Paragraphs::Numbers)
+            out += "{\\pntext\\f0 " + QByteArray::number(i + 1) + ".\\tab}"
+                   + (i == 0 ? "{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}\\fi-720\\li720 " : "");
+        out += "\\'c7\\'d7\\'b8\\'f1 item " + QByteArray::number(i) + "\\par\r\n";
+    }
+    out += "}\r\n";
+    return out;
+}
+
+double readMs(const QByteArray &rtf, int rounds)
+{
+    QTextDocument doc;
+    return bestMs([&] { dw::readRichText(rtf, &doc); }, rounds);
+}
+
+void measureLists(const QList<int> &counts)
+{
+    std::printf("\nparagraphs   plain ms   bullets ms  ratio   numbered ms  ratio\n");
+    for (const int count : counts) {
+        const int rounds = count >= 100000 ? 1 : 3;
+        const double plain = readMs(makeParagraphs(count, Paragraphs::Plain), rounds);
+        const double bullets = readMs(makeParagraphs(count, Paragraphs::Bullets), rounds);
+        const double numbers = readMs(makeParagraphs(count, Paragraphs::Numbers), rounds);
+        std::printf("%10d %10.1f %12.1f %6.2f %13.1f %6.2f\n", count, plain, bullets, bullets / plain, numbers,
+                    numbers / plain);
+        std::fflush(stdout);
+    }
+}
+
+// 24 PNG pictures of 5000 x 5000 pixels of one colour, about 73 KB each, as binary picture data.
+QByteArray makePictureFile()
+{
+    QImage image(5000, 5000, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg949\\deff0\\pard ";
+    for (int i = 0; i < 24; ++i)
+        rtf += "{\\pict\\pngblip\\picw5000\\pich5000\\bin" + QByteArray::number(png.size()) + ' ' + png + "}\\par\r\n";
+    rtf += "}\r\n";
+    return rtf;
+}
+
+// This process's peak resident memory in MB. Unlike getrusage's, it starts again at exec.
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+int readPictureFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray rtf = file.readAll();
+    const double before = peakMb();
+    QTextDocument doc;
+    QElapsedTimer timer;
+    timer.start();
+    dw::readRichText(rtf, &doc);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::printf("24 pictures of 5000x5000 (%.2f MB file): read %.0f ms, peak memory %.0f MB (%.0f MB before reading)\n",
+                rtf.size() / 1048576.0, ms, peakMb(), before);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == QLatin1String("make-pictures")) {
+        QFile file(args[1]);
+        return file.open(QIODevice::WriteOnly) && file.write(makePictureFile()) > 0 ? 0 : 1;
+    }
+    if (args.size() == 2 && args[0] == QLatin1String("pictures"))
+        return readPictureFile(args[1]);
+    if (args.value(0) == QLatin1String("lists")) {
+        QList<int> counts;
+        for (const QString &arg : args.mid(1))
+            counts.append(arg.toInt());
+        measureLists(counts);
+        return 0;
+    }
     measure("1 MB", 10000, 40);
     measure("10 MB", 100000, 400);
-    return 0;
+    measureLists({1000, 10000, 100000});
+    // The picture file is read by a fresh process, so that its peak memory is the reader's alone.
+    QTemporaryFile pictures;
+    if (!pictures.open() || pictures.write(makePictureFile()) <= 0 || !pictures.flush())
+        return 1;
+    std::printf("\n");
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(app.applicationFilePath(), {QStringLiteral("pictures"), pictures.fileName()});
+    child.waitForFinished(-1);
+    return child.exitCode();
 }
