@@ -59,7 +59,7 @@ inline QString describe(const QTextDocument &doc, bool withFonts = false)
             const QTextCharFormat cf = fragment.charFormat();
             if (cf.isImageFormat()) {
                 const QTextImageFormat img = cf.toImageFormat();
-                static const char *kinds[] = {"none", "png", "jpeg", "emf", "wmf"};
+                static const char *kinds[] = {"none", "png", "jpeg", "emf", "wmf", "dib"};
                 const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
                 runs << QStringLiteral("<img %1x%2 %3 %4>")
                             .arg(qRound(img.width())).arg(qRound(img.height()))

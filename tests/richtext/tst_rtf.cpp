@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -17,6 +18,8 @@
 #include "store/details.h"
 #include "text/codec.h"
 #include "text/programfolder.h"
+
+#include <memory>
 
 using dw::test::describe;
 using dw::test::imageBytes;
@@ -106,6 +109,60 @@ QByteArray fixturePastedBitmap()
 }
 const QString kFixturePastedBitmapText = QStringLiteral("그림 [10]/<img 48x24 none #0000ff>");
 
+// A picture group of the rich-edit control's form, shown at shown pixels when that is valid.
+QByteArray pictureGroup(const char *type, const QByteArray &bytes, QSize shown = {})
+{
+    QByteArray group = QByteArray("{\\pict\\") + type;
+    if (shown.isValid())
+        group += "\\picwgoal" + QByteArray::number(shown.width() * 15) + "\\pichgoal" + QByteArray::number(shown.height() * 15);
+    return group + "\r\n" + hexLines(bytes) + "}";
+}
+
+// A PNG of 5000 x 5000 pixels in one colour: 100 MB decoded, 73 KB in the file.
+const QByteArray &hugePng()
+{
+    static const QByteArray png = imageBytes(solidImage(5000, 5000, QColor(40, 120, 200)), "PNG");
+    return png;
+}
+
+// count paragraphs; list: "bullets", "numbers" or none. The first list paragraph carries the list's
+// definition, the next ones inherit it, as the rich-edit control writes them.
+QByteArray paragraphs(int count, const QByteArray &list)
+{
+    QByteArray out = kHeader + "\\pard\\f0\\fs20 ";
+    for (int i = 0; i < count; ++i) {
+        if (list == "bullets")
+            out += i == 0 ? "{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'B7}}\\fi-720\\li720 "
+                          : "{\\pntext\\f2\\'B7\\tab}";
+        else if (list == "numbers")
+            out += "{\\pntext\\f0 " + QByteArray::number(i + 1) + ".\\tab}"
+                   + (i == 0 ? "{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}\\fi-720\\li720 " : "");
+        out += "\\'c7\\'d7\\'b8\\'f1 " + QByteArray::number(i) + "\\par\r\n";
+    }
+    return out + "}\r\n";
+}
+
+QList<QTextImageFormat> pictures(const QTextDocument &doc)
+{
+    QList<QTextImageFormat> found;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                found.append(it.fragment().charFormat().toImageFormat());
+        }
+    }
+    return found;
+}
+
+QImage render(QTextDocument &doc)
+{
+    QImage image(doc.size().toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    doc.drawContents(&painter);
+    return image;
+}
+
 } // namespace
 
 class TestRtf final : public QObject {
@@ -127,6 +184,12 @@ private Q_SLOTS:
     void malformedInputFinishesQuickly_data();
     void malformedInputFinishesQuickly();
     void pictureCountIsBounded();
+    void picturesDecodeWithinBounds_data();
+    void picturesDecodeWithinBounds();
+    void longListsReadInLinearTime_data();
+    void longListsReadInLinearTime();
+    void splitListsLookLikeOne_data();
+    void splitListsLookLikeOne();
 };
 
 void TestRtf::reads_data()
@@ -190,6 +253,12 @@ void TestRtf::reads_data()
                       "\\pard\\ls1{\\listtext 1.\\tab}a\\par\\pard\\ls1\\ilvl1{\\listtext\\'b7\\tab}b\\par"
                       "\\pard\\ls1{\\listtext 2.\\tab}c\\par}")
         << QStringLiteral("(decimal1#0)a|(disc2#1)b|(decimal1#0)c");
+    QTest::newRow("ls lists with numbers at the limits of an int")
+        << QByteArray("{\\rtf1\\pard\\ls2147483647 a\\par\\pard\\ls-2147483648\\ilvl8 b\\par\\pard\\ls99999999999 c\\par}")
+        << QStringLiteral("(disc1#0)a|(disc9#1)b|(disc1#0)c");
+    QTest::newRow("ls lists with numbers equal in their low bits stay apart")
+        << QByteArray("{\\rtf1\\pard\\ls1 a\\par\\pard\\ls268435457 b\\par\\pard\\ls1 c\\par}")
+        << QStringLiteral("(disc1#0)a|(disc1#1)b|(disc1#0)c");
     QTest::newRow("png sized by goal")
         << "{\\rtf1{\\pict\\pngblip\\picw4\\pich3\\picwgoal120\\pichgoal90 " + png.toHex() + "}}"
         << QStringLiteral("<img 8x6 png #ff0000>");
@@ -215,6 +284,9 @@ void TestRtf::reads_data()
         << QStringLiteral("<img 4x3 png #ff0000>");
     QTest::newRow("broken picture is a placeholder")
         << QByteArray("{\\rtf1{\\pict\\pngblip\\picwgoal300\\pichgoal150 0102030405}}") << QStringLiteral("<img 20x10 png #909090>");
+    QTest::newRow("control characters dropped, escaped line breaks start paragraphs")
+        << QByteArray("{\\rtf1 a\\'01b\\'0dc\\u10?d\\u0?\\'1f\x01\x0b\\'09e}") << QStringLiteral("ab|c|d\te");
+    QTest::newRow("not rtf: control characters dropped") << QByteArray("a\x01\x1f\tb\r\nc") << QStringLiteral("a\tb|c");
     QTest::newRow("not rtf: plain cp949 text") << dw::toCp949(u"abc\r\n똠\r\n") << QStringLiteral("abc|똠|");
 }
 
@@ -263,6 +335,19 @@ void TestRtf::writeThenRead_data()
     QTest::newRow("korean runs") << kFixtureRuns << QString();
     QTest::newRow("bullet list") << kFixtureBullets << QString();
     QTest::newRow("pasted bitmap") << fixturePastedBitmap() << QString();
+    // Control characters: whatever the reader keeps, the writer writes and the reader reads again.
+    for (int c = 0; c < 0x20; ++c) {
+        const QByteArray hex = QByteArray::number(c, 16).rightJustified(2, '0');
+        QTest::addRow("\\'%s", hex.constData()) << "{\\rtf1 a\\'" + hex + "b\\par}" << QString();
+        QTest::addRow("\\u%d", c) << "{\\rtf1 a\\u" + QByteArray::number(c) + "?b\\par}" << QString();
+        if (c != '\r' && c != '\n')
+            QTest::addRow("raw %s", hex.constData()) << "{\\rtf1 a" + QByteArray(1, char(c)) + "b\\par}" << QString();
+        QTest::addRow("plain text %s", hex.constData()) << "a" + QByteArray(1, char(c)) + "b" << QString();
+    }
+    QTest::newRow("control characters in font names")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 A\\'01B;}{\\f1 C\\'1fD;}}\\f1 x\\par}") << QString();
+    for (const int u : {0x7F, 0x85, 0x2028, 0x2029, 0xFDD0, 0xFDD1, 0xFEFF, 0xFFFC})
+        QTest::addRow("\\u%d", u) << "{\\rtf1 a\\u" + QByteArray::number(u > 32767 ? u - 65536 : u) + "?b\\par}" << QString();
 }
 
 void TestRtf::writeThenRead()
@@ -458,6 +543,126 @@ void TestRtf::pictureCountIsBounded()
     QCOMPARE(text.count(QChar::ObjectReplacementCharacter), 5000);
     QVERIFY(text.endsWith(QLatin1String("end")));
 }
+
+void TestRtf::picturesDecodeWithinBounds_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QByteArray>("source"); // the bytes every picture keeps for writing
+    QTest::addColumn<QList<QSize>>("decoded");
+
+    const QByteArray png = imageBytes(solidImage(400, 200, Qt::red), "PNG");
+    const QByteArray jpeg = imageBytes(solidImage(800, 600, Qt::white), "JPEG");
+    const QByteArray dib = dibOf(solidImage(400, 200, Qt::green));
+    const QByteArray wmf = wmfWithDib(solidImage(400, 200, Qt::blue));
+    const QSize half(100, 50);
+    QTest::newRow("png shown small") << "{\\rtf1 " + pictureGroup("pngblip", png, {50, 25}) + "}" << png
+                                     << QList<QSize>{half};
+    QTest::newRow("jpeg shown small") << "{\\rtf1 " + pictureGroup("jpegblip", jpeg, {100, 75}) + "}" << jpeg
+                                      << QList<QSize>{QSize(200, 150)};
+    QTest::newRow("bitmap shown small") << "{\\rtf1 " + pictureGroup("dibitmap0", dib, {50, 25}) + "}" << dib
+                                        << QList<QSize>{half};
+    QTest::newRow("pasted bitmap shown small") << "{\\rtf1 " + pictureGroup("wmetafile8", wmf, {50, 25}) + "}" << wmf
+                                               << QList<QSize>{half};
+    QTest::newRow("more pixels than a picture may have")
+        << "{\\rtf1 " + pictureGroup("pngblip\\picw5000\\pich5000", hugePng()) + "}" << hugePng() << QList<QSize>{QSize(4096, 4096)};
+
+    // 1.75 MB of small PNGs that would take 2.4 GB decoded: those beyond the document's bound are placeholders.
+    QByteArray many = "{\\rtf1 ";
+    for (int i = 0; i < 24; ++i)
+        many += "{\\pict\\pngblip\\picw5000\\pich5000\\bin" + QByteArray::number(hugePng().size()) + ' ' + hugePng() + "}";
+    QList<QSize> sizes(24, QSize(32, 32));
+    for (qint64 i = 0; i < dw::kMaxDocumentPixels / (5000 * 5000); ++i)
+        sizes[i] = QSize(4096, 4096);
+    QTest::newRow("pictures beyond the document's bound") << many + "}" << hugePng() << sizes;
+}
+
+void TestRtf::picturesDecodeWithinBounds()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QByteArray, source);
+    QFETCH(QList<QSize>, decoded);
+    QTextDocument doc;
+    QVERIFY(dw::readRichText(rtf, &doc));
+    const QList<QTextImageFormat> shown = pictures(doc);
+    QCOMPARE(shown.size(), decoded.size());
+    qint64 pixels = 0;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(shown[i].name())).value<QImage>();
+        QCOMPARE(image.size(), decoded[i]);
+        QVERIFY(qint64(image.width()) * image.height() <= dw::kMaxPicturePixels);
+        pixels += qint64(image.width()) * image.height();
+    }
+    QVERIFY(pixels <= dw::kMaxDocumentPixels);
+
+    // What was not decoded whole is written back as it came.
+    const QByteArray written = dw::writeRichText(doc);
+    QTextDocument again;
+    QVERIFY(dw::readRichText(written, &again));
+    QCOMPARE(describe(again), describe(doc));
+    for (const QTextImageFormat &format : pictures(again))
+        QVERIFY(format.property(dw::kPictureBytesProperty).toByteArray() == source);
+}
+
+void TestRtf::longListsReadInLinearTime_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::newRow("bullets") << QByteArray("bullets");
+    QTest::newRow("numbers") << QByteArray("numbers");
+}
+
+// Twice the paragraphs take about twice the time; a list that costs time in its length for every
+// paragraph added took six times as long.
+void TestRtf::longListsReadInLinearTime()
+{
+    QFETCH(QByteArray, list);
+    const int n = 4000;
+    QTextDocument doc;
+    const auto bestMs = [&](int count) {
+        const QByteArray rtf = paragraphs(count, list);
+        double best = 1e300;
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            dw::readRichText(rtf, &doc);
+            best = std::min(best, timer.nsecsElapsed() / 1e6);
+        }
+        return best;
+    };
+    const double once = bestMs(n);
+    const double twice = bestMs(2 * n);
+    QCOMPARE(doc.blockCount(), 2 * n);
+    QVERIFY(doc.lastBlock().previous().textList());
+    QVERIFY2(twice / once < 3, qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(once).arg(twice)));
+}
+
+void TestRtf::splitListsLookLikeOne_data()
+{
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<int>("count");
+    QTest::newRow("bullets") << QByteArray("bullets") << 3 * dw::kBulletListRun + 5;
+    QTest::newRow("numbers") << QByteArray("numbers") << 300;
+}
+
+// The reader splits long lists; the document looks as it would with all the paragraphs in one list.
+void TestRtf::splitListsLookLikeOne()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(int, count);
+    QTextDocument doc;
+    doc.setTextWidth(400);
+    QVERIFY(dw::readRichText(paragraphs(count, list), &doc));
+    std::unique_ptr<QTextDocument> joined(doc.clone());
+    joined->setTextWidth(400);
+    QTextList *first = joined->begin().textList();
+    QVERIFY(first);
+    for (QTextBlock block = joined->begin(); block.isValid(); block = block.next()) {
+        if (block.textList() && block.textList() != first)
+            first->add(block);
+    }
+    QCOMPARE(first->count(), count);
+    QVERIFY(render(doc) == render(*joined));
+}
+
 
 QTEST_MAIN(TestRtf)
 #include "tst_rtf.moc"

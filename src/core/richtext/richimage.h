@@ -12,7 +12,12 @@ namespace dw {
 
 // A picture in a rich-text document is an image resource of the document plus, on its image format,
 // the bytes it came from, so that saving writes the same PNG or JPEG again instead of a re-encoding.
-enum class PictureKind { None = 0, Png, Jpeg, Emf, Wmf };
+// Metafiles and device-independent bitmaps keep theirs when the image shown is not all of them: a
+// placeholder, or a bitmap decoded smaller than it is.
+enum class PictureKind { None = 0, Png, Jpeg, Emf, Wmf, Dib };
+
+// The largest width or height a picture is shown at, in pixels.
+inline constexpr double kMaxPictureSide = 10000;
 
 inline constexpr int kPictureBytesProperty = QTextFormat::UserProperty + 1;
 inline constexpr int kPictureKindProperty = QTextFormat::UserProperty + 2;

@@ -3,10 +3,12 @@
 #include "richimage.h"
 #include "text/codec.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -15,6 +17,7 @@
 #include <QTextList>
 
 #include <climits>
+#include <cmath>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -27,7 +30,6 @@ namespace {
 constexpr int kMaxDepth = 200;
 // One picture's data; larger pictures become placeholders and their bytes are not kept.
 constexpr qsizetype kMaxPictureBytes = 32 * 1024 * 1024;
-constexpr double kMaxPictureSide = 10000;
 // Pictures in one document; a file of thousands of tiny pictures would otherwise fill the memory.
 constexpr int kMaxPictures = 5000;
 constexpr double kTwipsPerPixel = 15; // 1440 twips an inch, 96 pixels an inch
@@ -48,8 +50,9 @@ void putLe32(QByteArray &out, quint32 v)
         out.append(char((v >> (8 * i)) & 0xFF));
 }
 
-// A device-independent bitmap (header, palette, bits) as a BMP file that QImage reads.
-QImage imageFromDib(QByteArrayView dib)
+// A device-independent bitmap (header, palette, bits) as a BMP file that QImageReader reads; empty
+// when the header makes no sense.
+QByteArray bmpFromDib(QByteArrayView dib)
 {
     if (dib.size() < 16)
         return {};
@@ -88,14 +91,20 @@ QImage imageFromDib(QByteArrayView dib)
     putLe32(file, 0);
     putLe32(file, quint32(offset));
     file.append(dib.data(), dib.size());
-    QImage image;
-    image.loadFromData(file, "BMP");
-    return image;
+    return file;
+}
+
+QSize pictureSize(const QByteArray &file, const char *format)
+{
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer, format).size();
 }
 
 // A pasted bitmap is stored by the rich-edit control as a Windows metafile with one bitmap record;
-// this finds that record and returns its bitmap.
-QImage imageFromWmf(QByteArrayView wmf)
+// this finds that record and returns its bitmap as a BMP file.
+QByteArray bmpFromWmf(QByteArrayView wmf)
 {
     qsizetype pos = 0;
     if (wmf.size() >= 22 && le32(wmf, 0) == 0x9AC6CDD7u)
@@ -118,9 +127,9 @@ QImage imageFromWmf(QByteArrayView wmf)
         default: break;
         }
         if (dibAt >= 0 && dibAt < recordEnd) {
-            QImage image = imageFromDib(wmf.sliced(dibAt, recordEnd - dibAt));
-            if (!image.isNull())
-                return image;
+            QByteArray bmp = bmpFromDib(wmf.sliced(dibAt, recordEnd - dibAt));
+            if (!bmp.isEmpty() && pictureSize(bmp, "BMP").isValid())
+                return bmp;
         }
         pos = recordEnd;
     }
@@ -136,6 +145,12 @@ int hexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+// Control characters have no form in the writer's output (tab and the paragraph marks have).
+bool isDroppedControl(QChar c)
+{
+    return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
 }
 
 // One image shared by every placeholder.
@@ -293,7 +308,6 @@ struct FontEntry {
 };
 
 struct ListDef {
-    int id = 0;
     QList<int> nfc;
 };
 
@@ -328,6 +342,9 @@ private:
     void openBlockForContent();
     void finishParagraph();
     void finishPicture();
+    QImage decodePicture(QImageReader &reader, QSize source, QSizeF shown);
+    bool joinList(QTextList *list);
+    QTextList *newList(QTextListFormat::Style style, int indent);
     QString decode(const QByteArray &bytes, int fontId);
     QTextCharFormat charFormat(const CharState &s) const;
     QTextListFormat::Style lsStyle(int ls, int ilvl) const;
@@ -338,7 +355,7 @@ private:
     qsizetype m_pos = 0;
 
     QList<GroupState> m_stack;
-    int m_overflow = 0;
+    qsizetype m_overflow = 0;
     bool m_star = false;
     int m_ucSkip = 0;
 
@@ -349,6 +366,7 @@ private:
     QList<QColor> m_colors;
     int m_red = -1, m_green = -1, m_blue = -1;
     QList<ListDef> m_lists;
+    QHash<int, qsizetype> m_listById; // \listid -> the first list of the table that has it
     QHash<int, int> m_overrides; // \ls -> \listid
 
     // Text collected since the last format change.
@@ -361,10 +379,11 @@ private:
     bool m_lastBlockPn = false;
     QTextList *m_pnList = nullptr;
     QTextListFormat::Style m_pnListStyle = QTextListFormat::ListDisc;
-    QHash<int, QTextList *> m_lsLists;
+    QHash<qint64, QTextList *> m_lsLists; // \ls and \ilvl -> the list that paragraphs of both join
 
     Picture m_pict;
-    int m_pictures = 0;
+    qsizetype m_pictures = 0;
+    qint64 m_decodedPixels = 0;
     std::map<int, QStringDecoder> m_decoders;
 };
 
@@ -529,6 +548,7 @@ void Reader::popGroup()
         FontEntry &font = m_fonts[m_fontEntry];
         if (font.name.isEmpty() && !font.bytes.isEmpty())
             font.name = decode(font.bytes, m_fontEntry).trimmed();
+        font.name.removeIf(isDroppedControl);
         font.bytes.clear();
         m_fontEntry = -1;
     }
@@ -655,8 +675,8 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param)
         case W::Listid:
             if (d == Dest::ListOverrideTable)
                 m_overrides[-1] = param;
-            else if (!m_lists.isEmpty())
-                m_lists.back().id = param;
+            else if (!m_lists.isEmpty() && !m_listById.contains(param))
+                m_listById.insert(param, m_lists.size() - 1);
             break;
         case W::Ls:
             if (d == Dest::ListOverrideTable && m_overrides.contains(-1))
@@ -738,6 +758,7 @@ void Reader::textByte(char c)
         if (c == ';') {
             FontEntry &font = m_fonts[m_fontEntry];
             font.name = (font.name + decode(font.bytes, m_fontEntry)).trimmed();
+            font.name.removeIf(isDroppedControl);
             font.bytes.clear();
             m_fontEntry = -1;
         } else {
@@ -809,6 +830,7 @@ void Reader::flushRun()
     if (!m_runOpen)
         return;
     flushBytes();
+    m_runText.removeIf(isDroppedControl);
     if (!m_runText.isEmpty())
         m_cursor.insertText(m_runText, charFormat(m_runState));
     m_runText.clear();
@@ -865,11 +887,13 @@ QTextCharFormat Reader::charFormat(const CharState &s) const
 QTextListFormat::Style Reader::lsStyle(int ls, int ilvl) const
 {
     const auto id = m_overrides.constFind(ls);
-    for (const ListDef &list : m_lists) {
-        if (id != m_overrides.constEnd() && list.id == *id)
-            return ilvl < list.nfc.size() ? styleForNfc(list.nfc[ilvl]) : QTextListFormat::ListDisc;
-    }
-    return QTextListFormat::ListDisc;
+    if (id == m_overrides.constEnd())
+        return QTextListFormat::ListDisc;
+    const auto index = m_listById.constFind(*id);
+    if (index == m_listById.constEnd())
+        return QTextListFormat::ListDisc;
+    const ListDef &list = m_lists[*index];
+    return ilvl < list.nfc.size() ? styleForNfc(list.nfc[ilvl]) : QTextListFormat::ListDisc;
 }
 
 void Reader::finishParagraph()
@@ -895,28 +919,68 @@ void Reader::finishParagraph()
     m_cursor.setBlockFormat(block);
 
     if (pa.list == ListKind::Pn) {
-        if (m_lastBlockPn && m_pnList && m_pnListStyle == pa.pnStyle) {
-            m_pnList->add(m_cursor.block());
-        } else {
-            QTextListFormat list;
-            list.setStyle(pa.pnStyle);
-            list.setIndent(1);
-            m_pnList = m_cursor.createList(list);
-            m_pnListStyle = pa.pnStyle;
-        }
+        if (!m_lastBlockPn || m_pnListStyle != pa.pnStyle || !joinList(m_pnList))
+            m_pnList = newList(pa.pnStyle, 1);
+        m_pnListStyle = pa.pnStyle;
     } else if (pa.list == ListKind::Ls) {
-        const int key = pa.ls * 16 + pa.ilvl;
-        if (QTextList *list = m_lsLists.value(key)) {
-            list->add(m_cursor.block());
-        } else {
-            QTextListFormat format;
-            format.setStyle(lsStyle(pa.ls, pa.ilvl));
-            format.setIndent(pa.ilvl + 1);
-            m_lsLists.insert(key, m_cursor.createList(format));
-        }
+        QTextList *&list = m_lsLists[qint64(pa.ls) * 16 + pa.ilvl];
+        if (!joinList(list))
+            list = newList(lsStyle(pa.ls, pa.ilvl), pa.ilvl + 1);
     }
     m_lastBlockPn = pa.list == ListKind::Pn;
     m_blockPending = true;
+}
+
+// The current paragraph joins list unless there is none or it is full (see kBulletListRun).
+bool Reader::joinList(QTextList *list)
+{
+    if (!list)
+        return false;
+    const QTextListFormat::Style style = list->format().style();
+    const bool bullets = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+                         || style == QTextListFormat::ListSquare;
+    if (list->count() >= (bullets ? kBulletListRun : kNumberedListRun))
+        return false;
+    list->add(m_cursor.block());
+    return true;
+}
+
+QTextList *Reader::newList(QTextListFormat::Style style, int indent)
+{
+    QTextListFormat format;
+    format.setStyle(style);
+    format.setIndent(indent);
+    return m_cursor.createList(format);
+}
+
+// Decodes the picture that reader holds (source pixels large) for showing at shown, within the
+// bounds of the header; a null image when it cannot or must not be decoded.
+QImage Reader::decodePicture(QImageReader &reader, QSize source, QSizeF shown)
+{
+    if (!source.isValid() || source.isEmpty())
+        return {};
+    QSize target = source;
+    const QSize most(int(std::ceil(shown.width() * 2)), int(std::ceil(shown.height() * 2)));
+    if (target.width() > most.width() || target.height() > most.height())
+        target = target.scaled(most, Qt::KeepAspectRatio);
+    const qint64 targetPixels = qint64(target.width()) * target.height();
+    if (targetPixels > kMaxPicturePixels) {
+        const double factor = std::sqrt(double(kMaxPicturePixels) / double(targetPixels));
+        target = QSize(int(target.width() * factor), int(target.height() * factor));
+    }
+    target = target.expandedTo(QSize(1, 1));
+    // JPEG decodes at a power-of-two fraction no smaller than the target, so at most twice its width
+    // and height; the other decoders read the whole picture and scale it afterwards.
+    const qint64 sourcePixels = qint64(source.width()) * source.height();
+    const qint64 work = reader.supportsOption(QImageIOHandler::ScaledSize)
+                            ? std::min(sourcePixels, 4 * qint64(target.width()) * target.height())
+                            : sourcePixels;
+    if (work > kMaxDocumentPixels - m_decodedPixels)
+        return {};
+    m_decodedPixels += work;
+    if (target != source)
+        reader.setScaledSize(target);
+    return reader.read();
 }
 
 void Reader::finishPicture()
@@ -927,34 +991,44 @@ void Reader::finishPicture()
     flushRun();
     openBlockForContent();
 
-    QImage image;
+    // The picture as a file that QImageReader reads, and the kind under which its bytes are kept:
+    // always for PNG and JPEG, and for bitmaps that are not shown whole.
+    QByteArray file;
+    const char *format = nullptr;
     PictureKind kind = PictureKind::None;
+    PictureKind partKind = PictureKind::None;
     bool metafile = false;
     if (!pict.tooLarge) {
         switch (pict.type) {
         case Picture::Png:
         case Picture::Jpeg:
-            image.loadFromData(pict.data);
-            kind = pict.type == Picture::Png ? PictureKind::Png : PictureKind::Jpeg;
+            file = pict.data;
+            kind = partKind = pict.type == Picture::Png ? PictureKind::Png : PictureKind::Jpeg;
             break;
         case Picture::Dib:
-            image = imageFromDib(pict.data);
+            file = bmpFromDib(pict.data);
+            format = "BMP";
+            partKind = PictureKind::Dib;
             break;
         case Picture::Wmf:
             metafile = true;
-            image = imageFromWmf(pict.data);
-            if (image.isNull())
-                kind = PictureKind::Wmf;
+            file = bmpFromWmf(pict.data);
+            format = "BMP";
+            partKind = PictureKind::Wmf;
             break;
         case Picture::Emf:
             metafile = true;
-            kind = PictureKind::Emf;
+            kind = partKind = PictureKind::Emf;
             break;
         default:
             metafile = true;
             break;
         }
     }
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize source = file.isEmpty() ? QSize() : reader.size();
 
     double width = 0;
     double height = 0;
@@ -966,14 +1040,17 @@ void Reader::finishPicture()
         const double unit = metafile ? 96.0 / 2540.0 : 1.0;
         width = pict.picw * unit;
         height = pict.pich * unit;
-    } else if (!image.isNull()) {
-        width = image.width();
-        height = image.height();
+    } else if (source.isValid() && !source.isEmpty()) {
+        width = source.width();
+        height = source.height();
     } else {
         width = height = 32;
     }
     width = std::clamp(width * std::clamp(pict.scalex, 1, 1000) / 100.0, 1.0, kMaxPictureSide);
     height = std::clamp(height * std::clamp(pict.scaley, 1, 1000) / 100.0, 1.0, kMaxPictureSide);
+    QImage image = decodePicture(reader, source, QSizeF(width, height));
+    if (image.isNull() || image.size() != source)
+        kind = partKind;
     if (image.isNull())
         image = placeholderImage();
     m_cursor.insertImage(addPicture(m_doc, image, width, height, pict.data, kind));
@@ -991,6 +1068,7 @@ bool readRichText(QByteArrayView bytes, QTextDocument *document, QString *error)
         QString text = fromCp949(bytes);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(u'\r', u'\n');
+        text.removeIf(isDroppedControl);
         document->setPlainText(text);
     } else {
         QTextCursor edit(document);

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -253,18 +254,28 @@ void Writer::writePicture(const QTextImageFormat &format)
         image.save(&buffer, "PNG");
         kind = PictureKind::Png;
     }
-    const double width = format.width() > 0 ? format.width() : image.width();
-    const double height = format.height() > 0 ? format.height() : image.height();
+    const double width = std::clamp(format.width() > 0 ? format.width() : image.width(), 1.0, kMaxPictureSide);
+    const double height = std::clamp(format.height() > 0 ? format.height() : image.height(), 1.0, kMaxPictureSide);
     m_out.append("{\\pict");
     switch (kind) {
     case PictureKind::Jpeg: m_out.append("\\jpegblip"); break;
     case PictureKind::Emf: m_out.append("\\emfblip"); break;
     case PictureKind::Wmf: m_out.append("\\wmetafile8"); break;
+    case PictureKind::Dib: m_out.append("\\dibitmap0"); break;
     default: m_out.append("\\pngblip"); break;
     }
     if (kind == PictureKind::Png || kind == PictureKind::Jpeg) {
-        word("picw", image.isNull() ? int(width) : image.width());
-        word("pich", image.isNull() ? int(height) : image.height());
+        // The picture's own size: the image shown may be a smaller decoding or a placeholder.
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QSize size = QImageReader(&buffer).size();
+        if (!size.isValid())
+            size = image.isNull() ? QSize(int(width), int(height)) : image.size();
+        word("picw", size.width());
+        word("pich", size.height());
+    } else if (kind == PictureKind::Dib) {
+        word("picw", int(std::lround(width)));
+        word("pich", int(std::lround(height)));
     } else {
         word("picw", int(std::lround(width * 2540 / 96)));
         word("pich", int(std::lround(height * 2540 / 96)));
