@@ -19,6 +19,7 @@
 #include "text/codec.h"
 #include "text/programfolder.h"
 
+#include <ctime>
 #include <memory>
 
 using dw::test::describe;
@@ -616,23 +617,28 @@ void TestRtf::longListsReadInLinearTime()
 {
     QFETCH(QByteArray, list);
     const int n = 4000;
+    const QByteArray once = paragraphs(n, list);
+    const QByteArray twice = paragraphs(2 * n, list);
     QTextDocument doc;
-    const auto bestMs = [&](int count) {
-        const QByteArray rtf = paragraphs(count, list);
-        double best = 1e300;
-        for (int round = 0; round < 3; ++round) {
-            QElapsedTimer timer;
-            timer.start();
-            dw::readRichText(rtf, &doc);
-            best = std::min(best, timer.nsecsElapsed() / 1e6);
-        }
-        return best;
+    // This thread's processor time, which other work on a busy machine does not lengthen.
+    const auto ms = [&](const QByteArray &rtf) {
+        timespec start{};
+        timespec end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        dw::readRichText(rtf, &doc);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        return double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
     };
-    const double once = bestMs(n);
-    const double twice = bestMs(2 * n);
+    // The best of five, the two sizes taken in turn so that a busy machine slows both alike.
+    double onceMs = 1e300;
+    double twiceMs = 1e300;
+    for (int round = 0; round < 5; ++round) {
+        onceMs = std::min(onceMs, ms(once));
+        twiceMs = std::min(twiceMs, ms(twice));
+    }
     QCOMPARE(doc.blockCount(), 2 * n);
     QVERIFY(doc.lastBlock().previous().textList());
-    QVERIFY2(twice / once < 3, qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(once).arg(twice)));
+    QVERIFY2(twiceMs / onceMs < 3, qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(onceMs).arg(twiceMs)));
 }
 
 void TestRtf::splitListsLookLikeOne_data()
