@@ -1,0 +1,235 @@
+#include "upgraderun.h"
+
+#include "store/profile.h"
+#include "text/linefile.h"
+#include "text/programfolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace dw {
+
+namespace {
+
+StoreResult readProfileFile(const QString &user, QByteArray &bytes, QStringList &lines)
+{
+    const auto file = profileFilePath(user);
+    if (!file)
+        return StoreResult::fileError(invalidUserNameText(user));
+    QString reason;
+    const QString path = *file;
+    auto read = readFileBytes(path, &reason);
+    if (!read)
+        return StoreResult::fileError(QStringLiteral("사용자 프로파일을 읽을 수 없습니다.\n")
+                                      + QDir::toNativeSeparators(path) + QStringLiteral("\n(") + reason + u')');
+    QStringList readLines = linesFromBytes(*read);
+    if (readLines.size() < kProfileLineCount || readLines.first() != profileMarker())
+        return StoreResult::damagedFile(QStringLiteral("사용자 프로파일이 손상되었습니다."));
+    bytes = std::move(*read);
+    lines = std::move(readLines);
+    return StoreResult::success();
+}
+
+// Copies every file and folder under `from` into `to`; false with the first failure.
+bool copyTree(const QString &from, const QString &to, QString *error)
+{
+    const QDir source(from);
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString target = to + u'/' + source.relativeFilePath(path);
+        if (info.isDir() && !info.isSymLink()) {
+            if (!QDir().mkpath(target)) {
+                *error = QDir::toNativeSeparators(target);
+                return false;
+            }
+            continue;
+        }
+        QDir().mkpath(QFileInfo(target).path());
+        QFile file(path);
+        if (!file.copy(target)) {
+            *error = QDir::toNativeSeparators(path) + QStringLiteral(" (") + file.errorString() + u')';
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+StoreResult readUpgradeProfile(const QString &user, QStringList &lines)
+{
+    QByteArray bytes;
+    return readProfileFile(user, bytes, lines);
+}
+
+BackupResult backupUserFolder(const QString &user)
+{
+    BackupResult result;
+    const auto userFolder = userPath(user);
+    if (!userFolder) {
+        result.error = invalidUserNameText(user);
+        return result;
+    }
+    const QString source = *userFolder;
+    const QString backups = programPath(QStringLiteral("upgrade_backup"));
+    if (!QFileInfo(source).isDir()) {
+        result.error = QStringLiteral("사용자 폴더가 없습니다: ") + QDir::toNativeSeparators(source);
+        return result;
+    }
+    if (!QDir().mkpath(backups)) {
+        result.error = QStringLiteral("백업 폴더를 만들 수 없습니다: ") + QDir::toNativeSeparators(backups);
+        return result;
+    }
+    QTemporaryDir staging(backups + QStringLiteral("/.copying-XXXXXX"));
+    if (!staging.isValid()) {
+        result.error = QStringLiteral("백업 폴더를 만들 수 없습니다: ") + staging.errorString();
+        return result;
+    }
+    QString failed;
+    if (!copyTree(source, staging.path(), &failed)) {
+        result.error = QStringLiteral("복사하지 못한 파일: ") + failed;
+        return result;
+    }
+    QString target = backups + u'/' + user;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = backups + u'/' + user + QStringLiteral(" (%1)").arg(n);
+    if (!QDir().rename(staging.path(), target)) {
+        result.error = QStringLiteral("백업 폴더의 이름을 바꿀 수 없습니다: ") + QDir::toNativeSeparators(target);
+        return result;
+    }
+    staging.setAutoRemove(false);
+    result.ok = true;
+    result.folder = target;
+    return result;
+}
+
+UpgradeRun::UpgradeRun(UpgradeUser user, UpgradeLog log) : m_user(std::move(user)), m_log(std::move(log)) {}
+
+void UpgradeRun::pumpNow()
+{
+    if (pump)
+        pump();
+}
+
+bool UpgradeRun::reloadProfile(QString *error)
+{
+    QStringList lines;
+    QByteArray bytes;
+    const StoreResult read = readProfileFile(m_user.name, bytes, lines);
+    if (!read.ok()) {
+        *error = read.error;
+        return false;
+    }
+    ProfileLines = std::move(lines);
+    m_profileBytes = std::move(bytes);
+    return true;
+}
+
+void UpgradeRun::logVersions(const QString &noDataText)
+{
+    const QString version = ProfileLines.at(ProfileDataVersion);
+    if (!noDataText.isEmpty() && version == u"10000")
+        m_log(QStringLiteral("* 현재 버전 : ") + noDataText);
+    else
+        m_log(QStringLiteral("* 현재 버전 : ") + versionDisplay(version));
+    m_log(QStringLiteral("* 업그레이드 버전 : ") + versionDisplay(TargetVersion));
+}
+
+bool UpgradeRun::runConversions(const std::array<Conversion, 3> &conversions, QString *error)
+{
+    // conversions[i] produces kVersions[i]; each runs only when NextVersion names it, in this order.
+    static const std::array<QString, 4> kVersions{QStringLiteral("10100"), QStringLiteral("10200"),
+                                                  QStringLiteral("10300"), QStringLiteral("10301")};
+    for (size_t i = 0; i < conversions.size(); ++i) {
+        if (NextVersion == kVersions[i]) {
+            if (!conversions[i](m_user, m_log, error))
+                return false;
+            NextVersion = kVersions[i + 1];
+        }
+        pumpNow();
+    }
+    return true;
+}
+
+bool UpgradeRun::saveProfileVersion(QString *error)
+{
+    const auto bytes = withVersionLine(m_profileBytes, TargetVersion.toLatin1());
+    QString reason;
+    const QString path = profileFilePath(m_user.name).value_or(QString());
+    if (!bytes || !writeFileAtomic(path, *bytes, &reason)) {
+        *error = QStringLiteral("사용자 프로파일을 저장할 수 없습니다.\n") + QDir::toNativeSeparators(path)
+                 + QStringLiteral("\n(") + reason + u')';
+        return false;
+    }
+    ProfileLines[ProfileDataVersion] = TargetVersion;
+    m_profileBytes = *bytes;
+    return true;
+}
+
+UpgradeRun::Tick UpgradeRun::Timer1Tick(QString *error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    switch (UpgradeStep) {
+    case -1: {
+        if (!reloadProfile(error))
+            return Tick::Failed;
+        m_log(QStringLiteral("일정 데이터 업그레이드를 시작합니다."));
+        // The profile may have changed since the start button checked it.
+        const QString version = ProfileLines.at(ProfileDataVersion);
+        NextVersion = firstConversionOf(version);
+        if (version == TargetVersion) {
+            *error = QStringLiteral("해당 사용자 데이터 버전은 이미 최신 버전입니다.");
+            return Tick::Failed;
+        }
+        if (NextVersion.isEmpty()) {
+            *error = unknownVersionMessage(version);
+            return Tick::Failed;
+        }
+        logVersions(QString());
+        UpgradeStep = 0;
+        return Tick::Again;
+    }
+    case 0:
+        if (!runConversions({upgradeSchedulesTo10100, upgradeSchedulesTo10200, mergeSchedulesTo10300}, error))
+            return Tick::Failed;
+        if (NextVersion == u"10301") {
+            UpgradeStep = 1;
+            m_log(QStringLiteral("일정 데이터 업그레이드 전체 완료."));
+        }
+        return Tick::Again;
+    case 1:
+        m_log(QStringLiteral("기념일 데이터 업그레이드를 시작합니다."));
+        NextVersion = firstConversionOf(ProfileLines.at(ProfileDataVersion));
+        logVersions(QStringLiteral("(기념일 데이터 정보 없음)"));
+        UpgradeStep = 2;
+        return Tick::Again;
+    case 2:
+        if (!runConversions({upgradeAnniversariesTo10100, upgradeAnniversariesTo10200, upgradeAnniversariesTo10300},
+                            error))
+            return Tick::Failed;
+        if (NextVersion == u"10301") {
+            UpgradeStep = 3;
+            m_log(QStringLiteral("기념일 데이터 업그레이드 전체 완료."));
+        }
+        return Tick::Again;
+    case 3:
+        m_log(QStringLiteral("업그레이드 정보를 사용자 정보에 저장중입니다."));
+        if (!saveProfileVersion(error))
+            return Tick::Failed;
+        m_log(QStringLiteral("업그레이드 완료!"));
+        UpgradeStep = 4;
+        return Tick::Done;
+    default:
+        return Tick::Done;
+    }
+}
+
+} // namespace dw

@@ -1,0 +1,364 @@
+#include "fixture.h"
+#include "olduser.h"
+
+#include "store/Schedules.h"
+#include "store/Schedules_repeat.h"
+#include "store/cipher.h"
+#include "store/scheduletable.h"
+#include "text/linefile.h"
+#include "upgrade/conversions.h"
+#include "upgrade/monthfile.h"
+#include "upgrade/upgraderun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace dw;
+using namespace Qt::StringLiterals;
+using dw::test::OldUser;
+using dw::test::ProgramFolderFixture;
+
+namespace {
+
+struct RunOutcome
+{
+    UpgradeRun::Tick tick = UpgradeRun::Tick::Again;
+    QString error;
+    QStringList log;
+};
+
+// Drives the states as the window's timer does, without the window.
+RunOutcome runUpgrade(const OldUser &user)
+{
+    RunOutcome outcome;
+    UpgradeRun run({user.name, user.encrypted(), user.encrypted() ? user.key() : QByteArray()},
+                   [&outcome](const QString &line) { outcome.log.append(line); });
+    for (int tick = 0; tick < 10 && outcome.tick == UpgradeRun::Tick::Again; ++tick)
+        outcome.tick = run.Timer1Tick(&outcome.error);
+    return outcome;
+}
+
+// Records in several months (the first file holds one dated years later: the file decides the
+// order), Korean texts including extended Hangul, and months without any file.
+OldUser sampleUser(const QString &version, const QString &password)
+{
+    OldUser user;
+    user.version = version;
+    user.password = password;
+    user.months[{1980, 1}] = {test::scheduleLines(1, u"첫 일정"_s, u"1980-01-03"_s),
+                              test::scheduleLines(2, u"먼 훗날"_s, u"2020-05-05"_s)};
+    user.months[{2001, 3}] = {test::scheduleLines(3, u"똠방각하 뷁 갂"_s, u"2001-03-09"_s)};
+    user.months[{2029, 12}] = {test::scheduleLines(7, u"a"_s, u"2029-12-01"_s),
+                               test::scheduleLines(8, u"b"_s, u"2029-12-31"_s),
+                               test::scheduleLines(9, u"c"_s, u"2029-12-15"_s)};
+    user.missingMonths = {{1995, 6}, {2010, 1}};
+    return user;
+}
+
+QStringList monthFilesLeft(const ProgramFolderFixture &fx, const QString &user)
+{
+    QStringList months = QDir(fx.path(u"users/"_s + user + u"/schedules"_s)).entryList(QDir::Files);
+    months.removeIf([](const QString &name) { return !QRegularExpression(u"^\\d{6}\\.dwsd$"_s).match(name).hasMatch(); });
+    return months;
+}
+
+} // namespace
+
+class TestUpgradeConversions : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void versionLine_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("crlf") << QByteArray("#g#\r\n10000\r\n2\r\n") << QByteArray("#g#\r\n10300\r\n2\r\n");
+        QTest::newRow("lf and cr ends become crlf")
+            << QByteArray("#g#\n10000\r3\n\n") << QByteArray("#g#\r\n10300\r\n3\r\n\r\n");
+        QTest::newRow("no end after the last line")
+            << QByteArray("#g#\r\n10000\r\nlast") << QByteArray("#g#\r\n10300\r\nlast\r\n");
+        QTest::newRow("two lines only") << QByteArray("#g#\r\n10000") << QByteArray("#g#\r\n10300\r\n");
+        QTest::newRow("bytes past ascii kept as they are")
+            << QByteArray("#g#\r\n10000\r\n\x8c\x63\x94\xee\xff\xfe\r\n")
+            << QByteArray("#g#\r\n10300\r\n\x8c\x63\x94\xee\xff\xfe\r\n");
+        QTest::newRow("one line") << QByteArray("#g#\r\n") << QByteArray();
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+    void versionLine()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, expected);
+        const auto result = withVersionLine(file, "10300");
+        QCOMPARE(result.has_value(), !expected.isEmpty());
+        if (result)
+            QCOMPARE(*result, expected);
+    }
+
+    void monthFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("count"); // -1: damaged
+        QTest::addColumn<QByteArray>("records");
+        const QByteArray record = linesToBytes(test::scheduleLines(5, u"x"_s, u"2001-03-09"_s));
+        QByteArray lfRecord = record;
+        lfRecord.replace("\r\n", "\n");
+        QTest::newRow("one record") << "#schedule data#\r\n10000\r\n1\r\n" + record << 1 << record;
+        QTest::newRow("lf ends") << "#schedule data#\n10000\n1\n" + lfRecord << 1 << record;
+        QTest::newRow("empty lines after the records")
+            << "#schedule data#\r\n10000\r\n1\r\n" + record + "\r\n\r\n" << 1 << record;
+        QTest::newRow("no records") << QByteArray("#schedule data#\r\n10000\r\n0\r\n") << 0 << QByteArray();
+        QTest::newRow("a line past the count")
+            << "#schedule data#\r\n10000\r\n1\r\n" + record + "6\r\n" << -1 << QByteArray();
+        QTest::newRow("fewer lines than the count")
+            << "#schedule data#\r\n10000\r\n2\r\n" + record << -1 << QByteArray();
+        QTest::newRow("count not a number") << "#schedule data#\r\n10000\r\n1a\r\n" + record << -1 << QByteArray();
+        QTest::newRow("no count line") << QByteArray("#schedule data#\r\n10000\r\n") << -1 << QByteArray();
+    }
+    void monthFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, count);
+        QFETCH(QByteArray, records);
+        QString error;
+        const auto month = parseMonthFile(file, &error);
+        QCOMPARE(month.has_value(), count >= 0);
+        if (!month) {
+            QVERIFY(!error.isEmpty());
+            return;
+        }
+        QCOMPARE(month->count, count);
+        QCOMPARE(month->records, records);
+    }
+
+    // The whole folder after the upgrade, byte for byte, from each old version, plain and enciphered.
+    void upgradesEveryVersion_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("withSchedules");
+        for (const QString &version : {u"10000"_s, u"10100"_s, u"10200"_s}) {
+            QTest::addRow("%s plain", qPrintable(version)) << version << QString() << true;
+            QTest::addRow("%s enciphered", qPrintable(version)) << version << u"비밀번호12"_s << true;
+        }
+        QTest::newRow("10100 without schedules") << u"10100"_s << QString() << false;
+    }
+    void upgradesEveryVersion()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, password);
+        QFETCH(bool, withSchedules);
+        ProgramFolderFixture fx;
+        OldUser user = sampleUser(version, password);
+        if (!withSchedules)
+            user.months.clear();
+        test::writeOldUser(fx, user);
+
+        const RunOutcome outcome = runUpgrade(user);
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(outcome.tick, UpgradeRun::Tick::Done);
+        const auto files = test::userFiles(fx, user.name);
+        const auto expected = test::expectedUpgradedFiles(fx, user);
+        QCOMPARE(files.keys(), expected.keys());
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            QVERIFY2(files.value(it.key()) == it.value(), qPrintable(it.key()));
+        if (!withSchedules)
+            QCOMPARE(files.value(u"schedules/schedules.dwsd"_s), QByteArray("#schedule data#\r\n10300\r\n0\r\n"));
+
+        // The planner's stores read what the upgrade wrote.
+        ScheduleTable table;
+        SchClass store(-1, -1, user.name, user.encrypted(), user.key(), false, table, 10300);
+        QVERIFY(store.LoadSchedules());
+        QCOMPARE(table.month(2020, 5).count(), withSchedules ? 1 : 0);
+        QCOMPARE(table.month(2029, 12).count(), withSchedules ? 3 : 0);
+        SchRepClass repeat(-1, -1, user.name, user.encrypted(), user.key(), false);
+        QVERIFY(repeat.isLoaded());
+        QCOMPARE(repeat.GetRepeatCount(), version == u"10200" ? 1 : 0);
+
+        // Each conversion the version asks for ran once, in order, each year of the month files logged.
+        const int firstStep = version == u"10000" ? 1 : version == u"10100" ? 2 : 3;
+        for (int step = 1; step <= 3; ++step) {
+            const QString text = u"* 일정 데이터 : v 1.0%1.00로의 업그레이드 시작."_s.arg(step);
+            QCOMPARE(outcome.log.count(text), step >= firstStep ? 1 : 0);
+        }
+        QCOMPARE(outcome.log.count(u" - 2001년 일정 데이터 로드 완료."_s), 1);
+        QCOMPARE(outcome.log.count(u" - 2001년 일정 데이터 업그레이드 완료."_s), 3 - firstStep);
+        QCOMPARE(outcome.log.last(), u"업그레이드 완료!"_s);
+    }
+
+    // A repeat file the user has already is theirs: the template never replaces it.
+    void repeatFileIsNeverReplacedByTheTemplate()
+    {
+        ProgramFolderFixture fx;
+        OldUser user = sampleUser(u"10100"_s, u"pw"_s);
+        test::writeOldUser(fx, user);
+        const QByteArray own = test::oldRepeatFile(user);
+        fx.writeBytes(u"users/kim/schedules/repeat.dwsd"_s, own);
+
+        QCOMPARE(runUpgrade(user).tick, UpgradeRun::Tick::Done);
+        QCOMPARE(fx.readBytes(u"users/kim/schedules/repeat.dwsd"_s), own);
+    }
+
+    // A stop in the merge keeps every schedule; running again finishes the job.
+    void interruptedMergeThenRerunLosesNothing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("password");
+        for (const QString &fault : {u"merged file not writable"_s, u"damaged month file"_s, u"stopped while deleting"_s}) {
+            QTest::addRow("%s, plain", qPrintable(fault)) << fault << QString();
+            QTest::addRow("%s, enciphered", qPrintable(fault)) << fault << u"열쇠"_s;
+        }
+    }
+    void interruptedMergeThenRerunLosesNothing()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, password);
+        ProgramFolderFixture fx;
+        const OldUser user = sampleUser(u"10000"_s, password);
+        test::writeOldUser(fx, user);
+        const QString merged = fx.path(u"users/kim/schedules/schedules.dwsd"_s);
+        const QString month2001 = u"users/kim/schedules/200103.dwsd"_s;
+        const QByteArray goodMonth = fx.readBytes(month2001);
+        const int monthFiles = monthFilesLeft(fx, user.name).size();
+        const QByteArray damaged = "#schedule data#\r\n10000\r\nthree\r\n";
+
+        if (fault == u"stopped while deleting") {
+            // The merged file was written and the month files from 2001 on were not deleted yet.
+            const auto before = test::userFiles(fx, user.name);
+            QCOMPARE(runUpgrade(user).tick, UpgradeRun::Tick::Done);
+            fx.writeLines(u"users/kim/profile.dwd"_s, linesFromBytes(before.value(u"profile.dwd"_s)));
+            for (auto it = before.begin(); it != before.end(); ++it) {
+                if (it.key().startsWith(u"schedules/20"_s) && !fx.readBytes(u"users/kim/"_s + it.key()).size())
+                    fx.writeBytes(u"users/kim/"_s + it.key(), it.value());
+            }
+        } else {
+            if (fault == u"merged file not writable")
+                QVERIFY(QDir().mkpath(merged + u"/blocked"_s));
+            else
+                fx.writeBytes(month2001, user.encrypted() ? encipherBytes(damaged, user.key(), CipherRule::Schedules)
+                                                          : damaged);
+            const RunOutcome failed = runUpgrade(user);
+            QCOMPARE(failed.tick, UpgradeRun::Tick::Failed);
+            QVERIFY(!failed.error.isEmpty());
+            // Nothing deleted, no merged file, and the profile still names the old version.
+            QCOMPARE(monthFilesLeft(fx, user.name).size(), monthFiles);
+            QVERIFY(!QFileInfo(merged).isFile());
+            QCOMPARE(fx.readLines(u"users/kim/profile.dwd"_s).value(1), u"10000"_s);
+            if (fault == u"merged file not writable")
+                QVERIFY(QDir(merged).removeRecursively());
+            else
+                fx.writeBytes(month2001, goodMonth);
+        }
+
+        const RunOutcome rerun = runUpgrade(user);
+        QCOMPARE(rerun.error, QString());
+        QCOMPARE(rerun.tick, UpgradeRun::Tick::Done);
+        QCOMPARE(test::userFiles(fx, user.name), test::expectedUpgradedFiles(fx, user));
+    }
+
+    // A month file beside a merged file that lacks its schedules: neither is the whole truth, so
+    // nothing is deleted or replaced.
+    void monthFileWithOtherSchedulesBesideMergedFileIsRefused()
+    {
+        ProgramFolderFixture fx;
+        const OldUser user = sampleUser(u"10200"_s, QString());
+        test::writeOldUser(fx, user);
+        const QStringList stray = QStringList{u"#schedule data#"_s, u"10300"_s, u"1"_s}
+                                  + test::scheduleLines(99, u"다른 일정"_s, u"2005-05-05"_s);
+        fx.writeLines(u"users/kim/schedules/schedules.dwsd"_s, stray);
+        const auto before = test::userFiles(fx, user.name);
+
+        const RunOutcome outcome = runUpgrade(user);
+        QCOMPARE(outcome.tick, UpgradeRun::Tick::Failed);
+        QVERIFY(outcome.error.contains(u"schedules.dwsd"_s));
+        const auto after = test::userFiles(fx, user.name);
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (it.key().startsWith(u"schedules/"_s))
+                QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+        }
+    }
+
+    void refusesVersionsItCannotUpgrade_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("current") << u"10300"_s << u"해당 사용자 데이터 버전은 이미 최신 버전입니다."_s;
+        QTest::newRow("between") << u"10250"_s << unknownVersionMessage(u"10250");
+        QTest::newRow("newer") << u"10400"_s << unknownVersionMessage(u"10400");
+        QTest::newRow("empty") << QString() << unknownVersionMessage(u"");
+    }
+    void refusesVersionsItCannotUpgrade()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, message);
+        ProgramFolderFixture fx;
+        OldUser user = sampleUser(version, QString());
+        test::writeOldUser(fx, user);
+        const auto before = test::userFiles(fx, user.name);
+
+        const RunOutcome outcome = runUpgrade(user);
+        QCOMPARE(outcome.tick, UpgradeRun::Tick::Failed);
+        QCOMPARE(outcome.error, message);
+        QCOMPARE(test::userFiles(fx, user.name), before);
+    }
+
+    void backupMakesANewFolderEveryRun()
+    {
+        ProgramFolderFixture fx;
+        const OldUser user = sampleUser(u"10100"_s, QString());
+        test::writeOldUser(fx, user);
+        fx.writeBytes(u"users/kim/.hidden"_s, "h");
+        QDir().mkpath(fx.path(u"users/kim/empty"_s));
+        const auto first = test::userFiles(fx, user.name);
+
+        const BackupResult one = backupUserFolder(user.name);
+        QVERIFY2(one.ok, qPrintable(one.error));
+        QCOMPARE(one.folder, fx.path(u"upgrade_backup/kim"_s));
+        fx.writeBytes(u"users/kim/profile.dwd"_s, "changed after the first backup");
+        const BackupResult two = backupUserFolder(user.name);
+        QVERIFY2(two.ok, qPrintable(two.error));
+        QCOMPARE(two.folder, fx.path(u"upgrade_backup/kim (2)"_s));
+
+        const auto filesUnder = [&fx](const QString &folder) {
+            return test::userFiles(fx, u"../upgrade_backup/"_s + folder);
+        };
+        QCOMPARE(filesUnder(u"kim"_s), first);
+        QCOMPARE(filesUnder(u"kim (2)"_s), test::userFiles(fx, user.name));
+        QVERIFY(QFileInfo(fx.path(u"upgrade_backup/kim/empty"_s)).isDir());
+
+        // A copy that fails part way leaves no folder that could pass for a backup.
+        QVERIFY(QFile::link(fx.path(u"nowhere"_s), fx.path(u"users/kim/dangling"_s)));
+        const BackupResult three = backupUserFolder(user.name);
+        QVERIFY(!three.ok);
+        QCOMPARE(QDir(fx.path(u"upgrade_backup"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{u"kim"_s, u"kim (2)"_s}));
+    }
+
+    void userNamesAreCheckedBeforeTheyBecomePaths_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent") << u".."_s;
+        QTest::newRow("slash") << u"../kim"_s;
+        QTest::newRow("backslash") << u"a\\b"_s;
+        QTest::newRow("empty") << QString();
+        QTest::newRow("control") << u"a\tb"_s;
+    }
+    void userNamesAreCheckedBeforeTheyBecomePaths()
+    {
+        QFETCH(QString, name);
+        ProgramFolderFixture fx;
+        test::writeOldUser(fx, sampleUser(u"10000"_s, QString()));
+        QStringList lines;
+        const StoreResult read = readUpgradeProfile(name, lines);
+        QVERIFY(!read.ok());
+        QVERIFY(lines.isEmpty());
+        QVERIFY(!backupUserFolder(name).ok);
+        QVERIFY(!QFileInfo::exists(fx.path(u"upgrade_backup"_s)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpgradeConversions)
+#include "tst_conversions.moc"
