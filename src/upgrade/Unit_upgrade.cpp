@@ -91,8 +91,8 @@ void TForm_upgrade::buildControls()
 {
     setObjectName(QStringLiteral("Form_upgrade"));
     setWindowTitle(text("Vantrel Dayweave - 사용자 정보 업그레이드"));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(538, 440);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -109,42 +109,42 @@ void TForm_upgrade::buildControls()
     Label15 = label(this, "Label15", text("Data Upgrade v 1.03"), QRect(340, 14, 186, 18));
     Label15->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    Panel1 = panel(this, "Panel1", QRect(8, 42, 240, 390));
-    Label2 = label(Panel1, "Label2", text("사용자 정보 입력"), QRect(10, 8, 220, 18));
+    Panel1 = panel(this, "Panel1", QRect(8, 42, 200, 390));
+    Label2 = label(Panel1, "Label2", text("사용자 정보 입력"), QRect(10, 8, 180, 18));
     makeBlueBold(Label2);
-    GroupBox1 = named(new QGroupBox(text("대상 사용자 선택"), Panel1), "GroupBox1", QRect(8, 32, 224, 170));
-    ListBox1 = named(new QListWidget(GroupBox1), "ListBox1", QRect(10, 24, 204, 136));
-    GroupBox2 = named(new QGroupBox(text("사용자 상세정보"), Panel1), "GroupBox2", QRect(8, 210, 224, 170));
-    label(GroupBox2, "", text("사용자명"), QRect(12, 26, 80, 18));
-    Label9 = label(GroupBox2, "Label9", QString(), QRect(96, 26, 120, 18));
-    label(GroupBox2, "", text("암호화"), QRect(12, 50, 80, 18));
-    Label10 = label(GroupBox2, "Label10", QString(), QRect(96, 50, 120, 18));
-    label(GroupBox2, "", text("→ 비밀번호 입력"), QRect(12, 74, 200, 18));
-    Edit1 = named(new QLineEdit(GroupBox2), "Edit1", QRect(24, 96, 188, 24));
+    GroupBox1 = named(new QGroupBox(text("대상 사용자 선택"), Panel1), "GroupBox1", QRect(8, 32, 184, 170));
+    ListBox1 = named(new QListWidget(GroupBox1), "ListBox1", QRect(10, 24, 164, 136));
+    GroupBox2 = named(new QGroupBox(text("사용자 상세정보"), Panel1), "GroupBox2", QRect(8, 210, 184, 170));
+    label(GroupBox2, "", text("사용자명"), QRect(12, 26, 70, 18));
+    Label9 = label(GroupBox2, "Label9", QString(), QRect(86, 26, 90, 18));
+    label(GroupBox2, "", text("암호화"), QRect(12, 50, 70, 18));
+    Label10 = label(GroupBox2, "Label10", QString(), QRect(86, 50, 90, 18));
+    label(GroupBox2, "", text("→ 비밀번호 입력"), QRect(12, 74, 160, 18));
+    Edit1 = named(new QLineEdit(GroupBox2), "Edit1", QRect(24, 96, 148, 24));
     Edit1->setEchoMode(QLineEdit::Password);
     Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     // The planner's password boxes take at most 30 characters: no longer password can exist.
     Edit1->setMaxLength(kPasswordLength);
     Edit1->setEnabled(false);
-    label(GroupBox2, "", text("데이터 버전"), QRect(12, 136, 80, 18));
-    Label11 = label(GroupBox2, "Label11", QString(), QRect(96, 136, 120, 18));
+    label(GroupBox2, "", text("데이터 버전"), QRect(12, 136, 70, 18));
+    Label11 = label(GroupBox2, "Label11", QString(), QRect(86, 136, 90, 18));
 
-    Panel2 = panel(this, "Panel2", QRect(256, 42, 274, 390));
-    Label8 = label(Panel2, "Label8", text("사용자 정보 업그레이드"), QRect(10, 8, 254, 18));
+    Panel2 = panel(this, "Panel2", QRect(216, 42, 314, 390));
+    Label8 = label(Panel2, "Label8", text("사용자 정보 업그레이드"), QRect(10, 8, 294, 18));
     makeBlueBold(Label8);
     Label12 = label(Panel2, "Label12", text("업그레이드 데이터 버전"), QRect(10, 34, 150, 18));
-    Label13 = label(Panel2, "Label13", text("v 1.03.00"), QRect(166, 34, 98, 18));
-    Button1 = named(new QPushButton(text("업그레이드 시작"), Panel2), "Button1", QRect(10, 60, 254, 30));
+    Label13 = label(Panel2, "Label13", text("v 1.03.00"), QRect(166, 34, 138, 18));
+    Button1 = named(new QPushButton(text("업그레이드 시작"), Panel2), "Button1", QRect(10, 60, 294, 30));
     CheckBox1 = named(new QCheckBox(text("데이터 백업 건너뛰기(오류 발생시만 사용)"), Panel2), "CheckBox1",
-                      QRect(10, 96, 254, 20));
+                      QRect(10, 96, 294, 20));
     Label14 = label(Panel2, "Label14", text("진행상황"), QRect(10, 124, 100, 18));
-    Memo1 = named(new QPlainTextEdit(Panel2), "Memo1", QRect(10, 144, 254, 200));
+    Memo1 = named(new QPlainTextEdit(Panel2), "Memo1", QRect(10, 144, 294, 200));
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setPlainText(text("### Vantrel Dayweave - 사용자 정보 업그레이드 ###"));
-    Button2 = named(new QPushButton(text("종료"), Panel2), "Button2", QRect(172, 352, 92, 28));
+    Button2 = named(new QPushButton(text("종료"), Panel2), "Button2", QRect(212, 352, 92, 28));
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -3,8 +3,11 @@
 //
 //   dayweave_screenshots [output folder]     (default: ./screenshots)
 
+#include "Unit_upgrade.h"
 #include "app/startup.h"
 #include "fixture.h"
+#include "liftmessages.h"
+#include "olduser.h"
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/mainwindowart.h"
@@ -219,6 +222,39 @@ bool saveViewPages(TForm2 &main, const QString &out)
     return ok;
 }
 
+// The upgrade program's window with a user of an older data version chosen, then after its run.
+bool saveUpgradeWindow(dw::test::ProgramFolderFixture &folder, const QString &out)
+{
+    dw::test::OldUser lee;
+    lee.name = u"lee"_s;
+    lee.version = u"10100"_s;
+    lee.password = u"secret"_s;
+    lee.months[{2009, 7}] = {dw::test::scheduleLines(1, u"여름 휴가"_s, u"2009-07-20"_s)};
+    dw::test::writeOldUser(folder, lee);
+    dw::lift::setMessageHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::Ok;
+    });
+    bool ok = true;
+    {
+        TForm_upgrade upgrade;
+        upgrade.show();
+        auto *users = upgrade.findChild<QListWidget *>(u"ListBox1"_s);
+        users->setCurrentItem(users->findItems(lee.name, Qt::MatchExactly).value(0));
+        upgrade.findChild<QLineEdit *>(u"Edit1"_s)->setText(lee.password);
+        QApplication::processEvents();
+        ok &= save(upgrade.grab(), out, u"upgrade"_s);
+        upgrade.Button1Click();
+        upgrade.Timer2Timer();
+        for (int tick = 0; tick < 8 && upgrade.upgradeStep() < 3; ++tick)
+            upgrade.Timer1Timer();
+        upgrade.Timer1Timer();
+        QApplication::processEvents();
+        ok &= save(upgrade.grab(), out, u"upgrade-done"_s);
+    }
+    dw::lift::setMessageHandler({});
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -323,5 +359,6 @@ int main(int argc, char **argv)
     }
 
     delete Form2;
+    ok &= saveUpgradeWindow(folder, out);
     return ok ? 0 : 1;
 }
