@@ -1,6 +1,6 @@
 #include "dayviewpage.h"
 
-#include "RichEditClass.h"
+#include "ui/RichEditClass.h"
 #include "Unit2.h"
 #include "dayviewwidgets.h"
 #include "ui/itemspanel.h"

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "mainwindow/RichEditClass.h"
+#include "ui/RichEditClass.h"
 #include "richtext/rtfreader.h"
 #include "richtextcheck.h"
 #include "text/codec.h"
