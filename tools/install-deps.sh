@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  fonts-nanum qt6-translations-l10n
+  fonts-nanum qt6-translations-l10n adwaita-icon-theme
   unrtf
   python3 openssl
   xvfb xauth

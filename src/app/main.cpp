@@ -20,6 +20,7 @@ int main(int argc, char *argv[])
     // when the last visible window goes to the tray.
     QApplication::setQuitOnLastWindowClosed(false);
     dw::app::installFontSubstitutions();
+    dw::app::installIconFallback();
     dw::app::installHintTiming();
 
     int code = 0;

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -87,6 +88,24 @@ bool installKoreanTranslations()
 void installFontSubstitutions()
 {
     QFont::insertSubstitution(QStringLiteral("돋움"), QStringLiteral("NanumGothic"));
+}
+
+void installIconFallback()
+{
+    const QString adwaita = QStringLiteral("Adwaita");
+    // Some platforms (offscreen, a bare X server) search only the resources.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString &dir :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory)) {
+        if (!paths.contains(dir))
+            paths.append(dir);
+    }
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setFallbackThemeName(adwaita);
+    // Without a desktop (or on one without an icon theme) Qt names no theme, or one with no icons.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == u"hicolor")
+        QIcon::setThemeName(adwaita);
 }
 
 PlannerApplication::PlannerApplication(int &argc, char **argv) : QApplication(argc, argv) {}

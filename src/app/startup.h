@@ -30,6 +30,8 @@ bool passSingleInstanceTest(const QStringList &arguments, SingleInstanceLock &lo
 bool installKoreanTranslations();
 
 void installFontSubstitutions();
+// Toolbar pictures come from the desktop's icon theme, else from Debian's Adwaita icons.
+void installIconFallback();
 
 // Hints (tool tips) of every window appear without delay.
 void installHintTiming();

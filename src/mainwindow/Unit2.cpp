@@ -4,6 +4,7 @@
 #include "dayviewpage.h"
 #include "homepage.h"
 #include "mainwindowart.h"
+#include "editor/Unit4.h"
 #include "online/Unit11.h"
 #include "settings/Unit10.h"
 #include "store/annclass.h"
@@ -221,12 +222,30 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     // One application-wide filter: the bars' mouse moves, the client area's size and the
     // application's quit, which must get past this window's close.
     qApp->installEventFilter(this);
+    dw::ui::registerMainWindow(this);
+    // A fresh schedule dialog for every add and every edit; each frees itself after it closes.
+    m_addDialogOpener = [](int scheduleId, const QDate &date) {
+        auto *dialog = new TForm4;
+        dialog->EditMode = 0;
+        dialog->ScheduleId = scheduleId;
+        dialog->setStartDate(date);
+        dialog->open();
+    };
+    m_editDialogOpener = [](const QStringList &record, int originalYear, int originalMonth) {
+        const auto lines = dw::ScheduleRecord::fromLines(record, 0);
+        if (!lines)
+            return;
+        auto *dialog = new TForm4;
+        dialog->presetRecord(*lines, originalYear, originalMonth);
+        dialog->open();
+    };
     FormCreate();
 }
 
 TForm2::~TForm2()
 {
     qApp->removeEventFilter(this);
+    dw::ui::unregisterMainWindow(this);
     // A welcome window that never came on screen goes with this window.
     delete std::exchange(m_welcome, nullptr).data();
     if (Form2 == this)

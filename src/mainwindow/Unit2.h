@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/mainwindowlink.h"
+
 #include <QColor>
 #include <QDate>
 #include <QImage>
@@ -31,7 +33,7 @@ class RotatedImage;
 
 // The planner's main window. The login window creates it once after the login; it lives until the
 // program ends and closing it only hides it to the tray.
-class TForm2 : public QWidget
+class TForm2 : public QWidget, public dw::ui::MainWindowLink
 {
     Q_OBJECT
 public:
@@ -94,6 +96,11 @@ public:
     // The views page shows its day page next time it is shown.
     void showDayPage();
     ViewsPage *viewsPage() const { return m_views; }
+
+    // What the secondary windows reach through the main-window link.
+    bool isMainWindowVisible() const override { return isVisible(); }
+    void refreshVisiblePanel() override { RefreshVisiblePanel(); }
+    void setLastSavedDate(const QDate &date) override { LastSavedDate = date; }
 
     // Page buttons.
     void FlatButton1Click();

@@ -12,11 +12,11 @@ FileDialogHandler &handler()
 }
 } // namespace
 
-QString getOpenFileName(QWidget *parent, const QString &filter)
+QString getOpenFileName(QWidget *parent, const QString &filter, const QString &title)
 {
     if (handler())
         return handler()(false, filter);
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
 }
 
 QString getSaveFileName(QWidget *parent, const QString &filter)

@@ -12,7 +12,7 @@ namespace dw::ui {
 // ("서식 있는 텍스트 파일 (*.rtf);;텍스트 파일 (*.txt)"); an empty result means cancelled.
 using FileDialogHandler = std::function<QString(bool save, const QString &filter)>;
 
-QString getOpenFileName(QWidget *parent, const QString &filter);
+QString getOpenFileName(QWidget *parent, const QString &filter, const QString &title = QString());
 QString getSaveFileName(QWidget *parent, const QString &filter);
 
 // Installs a handler for tests; an empty handler restores the real dialogs.

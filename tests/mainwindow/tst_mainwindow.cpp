@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "editor/Unit4.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/clockhands.h"
 #include "settings/Unit10.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -107,6 +109,16 @@ private:
     }
 
     QStringList m_messages;
+
+    static QList<TForm4 *> scheduleDialogs()
+    {
+        QList<TForm4 *> found;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<TForm4 *>(w))
+                found.append(dialog);
+        }
+        return found;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -347,6 +359,7 @@ private Q_SLOTS:
         logIn({});
         TForm2 form;
         form.NextScheduleId = 5;
+        form.LastSavedDate = QDate(2010, 4, 21);
         QTest::mouseClick(child<QToolButton>(form, u"FlatButton8"_s), Qt::LeftButton);
         QCOMPARE(form.NextScheduleId, 6);
         QCOMPARE(m_folder->readLines(u"users/kim/profile.dwd"_s).value(2), u"6"_s);
@@ -356,6 +369,19 @@ private Q_SLOTS:
         QCOMPARE(profile.value(2), u"7"_s);
         QCOMPARE(profile.value(3), u"kim"_s); // the rest of the profile is written back as it was
         QCOMPARE(profile.size(), 10);
+
+        // Each press opened its own add dialog on the last saved date, with the id it used up.
+        QList<int> ids;
+        const QList<TForm4 *> dialogs = scheduleDialogs();
+        for (TForm4 *dialog : dialogs) {
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->EditMode, 0);
+            QCOMPARE(child<QDateEdit>(*dialog, u"DateTimePicker1"_s)->date(), QDate(2010, 4, 21));
+            ids.append(dialog->ScheduleId);
+        }
+        qDeleteAll(dialogs);
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(ids, (QList<int>{5, 6}));
     }
 
     void failedIdWriteIsShown()
@@ -371,6 +397,7 @@ private Q_SLOTS:
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(!m_messages.first().isEmpty());
         m_messages.clear();
+        qDeleteAll(scheduleDialogs());
     }
 
     void quitFromTheTrayClosesTheLoginWindow()

@@ -5,6 +5,7 @@
 
 #include "Unit_upgrade.h"
 #include "app/startup.h"
+#include "editor/Unit4.h"
 #include "fixture.h"
 #include "liftmessages.h"
 #include "olduser.h"
@@ -14,6 +15,7 @@
 #include "online/Unit11.h"
 #include "settings/Unit10.h"
 #include "settings/Unit9.h"
+#include "store/groups.h"
 #include "store/profile.h"
 #include "store/scheduletable.h"
 #include "text/programfolder.h"
@@ -22,6 +24,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCheckBox>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -68,6 +74,21 @@ void writeSampleUser(dw::test::ProgramFolderFixture &folder)
     state.Profiles[dw::ProfileMotto] = u"하루하루를 소중하게"_s;
     state.Profiles[dw::ProfileBackgroundMode] = u"1"_s;
     dw::SaveProfile(state);
+
+    // A second group with a school timetable: 국어, 수학, 영어 through the week, lunch at 12:00.
+    state.GroupNames = {u"일반"_s, u"학교"_s};
+    state.GroupTimetableFlags = {u"0"_s, u"1"_s};
+    state.DetailGroupLists[1] = {u"국어"_s, u"수학"_s, u"영어"_s};
+    QStringList timetable = dw::TimetableDefault();
+    timetable[dw::TimetableLunchOn] = u"1"_s;
+    for (int i = 0; i < 7 * dw::kTimetablePeriods; ++i)
+        timetable.append(QString());
+    for (int day = 1; day <= 5; ++day) {
+        for (int period = 1; period <= 6; ++period)
+            timetable[dw::timetableCellLine(day, period)] = QString::number((day + period) % 3);
+    }
+    state.TimetableLists[1] = timetable;
+    dw::WriteGroupFiles(state);
 
     const QDate today = QDate::currentDate();
     QStringList schedules = {u"#schedule data#"_s, u"10300"_s, u"8"_s};
@@ -255,6 +276,46 @@ bool saveUpgradeWindow(dw::test::ProgramFolderFixture &folder, const QString &ou
     return ok;
 }
 
+// The schedule dialog from the add entry, one picture per tab, filled as a user would.
+bool saveScheduleDialog(TForm2 &main, const QString &out)
+{
+    main.FlatButton8Click();
+    TForm4 *dialog = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<TForm4 *>(w); found && found->isVisible())
+            dialog = found;
+    }
+    if (!dialog) {
+        std::printf("FAILED the add entry opened no schedule dialog\n");
+        return false;
+    }
+    dialog->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"수학 보충 수업 준비"_s);
+    dialog->findChild<QLineEdit *>(u"Edit3"_s)->setText(u"https://example.org/수업자료"_s);
+    dialog->findChild<QCheckBox *>(u"CheckBox2"_s)->click();
+    dialog->findChild<QComboBox *>(u"ComboBox3"_s)->setCurrentIndex(1);
+    dialog->findChild<QSlider *>(u"TrackBar1"_s)->setValue(3);
+    dialog->findChild<QSlider *>(u"TrackBar2"_s)->setValue(30);
+    auto *details = dialog->findChild<QTextEdit *>(u"RichEdit1"_s);
+    details->setHtml(u"<p><b>준비물</b>: 교과서, 공책</p><ul><li>3단원 복습</li><li>문제집 20쪽까지</li></ul>"_s);
+    QApplication::processEvents();
+    bool ok = save(dialog->grab(), out, u"schedule-dialog-normal"_s);
+
+    dialog->presetGroup(u"학교"_s);
+    dialog->presetDetailGroup(u"수학"_s);
+    dialog->showOptimisedTab();
+    QApplication::processEvents();
+    ok &= save(dialog->grab(), out, u"schedule-dialog-timetable"_s);
+
+    auto *tabs = dialog->findChild<QTabWidget *>(u"PageControl1"_s);
+    tabs->setCurrentIndex(2);
+    dialog->findChild<QCheckBox *>(u"CheckBox5"_s)->click();
+    dialog->findChild<QCheckBox *>(u"CheckBox7"_s)->click();
+    QApplication::processEvents();
+    ok &= save(dialog->grab(), out, u"schedule-dialog-repeat"_s);
+    delete dialog;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -263,6 +324,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     dw::app::installFontSubstitutions();
+    dw::app::installIconFallback();
 
     const QString out = QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"screenshots"_s).absolutePath();
     QDir().mkpath(out);
@@ -331,6 +393,8 @@ int main(int argc, char **argv)
     QApplication::processEvents();
     ok &= save(tray->grab(), out, u"tray-menu"_s);
     tray->hide();
+
+    ok &= saveScheduleDialog(main, out);
 
     // Both bars shrunk, as they are 3.5 seconds after the last touch with MainPanelHide "1".
     main.FlatButton1Click();
