@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+
 using namespace dw;
 
 class TextTest : public QObject
@@ -19,6 +21,8 @@ private Q_SLOTS:
     void firstCharacterNotInCp949();
     void splitLines_data();
     void splitLines();
+    void lineCursorAtBlockEdges_data();
+    void lineCursorAtBlockEdges();
     void writeLines();
     void unchangedLinesKeepTheirBytes_data();
     void unchangedLinesKeepTheirBytes();
@@ -106,6 +110,64 @@ void TextTest::splitLines()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QCOMPARE(linesFromBytes(bytes), lines);
+}
+
+// The cursor looks at 64 bytes at a time; these lines put their ends on and around the edges.
+// Each expected entry is "<length of a line of x>:<its end>", the end one of crlf, lf, cr, none.
+void TextTest::lineCursorAtBlockEdges_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("CR LF split by the edge") << QStringList{u"63:crlf"_qs, u"1:none"_qs};
+    QTest::newRow("CR LF just before the edge") << QStringList{u"62:crlf"_qs, u"5:lf"_qs};
+    QTest::newRow("lone CR as a block's last byte") << QStringList{u"63:cr"_qs, u"2:lf"_qs};
+    QTest::newRow("lone LF as a block's first byte") << QStringList{u"64:lf"_qs, u"0:cr"_qs, u"10:crlf"_qs};
+    QTest::newRow("LF CR across the edge is two ends") << QStringList{u"63:lf"_qs, u"0:cr"_qs, u"3:none"_qs};
+    QTest::newRow("CR as the very last byte") << QStringList{u"70:cr"_qs};
+    QTest::newRow("CR LF as the very last bytes of a block-long text") << QStringList{u"62:crlf"_qs};
+    QTest::newRow("no line end, longer than a block") << QStringList{u"100:none"_qs};
+    QTest::newRow("lines longer than a block") << QStringList{u"200:crlf"_qs, u"130:lf"_qs, u"1:crlf"_qs};
+    QStringList empties;
+    for (int i = 0; i < 70; ++i)
+        empties << (i % 3 == 0 ? u"0:lf"_qs : u"0:crlf"_qs);
+    QTest::newRow("empty lines over several blocks") << empties;
+}
+
+void TextTest::lineCursorAtBlockEdges()
+{
+    QFETCH(QStringList, lines);
+    QByteArray bytes;
+    for (const QString &spec : lines) {
+        const QStringList parts = spec.split(u':');
+        bytes += QByteArray(parts[0].toInt(), 'x');
+        bytes += parts[1] == u"crlf" ? "\r\n" : parts[1] == u"lf" ? "\n" : parts[1] == u"cr" ? "\r" : "";
+    }
+
+    LineCursor cursor(bytes);
+    QStringList got;
+    QByteArrayView line;
+    bool crlf = false;
+    while (cursor.next(line, crlf)) {
+        const qsizetype after = line.data() + line.size() - bytes.constData();
+        const QString kind = after == bytes.size() ? u"none"_qs
+                             : crlf                ? u"crlf"_qs
+                             : bytes[after] == '\n' ? u"lf"_qs
+                                                   : u"cr"_qs;
+        QCOMPARE(line.count('x'), line.size());
+        got << QString::number(line.size()) + u':' + kind;
+    }
+    QCOMPARE(got, lines);
+
+    // Taken twenty at a time, as the schedule loaders do, the same lines come out.
+    LineCursor batch(bytes);
+    std::array<QByteArrayView, 20> taken;
+    qsizetype total = 0;
+    for (int n; (n = batch.take(taken.data(), int(taken.size()), crlf)) > 0;) {
+        for (int i = 0; i < n; ++i)
+            QCOMPARE(taken[i].size(), lines[total + i].section(u':', 0, 0).toInt());
+        total += n;
+    }
+    QCOMPARE(total, lines.size());
+    QCOMPARE(batch.offset(), bytes.size());
 }
 
 void TextTest::writeLines()

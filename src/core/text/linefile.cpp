@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace dw {
 
 QStringList splitLines(QStringView text)
@@ -52,6 +56,45 @@ QByteArray linesToBytes(const QStringList &lines)
         text += u"\r\n";
     }
     return toCp949(text);
+}
+
+void LineCursor::load(qsizetype block)
+{
+    m_block = block;
+    quint64 cr = 0;
+    quint64 lf = 0;
+    const char *p = m_begin + block;
+    const qsizetype n = qMin(kBlock, m_size - block);
+#ifdef __SSE2__
+    if (n == kBlock) {
+        const __m128i crs = _mm_set1_epi8('\r');
+        const __m128i lfs = _mm_set1_epi8('\n');
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
+            cr |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
+            lf |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << (16 * k);
+        }
+    } else
+#endif
+    {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (p[i] == '\r')
+                cr |= quint64(1) << i;
+            else if (p[i] == '\n')
+                lf |= quint64(1) << i;
+        }
+    }
+    // A CR at the block's end pairs with an LF at the next block's start.
+    const bool crBefore = block > 0 && p[-1] == '\r';
+    const bool lfAfter = block + kBlock < m_size && p[kBlock] == '\n';
+    const quint64 lfAfterCr = lf & ((cr << 1) | (crBefore ? 1 : 0));
+    m_pairs = cr & ((lf >> 1) | (lfAfter ? quint64(1) << 63 : 0));
+    m_ends = cr | (lf & ~lfAfterCr);
+}
+
+int LineCursor::take(QByteArrayView *lines, int n, bool &allEndInCrLf)
+{
+    return step(lines, n, allEndInCrLf);
 }
 
 std::optional<QByteArray> readFileBytes(const QString &path, QString *error)

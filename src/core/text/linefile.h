@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <bit>
 #include <optional>
 
 namespace dw {
@@ -21,36 +22,69 @@ QStringList linesFromBytes(QByteArrayView bytes);
 QByteArray linesToBytes(const QStringList &lines);
 
 // Lines end at CR LF, a lone LF or a lone CR, as everywhere else; a last line without an end is
-// still a line.
+// still a line. The line ends of 64 bytes at a time are found at once as a bit mask (with SSE2,
+// sixteen bytes per comparison): schedule lines are a few bytes long, and a byte-by-byte search
+// spent most of a large load here.
 class LineCursor final
 {
 public:
-    explicit LineCursor(QByteArrayView bytes) : m_begin(bytes.data()), m_p(m_begin), m_end(m_p + bytes.size()) {}
+    explicit LineCursor(QByteArrayView bytes) : m_begin(bytes.data()), m_size(bytes.size()) { load(0); }
 
-    bool next(QByteArrayView &line, bool &endsInCrLf)
-    {
-        if (m_p == m_end)
-            return false;
-        const char *start = m_p;
-        while (m_p < m_end && *m_p != '\r' && *m_p != '\n')
-            ++m_p;
-        line = QByteArrayView(start, m_p - start);
-        endsInCrLf = false;
-        if (m_p < m_end) {
-            if (*m_p == '\r' && m_p + 1 < m_end && m_p[1] == '\n') {
-                endsInCrLf = true;
-                ++m_p;
-            }
-            ++m_p;
-        }
-        return true;
-    }
-    qsizetype offset() const { return m_p - m_begin; }
+    bool next(QByteArrayView &line, bool &endsInCrLf) { return step(&line, 1, endsInCrLf) == 1; }
+    // The next `n` lines at once (a schedule record's 20): how many there were, and whether every
+    // one of them ended in CR LF. Out of line, so that its loop keeps its state in registers.
+    int take(QByteArrayView *lines, int n, bool &allEndInCrLf);
+    qsizetype offset() const { return m_pos; }
 
 private:
+    static constexpr qsizetype kBlock = 64;
+    // Marks the first byte of every line end within the block starting at `block`, and which of them
+    // are the CR of a CR LF (whose LF may lie in the next block).
+    void load(qsizetype block);
+    int step(QByteArrayView *lines, int n, bool &allEndInCrLf)
+    {
+        // Kept in locals through the loop, where the compiler can hold them in registers.
+        qsizetype pos = m_pos;
+        qsizetype block = m_block;
+        quint64 ends = m_ends;
+        quint64 pairs = m_pairs;
+        quint64 clean = 1;
+        int taken = 0;
+        while (taken < n && pos < m_size) {
+            while (ends == 0 && block + kBlock < m_size) {
+                load(block + kBlock);
+                block = m_block;
+                ends = m_ends;
+                pairs = m_pairs;
+            }
+            if (ends == 0) {
+                // The last line, without an end.
+                lines[taken++] = QByteArrayView(m_begin + pos, m_size - pos);
+                clean = 0;
+                pos = m_size;
+                break;
+            }
+            const int bit = std::countr_zero(ends);
+            const qsizetype end = block + bit;
+            lines[taken++] = QByteArrayView(m_begin + pos, end - pos);
+            const quint64 crlf = (pairs >> bit) & 1;
+            clean &= crlf;
+            pos = end + 1 + qsizetype(crlf);
+            ends &= ends - 1;
+        }
+        m_pos = pos;
+        m_ends = ends;
+        m_pairs = pairs;
+        allEndInCrLf = clean != 0;
+        return taken;
+    }
+
     const char *m_begin;
-    const char *m_p;
-    const char *m_end;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+    qsizetype m_block = 0;
+    quint64 m_ends = 0;
+    quint64 m_pairs = 0;
 };
 
 // Whole-file read. On failure returns nullopt and sets error to a readable reason.
