@@ -82,6 +82,37 @@ Rec periodRec(int id, const char *date, const char *name, const char *period, co
     return r;
 }
 
+// A record that takes exactly `bytes` bytes in the file (its name padded with x), so that the
+// months of a test end at chosen positions of the 40-byte key.
+Rec sized(int id, const char *date, int bytes)
+{
+    Rec r = rec(id, date, "");
+    const qsizetype bare = linesToBytes(r.lines()).size();
+    Q_ASSERT(bytes >= bare);
+    r.name = QString(bytes - bare, u'x');
+    return r;
+}
+
+// Same records, day numbers and done flags in every month and outside the table.
+void compareTables(const ScheduleTable &got, const ScheduleTable &expected)
+{
+    auto same = [](const MonthList &a, const MonthList &b) {
+        if (a.bytes() != b.bytes() || a.count() != b.count())
+            return false;
+        for (int i = 0; i < a.count(); ++i) {
+            if (a.day(i) != b.day(i) || a.isDone(i) != b.isDone(i) || a.recordBytes(i) != b.recordBytes(i))
+                return false;
+        }
+        return true;
+    };
+    for (int year = kFirstYear; year <= kLastYear; ++year) {
+        for (int month = 1; month <= 12; ++month)
+            QVERIFY2(same(got.month(year, month), expected.month(year, month)),
+                     qPrintable(QStringLiteral("%1-%2").arg(year).arg(month)));
+    }
+    QVERIFY(same(got.outOfRange, expected.outOfRange));
+}
+
 QString S(const char *text)
 {
     return QString::fromUtf8(text);
@@ -234,6 +265,55 @@ private Q_SLOTS:
         QFile::remove(fx->path(kFile));
         QVERIFY(s.SaveSchedules());
         QCOMPARE(fx->readBytes(kFile), stored);
+        QVERIFY(reported.isEmpty());
+    }
+
+    // Months are written one after another, enciphered through a buffer smaller than the file:
+    // the bytes must be those of the file enciphered whole, wherever a month or the buffer ends.
+    void savedBytes_data()
+    {
+        QTest::addColumn<QList<Rec>>("records"); // in month order, as the file keeps them
+        QTest::addColumn<bool>("encrypted");
+        QList<Rec> longMonth;
+        for (int i = 0; i < 800; ++i) // about 77 KB in one month, more than the 64 KiB buffer
+            longMonth << sized(i + 1, "2009-07-15", 97);
+        longMonth << sized(900, "2009-08-01", 81);
+        const QList<std::pair<const char *, QList<Rec>>> tables{
+            {"no records", {}},
+            {"months of 79, 80 and 81 bytes with empty months between",
+             {sized(1, "2009-01-05", 79), sized(2, "2009-03-05", 80), sized(3, "2010-07-05", 81)}},
+            {"one month of 119, 120 and 121 bytes",
+             {sized(1, "2009-07-01", 119), sized(2, "2009-07-02", 120), sized(3, "2009-07-03", 121)}},
+            {"first and last months of the table, then one outside",
+             {sized(1, "1980-01-01", 99), sized(2, "2029-12-31", 100), sized(3, "2030-01-01", 101)}},
+            {"a month longer than the buffer", longMonth},
+        };
+        for (const auto &[name, records] : tables) {
+            QTest::addRow("%s, plain", name) << records << false;
+            QTest::addRow("%s, enciphered", name) << records << true;
+        }
+    }
+    void savedBytes()
+    {
+        QFETCH(QList<Rec>, records);
+        QFETCH(bool, encrypted);
+        const QByteArray plain = linesToBytes(fileLines(records));
+        const QByteArray expected = encrypted ? encipherBytes(plain, kKey, CipherRule::Schedules) : plain;
+        fx->writeBytes(kFile, expected);
+        QVERIFY(store(-1, -1, encrypted).LoadSchedules());
+
+        // Months that still share the loaded bytes.
+        QFile::remove(fx->path(kFile));
+        QVERIFY(store(-1, -1, encrypted).SaveSchedules());
+        QCOMPARE(fx->readBytes(kFile), expected);
+
+        // A month that holds bytes of its own after an edit, between months that do not.
+        if (!records.isEmpty()) {
+            const auto date = ScheduleRecord::fromLines(records.first().lines(), 0)->dateParts().value();
+            QVERIFY(store(date[0], date[1], encrypted).SetScheduleGroup(-1, records.first().id.toInt(),
+                                                                      records.first().group));
+            QCOMPARE(fx->readBytes(kFile), expected);
+        }
         QVERIFY(reported.isEmpty());
     }
 
@@ -599,28 +679,34 @@ private Q_SLOTS:
     void changeDateMovesRecord_data()
     {
         QTest::addColumn<QString>("newDate");
-        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("year");
+        QTest::addColumn<int>("month"); // 0: outside the table
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("to a later month: before its records") << "2009-08-20" << 8 << L({"moved", "august"});
-        QTest::newRow("to an earlier month: after its records") << "2009-06-20" << 6 << L({"june", "moved"});
-        QTest::newRow("same month") << "2009-07-30" << 7 << L({"moved", "stays"});
+        QTest::newRow("to a later month: before its records") << "2009-08-20" << 2009 << 8 << L({"moved", "august"});
+        QTest::newRow("to an earlier month: after its records") << "2009-06-20" << 2009 << 6 << L({"june", "moved"});
+        QTest::newRow("to an earlier year") << "1999-06-20" << 1999 << 6 << L({"1999", "moved"});
+        QTest::newRow("same month") << "2009-07-30" << 2009 << 7 << L({"moved", "stays"});
+        QTest::newRow("outside the table: before the records kept there") << "2030-01-05" << 0 << 0
+                                                                           << L({"moved", "outside"});
+        QTest::newRow("not a date: outside the table") << "2009-7-5" << 0 << 0 << L({"moved", "outside"});
     }
     void changeDateMovesRecord()
     {
         QFETCH(QString, newDate);
+        QFETCH(int, year);
         QFETCH(int, month);
         QFETCH(QStringList, expected);
-        loadFile({rec(1, "2009-06-01", "june"), rec(2, "2009-07-05", "moved"), rec(3, "2009-07-06", "stays"),
-                  rec(4, "2009-08-01", "august")});
+        loadFile({rec(9, "1999-06-01", "1999"), rec(1, "2009-06-01", "june"), rec(2, "2009-07-05", "moved"),
+                  rec(3, "2009-07-06", "stays"), rec(4, "2009-08-01", "august"), rec(5, "2031-01-01", "outside")});
         QVERIFY(store(2009, 7).ChangeScheduleDate(5, 0, newDate));
-        QCOMPARE(names(table->month(2009, month)), expected);
+        QCOMPARE(names(month ? table->month(year, month) : table->outOfRange), expected);
         if (month != 7)
             QCOMPARE(names(table->month(2009, 7)), L({"stays"}));
 
+        // The table is the one a reload of the saved file gives.
         ScheduleTable reread;
         QVERIFY(parseSchedulesFile(fx->readBytes(kFile), reread));
-        for (int m = 6; m <= 8; ++m)
-            QCOMPARE(reread.month(2009, m).bytes(), table->month(2009, m).bytes());
+        compareTables(*table, reread);
     }
 
     void templateLoads()

@@ -86,7 +86,7 @@ QString timeText(const MonthList &list, int index)
 
 } // namespace
 
-bool parseSchedulesFile(QByteArrayView plain, ScheduleTable &into, QString *error)
+bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *error)
 {
     into.clear();
     LineCursor cursor(plain);
@@ -101,82 +101,153 @@ bool parseSchedulesFile(QByteArrayView plain, ScheduleTable &into, QString *erro
     if (!count || *count < 0)
         return fail(error, QStringLiteral("the record count of the schedules file is not a number"));
 
-    // First pass: find every record and its month, so that each month list is allocated once.
+    // First pass: find every record, its month, day and done flag, so that each month list is
+    // allocated once and nothing is searched twice. Records follow one another, so each ends where
+    // the next begins.
     struct Found
     {
         qsizetype begin;
-        qsizetype end;
-        int slot;
-        int rebuilt; // index into `rebuilt` when the record's line ends were not all CR LF
+        qint16 slot; // kOutside for the records kept aside
+        qint8 day;
+        bool done;
+        bool clean; // every line ends in CR LF
+
+        MonthList::RecordInfo info(qsizetype monthBegin) const
+        {
+            return MonthList::RecordInfo{quint32(begin - monthBegin), day, done};
+        }
     };
-    std::vector<Found> found;
-    found.reserve(size_t(qMin<qsizetype>(*count, plain.size() / (2 * ScheduleRecord::kLines) + 1)));
-    std::vector<QByteArray> rebuilt;
     constexpr int kSlots = ScheduleTable::kYears * 12 + 1; // the last one is outOfRange
-    std::vector<qsizetype> bytesPerSlot(kSlots, 0);
-    std::vector<int> recordsPerSlot(kSlots, 0);
+    constexpr qint16 kOutside = kSlots - 1;
+    std::vector<Found> found;
+    // The count is not trusted for sizes: each record needs at least 40 bytes of line ends.
+    found.reserve(size_t(qMin<qsizetype>(*count, plain.size() / (2 * ScheduleRecord::kLines) + 1)));
+    struct Slot
+    {
+        qsizetype bytes = 0;
+        qsizetype records = 0;
+        qsizetype first = -1; // offset of its first record in the file
+        qsizetype end = -1;   // end of its last record
+        bool contiguous = true;
+    };
+    std::vector<Slot> slots(kSlots);
+    std::array<QByteArrayView, ScheduleRecord::kLines> lines;
     for (int r = 0; r < *count; ++r) {
         const qsizetype begin = cursor.offset();
-        std::array<QByteArrayView, ScheduleRecord::kLines> lines;
         bool clean = true;
-        for (int i = 0; i < ScheduleRecord::kLines; ++i) {
-            if (!cursor.next(lines[i], crlf))
-                return fail(error, QStringLiteral("the schedules file holds fewer records than its count"));
-            clean = clean && crlf;
-        }
-        Found f{begin, cursor.offset(), slotOf(lines[ScheduleRecord::Date]), -1};
-        if (!clean) {
-            QByteArray normal;
-            for (const QByteArrayView &l : lines) {
-                normal.append(l);
-                normal.append("\r\n");
-            }
-            f.rebuilt = int(rebuilt.size());
-            rebuilt.push_back(normal);
-        }
-        const int slot = f.slot < 0 ? kSlots - 1 : f.slot;
-        bytesPerSlot[slot] += f.rebuilt < 0 ? f.end - f.begin : rebuilt[f.rebuilt].size();
-        ++recordsPerSlot[slot];
-        found.push_back(f);
+        if (cursor.take(lines.data(), ScheduleRecord::kLines, clean) != ScheduleRecord::kLines)
+            return fail(error, QStringLiteral("the schedules file holds fewer records than its count"));
+        const int slotIndex = slotOf(lines[ScheduleRecord::Date]);
+        const qint16 slot = slotIndex < 0 ? kOutside : qint16(slotIndex);
+        const MonthList::RecordInfo info = MonthList::info(0, lines[ScheduleRecord::Date], lines[ScheduleRecord::Done]);
+        found.push_back(Found{begin, slot, info.day, info.done, clean});
+        Slot &s = slots[size_t(slot)];
+        const qsizetype end = cursor.offset();
+        if (s.records == 0)
+            s.first = begin;
+        else if (s.end != begin)
+            s.contiguous = false;
+        s.contiguous = s.contiguous && clean;
+        s.end = end;
+        ++s.records;
+        s.bytes += end - begin;
     }
+    const qsizetype recordsEnd = cursor.offset();
     // Records past the count would be dropped by the next save: such a file is damaged, not short.
     while (cursor.next(line, crlf)) {
         if (!line.isEmpty())
             return fail(error, QStringLiteral("the schedules file holds more lines than its count"));
     }
 
+    // Second pass: a month whose records lie together in the file, as every file this program wrote
+    // has them, keeps pointing into the file's bytes; the others get their records copied.
+    std::vector<QList<MonthList::RecordInfo>> infos(kSlots);
+    std::vector<MonthList::RecordInfo *> next(kSlots, nullptr);
     for (int slot = 0; slot < kSlots; ++slot) {
-        if (recordsPerSlot[slot])
-            slotList(into, slot == kSlots - 1 ? -1 : slot).reserve(recordsPerSlot[slot], bytesPerSlot[slot]);
+        const Slot &s = slots[size_t(slot)];
+        if (s.records == 0)
+            continue;
+        if (s.contiguous) {
+            infos[size_t(slot)].resize(s.records);
+            next[size_t(slot)] = infos[size_t(slot)].data();
+        } else {
+            slotList(into, slot == kOutside ? -1 : slot).reserve(s.records, s.bytes);
+        }
     }
-    for (const Found &f : found) {
-        const QByteArrayView bytes = f.rebuilt < 0 ? plain.sliced(f.begin, f.end - f.begin)
-                                                   : QByteArrayView(rebuilt[f.rebuilt]);
-        slotList(into, f.slot).appendEncoded(bytes);
+    for (size_t r = 0; r < found.size(); ++r) {
+        const Found &f = found[r];
+        const Slot &s = slots[size_t(f.slot)];
+        if (s.contiguous) {
+            *next[size_t(f.slot)]++ = f.info(s.first);
+            continue;
+        }
+        const qsizetype end = r + 1 < found.size() ? found[r + 1].begin : recordsEnd;
+        MonthList &list = slotList(into, f.slot == kOutside ? -1 : f.slot);
+        if (f.clean) {
+            list.appendEncoded(QByteArrayView(plain).sliced(f.begin, end - f.begin), f.info(f.begin));
+        } else {
+            // Line ends other than CR LF: the record is kept with CR LF, as the next save writes it.
+            QByteArray normal;
+            LineCursor again(QByteArrayView(plain).sliced(f.begin, end - f.begin));
+            for (int i = 0; i < ScheduleRecord::kLines && again.next(line, crlf); ++i) {
+                normal.append(line);
+                normal.append("\r\n");
+            }
+            list.appendEncoded(normal, f.info(f.begin));
+        }
+    }
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const Slot &s = slots[size_t(slot)];
+        if (s.records > 0 && s.contiguous)
+            slotList(into, slot == kOutside ? -1 : slot)
+                .adopt(plain, s.first, s.end - s.first, std::move(infos[size_t(slot)]));
     }
     return true;
 }
 
-QByteArray schedulesFileBytes(const ScheduleTable &table, int dataVersion)
+bool parseSchedulesFile(QByteArrayView plain, ScheduleTable &into, QString *error)
+{
+    return parseSchedulesFile(plain.toByteArray(), into, error);
+}
+
+namespace {
+
+QByteArray headerBytes(qsizetype total, int dataVersion)
+{
+    return kMarker.toByteArray() + "\r\n" + QByteArray::number(dataVersion) + "\r\n" + QByteArray::number(total)
+           + "\r\n";
+}
+
+// Hands the file's pieces in order to `write`, which may stop the walk by returning false.
+template<typename Write>
+bool writeSchedulesFile(const ScheduleTable &table, int dataVersion, Write write)
 {
     qsizetype total = table.outOfRange.count();
-    qsizetype size = table.outOfRange.bytes().size();
-    for (int year = kFirstYear; year <= kLastYear; ++year) {
-        for (int month = 1; month <= 12; ++month) {
-            total += table.month(year, month).count();
-            size += table.month(year, month).bytes().size();
-        }
-    }
-    const QByteArray header = kMarker.toByteArray() + "\r\n" + QByteArray::number(dataVersion) + "\r\n"
-                              + QByteArray::number(total) + "\r\n";
-    QByteArray bytes;
-    bytes.reserve(header.size() + size);
-    bytes.append(header);
     for (int year = kFirstYear; year <= kLastYear; ++year) {
         for (int month = 1; month <= 12; ++month)
-            bytes.append(table.month(year, month).bytes());
+            total += table.month(year, month).count();
     }
-    bytes.append(table.outOfRange.bytes());
+    if (!write(headerBytes(total, dataVersion)))
+        return false;
+    for (int year = kFirstYear; year <= kLastYear; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            const QByteArrayView bytes = table.month(year, month).bytes();
+            if (!bytes.isEmpty() && !write(bytes))
+                return false;
+        }
+    }
+    return table.outOfRange.bytes().isEmpty() || write(table.outOfRange.bytes());
+}
+
+} // namespace
+
+QByteArray schedulesFileBytes(const ScheduleTable &table, int dataVersion)
+{
+    QByteArray bytes;
+    writeSchedulesFile(table, dataVersion, [&bytes](QByteArrayView piece) {
+        bytes.append(piece);
+        return true;
+    });
     return bytes;
 }
 
@@ -211,24 +282,22 @@ bool SchClass::LoadSchedules()
         ShowScheduleFileError(kFileDamaged);
         return false;
     }
-    auto raw = readFileBytes(*path, &m_error);
-    if (!raw) {
+    auto bytes = readFileBytes(*path, &m_error);
+    if (!bytes) {
         ShowScheduleFileError(kFileDamaged);
         return false;
     }
-    QByteArray plain;
     if (m_encrypted) {
         if (m_key.size() < kKeyLength) {
             m_error = QStringLiteral("the schedule key is too short");
             ShowScheduleFileError(kFileDamaged);
             return false;
         }
-        plain = decipherBytes(*raw, m_key, CipherRule::Schedules);
-    } else {
-        plain = std::move(*raw);
+        // In place: the bytes just read are the only copy of the file in memory.
+        char *data = bytes->data();
+        decipherAt(data, data, bytes->size(), m_key, CipherRule::Schedules, 0);
     }
-    raw.reset();
-    if (!applyLoaded(std::move(plain))) {
+    if (!applyLoaded(std::move(*bytes))) {
         ShowScheduleFileError(kFileDamaged);
         return false;
     }
@@ -243,6 +312,7 @@ bool SchClass::applyLoaded(QByteArray plain)
     fresh->loaded = true;
     m_table = std::move(*fresh);
     m_work = std::move(plain);
+    m_saved.reset();
     m_loaded = true;
     return true;
 }
@@ -263,14 +333,19 @@ bool SchClass::SaveSchedules()
         report(QStringLiteral("일정 파일을 저장하지 못했습니다.\n") + m_error);
         return false;
     }
-    QByteArray plain = schedulesFileBytes(m_table, m_dataVersion);
-    const bool written = writeFileAtomic(
-        *path, m_encrypted ? encipherBytes(plain, m_key, CipherRule::Schedules) : plain, &m_error);
-    if (!written) {
+    // Each month's bytes go straight into the file (through a small buffer when enciphered): no
+    // copy of the whole file is built.
+    AtomicFile file(*path);
+    CipherWriter writer(file, m_encrypted ? QByteArrayView(m_key) : QByteArrayView(), CipherRule::Schedules);
+    writeSchedulesFile(m_table, m_dataVersion, [&writer](QByteArrayView piece) { return writer.write(piece); });
+    if (!file.commit(&m_error)) {
         report(QStringLiteral("일정 파일을 저장하지 못했습니다.\n") + *path + QStringLiteral("\n") + m_error);
         return false;
     }
-    m_work = std::move(plain);
+    // What was written, should the work list be asked for: the months share their bytes with the
+    // table until one of them changes.
+    m_work.clear();
+    m_saved = std::make_unique<ScheduleTable>(m_table);
     return true;
 }
 
@@ -552,23 +627,41 @@ bool SchClass::SetScheduleGroup(int day, int number, const QString &group)
 
 bool SchClass::ChangeScheduleDate(int day, int number, const QString &date)
 {
-    if (!setField(day, number, ScheduleRecord::Date, date))
+    if (!guard())
         return false;
-    // The saved bytes are what a reload would read: parse them again rather than read the file back.
-    // The old table goes first, so that two full tables never sit in memory; should the parse
-    // fail, the table is left unloaded and is never saved over the file just written.
-    m_table.clear();
-    if (!parseSchedulesFile(m_work, m_table, &m_error)) {
-        ShowScheduleFileError(kFileDamaged);
+    const int index = findForEdit(day, number);
+    if (index < 0)
         return false;
-    }
-    m_table.loaded = true;
+    ScheduleRecord record = current()->record(index);
+    record[ScheduleRecord::Date] = date;
+    const MonthList before = *current();
+    current()->replace(index, record);
+    // The file keeps the record where it was; only the table follows the new date.
+    if (!commit(before))
+        return false;
+
+    // Where a reload of the file just written would put it: the file lists the months in calendar
+    // order and the records outside the table last, so the record comes before the new month's own
+    // records when its old month lies earlier, and after them when it lies later.
+    const int from = (m_year - kFirstYear) * 12 + m_month - 1;
+    const int to = slotOf(current()->lineBytes(index, ScheduleRecord::Date));
+    if (to == from)
+        return true;
+    MonthList &target = slotList(m_table, to);
+    const bool earlier = to < 0 || from < to;
+    target.insertEncoded(earlier ? 0 : target.count(), current()->recordBytes(index));
+    current()->remove(index);
     return true;
 }
 
 QStringList SchClass::workList() const
 {
-    return linesFromBytes(m_work);
+    return linesFromBytes(workBytes());
+}
+
+QByteArray SchClass::workBytes() const
+{
+    return m_saved ? schedulesFileBytes(*m_saved, m_dataVersion) : m_work;
 }
 
 } // namespace dw

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace dw {
@@ -29,7 +30,9 @@ struct ScheduleListRow
 
 // The schedules file as bytes: header, then every month's records in calendar order, then the
 // records whose date lies outside the table. Parsing fills a fresh table and fails on a wrong
-// marker, a count that is not a number, or fewer lines than the count promises.
+// marker, a count that is not a number, or fewer lines than the count promises. The table's months
+// keep pointing into `plain` (shared, not copied) until they are changed.
+bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *error = nullptr);
 bool parseSchedulesFile(QByteArrayView plain, ScheduleTable &into, QString *error = nullptr);
 QByteArray schedulesFileBytes(const ScheduleTable &table, int dataVersion);
 
@@ -89,12 +92,12 @@ public:
     // Day -1 finds the record by id; any other day by its position among all records of that day.
     bool SetScheduleDone(int day, int number, int value);
     bool SetScheduleGroup(int day, int number, const QString &group);
-    // Also moves the record to the month of its new date, as a reload of the saved file would.
+    // Also moves the record to the month of its new date, where a reload of the saved file would put it.
     bool ChangeScheduleDate(int day, int number, const QString &date);
 
     // The file's lines as last loaded or saved (the backup copies them).
     QStringList workList() const;
-    QByteArrayView workBytes() const { return m_work; }
+    QByteArray workBytes() const;
     bool isLoaded() const { return m_loaded; }
     QString errorText() const { return m_error; }
 
@@ -115,7 +118,9 @@ private:
     QString schedulesFolder() const;
     std::optional<QString> filePath() const; // nullopt for a user name that is no folder name
 
+    // The file's bytes as loaded, or after a save the table as it was written (its months shared).
     QByteArray m_work;
+    std::unique_ptr<ScheduleTable> m_saved;
     QString m_user;
     QByteArray m_key;
     bool m_encrypted;

@@ -97,7 +97,7 @@ bool SchRepClass::LoadRepeatSchedules()
         return false;
     }
     QString readError;
-    const auto stored = readFileBytes(*path, &readError);
+    auto stored = readFileBytes(*path, &readError);
     if (!stored) {
         m_error = readError;
         return false;
@@ -106,7 +106,11 @@ bool SchRepClass::LoadRepeatSchedules()
         m_error = QStringLiteral("schedule key shorter than %1 characters").arg(kKeyLength);
         return false;
     }
-    const QByteArray plain = m_encrypted ? decipherBytes(*stored, m_key, CipherRule::Schedules) : *stored;
+    if (m_encrypted) {
+        char *bytes = stored->data();
+        decipherAt(bytes, bytes, stored->size(), m_key, CipherRule::Schedules, 0);
+    }
+    const QByteArray plain = std::move(*stored);
 
     // Parsed into locals and put in place only when the whole file was read: a failed load leaves
     // the object empty, and an empty object refuses to save over the user's file.
@@ -125,36 +129,45 @@ bool SchRepClass::LoadRepeatSchedules()
         return false;
     }
 
-    MonthList records;
+    // The records keep pointing into the file's bytes unless a line end must be mended.
+    QList<MonthList::RecordInfo> infos;
     QList<Rule> rules;
     // The count is not trusted for sizes: each record needs at least 40 bytes of line ends.
     const qsizetype expected = qMin<qsizetype>(*count, plain.size() / (2 * ScheduleRecord::kLines) + 1);
-    records.reserve(expected, plain.size());
+    infos.reserve(expected);
     rules.reserve(expected);
+    const qsizetype first = cursor.offset();
+    bool allClean = true;
     std::array<QByteArrayView, ScheduleRecord::kLines> lines;
     for (int r = 0; r < *count; ++r) {
         const qsizetype begin = cursor.offset();
-        bool clean = true;
-        for (auto &line : lines) {
-            if (!cursor.next(line, crlf)) {
-                m_error = QStringLiteral("repeat file: %1 records promised, fewer present").arg(*count);
-                return false;
-            }
-            clean = clean && crlf;
+        if (cursor.take(lines.data(), ScheduleRecord::kLines, crlf) != ScheduleRecord::kLines) {
+            m_error = QStringLiteral("repeat file: %1 records promised, fewer present").arg(*count);
+            return false;
         }
+        allClean = allClean && crlf;
         rules.append(parseRule([&](int field) { return lines[field]; }));
-        if (clean) {
-            records.appendEncoded(QByteArrayView(plain).sliced(begin, cursor.offset() - begin));
-        } else {
-            QByteArray normal;
-            for (const QByteArrayView &line : lines)
-                appendLine(normal, line);
-            records.appendEncoded(normal);
-        }
+        infos.append(MonthList::info(begin - first, lines[ScheduleRecord::Date], lines[ScheduleRecord::Done]));
     }
+    const qsizetype recordsEnd = cursor.offset();
     QByteArray trailing;
     for (QByteArrayView line; cursor.next(line, crlf);)
         appendLine(trailing, line);
+
+    MonthList records;
+    if (allClean) {
+        records.adopt(plain, first, recordsEnd - first, std::move(infos));
+    } else {
+        records.reserve(infos.size(), recordsEnd - first);
+        LineCursor again(QByteArrayView(plain).sliced(first, recordsEnd - first));
+        for (const MonthList::RecordInfo &info : std::as_const(infos)) {
+            QByteArray normal;
+            QByteArrayView line;
+            for (int i = 0; i < ScheduleRecord::kLines && again.next(line, crlf); ++i)
+                appendLine(normal, line);
+            records.appendEncoded(normal, info);
+        }
+    }
 
     m_version = version.toByteArray();
     m_countLine = countLine.toByteArray();
@@ -165,16 +178,23 @@ bool SchRepClass::LoadRepeatSchedules()
     return true;
 }
 
+template<typename Write>
+bool SchRepClass::writeFile(Write write) const
+{
+    QByteArray header;
+    appendLine(header, kMarker);
+    appendLine(header, m_version);
+    appendLine(header, m_countLine);
+    return write(header) && write(m_records.bytes()) && write(m_trailing);
+}
+
 QByteArray SchRepClass::fileBytes() const
 {
     QByteArray bytes;
-    bytes.reserve(kMarker.size() + m_version.size() + m_countLine.size() + 6 + m_records.bytes().size()
-                  + m_trailing.size());
-    appendLine(bytes, kMarker);
-    appendLine(bytes, m_version);
-    appendLine(bytes, m_countLine);
-    bytes.append(m_records.bytes());
-    bytes.append(m_trailing);
+    writeFile([&bytes](QByteArrayView piece) {
+        bytes.append(piece);
+        return true;
+    });
     return bytes;
 }
 
@@ -194,9 +214,11 @@ bool SchRepClass::SaveRepeatSchedules()
         m_error = invalidUserNameText(m_user);
         return false;
     }
-    const QByteArray plain = fileBytes();
-    const QByteArray bytes = m_encrypted ? encipherBytes(plain, m_key, CipherRule::Schedules) : plain;
-    return writeFileAtomic(*path, bytes, &m_error);
+    // Straight from the records into the file, enciphered through a small buffer: no whole copy.
+    AtomicFile file(*path);
+    CipherWriter writer(file, m_encrypted ? QByteArrayView(m_key) : QByteArrayView(), CipherRule::Schedules);
+    writeFile([&writer](QByteArrayView piece) { return writer.write(piece); });
+    return file.commit(&m_error);
 }
 
 bool SchRepClass::commit(const MonthList &before, const QList<Rule> &rulesBefore)

@@ -90,6 +90,9 @@ private:
     bool fieldOfMatches(int day, int field, QStringList &out, bool includeDone);
     // Saves the edited records; on failure puts `before` back.
     bool commit(const MonthList &before, const QList<Rule> &rulesBefore);
+    // Hands the file's pieces in order to `write`, which may stop the walk by returning false.
+    template<typename Write>
+    bool writeFile(Write write) const;
     QByteArray fileBytes() const;
     std::optional<QString> filePath() const; // nullopt for a user name that is no folder name
 

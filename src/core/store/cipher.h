@@ -2,7 +2,11 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 namespace dw {
+
+class AtomicFile;
 
 // The schedule cipher: each byte plus (or minus) a key character, modulo 256. The key position is
 // the byte's position in the file modulo the rule's period: 40 for the schedules and repeat files,
@@ -11,5 +15,31 @@ enum class CipherRule { Schedules = 40, Details = 32 };
 
 QByteArray encipherBytes(QByteArrayView plain, QByteArrayView key, CipherRule rule);
 QByteArray decipherBytes(QByteArrayView stored, QByteArrayView key, CipherRule rule);
+
+// The same on bytes that stand at `position` in their file; `in` and `out` may be the same memory.
+void encipherAt(const char *in, char *out, qsizetype size, QByteArrayView key, CipherRule rule, qint64 position);
+void decipherAt(const char *in, char *out, qsizetype size, QByteArrayView key, CipherRule rule, qint64 position);
+
+// Writes a file's bytes in pieces into an atomic file, enciphering them on the way through one small
+// buffer when a key is given, so that no enciphered copy of the whole file is ever built. The key
+// position follows the offset in the file across all pieces.
+class CipherWriter final
+{
+public:
+    // An empty key writes the bytes as they are.
+    CipherWriter(AtomicFile &file, QByteArrayView key, CipherRule rule);
+    ~CipherWriter();
+    CipherWriter(const CipherWriter &) = delete;
+    CipherWriter &operator=(const CipherWriter &) = delete;
+
+    bool write(QByteArrayView bytes);
+
+private:
+    AtomicFile &m_file;
+    QByteArray m_key;
+    CipherRule m_rule;
+    qint64 m_position = 0;
+    std::unique_ptr<char[]> m_buffer;
+};
 
 } // namespace dw

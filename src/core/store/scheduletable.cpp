@@ -99,27 +99,16 @@ QByteArrayView lineAt(QByteArrayView record, int field)
 
 } // namespace
 
-int digitsValue(QByteArrayView text)
+MonthList::RecordInfo MonthList::info(qsizetype begin, QByteArrayView dateLine, QByteArrayView doneLine)
 {
-    if (text.isEmpty())
-        return -1;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return -1;
-        // A run of digits too long for an int is not a number either.
-        if (value > (std::numeric_limits<int>::max() - 9) / 10)
-            return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    const int day = dateLine.size() > 8 ? digitsValue(dateLine.sliced(8, qMin<qsizetype>(2, dateLine.size() - 8)))
+                                        : -1;
+    return RecordInfo{quint32(begin), qint8(day), doneLine.size() == 1 && doneLine.front() == '1'};
 }
 
-MonthList::Entry MonthList::describe(QByteArrayView recordBytes, qsizetype begin)
+MonthList::RecordInfo MonthList::describe(QByteArrayView recordBytes, qsizetype begin)
 {
-    const QByteArrayView date = lineAt(recordBytes, ScheduleRecord::Date);
-    const int day = date.size() > 8 ? digitsValue(date.sliced(8, qMin<qsizetype>(2, date.size() - 8))) : -1;
-    return Entry{quint32(begin), qint8(day), lineAt(recordBytes, ScheduleRecord::Done) == "1"};
+    return info(begin, lineAt(recordBytes, ScheduleRecord::Date), lineAt(recordBytes, ScheduleRecord::Done));
 }
 
 QByteArray MonthList::encode(const ScheduleRecord &record)
@@ -132,8 +121,7 @@ QByteArray MonthList::encode(const ScheduleRecord &record)
 
 ScheduleRecord MonthList::record(int index) const
 {
-    const QByteArrayView bytes = QByteArrayView(m_bytes).sliced(m_entries[index].begin,
-                                                               endOf(index) - m_entries[index].begin);
+    const QByteArrayView bytes = recordBytes(index);
     ScheduleRecord record;
     qsizetype pos = 0;
     for (int i = 0; i < ScheduleRecord::kLines && pos < bytes.size(); ++i) {
@@ -147,8 +135,7 @@ ScheduleRecord MonthList::record(int index) const
 
 QByteArrayView MonthList::lineBytes(int index, int field) const
 {
-    const qsizetype begin = m_entries[index].begin;
-    return lineAt(QByteArrayView(m_bytes).sliced(begin, endOf(index) - begin), field);
+    return lineAt(recordBytes(index), field);
 }
 
 QString MonthList::line(int index, int field) const
@@ -156,10 +143,45 @@ QString MonthList::line(int index, int field) const
     return fromCp949(lineBytes(index, field));
 }
 
+void MonthList::own()
+{
+    if (m_offset == 0 && m_size == m_bytes.size())
+        return;
+    m_bytes = bytes().toByteArray();
+    m_offset = 0;
+}
+
 void MonthList::appendEncoded(QByteArrayView recordBytes)
 {
-    m_entries.append(describe(recordBytes, m_bytes.size()));
+    insertEncoded(count(), recordBytes);
+}
+
+void MonthList::appendEncoded(QByteArrayView recordBytes, RecordInfo info)
+{
+    own();
+    info.begin = quint32(m_size);
+    m_entries.append(info);
     m_bytes.append(recordBytes);
+    m_size = m_bytes.size();
+}
+
+void MonthList::insertEncoded(int index, QByteArrayView recordBytes)
+{
+    own();
+    const qsizetype begin = index < count() ? qsizetype(m_entries[index].begin) : m_size;
+    m_bytes.insert(begin, recordBytes);
+    m_size = m_bytes.size();
+    m_entries.insert(index, describe(recordBytes, begin));
+    for (qsizetype i = index + 1; i < m_entries.size(); ++i)
+        m_entries[i].begin = quint32(m_entries[i].begin + recordBytes.size());
+}
+
+void MonthList::adopt(const QByteArray &shared, qsizetype offset, qsizetype size, QList<RecordInfo> records)
+{
+    m_bytes = shared;
+    m_offset = offset;
+    m_size = size;
+    m_entries = std::move(records);
 }
 
 void MonthList::append(const ScheduleRecord &record)
@@ -169,10 +191,12 @@ void MonthList::append(const ScheduleRecord &record)
 
 void MonthList::replace(int index, const ScheduleRecord &record)
 {
+    own();
     const QByteArray encoded = encode(record);
     const qsizetype begin = m_entries[index].begin;
     const qsizetype oldSize = endOf(index) - begin;
     m_bytes.replace(begin, oldSize, encoded);
+    m_size = m_bytes.size();
     m_entries[index] = describe(encoded, begin);
     const qsizetype delta = encoded.size() - oldSize;
     for (qsizetype i = index + 1; i < m_entries.size(); ++i)
@@ -181,9 +205,11 @@ void MonthList::replace(int index, const ScheduleRecord &record)
 
 void MonthList::remove(int index)
 {
+    own();
     const qsizetype begin = m_entries[index].begin;
     const qsizetype size = endOf(index) - begin;
     m_bytes.remove(begin, size);
+    m_size = m_bytes.size();
     m_entries.removeAt(index);
     for (qsizetype i = index; i < m_entries.size(); ++i)
         m_entries[i].begin = quint32(m_entries[i].begin - size);
@@ -192,6 +218,8 @@ void MonthList::remove(int index)
 void MonthList::clear()
 {
     m_bytes.clear();
+    m_offset = 0;
+    m_size = 0;
     m_entries.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <limits>
 #include <optional>
 
 namespace dw {
@@ -48,13 +49,38 @@ struct ScheduleRecord
 };
 
 // A field of plain decimal digits as a number; -1 for anything else (empty, signs, spaces).
-int digitsValue(QByteArrayView text);
+// Inline: the loader reads three of them per record.
+inline int digitsValue(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return -1;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        // A run of digits too long for an int is not a number either.
+        if (value > (std::numeric_limits<int>::max() - 9) / 10)
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
 
-// The records of one month, kept as their file bytes (CP949, every line ending in CR LF) in one
-// buffer: a 100k-schedule user stays near the file's size in memory, and saving is a copy.
+// The records of one month, kept as their file bytes (CP949, every line ending in CR LF): a
+// 100k-schedule user stays near the file's size in memory, and saving writes the bytes as they are.
+// After a load a month points into the file's bytes, shared by all months; it takes a copy of its
+// own part the first time it is changed.
 class MonthList final
 {
 public:
+    // What the loader learns about a record while it finds its lines.
+    struct RecordInfo
+    {
+        quint32 begin; // offset within the month; one month's records stay far below 4 GiB
+        qint8 day;     // characters 9-10 of the date line, -1 when they are not a number
+        bool done;     // the done line is "1"
+    };
+
     int count() const { return int(m_entries.size()); }
 
     ScheduleRecord record(int index) const;
@@ -62,7 +88,6 @@ public:
     QByteArrayView lineBytes(int index, int field) const;
     QString line(int index, int field) const;
 
-    // The day of the date line (characters 9-10); -1 when they are not a number.
     int day(int index) const { return m_entries[index].day; }
     bool isDone(int index) const { return m_entries[index].done; }
 
@@ -72,33 +97,45 @@ public:
     void clear();
     void reserve(qsizetype records, qsizetype bytes)
     {
+        own();
         m_entries.reserve(records);
         m_bytes.reserve(bytes);
     }
 
     // All records' bytes in list order, exactly as the file holds them.
-    QByteArrayView bytes() const { return m_bytes; }
+    QByteArrayView bytes() const { return QByteArrayView(m_bytes).sliced(m_offset, m_size); }
+    // One record's bytes: its 20 lines, each ending in CR LF.
+    QByteArrayView recordBytes(int index) const
+    {
+        return bytes().sliced(m_entries[index].begin, endOf(index) - m_entries[index].begin);
+    }
 
     // Adds a record already in file form: 20 lines, each ending in CR LF.
     void appendEncoded(QByteArrayView recordBytes);
+    void insertEncoded(int index, QByteArrayView recordBytes);
+    // Adds a record whose day and done flag are already known (the begin is set here).
+    void appendEncoded(QByteArrayView recordBytes, RecordInfo info);
+    // Makes the list the records that fill `size` bytes from `offset` in `shared` (kept, not copied),
+    // with what the loader found about each; their begins count from `offset`.
+    void adopt(const QByteArray &shared, qsizetype offset, qsizetype size, QList<RecordInfo> records);
 
     static QByteArray encode(const ScheduleRecord &record);
+    // A record's info from its date and done lines.
+    static RecordInfo info(qsizetype begin, QByteArrayView dateLine, QByteArrayView doneLine);
 
 private:
-    struct Entry
-    {
-        quint32 begin; // one month's records stay far below 4 GiB
-        qint8 day;
-        bool done;
-    };
-    static Entry describe(QByteArrayView recordBytes, qsizetype begin);
+    static RecordInfo describe(QByteArrayView recordBytes, qsizetype begin);
     qsizetype endOf(int index) const
     {
-        return index + 1 < m_entries.size() ? qsizetype(m_entries[index + 1].begin) : m_bytes.size();
+        return index + 1 < m_entries.size() ? qsizetype(m_entries[index + 1].begin) : m_size;
     }
+    // Before a change: a month that points into the loaded file takes a copy of its own part.
+    void own();
 
     QByteArray m_bytes;
-    QList<Entry> m_entries;
+    qsizetype m_offset = 0;
+    qsizetype m_size = 0;
+    QList<RecordInfo> m_entries;
 };
 
 class ScheduleTable final
