@@ -1,28 +1,43 @@
-// Times the schedule stores on synthetic users. Each figure stands beside a floor measured in the same
-// run: reading and decoding the same bytes (fromCp949 + split) for loads, writing the same bytes once
-// for saves. Every user is measured in a fresh process, so that its peak memory is its own.
+// Times the schedule stores on synthetic users, each figure beside a floor measured on the same file:
+//  - load: reading the file once into memory (deciphering it in place when enciphered) and one scan
+//    for its line ends, the least any loader must do;
+//  - save, add and date change: one atomic write of the same bytes (temporary file, sync, rename),
+//    the least any save must do.
+// Every user is measured in fresh processes: one for the floors, one for the store. "first" is the
+// first call in its process (the login's load, the first edit after it), "warm" the best of later
+// calls. Peak memory is the process's high-water mark above what it had before the first load.
 
 #include "generator.h"
 
 #include "store/Schedules.h"
 #include "store/Schedules_repeat.h"
-#include "store/cipher.h"
-#include "text/codec.h"
 #include "text/linefile.h"
 #include "text/programfolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace dw;
 
@@ -37,33 +52,30 @@ double peakMiB()
     return double(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
 }
 
-// Best of `runs`, in milliseconds.
+double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double timeMs(const std::function<void()> &run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return msSince(timer);
+}
+
 double bestMs(int runs, const std::function<void(int)> &run)
 {
     double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run(i);
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-    }
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, timeMs([&] { run(i); }));
     return best;
 }
 
-QString fmt(double value, int decimals = 2)
+void put(const char *key, double value)
 {
-    return QString::number(value, 'f', decimals);
-}
-
-double decodeFloor(const QString &path, bool encrypted)
-{
-    return bestMs(kRuns, [&](int) {
-        QByteArray bytes = readFileBytes(path).value_or(QByteArray());
-        if (encrypted)
-            bytes = decipherBytes(bytes, bench::kBenchKey, CipherRule::Schedules);
-        const QStringList lines = splitLines(fromCp949(bytes));
-        Q_ASSERT(!lines.isEmpty());
-    });
+    QTextStream(stdout) << key << ' ' << QString::number(value, 'f', 4) << '\n';
 }
 
 bool fail(const QString &what)
@@ -72,45 +84,141 @@ bool fail(const QString &what)
     return false;
 }
 
+// One read(2) of the whole file into memory that is not cleared first.
+QByteArray readRaw(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st{};
+    QByteArray bytes;
+    if (::fstat(fd, &st) == 0) {
+        bytes = QByteArray(qsizetype(st.st_size), Qt::Uninitialized);
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        bytes.truncate(done);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// The key repeats every 40 bytes; 160 is a whole number of 16-byte vectors.
+void decipherInPlace(QByteArray &bytes, QByteArrayView key)
+{
+    typedef unsigned char V __attribute__((vector_size(16)));
+    constexpr qsizetype kBlock = 160;
+    std::array<V, kBlock / 16> expanded;
+    auto *k = reinterpret_cast<unsigned char *>(expanded.data());
+    for (qsizetype i = 0; i < kBlock; ++i)
+        k[i] = static_cast<unsigned char>(key[i % 40]);
+    auto *p = reinterpret_cast<unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        for (qsizetype v = 0; v < kBlock / 16; ++v) {
+            V d;
+            std::memcpy(&d, p + i + v * 16, 16);
+            d -= expanded[v];
+            std::memcpy(p + i + v * 16, &d, 16);
+        }
+    }
+    for (; i < n; ++i)
+        p[i] = static_cast<unsigned char>(p[i] - k[i % kBlock]);
+}
+
+// One pass over the bytes counting line feeds, sixteen at a time.
+qsizetype countLineFeeds(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0, count = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        count += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
+    }
+#endif
+    for (; i < n; ++i)
+        count += p[i] == '\n';
+    return count;
+}
+
+// Child: the floors of one file, first in this process and then warm.
+int runFloors(const QString &path, bool encrypted)
+{
+    qsizetype lines = 0;
+    auto readAndScan = [&] {
+        QByteArray bytes = readRaw(path);
+        if (encrypted)
+            decipherInPlace(bytes, bench::kBenchKey);
+        lines = countLineFeeds(bytes);
+    };
+    put("read_first", timeMs(readAndScan));
+    if (lines == 0)
+        return 1;
+    put("read_best", bestMs(kRuns, [&](int) { readAndScan(); }));
+
+    const QByteArray stored = readRaw(path);
+    const QString copy = path + QStringLiteral(".floor");
+    // A save replaces a file of about its size; so does the floor.
+    QFile::copy(path, copy);
+    put("write_first", timeMs([&] { writeFileAtomic(copy, stored); }));
+    put("write_best", bestMs(kRuns, [&](int) { writeFileAtomic(copy, stored); }));
+    QFile::remove(copy);
+    return 0;
+}
+
 bool runNormal(const QString &user, bool encrypted)
 {
-    const QString path = userPath(user, QStringLiteral("schedules/schedules.dwsd")).value_or(QString());
-    const double fileMiB = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     const double baseline = peakMiB();
     auto table = std::make_unique<ScheduleTable>();
     auto store = [&](int year, int month) {
         return SchClass(year, month, user, encrypted, bench::kBenchKey, false, *table, 10300);
     };
-
-    // The login's load, then the edits and the month's queries, as the first thing this process does.
-    QElapsedTimer timer;
-    timer.start();
-    if (!store(-1, -1).LoadSchedules())
-        return fail(QStringLiteral("load failed"));
-    double load = double(timer.nsecsElapsed()) / 1e6;
-
     int nextId = 10'000'000;
+    int nextMoved = nextId;
     const QStringList params{QStringLiteral("2015-06-15"), QStringLiteral("1"), QStringLiteral("pm"),
                              QStringLiteral("3"), QStringLiteral("30"), QString(), QString(), QString(),
                              QString(), QString(), QString(), QString()};
-    const double add = bestMs(kRuns, [&](int) {
+    auto add = [&] {
         if (!store(2015, 6).AddScheduleWithDetails(nextId++, 0, QStringLiteral("벤치 일정"), QStringLiteral("일반"),
                                                    QStringLiteral("일반"), 0, 0, QString(), params, "{\\rtf1 }",
                                                    encrypted, bench::kBenchKey))
             fail(QStringLiteral("add failed"));
-    });
-    const double change = bestMs(kRuns, [&](int i) {
-        if (!store(2015, 6).ChangeScheduleDate(-1, 10'000'000 + i, QStringLiteral("2015-07-01")))
+    };
+    // June to July: the record changes month, as most date changes do.
+    auto change = [&] {
+        if (!store(2015, 6).ChangeScheduleDate(-1, nextMoved++, QStringLiteral("2015-07-01")))
             fail(QStringLiteral("date change failed"));
-    });
-
-    const double save = bestMs(kRuns, [&](int) {
+    };
+    auto save = [&] {
         if (!store(-1, -1).SaveSchedules())
             fail(QStringLiteral("save failed"));
-    });
+    };
+
+    // As the login does it, then the first edits after it.
+    bool loaded = false;
+    put("load_first", timeMs([&] { loaded = store(-1, -1).LoadSchedules(); }));
+    if (!loaded)
+        return fail(QStringLiteral("load failed"));
+    put("add_first", timeMs(add));
+    put("change_first", timeMs(change));
+    put("save_first", timeMs(save));
+    put("peak_first", peakMiB() - baseline);
+
+    put("add_best", bestMs(kRuns, [&](int) { add(); }));
+    put("change_best", bestMs(kRuns, [&](int) { change(); }));
+    put("save_best", bestMs(kRuns, [&](int) { save(); }));
+    put("load_best", bestMs(kRuns, [&](int) { store(-1, -1).LoadSchedules(); }));
 
     QStringList out, periods;
-    const double month = bestMs(20, [&](int) {
+    put("month", bestMs(20, [&](int) {
         SchClass s = store(2015, 6);
         s.GetMonthDayCounts(out, false);
         for (int day = 1; day <= 31; ++day) {
@@ -120,54 +228,57 @@ bool runNormal(const QString &user, bool encrypted)
             s.GetDayGroups(day, out, false);
             s.GetDayDoneFlags(day, out);
         }
-    });
-    const double peak = peakMiB() - baseline;
-
-    // Later loads replace a full table; the best of them is the steady figure.
-    load = std::min(load, bestMs(kRuns - 1, [&](int) { store(-1, -1).LoadSchedules(); }));
-    const double loadFloor = decodeFloor(path, encrypted);
-    const QByteArray stored = readFileBytes(path).value_or(QByteArray());
-    const QString copy = path + QStringLiteral(".floor");
-    const double writeFloor = bestMs(kRuns, [&](int) { writeFileAtomic(copy, stored); });
-    QFile::remove(copy);
-
-    QTextStream(stdout) << QStringLiteral("%1  file %2 MiB | load %3 ms (floor %4, x%5) | save %6 ms "
-                                          "(floor %7, x%8) | add %9 ms | date change %10 ms | month %11 ms "
-                                          "(load/%12) | peak +%13 MiB (%14x file)\n")
-                               .arg(encrypted ? QStringLiteral("enc  ") : QStringLiteral("plain"), fmt(fileMiB),
-                                    fmt(load), fmt(loadFloor), fmt(load / loadFloor))
-                               .arg(fmt(save), fmt(writeFloor), fmt(save / writeFloor))
-                               .arg(fmt(add), fmt(change))
-                               .arg(fmt(month, 3), fmt(load / month, 0))
-                               .arg(fmt(peak, 1), fmt(peak / fileMiB, 2));
+    }));
+    put("peak_all", peakMiB() - baseline);
     return true;
 }
 
 bool runRepeat(const QString &user, bool encrypted)
 {
-    const QString path = userPath(user, QStringLiteral("schedules/repeat.dwsd")).value_or(QString());
-    const double fileMiB = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     const double baseline = peakMiB();
-    const double build = bestMs(kRuns, [&](int) {
-        SchRepClass store(2015, 6, user, encrypted, bench::kBenchKey, false);
-        if (!store.isLoaded())
-            fail(QStringLiteral("repeat load failed"));
-    });
+    bool loaded = false;
+    put("build_first", timeMs([&] { loaded = SchRepClass(2015, 6, user, encrypted, bench::kBenchKey, false).isLoaded(); }));
+    if (!loaded)
+        return fail(QStringLiteral("repeat load failed"));
+    put("build_best", bestMs(kRuns, [&](int) { SchRepClass(2015, 6, user, encrypted, bench::kBenchKey, false); }));
     QStringList out;
-    const double year = bestMs(kRuns, [&](int) {
+    put("year", bestMs(kRuns, [&](int) {
         for (int month = 1; month <= 12; ++month) {
             SchRepClass store(2015, month, user, encrypted, bench::kBenchKey, false);
             store.GetMonthDayCounts(out, false);
         }
-    });
-    const double peak = peakMiB() - baseline;
-    const double floor = decodeFloor(path, encrypted);
-    QTextStream(stdout) << QStringLiteral("%1  file %2 MiB | construction %3 ms (floor %4, x%5) | twelve months "
-                                          "(construction + counts) %6 ms | peak +%7 MiB\n")
-                               .arg(encrypted ? QStringLiteral("enc  ") : QStringLiteral("plain"))
-                               .arg(fmt(fileMiB), fmt(build), fmt(floor), fmt(build / floor), fmt(year),
-                                    fmt(peak, 1));
+    }));
+    put("peak_all", peakMiB() - baseline);
     return true;
+}
+
+using Figures = QHash<QString, double>;
+
+std::optional<Figures> child(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    Figures figures;
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            figures.insert(QString::fromLatin1(parts[0]), parts[1].toDouble());
+    }
+    return figures;
+}
+
+QString fmt(double value, int decimals = 1)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+// "12.3 (x1.42)"
+QString against(double value, double floor)
+{
+    return fmt(value) + QStringLiteral(" (x") + fmt(value / floor, 2) + u')';
 }
 
 } // namespace
@@ -176,58 +287,100 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    QTextStream out(stdout);
 
-    // Child: bench_schedules --run <normal|repeat> <program folder> <user> <plain|enc>
+    // Children: --floors <file> <plain|enc>, or --run <normal|repeat> <program folder> <user> <plain|enc>.
+    if (args.size() == 4 && args[1] == u"--floors")
+        return runFloors(args[2], args[3] == u"enc");
     if (args.size() == 6 && args[1] == u"--run") {
         setProgramFolder(args[3]);
         const bool encrypted = args[5] == u"enc";
         return (args[2] == u"normal" ? runNormal(args[4], encrypted) : runRepeat(args[4], encrypted)) ? 0 : 1;
     }
 
+    // A count given on the command line replaces the usual ones (normal schedules only).
+    QList<int> normalCounts{1000, 10000, 100000, 1000000};
+    QList<int> repeatCounts{1000, 10000};
+    if (args.size() > 1) {
+        normalCounts.clear();
+        repeatCounts.clear();
+        for (qsizetype i = 1; i < args.size(); ++i)
+            normalCounts.append(args[i].toInt());
+    }
+
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    struct Case
-    {
-        const char *kind;
-        int count;
-    };
-    const Case cases[] = {{"normal", 1000}, {"normal", 10000}, {"normal", 100000}, {"repeat", 1000}, {"repeat", 10000}};
-    const char *lastKind = "";
-    for (const Case &c : cases) {
-        if (qstrcmp(c.kind, lastKind) != 0) {
-            out << (qstrcmp(c.kind, "normal") == 0 ? "\nNormal schedules (SchClass)\n"
-                                                   : "\nRepeating schedules (SchRepClass, June 2015 and all of 2015)\n");
-            lastKind = c.kind;
-        }
-        for (bool encrypted : {false, true}) {
-            bench::SyntheticUser user;
-            user.name = QStringLiteral("%1%2%3").arg(QLatin1StringView(c.kind)).arg(c.count).arg(QChar(encrypted ? u'e' : u'p'));
-            user.encrypted = encrypted;
-            (qstrcmp(c.kind, "normal") == 0 ? user.normalSchedules : user.repeatingSchedules) = c.count;
-            // A separate process writes the user, so its memory never counts in this process's peak,
-            // which a measuring child inherits through exec.
-            QProcess generator;
-            generator.setStandardOutputFile(QProcess::nullDevice());
-            generator.start(QCoreApplication::applicationDirPath() + QStringLiteral("/gen_schedules_user"),
-                            {dir.path(), user.name, QString::number(user.normalSchedules),
-                             QString::number(user.repeatingSchedules),
-                             encrypted ? QStringLiteral("enc") : QStringLiteral("plain")});
-            if (!generator.waitForFinished(-1) || generator.exitCode() != 0) {
-                out << "could not generate " << user.name << '\n';
-                return 1;
+    QTextStream out(stdout);
+    out << "Floors: load = one read of the file (deciphered in place when enciphered) + one scan for line feeds;\n"
+           "        write = one atomic write of the same bytes (temporary file, sync, rename).\n"
+           "first = first call in a fresh process; warm = best of "
+        << kRuns << " later calls. Times in ms, (xN) = times the floor.\n";
+
+    for (const char *kind : {"normal", "repeat"}) {
+        const bool normal = qstrcmp(kind, "normal") == 0;
+        const QList<int> &counts = normal ? normalCounts : repeatCounts;
+        if (counts.isEmpty())
+            continue;
+        out << (normal ? "\nNormal schedules (SchClass)\n" : "\nRepeating schedules (SchRepClass, June 2015 and all of 2015)\n");
+        out.flush();
+        for (int count : counts) {
+            for (bool encrypted : {false, true}) {
+                bench::SyntheticUser user;
+                user.name = QStringLiteral("%1%2%3").arg(QLatin1StringView(kind)).arg(count).arg(QChar(encrypted ? u'e' : u'p'));
+                user.encrypted = encrypted;
+                (normal ? user.normalSchedules : user.repeatingSchedules) = count;
+                // A separate process writes the user, so that its memory never counts in a measured
+                // process's peak.
+                QProcess generator;
+                generator.setStandardOutputFile(QProcess::nullDevice());
+                generator.start(QCoreApplication::applicationDirPath() + QStringLiteral("/gen_schedules_user"),
+                                {dir.path(), user.name, QString::number(user.normalSchedules),
+                                 QString::number(user.repeatingSchedules),
+                                 encrypted ? QStringLiteral("enc") : QStringLiteral("plain")});
+                if (!generator.waitForFinished(-1) || generator.exitCode() != 0) {
+                    out << "could not generate " << user.name << '\n';
+                    return 1;
+                }
+                const QString file = dir.path() + QStringLiteral("/users/") + user.name
+                                     + (normal ? QStringLiteral("/schedules/schedules.dwsd")
+                                               : QStringLiteral("/schedules/repeat.dwsd"));
+                const double fileMiB = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
+                const QString mode = encrypted ? QStringLiteral("enc") : QStringLiteral("plain");
+                const auto floors = child({QStringLiteral("--floors"), file, mode});
+                const auto f = child({QStringLiteral("--run"), QLatin1StringView(kind), dir.path(), user.name, mode});
+                if (!floors || !f) {
+                    out << "measuring " << user.name << " failed\n";
+                    return 1;
+                }
+                const Figures &fl = *floors;
+                const Figures &m = *f;
+                out << qSetFieldWidth(8) << count << qSetFieldWidth(0) << ' ' << (encrypted ? "enc  " : "plain")
+                    << "  file " << fmt(fileMiB) << " MiB\n";
+                if (normal) {
+                    out << "    first: load " << against(m[u"load_first"_qs], fl[u"read_first"_qs]) << " | add "
+                        << against(m[u"add_first"_qs], fl[u"write_first"_qs]) << " | date change "
+                        << against(m[u"change_first"_qs], fl[u"write_first"_qs]) << " | save "
+                        << against(m[u"save_first"_qs], fl[u"write_first"_qs]) << " | floors read "
+                        << fmt(fl[u"read_first"_qs]) << ", write " << fmt(fl[u"write_first"_qs]) << '\n';
+                    out << "    warm:  load " << against(m[u"load_best"_qs], fl[u"read_best"_qs]) << " | add "
+                        << against(m[u"add_best"_qs], fl[u"write_best"_qs]) << " | date change "
+                        << against(m[u"change_best"_qs], fl[u"write_best"_qs]) << " | save "
+                        << against(m[u"save_best"_qs], fl[u"write_best"_qs]) << " | floors read "
+                        << fmt(fl[u"read_best"_qs]) << ", write " << fmt(fl[u"write_best"_qs]) << '\n';
+                    out << "    peak after the first load and edits +" << fmt(m[u"peak_first"_qs]) << " MiB (x"
+                        << fmt(m[u"peak_first"_qs] / fileMiB, 2) << " file); with the warm reloads +"
+                        << fmt(m[u"peak_all"_qs]) << " MiB | one month's queries " << fmt(m[u"month"_qs], 3)
+                        << " ms\n";
+                } else {
+                    out << "    construction first " << against(m[u"build_first"_qs], fl[u"read_first"_qs])
+                        << ", warm " << against(m[u"build_best"_qs], fl[u"read_best"_qs])
+                        << " | twelve months (construction + counts) " << fmt(m[u"year"_qs]) << " ms | peak +"
+                        << fmt(m[u"peak_all"_qs]) << " MiB\n";
+                }
+                out.flush();
+                // The largest users are not needed again; the disk gets their room back.
+                QFile::remove(dir.path() + QStringLiteral("/users/") + user.name + QStringLiteral("/schedules/schedules.dwsd"));
             }
-            out << qSetFieldWidth(7) << c.count << qSetFieldWidth(0) << ' ';
-            out.flush();
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            child.start(app.applicationFilePath(),
-                        {QStringLiteral("--run"), QLatin1StringView(c.kind), dir.path(), user.name,
-                         encrypted ? QStringLiteral("enc") : QStringLiteral("plain")});
-            child.waitForFinished(-1);
-            out << child.readAllStandardOutput();
-            out.flush();
         }
     }
     return 0;

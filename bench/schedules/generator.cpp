@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <vector>
+
 namespace dw::bench {
 
 const QByteArray kBenchKey = "3f786850e387550fdab836ed7e6dc881de23001b";
@@ -20,11 +22,6 @@ const QStringList kNames{QStringLiteral("회의"), QStringLiteral("병원 예약
 const QStringList kGroups{QStringLiteral("일반"), QStringLiteral("회사"), QStringLiteral("학교")};
 const QStringList kRuleSwitches{QStringLiteral("1000"), QStringLiteral("1010"), QStringLiteral("1100"),
                                 QStringLiteral("1110"), QStringLiteral("1101"), QStringLiteral("0100")};
-
-QStringList header(int count)
-{
-    return {QStringLiteral("#schedule data#"), QStringLiteral("10300"), QString::number(count)};
-}
 
 // Everything but the rule lines, which the callers fill.
 ScheduleRecord baseRecord(QRandomGenerator &rng, int id, int kind, int year, int month, int day)
@@ -48,9 +45,13 @@ ScheduleRecord baseRecord(QRandomGenerator &rng, int id, int kind, int year, int
     return r;
 }
 
-bool writeLines(const QString &path, const QStringList &lines, bool encrypted)
+QByteArray header(int count)
 {
-    const QByteArray plain = linesToBytes(lines);
+    return linesToBytes({QStringLiteral("#schedule data#"), QStringLiteral("10300"), QString::number(count)});
+}
+
+bool writeBytes(const QString &path, const QByteArray &plain, bool encrypted)
+{
     return writeFileAtomic(path, encrypted ? encipherBytes(plain, kBenchKey, CipherRule::Schedules) : plain);
 }
 
@@ -63,8 +64,10 @@ bool generateUser(const QString &programFolder, const SyntheticUser &user)
         return false;
     QRandomGenerator rng(user.seed);
 
-    QStringList lines = header(user.normalSchedules);
-    lines.reserve(3 + qsizetype(user.normalSchedules) * ScheduleRecord::kLines);
+    // Records go to bytes one by one (a million schedules as lines of text would need gigabytes),
+    // gathered by month: the planner writes its file in month order, so that is what a user has.
+    constexpr int kFirst = 1990;
+    std::vector<QByteArray> months(size_t(2030 - kFirst) * 12);
     for (int i = 0; i < user.normalSchedules; ++i) {
         const int year = rng.bounded(1990, 2030);
         const int month = rng.bounded(1, 13);
@@ -73,12 +76,18 @@ bool generateUser(const QString &programFolder, const SyntheticUser &user)
         ScheduleRecord r = baseRecord(rng, i + 1, kind, year, month, day);
         if (kind == 1)
             r[ScheduleRecord::Rule13] = QStringLiteral("0");
-        r.appendTo(lines);
+        months[size_t((year - kFirst) * 12 + month - 1)].append(MonthList::encode(r));
     }
-    if (!writeLines(folder + QStringLiteral("schedules.dwsd"), lines, user.encrypted))
+    QByteArray bytes = header(user.normalSchedules);
+    bytes.reserve(bytes.size() + qsizetype(user.normalSchedules) * 96);
+    for (QByteArray &month : months) {
+        bytes.append(month);
+        month = QByteArray();
+    }
+    if (!writeBytes(folder + QStringLiteral("schedules.dwsd"), bytes, user.encrypted))
         return false;
 
-    lines = header(user.repeatingSchedules);
+    bytes = header(user.repeatingSchedules);
     for (int i = 0; i < user.repeatingSchedules; ++i) {
         const int year = rng.bounded(1990, 2030);
         const int month = rng.bounded(1, 13);
@@ -93,9 +102,9 @@ bool generateUser(const QString &programFolder, const SyntheticUser &user)
         r[ScheduleRecord::Rule18] = QString::number(rng.bounded(1, 6));
         r[ScheduleRecord::Rule19] = switches == u"1101" || rng.bounded(4) == 0 ? QStringLiteral("1")
                                                                                : QStringLiteral("0");
-        r.appendTo(lines);
+        bytes.append(MonthList::encode(r));
     }
-    return writeLines(folder + QStringLiteral("repeat.dwsd"), lines, user.encrypted);
+    return writeBytes(folder + QStringLiteral("repeat.dwsd"), bytes, user.encrypted);
 }
 
 } // namespace dw::bench
