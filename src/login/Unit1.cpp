@@ -27,11 +27,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
@@ -40,6 +38,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 TForm1 *Form1 = nullptr;
@@ -120,20 +120,61 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Qt::white);
+        p.drawImage(0, 0, bandAndWave());
+        p.fillRect(0, kArtHeight, width(), height() - kArtHeight, Qt::white);
         p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient band(0, 0, 0, 210);
-        band.setColorAt(0, QColor(0xd6, 0xe6, 0xfa));
-        band.setColorAt(1, Qt::white);
-        p.fillRect(0, 0, kFormWidth, 210, band);
-        QPainterPath wave;
-        wave.moveTo(0, 200);
-        wave.cubicTo(150, 170, 300, 230, kFormWidth, 195);
-        wave.lineTo(kFormWidth, 0);
-        wave.lineTo(0, 0);
-        p.fillPath(wave, QColor(0xe8, 0xf0, 0xfc, 160));
         p.setPen(QColor(0xa8, 0xc0, 0xe0));
         p.drawRect(0, 0, kFormWidth - 1, kFormHeight - 1);
+    }
+
+private:
+    static constexpr int kBandHeight = 210; // the light blue fades to white over these rows
+    static constexpr int kArtHeight = 216;  // and the wave ends above this one
+
+    // The band and the translucent wave over it, worked out pixel by pixel. Drawn with a gradient
+    // brush and an antialiased path, the same picture made Qt's raster engine share the fills out
+    // to its thread pool, which the first paint then had to start.
+    static QImage bandAndWave()
+    {
+        // The wave's lower edge, a cubic curve from (0, 200) to (width, 195), as a height per column.
+        std::array<double, kFormWidth> edge{};
+        const auto bezier = [](double t, double a, double b, double c, double d) {
+            const double u = 1 - t;
+            return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+        };
+        for (int x = 0; x < kFormWidth; ++x) {
+            double lo = 0, hi = 1;
+            for (int i = 0; i < 30; ++i) {
+                const double mid = (lo + hi) / 2;
+                (bezier(mid, 0, 150, 300, kFormWidth) < x + 0.5 ? lo : hi) = mid;
+            }
+            edge[x] = bezier(lo, 200, 170, 230, 195);
+        }
+        const QColor top(0xd6, 0xe6, 0xfa);
+        const QColor wave(0xe8, 0xf0, 0xfc);
+        constexpr double kWaveAlpha = 160.0 / 255.0;
+        const auto [lowest, highest] = std::minmax_element(edge.begin(), edge.end());
+        QImage art(kFormWidth, kArtHeight, QImage::Format_RGB32);
+        for (int y = 0; y < kArtHeight; ++y) {
+            const double fade = qMin(1.0, (y + 0.5) / kBandHeight);
+            const double base[3] = {top.red() + (255 - top.red()) * fade, top.green() + (255 - top.green()) * fade,
+                                    top.blue() + (255 - top.blue()) * fade};
+            const double over[3] = {double(wave.red()), double(wave.green()), double(wave.blue())};
+            // `cover`: the part of the pixel's height that lies above the edge.
+            const auto colour = [&](double cover) {
+                const double a = kWaveAlpha * cover;
+                return qRgb(qRound(base[0] + (over[0] - base[0]) * a), qRound(base[1] + (over[1] - base[1]) * a),
+                            qRound(base[2] + (over[2] - base[2]) * a));
+            };
+            auto *line = reinterpret_cast<QRgb *>(art.scanLine(y));
+            if (y + 1 <= *lowest || y >= *highest) { // wholly above or below the edge: one colour
+                std::fill(line, line + kFormWidth, colour(y + 1 <= *lowest ? 1.0 : 0.0));
+                continue;
+            }
+            for (int x = 0; x < kFormWidth; ++x)
+                line[x] = colour(qBound(0.0, edge[x] - y, 1.0));
+        }
+        return art;
     }
 };
 
@@ -215,7 +256,12 @@ QToolButton *makeSpeedButton(QWidget *parent, const char *name, const QString &h
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(hint);
     button->setAutoRaise(true);
-    button->setIcon(parent->style()->standardIcon(icon));
+    // Only the size shown is read: the style's icon decodes three sizes of each picture, the largest
+    // 128 pixels, while the login window starts. A high-density screen shows a larger one.
+    if (parent->devicePixelRatioF() > 1.0)
+        button->setIcon(parent->style()->standardIcon(icon, nullptr, button));
+    else
+        button->setIcon(QIcon(parent->style()->standardPixmap(icon, nullptr, button)));
     button->setGeometry(geometry);
     return button;
 }
