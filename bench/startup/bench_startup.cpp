@@ -1,7 +1,8 @@
 // Times the planner's start-up on whole processes, offscreen. Every process prints its milestones
 // through the start-up probe (DAYWEAVE_STARTUP_PROBE), read against CLOCK_MONOTONIC, which this
 // program reads too just before starting the process.
-//  - start to the login window shown, beside an empty Qt Widgets program measured the same way;
+//  - start to the login window's first paint, and to that paint done, beside an empty Qt Widgets
+//    program and one showing a Korean label, measured the same way;
 //  - a chosen user to the main window shown, for 1k, 10k and 100k normal schedules, beside the load of
 //    that user's schedules alone in a fresh process (the first load, as the login does it).
 
@@ -14,8 +15,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -52,11 +55,25 @@ QString fmt(double value, int decimals = 1)
 // Milestone name -> milliseconds after the process was started; empty when the run failed.
 using Milestones = QHash<QString, double>;
 
+// A desktop session keeps its runtime folder (XDG_RUNTIME_DIR, where the planner's single-instance lock
+// lies) in memory; a shell without a session leaves Qt a folder on disk, whose lock file's sync is
+// no part of a start on a desktop. Empty when there is no memory file system to use.
+QString runtimeFolder()
+{
+    static QTemporaryDir dir(QStringLiteral("/dev/shm/dayweave-bench-XXXXXX"));
+    if (!dir.isValid())
+        return QString();
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return dir.path();
+}
+
 std::optional<Milestones> launch(const QString &program, const QStringList &arguments, const QString &home,
                                  const QString &probe)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")) && !runtimeFolder().isEmpty())
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
     env.insert(QStringLiteral("DAYWEAVE_HOME"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("DAYWEAVE_STARTUP_PROBE"), probe);
@@ -143,34 +160,42 @@ int main(int argc, char **argv)
         addUser(home, QStringLiteral("n%1").arg(count), count);
 
     // Interleaved, after one unmeasured run of each, so that all see the same cache and load. The
-    // program with one line of Korean text shows what looking up the fonts alone costs.
-    out << "Start to the login window shown (offscreen, median of " << kLaunchRuns << " runs)\n";
+    // program with one line of Korean text shows what looking up the fonts alone costs: it is the
+    // floor the planner is held to.
+    out << "Start to the login window (offscreen, median of " << kLaunchRuns << " runs): its first paint begins,"
+        << " and it is done\n";
     out.flush();
     struct Launched
     {
         const char *label;
         QString program;
         QStringList arguments;
-        QList<double> ms;
+        QList<double> shown;
+        QList<double> painted;
     };
-    Launched launched[] = {{"empty Qt Widgets program    ", empty, {}, {}},
-                           {"the same with a Korean label", empty, {QStringLiteral("--text")}, {}},
-                           {"plandesk (6 users listed)    ", planner, {}, {}}};
+    Launched launched[] = {{"empty Qt Widgets program    ", empty, {}, {}, {}},
+                           {"the same with a Korean label", empty, {QStringLiteral("--text")}, {}, {}},
+                           {"plandesk (6 users listed)   ", planner, {}, {}, {}}};
     for (int run = -1; run < kLaunchRuns; ++run) {
         for (Launched &l : launched) {
             const auto m = launch(l.program, l.arguments, home.root(), QStringLiteral("quit"));
-            if (!m || !m->contains(u"login-shown"_qs))
+            if (!m || !m->contains(u"login-shown"_qs) || !m->contains(u"login-painted"_qs))
                 return 1;
-            if (run >= 0)
-                l.ms.append(m->value(u"login-shown"_qs));
+            if (run >= 0) {
+                l.shown.append(m->value(u"login-shown"_qs));
+                l.painted.append(m->value(u"login-painted"_qs));
+            }
         }
     }
-    const double emptyMedian = median(launched[0].ms);
+    const double labelShown = median(launched[1].shown);
+    const double labelPainted = median(launched[1].painted);
     for (const Launched &l : launched) {
-        const double ms = median(l.ms);
-        out << "  " << l.label << "  " << fmt(ms) << " ms   x" << fmt(ms / emptyMedian, 2) << " of the empty program\n";
+        const double shown = median(l.shown);
+        const double painted = median(l.painted);
+        out << "  " << l.label << "  begins " << fmt(shown) << " ms (x" << fmt(shown / labelShown, 2) << ")  done "
+            << fmt(painted) << " ms (x" << fmt(painted / labelPainted, 2) << ")\n";
     }
-    out << "  (goal for plandesk: within x1.5 of the empty program)\n\n";
+    out << "  (x: times the program with the Korean label; goal for plandesk: within x1.2)\n\n";
 
     out << "Login to the main window shown (user chosen -> main window's first paint; median of " << kLoginRuns
         << " runs)\n"

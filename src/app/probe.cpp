@@ -44,6 +44,8 @@ protected:
         if (!m_loginShown && window == &m_login) {
             m_loginShown = true;
             printMilestone("login-shown");
+            // Queued: runs once the whole window is painted and shown.
+            QMetaObject::invokeMethod(this, [] { printMilestone("login-painted"); }, Qt::QueuedConnection);
             // Queued behind the filling of the user list, which the login window's showing posted.
             if (m_mode == u"quit")
                 QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

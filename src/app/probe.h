@@ -9,6 +9,7 @@ namespace dw::app {
 // milestone prints one line on stderr, "<milestone> <ms>", the time read from CLOCK_MONOTONIC (one
 // clock for every process of the machine) in milliseconds:
 //   login-shown   the login window's first paint
+//   login-painted the login window's first paint done, every control drawn
 //   user-chosen   the user is about to be chosen (value "user:<name>" only)
 //   main-shown    the main window's first paint
 // The value "quit" ends the program after login-shown. The value "user:<name>" chooses <name> in the
