@@ -2,7 +2,8 @@
 //  - load: reading the file once into memory (deciphering it in place when enciphered) and one scan
 //    for its line ends, the least any loader must do;
 //  - save, add and date change: one atomic write of the same bytes (temporary file, sync, rename),
-//    the least any save must do.
+//    the least any save must do; the typical (median) one for a single save, the best for the best
+//    of several.
 // Every user is measured in fresh processes: one for the floors, one for the store. "first" is the
 // first call in its process (the login's load, the first edit after it), "warm" the best of later
 // calls. Peak memory is the process's high-water mark above what it had before the first load.
@@ -152,6 +153,7 @@ qsizetype countLineFeeds(QByteArrayView bytes)
 // Child: the floors of one file, first in this process and then warm.
 int runFloors(const QString &path, bool encrypted)
 {
+    ::sync(); // nothing written before this process is left for its writes to flush
     qsizetype lines = 0;
     auto readAndScan = [&] {
         QByteArray bytes = readRaw(path);
@@ -166,16 +168,26 @@ int runFloors(const QString &path, bool encrypted)
 
     const QByteArray stored = readRaw(path);
     const QString copy = path + QStringLiteral(".floor");
-    // A save replaces a file of about its size; so does the floor.
-    QFile::copy(path, copy);
+    // A save replaces a file of about its size; so does the floor. Written and synced here, so that
+    // the timed write does not pay for its data.
+    writeFileAtomic(copy, stored);
+    ::sync();
     put("write_first", timeMs([&] { writeFileAtomic(copy, stored); }));
-    put("write_best", bestMs(kRuns, [&](int) { writeFileAtomic(copy, stored); }));
+    // The disk makes single writes of the same bytes vary by three times and more: the typical one
+    // is the floor for a single save, the best one for the best of several.
+    QList<double> writes;
+    for (int i = 0; i < 2 * kRuns - 1; ++i)
+        writes.append(timeMs([&] { writeFileAtomic(copy, stored); }));
+    std::sort(writes.begin(), writes.end());
+    put("write_median", writes[writes.size() / 2]);
+    put("write_best", writes.front());
     QFile::remove(copy);
     return 0;
 }
 
 bool runNormal(const QString &user, bool encrypted)
 {
+    ::sync();
     const double baseline = peakMiB();
     auto table = std::make_unique<ScheduleTable>();
     auto store = [&](int year, int month) {
@@ -235,6 +247,7 @@ bool runNormal(const QString &user, bool encrypted)
 
 bool runRepeat(const QString &user, bool encrypted)
 {
+    ::sync();
     const double baseline = peakMiB();
     bool loaded = false;
     put("build_first", timeMs([&] { loaded = SchRepClass(2015, 6, user, encrypted, bench::kBenchKey, false).isLoaded(); }));
@@ -312,7 +325,8 @@ int main(int argc, char **argv)
         return 1;
     QTextStream out(stdout);
     out << "Floors: load = one read of the file (deciphered in place when enciphered) + one scan for line feeds;\n"
-           "        write = one atomic write of the same bytes (temporary file, sync, rename).\n"
+           "        write = one atomic write of the same bytes (temporary file, sync, rename), the median of "
+        << 2 * kRuns - 1 << " for a first call, the best for warm ones.\n"
            "first = first call in a fresh process; warm = best of "
         << kRuns << " later calls. Times in ms, (xN) = times the floor.\n";
 
@@ -358,10 +372,11 @@ int main(int argc, char **argv)
                     << "  file " << fmt(fileMiB) << " MiB\n";
                 if (normal) {
                     out << "    first: load " << against(m[u"load_first"_qs], fl[u"read_first"_qs]) << " | add "
-                        << against(m[u"add_first"_qs], fl[u"write_first"_qs]) << " | date change "
-                        << against(m[u"change_first"_qs], fl[u"write_first"_qs]) << " | save "
-                        << against(m[u"save_first"_qs], fl[u"write_first"_qs]) << " | floors read "
-                        << fmt(fl[u"read_first"_qs]) << ", write " << fmt(fl[u"write_first"_qs]) << '\n';
+                        << against(m[u"add_first"_qs], fl[u"write_median"_qs]) << " | date change "
+                        << against(m[u"change_first"_qs], fl[u"write_median"_qs]) << " | save "
+                        << against(m[u"save_first"_qs], fl[u"write_median"_qs]) << " | floors read "
+                        << fmt(fl[u"read_first"_qs]) << ", write " << fmt(fl[u"write_median"_qs]) << " (first "
+                        << fmt(fl[u"write_first"_qs]) << ")\n";
                     out << "    warm:  load " << against(m[u"load_best"_qs], fl[u"read_best"_qs]) << " | add "
                         << against(m[u"add_best"_qs], fl[u"write_best"_qs]) << " | date change "
                         << against(m[u"change_best"_qs], fl[u"write_best"_qs]) << " | save "

@@ -333,11 +333,13 @@ bool SchClass::SaveSchedules()
         report(QStringLiteral("일정 파일을 저장하지 못했습니다.\n") + m_error);
         return false;
     }
-    // Each month's bytes go straight into the file (through a small buffer when enciphered): no
-    // copy of the whole file is built.
+    // Each month's bytes go straight into the file (small months gathered, every byte enciphered on
+    // the way when the flag is set): no copy of the whole file is built.
     AtomicFile file(*path);
     CipherWriter writer(file, m_encrypted ? QByteArrayView(m_key) : QByteArrayView(), CipherRule::Schedules);
-    writeSchedulesFile(m_table, m_dataVersion, [&writer](QByteArrayView piece) { return writer.write(piece); });
+    // A failed write stops the walk; the file remembers it and its commit says why.
+    if (writeSchedulesFile(m_table, m_dataVersion, [&writer](QByteArrayView piece) { return writer.write(piece); }))
+        writer.finish();
     if (!file.commit(&m_error)) {
         report(QStringLiteral("일정 파일을 저장하지 못했습니다.\n") + *path + QStringLiteral("\n") + m_error);
         return false;

@@ -217,7 +217,9 @@ bool SchRepClass::SaveRepeatSchedules()
     // Straight from the records into the file, enciphered through a small buffer: no whole copy.
     AtomicFile file(*path);
     CipherWriter writer(file, m_encrypted ? QByteArrayView(m_key) : QByteArrayView(), CipherRule::Schedules);
-    writeFile([&writer](QByteArrayView piece) { return writer.write(piece); });
+    // A failed write stops the walk; the file remembers it and its commit says why.
+    if (writeFile([&writer](QByteArrayView piece) { return writer.write(piece); }))
+        writer.finish();
     return file.commit(&m_error);
 }
 

@@ -71,29 +71,46 @@ QByteArray decipherBytes(QByteArrayView stored, QByteArrayView key, CipherRule r
 }
 
 CipherWriter::CipherWriter(AtomicFile &file, QByteArrayView key, CipherRule rule)
-    : m_file(file), m_key(key.toByteArray()), m_rule(rule)
+    : m_file(file), m_key(key.toByteArray()), m_rule(rule), m_buffer(std::make_unique_for_overwrite<char[]>(kBufferSize))
 {
-    if (!m_key.isEmpty())
-        m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
 CipherWriter::~CipherWriter() = default;
 
+bool CipherWriter::flush()
+{
+    const bool written = m_file.write(QByteArrayView(m_buffer.get(), m_filled));
+    m_position += m_filled;
+    m_filled = 0;
+    return written;
+}
+
 bool CipherWriter::write(QByteArrayView bytes)
 {
-    if (!m_buffer) {
+    if (m_key.isEmpty() && bytes.size() >= kBufferSize) {
+        if (m_filled > 0 && !flush())
+            return false;
         m_position += bytes.size();
         return m_file.write(bytes);
     }
     while (!bytes.isEmpty()) {
-        const qsizetype n = qMin(bytes.size(), kBufferSize);
-        encipherAt(bytes.data(), m_buffer.get(), n, m_key, m_rule, m_position);
-        if (!m_file.write(QByteArrayView(m_buffer.get(), n)))
-            return false;
-        m_position += n;
+        const qsizetype n = qMin(bytes.size(), kBufferSize - m_filled);
+        char *to = m_buffer.get() + m_filled;
+        if (m_key.isEmpty())
+            std::memcpy(to, bytes.data(), size_t(n));
+        else
+            encipherAt(bytes.data(), to, n, m_key, m_rule, m_position + m_filled);
+        m_filled += n;
         bytes = bytes.sliced(n);
+        if (m_filled == kBufferSize && !flush())
+            return false;
     }
     return true;
+}
+
+bool CipherWriter::finish()
+{
+    return m_filled == 0 || flush();
 }
 
 } // namespace dw

@@ -20,9 +20,11 @@ QByteArray decipherBytes(QByteArrayView stored, QByteArrayView key, CipherRule r
 void encipherAt(const char *in, char *out, qsizetype size, QByteArrayView key, CipherRule rule, qint64 position);
 void decipherAt(const char *in, char *out, qsizetype size, QByteArrayView key, CipherRule rule, qint64 position);
 
-// Writes a file's bytes in pieces into an atomic file, enciphering them on the way through one small
-// buffer when a key is given, so that no enciphered copy of the whole file is ever built. The key
-// position follows the offset in the file across all pieces.
+// Writes a file's bytes, handed over in pieces of any size, into an atomic file through one small
+// buffer: small pieces are gathered so that the file gets few large writes, and when a key is given
+// every byte is enciphered on its way through the buffer, so that no enciphered copy of the whole
+// file is ever built. The key position follows the offset in the file across all pieces. Plain
+// pieces larger than the buffer go to the file as they are.
 class CipherWriter final
 {
 public:
@@ -33,12 +35,17 @@ public:
     CipherWriter &operator=(const CipherWriter &) = delete;
 
     bool write(QByteArrayView bytes);
+    // Writes what the buffer still holds; call once after the last piece.
+    bool finish();
 
 private:
+    bool flush();
+
     AtomicFile &m_file;
     QByteArray m_key;
     CipherRule m_rule;
-    qint64 m_position = 0;
+    qint64 m_position = 0; // file offset of the buffer's first byte
+    qsizetype m_filled = 0;
     std::unique_ptr<char[]> m_buffer;
 };
 
