@@ -603,43 +603,35 @@ bool SchClass::DeleteSchedule(int id)
     return commit(before);
 }
 
-bool SchClass::setField(int day, int number, int field, const QString &value)
+int SchClass::setField(int day, int number, int field, const QString &value)
 {
     if (!guard())
-        return false;
+        return -1;
     const int index = findForEdit(day, number);
     if (index < 0)
-        return false;
+        return -1;
     ScheduleRecord record = current()->record(index);
     record[field] = value;
     const MonthList before = *current();
     current()->replace(index, record);
-    return commit(before);
+    return commit(before) ? index : -1;
 }
 
 bool SchClass::SetScheduleDone(int day, int number, int value)
 {
-    return setField(day, number, ScheduleRecord::Done, QString::number(value));
+    return setField(day, number, ScheduleRecord::Done, QString::number(value)) >= 0;
 }
 
 bool SchClass::SetScheduleGroup(int day, int number, const QString &group)
 {
-    return setField(day, number, ScheduleRecord::Group, group);
+    return setField(day, number, ScheduleRecord::Group, group) >= 0;
 }
 
 bool SchClass::ChangeScheduleDate(int day, int number, const QString &date)
 {
-    if (!guard())
-        return false;
-    const int index = findForEdit(day, number);
-    if (index < 0)
-        return false;
-    ScheduleRecord record = current()->record(index);
-    record[ScheduleRecord::Date] = date;
-    const MonthList before = *current();
-    current()->replace(index, record);
     // The file keeps the record where it was; only the table follows the new date.
-    if (!commit(before))
+    const int index = setField(day, number, ScheduleRecord::Date, date);
+    if (index < 0)
         return false;
 
     // Where a reload of the file just written would put it: the file lists the months in calendar

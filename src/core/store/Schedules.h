@@ -108,7 +108,8 @@ private:
     int findForEdit(int day, int number) const;
     // Index of the record GetScheduleRecord picks, or -1.
     int findForLookup(int day, int number, bool includeDone) const;
-    bool setField(int day, int number, int field, const QString &value);
+    // The index of the changed record once it is saved, or -1.
+    int setField(int day, int number, int field, const QString &value);
     void appendFound(int day, int number, QStringList &list, bool includeDone) const;
     template<typename Fill>
     bool dayQuery(int day, bool includeDone, QStringList &out, Fill fill);
