@@ -71,6 +71,10 @@ const QString kSeollal = u"설날@0@1@1@1@0@1@1@"_qs;
 const QString kBuddha = u"부처님오신날@0@1@4@8@0@1@1@"_qs;
 const QString kMaySunday = u"둘째 일요일@1@5@2@1@0@0@1@"_qs;
 const QString kValentine = u"발렌타인데이@0@0@2@14@0@0@1@"_qs;
+// "마지막주": the last Friday of July, the last Friday and the last Sunday of May.
+const QString kLastFridayJuly = u"마지막 금요일@1@7@6@6@0@0@1@"_qs;
+const QString kLastFridayMay = u"오월 마지막 금요일@1@5@6@6@0@0@1@"_qs;
+const QString kLastSundayMay = u"오월 마지막 일요일@1@5@6@1@0@0@1@"_qs;
 const QString kHiddenValentine = u"숨김@0@0@2@14@0@1@0@"_qs;
 } // namespace
 
@@ -97,6 +101,16 @@ void AnnClassTest::find_data()
                                        << QStringList{kBuddha, u"1"_qs};
     QTest::newRow("leap 4th month does not match")
         << QStringList{kBuddha} << QDate(2020, 5, 30) << QStringList{u"0"_qs};
+    // 2026-07-31 is a Friday in the fifth week row: the sixth row does not exist that month.
+    QTest::newRow("last weekday in a five-row month")
+        << QStringList{kLastFridayJuly} << QDate(2026, 7, 31) << QStringList{kLastFridayJuly, u"0"_qs};
+    QTest::newRow("the Friday before the last")
+        << QStringList{kLastFridayJuly} << QDate(2026, 7, 24) << QStringList{u"0"_qs};
+    // May 2026 has six rows; its last Friday (29th) lies in row 5, its last Sunday (31st) in row 6.
+    QTest::newRow("last weekday before a sixth row")
+        << QStringList{kLastFridayMay} << QDate(2026, 5, 29) << QStringList{kLastFridayMay, u"0"_qs};
+    QTest::newRow("last weekday in the sixth row")
+        << QStringList{kLastSundayMay} << QDate(2026, 5, 31) << QStringList{kLastSundayMay, u"0"_qs};
     QTest::newRow("outside the converter's table")
         << QStringList{kBuddha, kValentine} << QDate(2011, 2, 14) << QStringList{kValentine, u"0"_qs};
 }

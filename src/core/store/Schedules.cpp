@@ -648,6 +648,52 @@ bool SchClass::ChangeScheduleDate(int day, int number, const QString &date)
     return true;
 }
 
+bool SchClass::RenameGroupEverywhere(const QString &from, const QString &to, int *changed)
+{
+    if (changed)
+        *changed = 0;
+    if (m_busy) {
+        m_error = QStringLiteral("the schedules are being converted");
+        return false;
+    }
+    if (!m_table.loaded) {
+        m_error = QStringLiteral("the schedule table was not loaded");
+        return false;
+    }
+    // Months that change keep their old records until the one save has succeeded.
+    QList<std::pair<MonthList *, MonthList>> before;
+    int count = 0;
+    auto renameIn = [&](MonthList &list) {
+        bool saved = false;
+        for (int i = 0; i < list.count(); ++i) {
+            if (list.line(i, ScheduleRecord::Group) != from)
+                continue;
+            if (!saved) {
+                before.append({&list, list});
+                saved = true;
+            }
+            ScheduleRecord record = list.record(i);
+            record[ScheduleRecord::Group] = to;
+            list.replace(i, record);
+            ++count;
+        }
+    };
+    for (int y = kFirstYear; y <= kLastYear; ++y)
+        for (int m = 1; m <= 12; ++m)
+            renameIn(m_table.month(y, m));
+    renameIn(m_table.outOfRange);
+    if (count == 0)
+        return true;
+    if (!SaveSchedules()) {
+        for (auto &[list, old] : before)
+            *list = std::move(old);
+        return false;
+    }
+    if (changed)
+        *changed = count;
+    return true;
+}
+
 QStringList SchClass::workList() const
 {
     return linesFromBytes(workBytes());

@@ -94,6 +94,10 @@ public:
     bool SetScheduleGroup(int day, int number, const QString &group);
     // Also moves the record to the month of its new date, where a reload of the saved file would put it.
     bool ChangeScheduleDate(int day, int number, const QString &date);
+    // Every record of the table (any month, done or not) whose group is `from` takes `to`; the file
+    // is saved once. Refused while busy or for a table never loaded whole; on a failed save the
+    // table is put back. changed: how many records took the new name.
+    bool RenameGroupEverywhere(const QString &from, const QString &to, int *changed = nullptr);
 
     // The file's lines as last loaded or saved (the backup copies them).
     QStringList workList() const;

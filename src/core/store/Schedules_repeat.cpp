@@ -484,4 +484,29 @@ bool SchRepClass::DeleteRepeatSchedule(int id)
     return false;
 }
 
+bool SchRepClass::RenameGroupEverywhere(const QString &from, const QString &to, int *changed)
+{
+    if (changed)
+        *changed = 0;
+    if (!guard())
+        return false;
+    const MonthList before = m_records;
+    int count = 0;
+    for (int r = 0; r < m_records.count(); ++r) {
+        if (m_records.line(r, ScheduleRecord::Group) != from)
+            continue;
+        ScheduleRecord record = m_records.record(r);
+        record[ScheduleRecord::Group] = to;
+        m_records.replace(r, record);
+        ++count;
+    }
+    if (count == 0)
+        return true;
+    if (!commit(before, m_rules))
+        return false;
+    if (changed)
+        *changed = count;
+    return true;
+}
+
 } // namespace dw

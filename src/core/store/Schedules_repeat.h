@@ -64,6 +64,9 @@ public:
                               QByteArrayView detailsKey);
     // Removes the first record with this id and saves. False when busy, damaged, not found or not saved.
     bool DeleteRepeatSchedule(int id);
+    // Every record whose group is `from` takes `to`, saved once. False when busy, damaged or not
+    // saved (the records are put back); true with nothing written when no record names `from`.
+    bool RenameGroupEverywhere(const QString &from, const QString &to, int *changed = nullptr);
 
     // The file's lines as they stand in memory (after StripRepeatHeader, without marker and version).
     QStringList workList() const;

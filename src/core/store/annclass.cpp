@@ -160,6 +160,10 @@ bool AnnClass::FindAnniversaries(int year, int month, int day, QStringList &out,
     if (!weekdayIndex || !week)
         return false;
     const int weekday = *weekdayIndex + 1; // 1 Sunday .. 7 Saturday, as the entries count
+    // Week 6 is what the settings dialog stores for "마지막주": the last such weekday of the month.
+    // Every day of a sixth week row is the last of its weekday, so files that count week 6 as the
+    // sixth row keep every match they had.
+    const bool lastOfWeekday = day + 7 > DaysInMonth(year, month);
     const std::optional<LunarDate> lunar = toLunar ? toLunar(year, month, day) : std::nullopt;
 
     out.clear();
@@ -169,7 +173,8 @@ bool AnnClass::FindAnniversaries(int year, int month, int day, QStringList &out,
             continue;
         bool match;
         if (!e.fixedDay)
-            match = e.a == month && e.b == *week && e.c == weekday;
+            match = e.a == month && e.c == weekday
+                    && (e.b == *week || (e.b == kLastWeekOfMonth && lastOfWeekday));
         else if (e.a == 0)
             match = e.b == month && e.c == day;
         else

@@ -57,6 +57,9 @@ public:
 
     static QString AnniversaryErrorText(int code);
 
+    // Field b of a variable-date entry that means the month's last such weekday.
+    static constexpr int kLastWeekOfMonth = 6;
+
     static constexpr const char *kHolidayFile = "anniversary_holiday.dwd";
     static constexpr const char *kCelebrateFile = "anniversary_celebrate.dwd";
     static constexpr const char *kUserFile = "anniversary_user.dwd";
