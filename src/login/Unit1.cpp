@@ -2,6 +2,7 @@
 
 #include "mainwindow/Unit2.h"
 #include "online/Unit11.h"
+#include "settings/Unit5.h"
 #include "store/Schedules.h"
 #include "store/Schedules_repeat.h"
 #include "store/groups.h"
@@ -707,6 +708,7 @@ void TForm1::Timer1Timer()
     state().ScreenFont = settings.valueOr(u"DefaultFont", QStringLiteral("돋움"));
 
     Form2 = new TForm2;
+    Form2->setSettingsDialogOpener(&TForm5::showDialog);
     Form2->NextScheduleId = *nextId;
     Form2->setNickname(state().Profiles.at(dw::ProfileNickname));
     Form2->setMotto(state().Profiles.at(dw::ProfileMotto));

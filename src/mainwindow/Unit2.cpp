@@ -766,7 +766,8 @@ void TForm2::showDayPage()
 
 void TForm2::FlatButton6Click()
 {
-    // Shows the user-settings dialog, created once while SettingsFormCreated is set.
+    if (m_settingsDialogOpener)
+        m_settingsDialogOpener();
 }
 
 void TForm2::FlatButton7Click()

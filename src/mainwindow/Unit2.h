@@ -90,6 +90,8 @@ public:
     using EditDialogOpener = std::function<void(const QStringList &record, int originalYear, int originalMonth)>;
     void setAddDialogOpener(AddDialogOpener opener) { m_addDialogOpener = std::move(opener); }
     void setEditDialogOpener(EditDialogOpener opener) { m_editDialogOpener = std::move(opener); }
+    // Where the settings entry opens the user settings dialog; installed by whoever provides it.
+    void setSettingsDialogOpener(std::function<void()> opener) { m_settingsDialogOpener = std::move(opener); }
 
     // An anniversary store's error, reported once the page is filled (never while painting).
     void reportAnniversaryError(int code);
@@ -206,6 +208,7 @@ private:
     ViewsPage *m_views = nullptr;
     AddDialogOpener m_addDialogOpener;
     EditDialogOpener m_editDialogOpener;
+    std::function<void()> m_settingsDialogOpener;
 
     QString m_siteBaseUrl;
     // The welcome window, until it is shown over this window.

@@ -216,6 +216,25 @@ bool NewUserBuilder::writeGroups(QString *error)
     return true;
 }
 
+QByteArray profileThumbnailBmp(const QImage &source)
+{
+    if (source.isNull())
+        return {};
+    QImage thumb(NewUserBuilder::kThumbWidth, NewUserBuilder::kThumbHeight, QImage::Format_RGB32);
+    thumb.fill(Qt::white);
+    {
+        QPainter painter(&thumb);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(thumb.rect(), source);
+    }
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    if (!thumb.save(&buffer, "BMP"))
+        return {};
+    return bmp;
+}
+
 bool NewUserBuilder::copyPictures(QString *error)
 {
     const QString copyFailed = QStringLiteral("사용자 그림을 복사하는데 실패하였습니다.");
@@ -241,17 +260,8 @@ bool NewUserBuilder::copyPictures(QString *error)
         *error = failureText(4);
         return false;
     }
-    QImage thumb(kThumbWidth, kThumbHeight, QImage::Format_RGB32);
-    thumb.fill(Qt::white);
-    {
-        QPainter painter(&thumb);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(thumb.rect(), source);
-    }
-    QByteArray bmp;
-    QBuffer buffer(&bmp);
-    buffer.open(QIODevice::WriteOnly);
-    if (!thumb.save(&buffer, "BMP") || !writeFileAtomic(staged(QStringLiteral("myimage_thumb.bmp")), bmp)) {
+    const QByteArray bmp = profileThumbnailBmp(source);
+    if (bmp.isEmpty() || !writeFileAtomic(staged(QStringLiteral("myimage_thumb.bmp")), bmp)) {
         *error = failureText(4);
         return false;
     }

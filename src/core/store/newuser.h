@@ -3,11 +3,17 @@
 // Building a new user's folder: the files a new user starts with, made in a temporary folder inside
 // users/ and moved into place only when every step succeeded. The user list is written last.
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <functional>
 
 namespace dw {
+
+// The user's picture in the login list (myimage_thumb.bmp): the picture drawn stretched over the
+// whole of an 80 x 60 bitmap, as BMP bytes; empty for a picture that cannot be drawn or saved.
+QByteArray profileThumbnailBmp(const QImage &source);
 
 enum class NewUserName { Ok, Invalid, Taken };
 

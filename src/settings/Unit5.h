@@ -1,0 +1,193 @@
+#pragma once
+
+#include <QColor>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFontComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+
+// The user settings dialog. It works on copies of the logged-in user's settings, profile lines and
+// anniversary files; nothing is written before "확인".
+class TForm5 final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm5(QWidget *parent = nullptr);
+    ~TForm5() override;
+
+    // Shows the one dialog, made first when there is none (the main window's SettingsFormCreated).
+    static void showDialog();
+
+    // Tests answer the colour dialog; the default asks the user. An invalid colour means cancelled.
+    using ColourChooser = std::function<QColor(const QColor &initial, QWidget *parent)>;
+    static void setColourChooser(ColourChooser chooser);
+
+    const QString ProgramFolder;
+    const QString BackgroundPicturesFolder;
+    const QString ProfilePicturesFolder;
+
+    std::array<QStringList, 2> ProvidedAnniversaryLists;
+    QStringList UserAnniversaryLines;
+
+    void FormCreate();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void Button1Click();
+    void RadioButton1Click();
+    void RadioButton5Click();
+    void RadioButton6Click();
+    void RadioButton7Click();
+    void RadioButton8Click();
+    void ListBox1Click();
+    void ListBox2Click();
+    void SpeedButton8Click();
+    void SpeedButton3Click();
+    void SpeedButton10Click(int panel);
+    void SpeedButton17Click();
+    void ComboBox5Change();
+    void CheckListBox1Click();
+    void Button10Click();
+    void Button11Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void Button12Click();
+    void Button13Click();
+    void ListView1DblClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    QWidget *buildStartPage();
+    QWidget *buildRunPage();
+    QWidget *buildProfilePage();
+    QWidget *buildScreenPage();
+    QWidget *buildAnniversaryPage();
+    QWidget *buildStripPage();
+    QWidget *buildSyncPage();
+    // The settings keys with their controls, in the order they are read and written.
+    QList<std::pair<QString, QWidget *>> keyControls() const;
+    void showSettings();
+    void writeSettings();
+    void loadAnniversaryFiles();
+    void fillListView();
+    void writeCheckMarks();
+    void setPanelColour(QFrame *panel, const QColor &colour);
+    QColor panelColour(QFrame *panel) const;
+    bool previewBackground(const QString &file);
+    bool previewProfile(const QString &file);
+    QString chosenBackgroundSource() const;
+    QString chosenProfileSource() const;
+    QString userFile(const QString &name) const;
+
+    // Which anniversary files were read whole at opening: only those are written back.
+    std::array<bool, 3> m_annRead{};
+
+    QLabel *Label1 = nullptr;
+    QToolButton *SpeedButton7 = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QPushButton *SpeedButton1 = nullptr;
+    QPushButton *SpeedButton2 = nullptr;
+    QTimer *Timer2 = nullptr;
+
+    // Start page.
+    QLabel *Label40 = nullptr;
+    QToolButton *SpeedButton4 = nullptr;
+    QToolButton *SpeedButton5 = nullptr;
+    QToolButton *SpeedButton6 = nullptr;
+    QPushButton *SpeedButton9 = nullptr;
+
+    // Run page.
+    QCheckBox *CheckBox2 = nullptr;
+    QCheckBox *CheckBox3 = nullptr;
+    QCheckBox *CheckBox8 = nullptr;
+    QCheckBox *CheckBox14 = nullptr;
+    QCheckBox *CheckBox11 = nullptr;
+
+    // User page.
+    QLineEdit *LabeledEdit1 = nullptr;
+    QLineEdit *LabeledEdit2 = nullptr;
+    QRadioButton *RadioButton1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QRadioButton *RadioButton5 = nullptr;
+    QListWidget *ListBox1 = nullptr;
+    QRadioButton *RadioButton6 = nullptr;
+    QLineEdit *LabeledEdit3 = nullptr;
+    QToolButton *SpeedButton8 = nullptr;
+    QRadioButton *RadioButton7 = nullptr;
+    QListWidget *ListBox2 = nullptr;
+    QRadioButton *RadioButton8 = nullptr;
+    QLineEdit *Edit6 = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QFrame *Panel3 = nullptr;
+    QLabel *Image6 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLabel *Image2 = nullptr;
+    QFrame *Panel4 = nullptr;
+    QLabel *Image5 = nullptr;
+
+    // Screen page.
+    QCheckBox *CheckBox16 = nullptr;
+    QFontComboBox *FontComboBox3 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    std::array<QFrame *, 7> m_colourPanels{};
+    QToolButton *SpeedButton17 = nullptr;
+
+    // Anniversary page.
+    QComboBox *ComboBox5 = nullptr;
+    QListWidget *CheckListBox1 = nullptr;
+    QPushButton *Button10 = nullptr;
+    QPushButton *Button11 = nullptr;
+    QTreeWidget *ListView1 = nullptr;
+    QLineEdit *Edit8 = nullptr;
+    QRadioButton *RadioButton3 = nullptr;
+    QCheckBox *CheckBox10 = nullptr;
+    QDateEdit *DateTimePicker4 = nullptr;
+    QRadioButton *RadioButton4 = nullptr;
+    QComboBox *ComboBox6 = nullptr;
+    QComboBox *ComboBox7 = nullptr;
+    QComboBox *ComboBox8 = nullptr;
+    QCheckBox *CheckBox7 = nullptr;
+    QPushButton *Button12 = nullptr;
+    QPushButton *Button13 = nullptr;
+
+    // Strip page.
+    QCheckBox *CheckBox4 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QTabWidget *PageControl2 = nullptr;
+    QComboBox *ComboBox2 = nullptr;
+    QCheckBox *CheckBox12 = nullptr;
+    QCheckBox *CheckBox6 = nullptr;
+    QCheckBox *CheckBox5 = nullptr;
+    QCheckBox *CheckBox9 = nullptr;
+    QCheckBox *CheckBox15 = nullptr;
+    QComboBox *ComboBox3 = nullptr;
+
+    // Sync page.
+    QCheckBox *CheckBox13 = nullptr;
+};
+
+extern TForm5 *Form5;

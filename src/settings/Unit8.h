@@ -1,0 +1,112 @@
+#pragma once
+
+#include "store/groupmodel.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QTableWidget;
+class QTimeEdit;
+class QTimer;
+class QToolButton;
+
+// The group and timetable editor. It works on a copy of the logged-in user's groups and, after every
+// change, copies them back and writes the group files at once.
+class TForm8 final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm8(QWidget *parent = nullptr);
+    ~TForm8() override;
+
+    // Shows the one editor, made first when there is none (the main window's GroupsFormCreated).
+    static void showEditor();
+
+    const dw::GroupModel &workingGroups() const { return m_groups; }
+
+    void ListBox1Click();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void ListBox2Click();
+    void Button4Click();
+    void Button5Click();
+    void StringGrid1DblClick(int row, int column);
+    void Timer1Timer();
+
+    // Copies the working groups into the session, writes the group files and shows the saved notice.
+    void SaveGroupData();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    QWidget *buildBasicTab();
+    QWidget *buildTimesTab();
+    QWidget *buildGridTab();
+    int selectedGroup() const;
+    void selectGroup(int group);
+    void fillGroupList();
+    void refreshGrid();
+    void timetableChanged(int line, const QString &value);
+    void timeChanged(int hourLine, const QTime &time);
+    bool refuseName(dw::GroupModel::Result result, bool detail);
+    void setPanelsEnabled(bool enabled);
+
+    dw::GroupModel m_groups;
+    bool m_loading = false;
+
+    QGroupBox *Panel1 = nullptr;
+    QGroupBox *Panel2 = nullptr;
+    QGroupBox *Panel3 = nullptr;
+    QListWidget *ListBox1 = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QComboBox *ComboBox4 = nullptr;
+    QPushButton *SpeedButton1 = nullptr;
+    QLabel *Label30 = nullptr;
+    QTabWidget *PageControl2 = nullptr;
+    QWidget *m_basicTab = nullptr;
+    QWidget *m_timesTab = nullptr;
+    QWidget *m_gridTab = nullptr;
+    QLineEdit *Edit7 = nullptr;
+    QPushButton *SpeedButton4 = nullptr;
+    QPushButton *SpeedButton5 = nullptr;
+    QComboBox *ComboBox3 = nullptr;
+    QListWidget *ListBox2 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QPushButton *Button4 = nullptr;
+    QPushButton *Button5 = nullptr;
+    QSpinBox *RxSpinEdit1 = nullptr;
+    QTimeEdit *DateTimePicker1 = nullptr;
+    QSpinBox *RxSpinEdit2 = nullptr;
+    QSpinBox *RxSpinEdit3 = nullptr;
+    QCheckBox *CheckBox8 = nullptr;
+    QTimeEdit *DateTimePicker2 = nullptr;
+    QSpinBox *RxSpinEdit4 = nullptr;
+    QCheckBox *CheckBox9 = nullptr;
+    QTimeEdit *DateTimePicker3 = nullptr;
+    QSpinBox *RxSpinEdit5 = nullptr;
+    QListWidget *ListBox3 = nullptr;
+    QTableWidget *StringGrid1 = nullptr;
+    QPushButton *SpeedButton6 = nullptr;
+    QToolButton *SpeedButton7 = nullptr;
+    QLabel *Label34 = nullptr;
+    QTimer *Timer1 = nullptr;
+};
+
+extern TForm8 *Form8;
