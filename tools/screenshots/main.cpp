@@ -14,12 +14,16 @@
 #include "mainwindow/mainwindowart.h"
 #include "online/Unit11.h"
 #include "settings/Unit10.h"
+#include "settings/Unit5.h"
+#include "settings/Unit8.h"
 #include "settings/Unit9.h"
+#include "store/groupmodel.h"
 #include "store/groups.h"
 #include "store/profile.h"
 #include "store/scheduletable.h"
 #include "text/programfolder.h"
 #include "ui/messages.h"
+#include "ui/session.h"
 #include "ui/tabstrip.h"
 
 #include <QApplication>
@@ -35,6 +39,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <cstdio>
@@ -313,6 +318,70 @@ bool saveScheduleDialog(TForm2 &main, const QString &out)
     QApplication::processEvents();
     ok &= save(dialog->grab(), out, u"schedule-dialog-repeat"_s);
     delete dialog;
+// The user settings dialog, opened through the main window's settings entry, page by page, and the
+// group editor with a timetable group of the sample user.
+bool saveSettingsWindows(TForm2 &main, const QString &out)
+{
+    bool ok = true;
+    dw::ui::setMessageHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::Ok;
+    });
+    main.FlatButton6Click();
+    if (!Form5) {
+        std::printf("FAILED no settings dialog\n");
+        return false;
+    }
+    auto *pages = Form5->findChild<QTabWidget *>(u"PageControl1"_s);
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        if (page == 2)
+            Form5->findChild<QListWidget *>(u"ListBox1"_s)->setCurrentRow(0), Form5->RadioButton5Click();
+        QApplication::processEvents();
+        ok &= save(Form5->grab(), out, u"settings-page%1"_s.arg(page));
+    }
+    auto *gadgets = Form5->findChild<QTabWidget *>(u"PageControl2"_s);
+    gadgets->setCurrentIndex(4);
+    pages->setCurrentIndex(5);
+    QApplication::processEvents();
+    ok &= save(Form5->grab(), out, u"settings-page5-weather"_s);
+    // Closed as the user closes it, so that the main window's flag is clear for the next opening.
+    const auto closeNow = [](QWidget *w) {
+        w->close();
+        QApplication::processEvents();
+        delete w;
+    };
+    closeNow(Form5);
+
+    // A timetable group with a few lessons.
+    dw::LoginState &state = dw::ui::session().state();
+    dw::GroupModel groups = dw::GroupModel::fromState(state);
+    groups.add(u"학교"_s, true);
+    const int school = groups.count() - 1;
+    for (const QString &subject : {u"국어"_s, u"수학"_s, u"영어"_s, u"과학"_s})
+        groups.addDetail(school, subject);
+    for (int day = 0; day < 5; ++day)
+        for (int period = 1; period <= 6; ++period)
+            groups.toggleCell(school, day, period, (day + period) % 4);
+    groups.setTimetableLine(school, dw::TimetableLunchOn, u"1"_s);
+    groups.toState(state);
+    TForm5::showDialog();
+    Form5->findChild<QToolButton *>(u"SpeedButton5"_s)->click();
+    closeNow(Form5);
+    if (!Form8) {
+        std::printf("FAILED no group editor\n");
+        return false;
+    }
+    auto *list = Form8->findChild<QListWidget *>(u"ListBox1"_s);
+    list->setCurrentRow(school);
+    auto *tabs = Form8->findChild<QTabWidget *>(u"PageControl2"_s);
+    const char *names[] = {"groups-basic", "groups-times", "groups-grid"};
+    for (int tab = 0; tab < 3; ++tab) {
+        tabs->setCurrentIndex(tab);
+        QApplication::processEvents();
+        ok &= save(Form8->grab(), out, QString::fromLatin1(names[tab]));
+    }
+    closeNow(Form8);
+    dw::ui::setMessageHandler({});
     return ok;
 }
 
@@ -403,6 +472,8 @@ int main(int argc, char **argv)
     main.Timer6Timer();
     QApplication::processEvents();
     ok &= save(main.grab(), out, u"main-menus-hidden"_s);
+
+    ok &= saveSettingsWindows(main, out);
 
     // The blog window, hidden after login; only the main window's hidden blog box opens it.
     if (Form11) {
