@@ -87,37 +87,12 @@ const char *const kAnniversaryFiles[3] = {dw::AnnClass::kHolidayFile, dw::AnnCla
 const QStringList kWeeks{u"1째주"_s, u"2째주"_s, u"3째주"_s, u"4째주"_s, u"5째주"_s, u"마지막주"_s};
 const QStringList kWeekdayNames{u"일요일"_s, u"월요일"_s, u"화요일"_s, u"수요일"_s, u"목요일"_s, u"금요일"_s, u"토요일"_s};
 
-QGroupBox *makeGroup(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *box = new QGroupBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    return box;
-}
-
-QCheckBox *makeCheck(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    return box;
-}
-
 QRadioButton *makeRadio(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
     auto *button = new QRadioButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     return button;
-}
-
-QComboBox *makeCombo(QWidget *parent, const char *name, const QStringList &items, const QRect &geometry)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->addItems(items);
-    box->setGeometry(geometry);
-    return box;
 }
 
 QToolButton *makeTool(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
@@ -127,14 +102,6 @@ QToolButton *makeTool(QWidget *parent, const char *name, const QString &caption,
     button->setText(caption);
     button->setGeometry(geometry);
     return button;
-}
-
-QListWidget *makeList(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *list = new QListWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setGeometry(geometry);
-    return list;
 }
 
 // "caption" above an edit, as a labelled edit shows it.
@@ -309,13 +276,13 @@ QWidget *TForm5::buildRunPage()
 {
     auto *page = new QWidget;
     page->setObjectName(u"TabSheet2"_s);
-    auto *run = makeGroup(page, "GroupBox1", u"프로그램 실행/종료 설정"_s, QRect(10, 10, 590, 140));
-    CheckBox2 = makeCheck(run, "CheckBox2", u"프로그램 시작시 최대화"_s, QRect(16, 26, 400, 22));
-    CheckBox3 = makeCheck(run, "CheckBox3", u"프로그램 시작시 트레이에 숨기"_s, QRect(16, 52, 400, 22));
-    CheckBox8 = makeCheck(run, "CheckBox8", u"프로그램 종료 전 종료여부 묻기"_s, QRect(16, 78, 400, 22));
-    CheckBox14 = makeCheck(run, "CheckBox14", u"실행시 업데이트 확인 및 카운터 서버에 연결"_s, QRect(16, 104, 500, 22));
-    auto *view = makeGroup(page, "GroupBox18", u"일정 보기 화면 설정"_s, QRect(10, 160, 590, 60));
-    CheckBox11 = makeCheck(view, "CheckBox11", u"완료된 일정 보기"_s, QRect(16, 26, 400, 22));
+    auto *run = dw::ui::makeGroupBox(page, "GroupBox1", u"프로그램 실행/종료 설정"_s, QRect(10, 10, 590, 140));
+    CheckBox2 = dw::ui::makeCheckBox(run, "CheckBox2", u"프로그램 시작시 최대화"_s, QRect(16, 26, 400, 22));
+    CheckBox3 = dw::ui::makeCheckBox(run, "CheckBox3", u"프로그램 시작시 트레이에 숨기"_s, QRect(16, 52, 400, 22));
+    CheckBox8 = dw::ui::makeCheckBox(run, "CheckBox8", u"프로그램 종료 전 종료여부 묻기"_s, QRect(16, 78, 400, 22));
+    CheckBox14 = dw::ui::makeCheckBox(run, "CheckBox14", u"실행시 업데이트 확인 및 카운터 서버에 연결"_s, QRect(16, 104, 500, 22));
+    auto *view = dw::ui::makeGroupBox(page, "GroupBox18", u"일정 보기 화면 설정"_s, QRect(10, 160, 590, 60));
+    CheckBox11 = dw::ui::makeCheckBox(view, "CheckBox11", u"완료된 일정 보기"_s, QRect(16, 26, 400, 22));
     return page;
 }
 
@@ -323,16 +290,16 @@ QWidget *TForm5::buildProfilePage()
 {
     auto *page = new QWidget;
     page->setObjectName(u"TabSheet3"_s);
-    auto *info = makeGroup(page, "GroupBox2", u"사용자 정보 일반"_s, QRect(10, 6, 590, 64));
+    auto *info = dw::ui::makeGroupBox(page, "GroupBox2", u"사용자 정보 일반"_s, QRect(10, 6, 590, 64));
     LabeledEdit1 = makeLabeledEdit(info, "LabeledEdit1", u"닉네임"_s, QRect(16, 36, 200, 22));
     LabeledEdit2 = makeLabeledEdit(info, "LabeledEdit2", u"한마디"_s, QRect(230, 36, 344, 22));
 
-    auto *pictures = makeGroup(page, "GroupBox3", u"배경화면 및 프로필 사진"_s, QRect(10, 74, 590, 334));
-    auto *bg = makeGroup(pictures, "Panel2", u"배경화면 바꾸기"_s, QRect(10, 20, 290, 176));
+    auto *pictures = dw::ui::makeGroupBox(page, "GroupBox3", u"배경화면 및 프로필 사진"_s, QRect(10, 74, 590, 334));
+    auto *bg = dw::ui::makeGroupBox(pictures, "Panel2", u"배경화면 바꾸기"_s, QRect(10, 20, 290, 176));
     RadioButton1 = makeRadio(bg, "RadioButton1", u"단색"_s, QRect(10, 22, 80, 22));
     Button1 = dw::ui::makeButton(bg, "Button1", u"색상 설정"_s, QRect(100, 22, 90, 22));
     RadioButton5 = makeRadio(bg, "RadioButton5", u"제공 배경화면"_s, QRect(10, 48, 120, 22));
-    ListBox1 = makeList(bg, "ListBox1", QRect(28, 72, 252, 62));
+    ListBox1 = dw::ui::makeListBox(bg, "ListBox1", QRect(28, 72, 252, 62));
     RadioButton6 = makeRadio(bg, "RadioButton6", u"직접 가져오기"_s, QRect(10, 140, 110, 22));
     LabeledEdit3 = dw::ui::makeEdit(bg, "LabeledEdit3", QRect(120, 140, 130, 22));
     LabeledEdit3->setReadOnly(true);
@@ -342,9 +309,9 @@ QWidget *TForm5::buildProfilePage()
     for (QRadioButton *r : {RadioButton1, RadioButton5, RadioButton6})
         bgGroup->addButton(r);
 
-    auto *profile = makeGroup(pictures, "Panel5", u"프로필 이미지 바꾸기"_s, QRect(10, 200, 290, 126));
+    auto *profile = dw::ui::makeGroupBox(pictures, "Panel5", u"프로필 이미지 바꾸기"_s, QRect(10, 200, 290, 126));
     RadioButton7 = makeRadio(profile, "RadioButton7", u"제공 프로필"_s, QRect(10, 22, 120, 22));
-    ListBox2 = makeList(profile, "ListBox2", QRect(28, 46, 252, 44));
+    ListBox2 = dw::ui::makeListBox(profile, "ListBox2", QRect(28, 46, 252, 44));
     RadioButton8 = makeRadio(profile, "RadioButton8", u"직접 가져오기"_s, QRect(10, 96, 110, 22));
     Edit6 = dw::ui::makeEdit(profile, "Edit6", QRect(120, 96, 130, 22));
     Edit6->setReadOnly(true);
@@ -354,7 +321,7 @@ QWidget *TForm5::buildProfilePage()
     for (QRadioButton *r : {RadioButton7, RadioButton8})
         profileGroup->addButton(r);
 
-    auto *previewBox = makeGroup(pictures, "Panel3Box", u"미리보기"_s, QRect(310, 20, 270, 306));
+    auto *previewBox = dw::ui::makeGroupBox(pictures, "Panel3Box", u"미리보기"_s, QRect(310, 20, 270, 306));
     Panel3 = new QFrame(previewBox);
     Panel3->setObjectName(u"Panel3"_s);
     Panel3->setGeometry(10, 24, 250, 190);
@@ -394,17 +361,17 @@ QWidget *TForm5::buildScreenPage()
 {
     auto *page = new QWidget;
     page->setObjectName(u"TabSheet4"_s);
-    auto *main = makeGroup(page, "GroupBox7", u"메인화면 설정"_s, QRect(10, 6, 290, 56));
-    CheckBox16 = makeCheck(main, "CheckBox16", u"메뉴 자동 숨기기"_s, QRect(14, 24, 260, 22));
-    auto *font = makeGroup(page, "GroupBox9", u"화면 글꼴 설정"_s, QRect(310, 6, 290, 56));
+    auto *main = dw::ui::makeGroupBox(page, "GroupBox7", u"메인화면 설정"_s, QRect(10, 6, 290, 56));
+    CheckBox16 = dw::ui::makeCheckBox(main, "CheckBox16", u"메뉴 자동 숨기기"_s, QRect(14, 24, 260, 22));
+    auto *font = dw::ui::makeGroupBox(page, "GroupBox9", u"화면 글꼴 설정"_s, QRect(310, 6, 290, 56));
     dw::ui::makeLabel(font, "Label5", u"글꼴"_s, QRect(14, 24, 40, 22));
     FontComboBox3 = new QFontComboBox(font);
     FontComboBox3->setObjectName(u"FontComboBox3"_s);
     FontComboBox3->setGeometry(56, 24, 220, 22);
-    auto *home = makeGroup(page, "GroupBox10", u"Home화면 설정"_s, QRect(10, 68, 590, 56));
-    CheckBox1 = makeCheck(home, "CheckBox1", u"프로필 사진 숨기기"_s, QRect(14, 24, 260, 22));
+    auto *home = dw::ui::makeGroupBox(page, "GroupBox10", u"Home화면 설정"_s, QRect(10, 68, 590, 56));
+    CheckBox1 = dw::ui::makeCheckBox(home, "CheckBox1", u"프로필 사진 숨기기"_s, QRect(14, 24, 260, 22));
 
-    auto *colours = makeGroup(page, "GroupBox5", u"일정보기 배경 색상 설정"_s, QRect(10, 130, 590, 210));
+    auto *colours = dw::ui::makeGroupBox(page, "GroupBox5", u"일정보기 배경 색상 설정"_s, QRect(10, 130, 590, 210));
     for (int i = 0; i < 7; ++i) {
         const int x = 14 + (i % 4) * 142;
         const int y = 26 + (i / 4) * 80;
@@ -429,14 +396,14 @@ QWidget *TForm5::buildAnniversaryPage()
 {
     auto *page = new QWidget;
     page->setObjectName(u"TabSheet5"_s);
-    auto *provided = makeGroup(page, "GroupBox16", u"기본 기념일"_s, QRect(10, 6, 230, 404));
+    auto *provided = dw::ui::makeGroupBox(page, "GroupBox16", u"기본 기념일"_s, QRect(10, 6, 230, 404));
     dw::ui::makeLabel(provided, "Label36", u"범주"_s, QRect(10, 24, 40, 22));
-    ComboBox5 = makeCombo(provided, "ComboBox5", {u"국경일 / 공휴일"_s, u"기념일"_s}, QRect(52, 24, 166, 22));
-    CheckListBox1 = makeList(provided, "CheckListBox1", QRect(10, 52, 208, 310));
+    ComboBox5 = dw::ui::makeComboBox(provided, "ComboBox5", {u"국경일 / 공휴일"_s, u"기념일"_s}, QRect(52, 24, 166, 22));
+    CheckListBox1 = dw::ui::makeListBox(provided, "CheckListBox1", QRect(10, 52, 208, 310));
     Button10 = dw::ui::makeButton(provided, "Button10", u"모두선택"_s, QRect(10, 368, 100, 26));
     Button11 = dw::ui::makeButton(provided, "Button11", u"모두 해제"_s, QRect(118, 368, 100, 26));
 
-    auto *own = makeGroup(page, "GroupBox17", u"사용자 지정 기념일"_s, QRect(248, 6, 352, 404));
+    auto *own = dw::ui::makeGroupBox(page, "GroupBox17", u"사용자 지정 기념일"_s, QRect(248, 6, 352, 404));
     ListView1 = new QTreeWidget(own);
     ListView1->setObjectName(u"ListView1"_s);
     ListView1->setGeometry(10, 24, 332, 200);
@@ -453,7 +420,7 @@ QWidget *TForm5::buildAnniversaryPage()
     dw::ui::makeLabel(entry, "Label37", u"이름"_s, QRect(0, 4, 40, 22));
     Edit8 = dw::ui::makeEdit(entry, "Edit8", QRect(44, 4, 180, 22));
     RadioButton3 = makeRadio(entry, "RadioButton3", u"특정일"_s, QRect(0, 34, 70, 22));
-    CheckBox10 = makeCheck(entry, "CheckBox10", u"음력"_s, QRect(74, 34, 60, 22));
+    CheckBox10 = dw::ui::makeCheckBox(entry, "CheckBox10", u"음력"_s, QRect(74, 34, 60, 22));
     DateTimePicker4 = new QDateEdit(QDate::currentDate(), entry);
     DateTimePicker4->setObjectName(u"DateTimePicker4"_s);
     DateTimePicker4->setDisplayFormat(u"MM월 dd일"_s);
@@ -462,13 +429,13 @@ QWidget *TForm5::buildAnniversaryPage()
     QStringList months;
     for (int m = 1; m <= 12; ++m)
         months.append(u"%1월"_s.arg(m, 2, 10, QLatin1Char('0')));
-    ComboBox6 = makeCombo(entry, "ComboBox6", months, QRect(74, 64, 70, 22));
-    ComboBox7 = makeCombo(entry, "ComboBox7", kWeeks, QRect(148, 64, 86, 22));
-    ComboBox8 = makeCombo(entry, "ComboBox8", kWeekdayNames, QRect(238, 64, 86, 22));
+    ComboBox6 = dw::ui::makeComboBox(entry, "ComboBox6", months, QRect(74, 64, 70, 22));
+    ComboBox7 = dw::ui::makeComboBox(entry, "ComboBox7", kWeeks, QRect(148, 64, 86, 22));
+    ComboBox8 = dw::ui::makeComboBox(entry, "ComboBox8", kWeekdayNames, QRect(238, 64, 86, 22));
     for (QComboBox *box : {ComboBox6, ComboBox7, ComboBox8})
         box->setEnabled(false);
     RadioButton3->setChecked(true);
-    CheckBox7 = makeCheck(entry, "CheckBox7", u"휴일(빨간 날)"_s, QRect(0, 96, 140, 22));
+    CheckBox7 = dw::ui::makeCheckBox(entry, "CheckBox7", u"휴일(빨간 날)"_s, QRect(0, 96, 140, 22));
     Button12 = dw::ui::makeButton(own, "Button12", u"추가"_s, QRect(166, 368, 84, 26));
     Button13 = dw::ui::makeButton(own, "Button13", u"삭제"_s, QRect(258, 368, 84, 26));
 
@@ -488,12 +455,12 @@ QWidget *TForm5::buildStripPage()
 {
     auto *page = new QWidget;
     page->setObjectName(u"TabSheet6"_s);
-    auto *general = makeGroup(page, "GroupBox6", u"태스크바 일반 설정"_s, QRect(10, 6, 590, 84));
-    CheckBox4 = makeCheck(general, "CheckBox4", u"태스크바 사용"_s, QRect(14, 24, 200, 22));
+    auto *general = dw::ui::makeGroupBox(page, "GroupBox6", u"태스크바 일반 설정"_s, QRect(10, 6, 590, 84));
+    CheckBox4 = dw::ui::makeCheckBox(general, "CheckBox4", u"태스크바 사용"_s, QRect(14, 24, 200, 22));
     dw::ui::makeLabel(general, "Label2", u"위치"_s, QRect(14, 52, 40, 22));
-    ComboBox1 = makeCombo(general, "ComboBox1", {u"상단"_s, u"하단"_s}, QRect(58, 52, 100, 22));
+    ComboBox1 = dw::ui::makeComboBox(general, "ComboBox1", {u"상단"_s, u"하단"_s}, QRect(58, 52, 100, 22));
 
-    auto *gadgets = makeGroup(page, "GroupBox8", u"태스크바 가젯별 설정"_s, QRect(10, 96, 590, 200));
+    auto *gadgets = dw::ui::makeGroupBox(page, "GroupBox8", u"태스크바 가젯별 설정"_s, QRect(10, 96, 590, 200));
     PageControl2 = new QTabWidget(gadgets);
     PageControl2->setObjectName(u"PageControl2"_s);
     PageControl2->setGeometry(10, 24, 570, 166);
@@ -508,16 +475,16 @@ QWidget *TForm5::buildStripPage()
     for (int n = 1; n <= 20; ++n)
         counts.append(QString::number(n));
     dw::ui::makeLabel(schedules, "Label3", u"표시하는 일정 개수"_s, QRect(12, 14, 130, 22));
-    ComboBox2 = makeCombo(schedules, "ComboBox2", counts, QRect(146, 14, 70, 22));
-    CheckBox12 = makeCheck(schedules, "CheckBox12", u"완료된 일정 보이기"_s, QRect(12, 44, 300, 22));
-    CheckBox6 = makeCheck(tab("TabSheet9", u"날짜"_s), "CheckBox6", u"날짜 표시 가젯 사용"_s, QRect(12, 14, 300, 22));
-    CheckBox5 = makeCheck(tab("TabSheet10", u"시간"_s), "CheckBox5", u"시간 표시 가젯 사용"_s, QRect(12, 14, 300, 22));
-    CheckBox9 = makeCheck(tab("TabSheet11", u"배터리 잔량표시"_s), "CheckBox9", u"배터리 잔량표시 가젯 사용"_s,
+    ComboBox2 = dw::ui::makeComboBox(schedules, "ComboBox2", counts, QRect(146, 14, 70, 22));
+    CheckBox12 = dw::ui::makeCheckBox(schedules, "CheckBox12", u"완료된 일정 보이기"_s, QRect(12, 44, 300, 22));
+    CheckBox6 = dw::ui::makeCheckBox(tab("TabSheet9", u"날짜"_s), "CheckBox6", u"날짜 표시 가젯 사용"_s, QRect(12, 14, 300, 22));
+    CheckBox5 = dw::ui::makeCheckBox(tab("TabSheet10", u"시간"_s), "CheckBox5", u"시간 표시 가젯 사용"_s, QRect(12, 14, 300, 22));
+    CheckBox9 = dw::ui::makeCheckBox(tab("TabSheet11", u"배터리 잔량표시"_s), "CheckBox9", u"배터리 잔량표시 가젯 사용"_s,
                           QRect(12, 14, 300, 22));
     QWidget *weather = tab("TabSheet12", u"날씨"_s);
-    CheckBox15 = makeCheck(weather, "CheckBox15", u"날씨 가젯 사용"_s, QRect(12, 14, 300, 22));
+    CheckBox15 = dw::ui::makeCheckBox(weather, "CheckBox15", u"날씨 가젯 사용"_s, QRect(12, 14, 300, 22));
     dw::ui::makeLabel(weather, "Label4", u"지역 설정"_s, QRect(12, 44, 70, 22));
-    ComboBox3 = makeCombo(weather, "ComboBox3", kPlaces, QRect(86, 44, 120, 22));
+    ComboBox3 = dw::ui::makeComboBox(weather, "ComboBox3", kPlaces, QRect(86, 44, 120, 22));
     ComboBox3->setEditable(true);
     ComboBox3->setCurrentText(u"서울"_s);
     return page;
@@ -527,8 +494,8 @@ QWidget *TForm5::buildSyncPage()
 {
     auto *page = new QWidget;
     page->setObjectName(u"TabSheet7"_s);
-    auto *sync = makeGroup(page, "GroupBox4", u"스마트폰 동기화"_s, QRect(10, 6, 590, 56));
-    CheckBox13 = makeCheck(sync, "CheckBox13", u"스마트폰 동기화 사용"_s, QRect(14, 24, 300, 22));
+    auto *sync = dw::ui::makeGroupBox(page, "GroupBox4", u"스마트폰 동기화"_s, QRect(10, 6, 590, 56));
+    CheckBox13 = dw::ui::makeCheckBox(sync, "CheckBox13", u"스마트폰 동기화 사용"_s, QRect(14, 24, 300, 22));
     return page;
 }
 
@@ -708,26 +675,15 @@ void TForm5::RadioButton1Click()
     Image2->hide();
 }
 
-bool TForm5::previewBackground(const QString &file)
+bool TForm5::previewPicture(QLabel *image, const QString &file)
 {
-    QImage image;
-    if (!readablePicture(file, &image)) {
+    QImage picture;
+    if (!readablePicture(file, &picture)) {
         dw::ui::showInformation(this, u"그림 파일을 읽을 수 없습니다.\n"_s + file);
         return false;
     }
-    Image2->setPixmap(QPixmap::fromImage(image));
-    Image2->show();
-    return true;
-}
-
-bool TForm5::previewProfile(const QString &file)
-{
-    QImage image;
-    if (!readablePicture(file, &image)) {
-        dw::ui::showInformation(this, u"그림 파일을 읽을 수 없습니다.\n"_s + file);
-        return false;
-    }
-    showPicture(Image5, image, true);
+    // The background fills its panel; the profile picture keeps its proportions.
+    showPicture(image, picture, image == Image5);
     return true;
 }
 
@@ -736,7 +692,7 @@ void TForm5::RadioButton5Click()
     RadioButton5->setChecked(true);
     Image2->show();
     if (QListWidgetItem *item = ListBox1->currentItem())
-        previewBackground(BackgroundPicturesFolder + item->text() + u".jpg"_s);
+        previewPicture(Image2, BackgroundPicturesFolder + item->text() + u".jpg"_s);
 }
 
 void TForm5::ListBox1Click()
@@ -747,7 +703,7 @@ void TForm5::ListBox1Click()
 void TForm5::SpeedButton8Click()
 {
     const QString file = dw::ui::getOpenFileName(this, u"JPEG 이미지 파일(*.jpg) (*.jpg)"_s);
-    if (file.isEmpty() || !previewBackground(file))
+    if (file.isEmpty() || !previewPicture(Image2, file))
         return;
     LabeledEdit3->setText(file);
     RadioButton6->setChecked(true);
@@ -757,14 +713,14 @@ void TForm5::RadioButton6Click()
 {
     Image2->show();
     if (!LabeledEdit3->text().isEmpty())
-        previewBackground(LabeledEdit3->text());
+        previewPicture(Image2, LabeledEdit3->text());
 }
 
 void TForm5::RadioButton7Click()
 {
     RadioButton7->setChecked(true);
     if (QListWidgetItem *item = ListBox2->currentItem())
-        previewProfile(ProfilePicturesFolder + item->text() + u".jpg"_s);
+        previewPicture(Image5, ProfilePicturesFolder + item->text() + u".jpg"_s);
 }
 
 void TForm5::ListBox2Click()
@@ -775,7 +731,7 @@ void TForm5::ListBox2Click()
 void TForm5::SpeedButton3Click()
 {
     const QString file = dw::ui::getOpenFileName(this, u"JPEG 이미지 파일(*.jpg) (*.jpg)"_s);
-    if (file.isEmpty() || !previewProfile(file))
+    if (file.isEmpty() || !previewPicture(Image5, file))
         return;
     Edit6->setText(file);
     RadioButton8->setChecked(true);
@@ -784,7 +740,7 @@ void TForm5::SpeedButton3Click()
 void TForm5::RadioButton8Click()
 {
     if (!Edit6->text().isEmpty())
-        previewProfile(Edit6->text());
+        previewPicture(Image5, Edit6->text());
 }
 
 void TForm5::SpeedButton10Click(int panel)

@@ -97,8 +97,8 @@ private:
     void writeCheckMarks();
     void setPanelColour(QFrame *panel, const QColor &colour);
     QColor panelColour(QFrame *panel) const;
-    bool previewBackground(const QString &file);
-    bool previewProfile(const QString &file);
+    // Shows a chosen picture in the preview; an unreadable one is reported and not taken.
+    bool previewPicture(QLabel *image, const QString &file);
     QString chosenBackgroundSource() const;
     QString chosenProfileSource() const;
     QString userFile(const QString &name) const;

@@ -61,30 +61,6 @@ QTimeEdit *makeTime(QWidget *parent, const char *name, const QRect &geometry)
     return edit;
 }
 
-QCheckBox *makeCheck(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    return box;
-}
-
-QGroupBox *makeGroup(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *box = new QGroupBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    return box;
-}
-
-QListWidget *makeList(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *list = new QListWidget(parent);
-    list->setObjectName(QString::fromLatin1(name));
-    list->setGeometry(geometry);
-    return list;
-}
-
 // A timetable number line as the control shows it; a damaged line shows the control's least value.
 int lineNumber(const QString &text)
 {
@@ -133,8 +109,8 @@ void TForm8::buildControls()
     dw::ui::setUpFixedWhiteWindow(this, "Form8", u"사용자 환경설정 - 일정 그룹 설정"_s, QSize(kFormWidth, kFormHeight));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
-    Panel1 = makeGroup(this, "Panel1", u"일정 그룹 선택"_s, QRect(10, 10, 200, 290));
-    ListBox1 = makeList(Panel1, "ListBox1", QRect(10, 24, 150, 256));
+    Panel1 = dw::ui::makeGroupBox(this, "Panel1", u"일정 그룹 선택"_s, QRect(10, 10, 200, 290));
+    ListBox1 = dw::ui::makeListBox(Panel1, "ListBox1", QRect(10, 24, 150, 256));
     SpeedButton2 = new QToolButton(Panel1);
     SpeedButton2->setObjectName(u"SpeedButton2"_s);
     SpeedButton2->setArrowType(Qt::UpArrow);
@@ -146,7 +122,7 @@ void TForm8::buildControls()
     SpeedButton3->setToolTip(u"아래로"_s);
     SpeedButton3->setGeometry(166, 54, 26, 26);
 
-    Panel3 = makeGroup(this, "Panel3", u"새 그룹 만들기"_s, QRect(10, 306, 200, 120));
+    Panel3 = dw::ui::makeGroupBox(this, "Panel3", u"새 그룹 만들기"_s, QRect(10, 306, 200, 120));
     dw::ui::makeLabel(Panel3, "Label1", u"이름"_s, QRect(10, 26, 40, 22));
     Edit1 = dw::ui::makeEdit(Panel3, "Edit1", QRect(52, 26, 138, 22));
     dw::ui::makeLabel(Panel3, "Label2", u"종류"_s, QRect(10, 54, 40, 22));
@@ -156,7 +132,7 @@ void TForm8::buildControls()
     ComboBox4->setGeometry(52, 54, 138, 22);
     SpeedButton1 = dw::ui::makeButton(Panel3, "SpeedButton1", u"추가"_s, QRect(110, 84, 80, 26));
 
-    Panel2 = makeGroup(this, "Panel2", QString(), QRect(220, 10, 450, 416));
+    Panel2 = dw::ui::makeGroupBox(this, "Panel2", QString(), QRect(220, 10, 450, 416));
     Label30 = dw::ui::makeLabel(Panel2, "Label30", QString(), QRect(12, 8, 420, 22));
     QFont bold = Label30->font();
     bold.setBold(true);
@@ -230,12 +206,12 @@ QWidget *TForm8::buildBasicTab()
 {
     auto *tab = new QWidget;
     tab->setObjectName(u"TabSheet1"_s);
-    auto *rename = makeGroup(tab, "GroupBox1", u"그룹 이름 변경"_s, QRect(8, 8, 200, 84));
+    auto *rename = dw::ui::makeGroupBox(tab, "GroupBox1", u"그룹 이름 변경"_s, QRect(8, 8, 200, 84));
     Edit7 = dw::ui::makeEdit(rename, "Edit7", QRect(10, 24, 180, 22));
     SpeedButton4 = dw::ui::makeButton(rename, "SpeedButton4", u"변경"_s, QRect(110, 52, 80, 24));
-    auto *remove = makeGroup(tab, "GroupBox2", u"그룹 삭제"_s, QRect(8, 98, 200, 58));
+    auto *remove = dw::ui::makeGroupBox(tab, "GroupBox2", u"그룹 삭제"_s, QRect(8, 98, 200, 58));
     SpeedButton5 = dw::ui::makeButton(remove, "SpeedButton5", u"삭제"_s, QRect(110, 24, 80, 24));
-    auto *kind = makeGroup(tab, "GroupBox3", u"그룹 유형"_s, QRect(8, 162, 200, 58));
+    auto *kind = dw::ui::makeGroupBox(tab, "GroupBox3", u"그룹 유형"_s, QRect(8, 162, 200, 58));
     ComboBox3 = new QComboBox(kind);
     ComboBox3->setObjectName(u"ComboBox3"_s);
     ComboBox3->addItems({u"일반"_s, u"시간표"_s});
@@ -246,8 +222,8 @@ QWidget *TForm8::buildBasicTab()
     extra->setAlignment(Qt::AlignCenter);
     extra->setStyleSheet(u"color: #8090a0"_s);
 
-    auto *details = makeGroup(tab, "GroupBox4", u"세부내용 편집"_s, QRect(216, 8, 204, 330));
-    ListBox2 = makeList(details, "ListBox2", QRect(10, 24, 184, 240));
+    auto *details = dw::ui::makeGroupBox(tab, "GroupBox4", u"세부내용 편집"_s, QRect(216, 8, 204, 330));
+    ListBox2 = dw::ui::makeListBox(details, "ListBox2", QRect(10, 24, 184, 240));
     Edit2 = dw::ui::makeEdit(details, "Edit2", QRect(10, 272, 120, 24));
     Button4 = dw::ui::makeButton(details, "Button4", u"+"_s, QRect(134, 272, 28, 24));
     Button5 = dw::ui::makeButton(details, "Button5", u"-"_s, QRect(166, 272, 28, 24));
@@ -258,7 +234,7 @@ QWidget *TForm8::buildTimesTab()
 {
     auto *tab = new QWidget;
     tab->setObjectName(u"TabSheet2"_s);
-    auto *classes = makeGroup(tab, "GroupBox5", u"수업"_s, QRect(8, 8, 412, 120));
+    auto *classes = dw::ui::makeGroupBox(tab, "GroupBox5", u"수업"_s, QRect(8, 8, 412, 120));
     dw::ui::makeLabel(classes, "Label10", u"시작 교시"_s, QRect(12, 26, 100, 22));
     RxSpinEdit1 = makeSpin(classes, "RxSpinEdit1", 0, 15, QRect(120, 26, 70, 22));
     dw::ui::makeLabel(classes, "Label11", u"첫교시 시작시간"_s, QRect(210, 26, 100, 22));
@@ -269,12 +245,12 @@ QWidget *TForm8::buildTimesTab()
     RxSpinEdit3 = makeSpin(classes, "RxSpinEdit3", 0, 500, QRect(316, 58, 80, 22));
     dw::ui::makeLabel(classes, "Label14", u"(분 단위)"_s, QRect(12, 88, 200, 22));
 
-    auto *meals = makeGroup(tab, "GroupBox6", u"식사 시간"_s, QRect(8, 136, 412, 100));
-    CheckBox8 = makeCheck(meals, "CheckBox8", u"점심시간"_s, QRect(12, 26, 100, 22));
+    auto *meals = dw::ui::makeGroupBox(tab, "GroupBox6", u"식사 시간"_s, QRect(8, 136, 412, 100));
+    CheckBox8 = dw::ui::makeCheckBox(meals, "CheckBox8", u"점심시간"_s, QRect(12, 26, 100, 22));
     DateTimePicker2 = makeTime(meals, "DateTimePicker2", QRect(120, 26, 80, 22));
     dw::ui::makeLabel(meals, "Label15", u"길이(분)"_s, QRect(222, 26, 80, 22));
     RxSpinEdit4 = makeSpin(meals, "RxSpinEdit4", 1, 500, QRect(316, 26, 80, 22));
-    CheckBox9 = makeCheck(meals, "CheckBox9", u"저녁시간"_s, QRect(12, 60, 100, 22));
+    CheckBox9 = dw::ui::makeCheckBox(meals, "CheckBox9", u"저녁시간"_s, QRect(12, 60, 100, 22));
     DateTimePicker3 = makeTime(meals, "DateTimePicker3", QRect(120, 60, 80, 22));
     dw::ui::makeLabel(meals, "Label16", u"길이(분)"_s, QRect(222, 60, 80, 22));
     RxSpinEdit5 = makeSpin(meals, "RxSpinEdit5", 1, 500, QRect(316, 60, 80, 22));
@@ -286,7 +262,7 @@ QWidget *TForm8::buildGridTab()
     auto *tab = new QWidget;
     tab->setObjectName(u"TabSheet3"_s);
     dw::ui::makeLabel(tab, "Label20", u"세부내용 목록"_s, QRect(6, 4, 90, 20));
-    ListBox3 = makeList(tab, "ListBox3", QRect(6, 24, 90, 280));
+    ListBox3 = dw::ui::makeListBox(tab, "ListBox3", QRect(6, 24, 90, 280));
     auto *colour = dw::ui::makeButton(tab, "Button6", u"색상"_s, QRect(6, 310, 90, 24));
     colour->setEnabled(false);
 

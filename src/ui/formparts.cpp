@@ -1,6 +1,10 @@
 #include "formparts.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QLineEdit>
@@ -83,6 +87,39 @@ QTimer *makeTimer(QObject *parent, const char *name, int interval)
     timer->setObjectName(QString::fromLatin1(name));
     timer->setInterval(interval);
     return timer;
+}
+
+QGroupBox *makeGroupBox(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *box = new QGroupBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    return box;
+}
+
+QCheckBox *makeCheckBox(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    return box;
+}
+
+QListWidget *makeListBox(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setGeometry(geometry);
+    return list;
+}
+
+QComboBox *makeComboBox(QWidget *parent, const char *name, const QStringList &items, const QRect &geometry)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->addItems(items);
+    box->setGeometry(geometry);
+    return box;
 }
 
 } // namespace dw::ui

@@ -5,8 +5,13 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
+class QCheckBox;
 class QColor;
+class QComboBox;
+class QGroupBox;
+class QListWidget;
 class QLabel;
 class QLineEdit;
 class QObject;
@@ -28,6 +33,10 @@ QPixmap titleBand(const QSize &size, const QColor &left, const QColor &right, co
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 QLineEdit *makeEdit(QWidget *parent, const char *name, const QRect &geometry);
+QGroupBox *makeGroupBox(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
+QCheckBox *makeCheckBox(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
+QListWidget *makeListBox(QWidget *parent, const char *name, const QRect &geometry);
+QComboBox *makeComboBox(QWidget *parent, const char *name, const QStringList &items, const QRect &geometry);
 // Off until started.
 QTimer *makeTimer(QObject *parent, const char *name, int interval);
 

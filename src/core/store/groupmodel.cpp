@@ -16,6 +16,21 @@ QString trimmedName(const QString &name)
     return name.trimmed();
 }
 
+// A name for a list: not blank, writable in the files' code page, and not held by another entry
+// (the entry at `self`, when renaming, may keep its own).
+GroupModel::Result checkName(const QString &name, const QStringList &list, qsizetype self = -1)
+{
+    const QString n = trimmedName(name);
+    if (n.isEmpty())
+        return GroupModel::Result::EmptyName;
+    if (!isCp949Representable(n))
+        return GroupModel::Result::NotCp949;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (i != self && list[i] == n)
+            return GroupModel::Result::DuplicateName;
+    return GroupModel::Result::Ok;
+}
+
 } // namespace
 
 GroupModel GroupModel::fromState(const LoginState &state)
@@ -60,15 +75,10 @@ GroupModel::Result GroupModel::add(const QString &name, bool withTimetable)
 {
     if (count() >= kMaxGroups)
         return Result::TooMany;
-    const QString n = trimmedName(name);
-    if (n.isEmpty())
-        return Result::EmptyName;
-    if (!isCp949Representable(n))
-        return Result::NotCp949;
-    if (m_names.contains(n))
-        return Result::DuplicateName;
+    if (const Result r = checkName(name, m_names); r != Result::Ok)
+        return r;
     const int g = count();
-    m_names.append(n);
+    m_names.append(trimmedName(name));
     m_flags.append(withTimetable ? QStringLiteral("1") : QStringLiteral("0"));
     m_details[size_t(g)].clear();
     m_timetables[size_t(g)] = withTimetable ? newTimetable() : QStringList();
@@ -79,15 +89,7 @@ GroupModel::Result GroupModel::checkRename(int group, const QString &name) const
 {
     if (!valid(group))
         return Result::NoSuchGroup;
-    const QString n = trimmedName(name);
-    if (n.isEmpty())
-        return Result::EmptyName;
-    if (!isCp949Representable(n))
-        return Result::NotCp949;
-    for (int i = 0; i < count(); ++i)
-        if (i != group && m_names[i] == n)
-            return Result::DuplicateName;
-    return Result::Ok;
+    return checkName(name, m_names, group);
 }
 
 GroupModel::Result GroupModel::rename(int group, const QString &name)
@@ -143,14 +145,9 @@ GroupModel::Result GroupModel::addDetail(int group, const QString &name)
 {
     if (!valid(group))
         return Result::NoSuchGroup;
-    const QString n = trimmedName(name);
-    if (n.isEmpty())
-        return Result::EmptyName;
-    if (!isCp949Representable(n))
-        return Result::NotCp949;
-    if (m_details[size_t(group)].contains(n))
-        return Result::DuplicateName;
-    m_details[size_t(group)].append(n);
+    if (const Result r = checkName(name, m_details[size_t(group)]); r != Result::Ok)
+        return r;
+    m_details[size_t(group)].append(trimmedName(name));
     return Result::Ok;
 }
 
