@@ -222,15 +222,10 @@ void TForm5::buildControls()
 
     SpeedButton1 = dw::ui::makeButton(this, "SpeedButton1", u"확인"_s, QRect(kFormWidth - 210, kFormHeight - 42, 96, 30));
     SpeedButton2 = dw::ui::makeButton(this, "SpeedButton2", u"취소"_s, QRect(kFormWidth - 106, kFormHeight - 42, 96, 30));
-    Timer2 = dw::ui::makeTimer(this, "Timer2", 700);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm5::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TForm5::SpeedButton2Click);
     connect(SpeedButton7, &QToolButton::clicked, this, &TForm5::SpeedButton7Click);
-    connect(Timer2, &QTimer::timeout, this, [this] {
-        Timer2->stop();
-        deleteLater();
-    });
 }
 
 QWidget *TForm5::buildStartPage()
@@ -1010,9 +1005,4 @@ void TForm5::SpeedButton2Click()
     if (Form2)
         Form2->RefreshVisiblePanel();
     close();
-}
-
-void TForm5::closeEvent(QCloseEvent *event)
-{
-    QWidget::closeEvent(event);
 }

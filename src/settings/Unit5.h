@@ -20,7 +20,6 @@ class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QTimer;
 class QToolButton;
 class QTreeWidget;
 
@@ -76,9 +75,6 @@ public:
     void Button13Click();
     void ListView1DblClick();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void buildControls();
     QWidget *buildStartPage();
@@ -111,7 +107,6 @@ private:
     QTabWidget *PageControl1 = nullptr;
     QPushButton *SpeedButton1 = nullptr;
     QPushButton *SpeedButton2 = nullptr;
-    QTimer *Timer2 = nullptr;
 
     // Start page.
     QLabel *Label40 = nullptr;
