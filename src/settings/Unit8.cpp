@@ -272,7 +272,8 @@ QWidget *TForm8::buildGridTab()
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A double click toggles a cell; a selection mark would hide its colour.
+    StringGrid1->setSelectionMode(QAbstractItemView::NoSelection);
     StringGrid1->setColumnWidth(0, 30);
     for (int c = 1; c < 8; ++c)
         StringGrid1->setColumnWidth(c, 40);
