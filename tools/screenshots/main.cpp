@@ -17,7 +17,6 @@
 #include "settings/Unit5.h"
 #include "settings/Unit8.h"
 #include "settings/Unit9.h"
-#include "store/groupmodel.h"
 #include "store/groups.h"
 #include "store/profile.h"
 #include "store/scheduletable.h"
@@ -318,6 +317,9 @@ bool saveScheduleDialog(TForm2 &main, const QString &out)
     QApplication::processEvents();
     ok &= save(dialog->grab(), out, u"schedule-dialog-repeat"_s);
     delete dialog;
+    return ok;
+}
+
 // The user settings dialog, opened through the main window's settings entry, page by page, and the
 // group editor with a timetable group of the sample user.
 bool saveSettingsWindows(TForm2 &main, const QString &out)
@@ -352,18 +354,8 @@ bool saveSettingsWindows(TForm2 &main, const QString &out)
     };
     closeNow(Form5);
 
-    // A timetable group with a few lessons.
-    dw::LoginState &state = dw::ui::session().state();
-    dw::GroupModel groups = dw::GroupModel::fromState(state);
-    groups.add(u"학교"_s, true);
-    const int school = groups.count() - 1;
-    for (const QString &subject : {u"국어"_s, u"수학"_s, u"영어"_s, u"과학"_s})
-        groups.addDetail(school, subject);
-    for (int day = 0; day < 5; ++day)
-        for (int period = 1; period <= 6; ++period)
-            groups.toggleCell(school, day, period, (day + period) % 4);
-    groups.setTimetableLine(school, dw::TimetableLunchOn, u"1"_s);
-    groups.toState(state);
+    // The sample user's timetable group.
+    const int school = int(dw::ui::session().state().GroupNames.indexOf(u"학교"_s));
     TForm5::showDialog();
     Form5->findChild<QToolButton *>(u"SpeedButton5"_s)->click();
     closeNow(Form5);
