@@ -13,6 +13,8 @@ namespace dw {
 //   ReplacementVerifier  the password verifier that replaces the old-format verifier at login
 //   DefaultPassword      the password of a user created without one
 //   WebSiteBaseUrl       the maker's web site ("http://host"): usage counter, help pages; empty: none
+//   PhoneDeviceFolder    the folder that stands for the connected phone (a full path, or one inside
+//                        the program folder); empty: phone synchronisation is unavailable
 //
 // A missing file or key gives the fallback; callers treat an empty value as "not configured".
 QString installationSetting(QStringView key, const QString &fallback = QString());

@@ -1,0 +1,210 @@
+#include "phonesync.h"
+
+#include "store/Schedules.h"
+#include "text/installation.h"
+#include "text/linefile.h"
+#include "text/programfolder.h"
+
+#include <QDir>
+
+namespace dw {
+
+namespace {
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The byte range of line `index` (without its end), or nullopt when the text has fewer lines.
+std::optional<std::pair<qsizetype, qsizetype>> lineRange(QByteArrayView bytes, int index)
+{
+    LineCursor cursor(bytes);
+    QByteArrayView line;
+    bool crlf = false;
+    for (int i = 0; cursor.next(line, crlf); ++i) {
+        if (i == index)
+            return std::pair{qsizetype(line.data() - bytes.data()), line.size()};
+    }
+    return std::nullopt;
+}
+
+QByteArray replaceLine(QByteArrayView bytes, int index, const QByteArray &value)
+{
+    QByteArray out = bytes.toByteArray();
+    if (const auto range = lineRange(bytes, index))
+        out.replace(range->first, range->second, value);
+    return out;
+}
+
+} // namespace
+
+PhoneStatusLook phoneStatusLook(int connectionState)
+{
+    switch (connectionState) {
+    case PhoneProgramMissing:
+        return {text("연결되지 않았거나 Dayweave 프로그램을 찾을 수 없습니다."), QColor(234, 117, 0), 1};
+    case PhoneCompatible:
+        return {text("연결되었습니다."), QColor(Qt::blue), 2};
+    case PhoneIncompatible:
+        return {text("장치의 Dayweave 버전은 호환되지 않습니다."), QColor(128, 0, 128), 3};
+    default:
+        return {text("연결되지 않았습니다."), QColor(Qt::red), 0};
+    }
+}
+
+PhoneStatusLook phoneDisabledLook()
+{
+    return {text("스마트폰 동기화 기능이 비활성화 되어 있습니다."), QColor(Qt::red), 4};
+}
+
+std::optional<QString> phoneDeviceFolder()
+{
+    const QString stored = installationSetting(u"PhoneDeviceFolder").trimmed();
+    if (stored.isEmpty())
+        return std::nullopt;
+    return resolveStoredFolder(stored, !QDir::isAbsolutePath(stored));
+}
+
+int PhoneConnection::check(const QString &groupWorkFile)
+{
+    if (!m_device || !m_device->init()) {
+        m_state = PhoneNotConnected;
+        return m_state;
+    }
+    const int handle = m_device->open(phoneSchedulesFilePath(), PhoneDevice::Read, false);
+    if (handle < 0) {
+        m_state = PhoneProgramMissing;
+    } else if (m_state == PhoneNotConnected || m_state == PhoneProgramMissing) {
+        const std::optional<QByteArray> group = readDeviceFile(*m_device, phoneGroupFilePath());
+        if (!group || (!groupWorkFile.isEmpty() && !writeFileAtomic(groupWorkFile, *group))) {
+            m_state = PhoneProgramMissing;
+        } else {
+            const QStringList lines = linesFromBytes(*group);
+            m_state = lines.value(1) == QString::number(kPhoneDataVersion) ? PhoneCompatible : PhoneIncompatible;
+        }
+    }
+    if (handle >= 0)
+        m_device->close(handle);
+    m_device->uninit();
+    return m_state;
+}
+
+QStringList phoneGroupLines(const LoginState &state)
+{
+    QStringList lines{QStringLiteral("#group data#"), QString::number(kPhoneDataVersion),
+                      QString::number(state.GroupNames.size())};
+    for (int n = 0; n < state.GroupNames.size(); ++n) {
+        const QStringList details = n < kMaxGroups ? state.DetailGroupLists[size_t(n)] : QStringList();
+        lines << state.GroupNames[n] << QString::number(details.size());
+        lines += details;
+    }
+    return lines;
+}
+
+QByteArray phoneSchedulesBytes(QByteArrayView plainSchedulesFile)
+{
+    return replaceLine(plainSchedulesFile, 1, QByteArray::number(kPhoneDataVersion));
+}
+
+std::optional<QByteArray> phoneProfileBytes(QByteArrayView phoneProfile, int nextScheduleId)
+{
+    if (!lineRange(phoneProfile, 2))
+        return std::nullopt;
+    return replaceLine(phoneProfile, 2, QByteArray::number(nextScheduleId));
+}
+
+PhoneSync::PhoneSync(PhoneDevice &device, LoginState &state, QString workFolder, Progress progress)
+    : m_device(device), m_state(state), m_workFolder(std::move(workFolder)), m_progress(std::move(progress))
+{
+}
+
+void PhoneSync::progress(const char *utf8) const
+{
+    if (m_progress)
+        m_progress(text(utf8));
+}
+
+QString PhoneSync::workFile(const char *name) const
+{
+    QString folder = m_workFolder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + QString::fromLatin1(name);
+}
+
+PhoneSyncResult PhoneSync::syncGroups()
+{
+    m_device.init(); // a phone that is gone shows as a failed copy below
+    const auto finish = [this](PhoneSyncResult result) {
+        m_device.uninit();
+        return result;
+    };
+    progress("장치에서 일정 그룹 데이터를 가져오는중...");
+    if (!copyFileFromDevice(m_device, phoneGroupFilePath(), workFile("tmp_group._wd")))
+        return finish(PhoneSyncResult::ReadGroupsFailed);
+
+    progress("장치에 기록할 일정 그룹 데이터 생성중...");
+    const QString written = workFile("tmp_write_group._wd");
+    if (!writeLineFile(written, phoneGroupLines(m_state)))
+        return finish(PhoneSyncResult::WriteGroupsFailed);
+
+    progress("장치에서 현재 일정 그룹 데이터를 삭제하는중...");
+    m_device.remove(phoneGroupFilePath());
+
+    progress("장치에 일정 그룹 데이터를 기록하는중...");
+    if (copyFileToDevice(m_device, written, phoneGroupFilePath()) != DeviceCopyResult::Done)
+        return finish(PhoneSyncResult::WriteGroupsFailed);
+    return finish(PhoneSyncResult::Done);
+}
+
+PhoneSyncResult PhoneSync::syncSchedules(int nextScheduleId)
+{
+    m_device.init();
+    const auto finish = [this](PhoneSyncResult result) {
+        m_device.uninit();
+        return result;
+    };
+    progress("장치에서 일정 데이터를 가져오는중...");
+    // Read only to prove it can be read, and not kept: it holds the user's schedules in plain text.
+    if (!readDeviceFile(m_device, phoneSchedulesFilePath()))
+        return finish(PhoneSyncResult::ReadSchedulesFailed);
+
+    progress("장치에서 사용자 정보를 가져오는중...");
+    const QString phoneProfile = workFile("tmp_profile._wd");
+    if (!copyFileFromDevice(m_device, phoneProfileFilePath(), phoneProfile))
+        return finish(PhoneSyncResult::ReadProfileFailed);
+
+    progress("장치에 기록할 일정 데이터 및 사용자 정보 생성중...");
+    QByteArray schedules;
+    {
+        SchClass store(1980, 1, m_state.CurrentUser, m_state.SchedulesEncrypted, m_state.ScheduleKey, false,
+                       m_state.ScheduleLists, m_state.DataVersion);
+        if (!store.LoadSchedules())
+            return finish(PhoneSyncResult::LoadFailed);
+        schedules = phoneSchedulesBytes(store.workBytes());
+    }
+    const std::optional<QByteArray> profileRead = readFileBytes(phoneProfile);
+    const std::optional<QByteArray> profile =
+        profileRead ? phoneProfileBytes(*profileRead, nextScheduleId) : std::nullopt;
+    if (!profile)
+        return finish(PhoneSyncResult::ReadProfileFailed);
+    const QString profileWritten = workFile("tmp_write_profile._wd");
+    if (!writeFileAtomic(profileWritten, *profile))
+        return finish(PhoneSyncResult::WriteProfileFailed);
+
+    progress("장치에서 삭제해야 할 정보를 삭제하는중...");
+    m_device.remove(phoneSchedulesFilePath());
+    m_device.remove(phoneProfileFilePath());
+
+    progress("장치에 사용자 정보를 기록하는중...");
+    if (copyFileToDevice(m_device, profileWritten, phoneProfileFilePath()) != DeviceCopyResult::Done)
+        return finish(PhoneSyncResult::WriteProfileFailed);
+
+    progress("장치에 일정 데이터를 기록하는중...");
+    if (writeDeviceFile(m_device, schedules, phoneSchedulesFilePath()) != DeviceCopyResult::Done)
+        return finish(PhoneSyncResult::WriteSchedulesFailed);
+    return finish(PhoneSyncResult::Done);
+}
+
+} // namespace dw

@@ -1,0 +1,205 @@
+#include "tallysetimport.h"
+
+#include "richtext/rtfwriter.h"
+#include "store/Schedules.h"
+#include "store/details.h"
+#include "store/groups.h"
+#include "store/profile.h"
+#include "text/linefile.h"
+#include "text/numbers.h"
+
+#include <QDate>
+#include <QFont>
+#include <QMap>
+#include <QTextDocument>
+
+namespace dw {
+
+namespace {
+
+QString text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString atLine(qsizetype index, const QString &why)
+{
+    return text("%1번째 줄: %2").arg(index + 1).arg(why);
+}
+
+enum RecordLine { DoneLine, GroupLine, DetailLine, DateLine, TimeLine, NameLine, DetailsLine };
+
+} // namespace
+
+std::optional<ScheduleRecord> importedRecord(const QStringList &record, QString *why)
+{
+    const auto refuse = [why](const QString &reason) -> std::optional<ScheduleRecord> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    ScheduleRecord r;
+    r[ScheduleRecord::Done] = record.value(DoneLine) == u"1" ? QStringLiteral("1") : QStringLiteral("0");
+    r[ScheduleRecord::Name] = record.value(NameLine);
+    r[ScheduleRecord::Group] = record.value(GroupLine);
+    r[ScheduleRecord::DetailGroup] = record.value(DetailLine);
+    r[ScheduleRecord::Kind] = QStringLiteral("0");
+    r[ScheduleRecord::Alarm] = QStringLiteral("0");
+    r[ScheduleRecord::Date] = record.value(DateLine);
+
+    const std::optional<std::array<int, 3>> date = r.dateParts();
+    if (!date || !QDate(date->at(0), date->at(1), date->at(2)).isValid())
+        return refuse(text("날짜가 올바르지 않습니다 (\"%1\").").arg(r[ScheduleRecord::Date]));
+    if (!ScheduleTable::inRange(date->at(0), date->at(1)))
+        return refuse(text("%1년부터 %2년까지의 일정만 가져올 수 있습니다 (\"%3\").")
+                          .arg(kFirstYear)
+                          .arg(kLastYear)
+                          .arg(r[ScheduleRecord::Date]));
+
+    const QString time = record.value(TimeLine);
+    const bool am = time.startsWith(u"AM");
+    if (am || time.startsWith(u"PM")) {
+        const int hour = digitsValue(time.mid(3, 2).toLatin1());
+        const int minute = digitsValue(time.mid(6, 2).toLatin1());
+        if (hour < 0 || minute < 0)
+            return refuse(text("시간이 올바르지 않습니다 (\"%1\").").arg(time));
+        r[ScheduleRecord::TimeSet] = QStringLiteral("1");
+        r[ScheduleRecord::HalfOfDay] = am ? QStringLiteral("am") : QStringLiteral("pm");
+        r[ScheduleRecord::Hour] = QString::number(hour);
+        r[ScheduleRecord::Minute] = QString::number(minute);
+    } else {
+        // "지정안함", and anything else that names no time
+        r[ScheduleRecord::TimeSet] = QStringLiteral("0");
+        r[ScheduleRecord::HalfOfDay] = QStringLiteral("pm");
+        r[ScheduleRecord::Hour] = QStringLiteral("4");
+        r[ScheduleRecord::Minute] = QStringLiteral("0");
+    }
+    return r;
+}
+
+std::optional<ScheduleList> readScheduleList(QByteArrayView bytes, const QStringList &existingGroups, QString *error)
+{
+    const auto refuse = [error](const QString &reason) -> std::optional<ScheduleList> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    const QStringList lines = linesFromBytes(bytes);
+    const std::optional<int> count = parseStrictInt(lines.value(1));
+    if (lines.size() < 2 || !count || *count < 0)
+        return refuse(atLine(1, text("일정의 개수가 올바르지 않습니다 (\"%1\").").arg(lines.value(1))));
+    if (*count > (lines.size() - 2) / kScheduleListRecordLines)
+        return refuse(atLine(lines.size(), text("파일이 끝났습니다. 일정 %1개에 필요한 줄이 모자랍니다.").arg(*count)));
+
+    ScheduleList list;
+    list.schedules.reserve(*count);
+    int newGroups = 0;
+    for (int k = 0; k < *count; ++k) {
+        const qsizetype first = 2 + qsizetype(k) * kScheduleListRecordLines;
+        const QStringList record = lines.mid(first, kScheduleListRecordLines);
+        QString why;
+        const std::optional<ScheduleRecord> r = importedRecord(record, &why);
+        if (!r)
+            return refuse(atLine(first + (why.startsWith(text("시간")) ? TimeLine : DateLine), why));
+        const QString &group = record[GroupLine];
+        if (group.trimmed().isEmpty())
+            return refuse(atLine(first + GroupLine, text("그룹 이름이 비어 있습니다.")));
+        if (!list.groups.contains(group)) {
+            list.groups.append(group);
+            if (!existingGroups.contains(group) && existingGroups.size() + ++newGroups > kMaxGroups)
+                return refuse(atLine(first + GroupLine, text("그룹은 %1개까지만 만들 수 있습니다 (\"%2\").")
+                                                            .arg(kMaxGroups)
+                                                            .arg(group)));
+        }
+        list.schedules.append({*r, record[DetailsLine]});
+    }
+    return list;
+}
+
+QByteArray importedDetails(const QString &line)
+{
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("돋움"), 9));
+    document.setPlainText(line);
+    return writeRichText(document);
+}
+
+std::optional<ScheduleListImport> storeScheduleList(LoginState &state, int &nextScheduleId, const ScheduleList &list,
+                                                    QString *error)
+{
+    const auto refuse = [error](const QString &reason) -> std::optional<ScheduleListImport> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    if (state.EncryptionRunning)
+        return refuse(text("일정 암호화 작업 중에는 데이터를 가져올 수 없습니다."));
+    if (!state.ScheduleLists.loaded)
+        return refuse(text("일정 파일을 읽지 못해 데이터를 가져올 수 없습니다."));
+
+    // Ids first: once taken they are never given again, whatever happens below.
+    const int firstId = nextScheduleId;
+    QString why;
+    if (!SaveNextScheduleId(state, firstId + int(list.schedules.size()), &why))
+        return refuse(why);
+    nextScheduleId = firstId + int(list.schedules.size());
+
+    for (qsizetype i = 0; i < list.schedules.size(); ++i) {
+        if (!writeDetailsFile(state.CurrentUser, QString::number(firstId + i), importedDetails(list.schedules[i].details),
+                              state.SchedulesEncrypted, state.ScheduleKey, &why))
+            return refuse(why);
+    }
+
+    // New groups, without timetable and with no detail groups, before the schedules that name them.
+    ScheduleListImport result;
+    const QStringList namesBefore = state.GroupNames;
+    const QStringList flagsBefore = state.GroupTimetableFlags;
+    const auto detailsBefore = state.DetailGroupLists;
+    const auto timetablesBefore = state.TimetableLists;
+    for (const QString &group : list.groups) {
+        if (state.GroupNames.contains(group) || state.GroupNames.size() >= kMaxGroups)
+            continue;
+        const auto p = size_t(state.GroupNames.size());
+        state.GroupNames.append(group);
+        state.DetailGroupLists[p].clear();
+        state.TimetableLists[p].clear();
+        state.GroupTimetableFlags.append(QStringLiteral("0"));
+        result.addedGroups.append(group);
+    }
+    const auto restoreGroups = [&] {
+        state.GroupNames = namesBefore;
+        state.GroupTimetableFlags = flagsBefore;
+        state.DetailGroupLists = detailsBefore;
+        state.TimetableLists = timetablesBefore;
+    };
+    if (!result.addedGroups.isEmpty() && !WriteGroupFiles(state, &why)) {
+        restoreGroups();
+        return refuse(why);
+    }
+
+    QMap<std::pair<int, int>, MonthList> monthsBefore;
+    for (qsizetype i = 0; i < list.schedules.size(); ++i) {
+        ScheduleRecord r = list.schedules[i].record;
+        r[ScheduleRecord::Id] = QString::number(firstId + i);
+        const std::array<int, 3> date = *r.dateParts();
+        MonthList &month = state.ScheduleLists.month(date[0], date[1]);
+        if (!monthsBefore.contains({date[0], date[1]}))
+            monthsBefore.insert({date[0], date[1]}, month);
+        month.append(r);
+    }
+    SchClass store(-1, -1, state.CurrentUser, state.SchedulesEncrypted, state.ScheduleKey, false, state.ScheduleLists,
+                   state.DataVersion);
+    if (!store.SaveSchedules()) {
+        for (auto it = monthsBefore.cbegin(); it != monthsBefore.cend(); ++it)
+            state.ScheduleLists.month(it.key().first, it.key().second) = it.value();
+        if (!result.addedGroups.isEmpty()) {
+            restoreGroups();
+            WriteGroupFiles(state); // the index goes back to the old count; the extra files are not read
+        }
+        return refuse(store.errorText());
+    }
+    result.stored = int(list.schedules.size());
+    return result;
+}
+
+} // namespace dw
