@@ -18,6 +18,7 @@
 #include "ui/messages.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
+#include "ui/turningring.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,43 +72,6 @@ public:
             return u'*';
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
-};
-
-// The turning ring beside the slogan: a small decoration that always moves.
-class TurningRing final : public QWidget
-{
-public:
-    explicit TurningRing(QWidget *parent) : QWidget(parent)
-    {
-        auto *timer = new QTimer(this);
-        timer->setInterval(80);
-        connect(timer, &QTimer::timeout, this, [this] {
-            m_step = (m_step + 1) % 12;
-            update();
-        });
-        timer->start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QPointF centre(width() / 2.0, height() / 2.0);
-        const double radius = qMin(width(), height()) / 2.0 - 4;
-        for (int i = 0; i < 12; ++i) {
-            const double angle = (i * 30.0) * M_PI / 180.0;
-            const int age = (m_step - i + 12) % 12;
-            QColor c(0x3a, 0x7b, 0xd5);
-            c.setAlpha(255 - age * 18);
-            p.setPen(Qt::NoPen);
-            p.setBrush(c);
-            p.drawEllipse(centre + QPointF(std::cos(angle) * radius, std::sin(angle) * radius), 3, 3);
-        }
-    }
-
-private:
-    int m_step = 0;
 };
 
 // The window's background, drawn straight into the window when it is painted: a pixmap of the whole
@@ -319,7 +283,7 @@ void TForm1::buildControls()
     Label1 = makeLabel(this, "Label1", QStringLiteral("v 2.1.0"), QRect(12, kFormHeight - 24, 80, 16));
     Label1->setStyleSheet(QStringLiteral("color: #7a8aa0;"));
 
-    RxGIFAnimator1 = new TurningRing(this);
+    RxGIFAnimator1 = new dw::ui::TurningRing(this);
     RxGIFAnimator1->setObjectName(QStringLiteral("RxGIFAnimator1"));
     RxGIFAnimator1->setGeometry(16, 14, 36, 36);
 

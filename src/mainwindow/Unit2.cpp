@@ -6,6 +6,7 @@
 #include "mainwindowart.h"
 #include "editor/Unit4.h"
 #include "online/Unit11.h"
+#include "online/Unit7.h"
 #include "settings/Unit10.h"
 #include "store/annclass.h"
 #include "text/clock.h"
@@ -16,6 +17,7 @@
 #include "ui/messages.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
+#include "ui/turningring.h"
 #include "views/dayview.h"
 #include "viewspage.h"
 
@@ -248,6 +250,7 @@ TForm2::~TForm2()
     dw::ui::unregisterMainWindow(this);
     // A welcome window that never came on screen goes with this window.
     delete std::exchange(m_welcome, nullptr).data();
+    delete Form7; // created here; it calls back into this window
     if (Form2 == this)
         Form2 = nullptr;
 }
@@ -349,6 +352,10 @@ void TForm2::buildBottomBar()
     Image43 = new QLabel(Panel3);
     Image43->setObjectName(QStringLiteral("Image43"));
     Image43->setFixedSize(16, 16);
+    RxGIFAnimator1 = new dw::ui::TurningRing(Panel3, 1.5);
+    RxGIFAnimator1->setObjectName(QStringLiteral("RxGIFAnimator1"));
+    RxGIFAnimator1->setFixedSize(16, 16);
+    RxGIFAnimator1->hide();
 
     // The blog box is hidden in the form and nothing shows it; Label68 is the status text the blog
     // window writes.
@@ -385,6 +392,7 @@ void TForm2::buildBottomBar()
     row->addWidget(Panel51);
     row->addWidget(SpeedButton25);
     row->addWidget(Image43);
+    row->addWidget(RxGIFAnimator1);
     row->addSpacing(12);
     row->addWidget(m_versionLabel);
 }
@@ -543,7 +551,15 @@ void TForm2::FormCreate()
     if (const auto v = setting("NoProfileImage"))
         Panel5->setVisible(*v != u"1");
 
-    // The phone window is created here, whatever Sync_smartphone_enabled says, once it exists.
+    // The phone window, whatever Sync_smartphone_enabled says; a change of the setting counts from the
+    // next login.
+    Form7 = new TForm7({[this](int picture) { setPhonePicture(picture); },
+                        [this](bool busy) { RxGIFAnimator1->setVisible(busy); }, [this] { return NextScheduleId; }});
+    if (const auto v = setting("Sync_smartphone_enabled"))
+        Form7->SyncEnabled = *v == u"1";
+    if (Form7->SyncEnabled)
+        Form7->LoadRapiLibrary();
+    Form7->Timer1Timer();
 
     FlatButton1Click();
 
@@ -777,7 +793,16 @@ void TForm2::FlatButton7Click()
 
 void TForm2::SpeedButton25Click()
 {
-    // Shows the phone window.
+    if (Form7) {
+        Form7->show();
+        Form7->raise();
+    }
+}
+
+void TForm2::setPhonePicture(int index)
+{
+    Image43->setPixmap(dw::ui::phoneStatePicture(index));
+    Image43->setProperty("picture", index);
 }
 
 void TForm2::SpeedButton15Click()

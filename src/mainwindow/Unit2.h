@@ -66,6 +66,8 @@ public:
     void setProfilePicture(const QString &file);
     void setProfilePictureBoxVisible(bool visible);
     void setBlogStatus(const QString &text);
+    // The phone box: picture 0 to 4 of the phone window's states.
+    void setPhonePicture(int index);
 
     // Where a system tray exists, closing hides the window to the tray; elsewhere it minimises, so the
     // window is never out of reach.
@@ -171,6 +173,7 @@ private:
     QToolButton *FlatButton7 = nullptr;
     QToolButton *SpeedButton25 = nullptr;
     QLabel *Image43 = nullptr;
+    QWidget *RxGIFAnimator1 = nullptr;
     QLabel *m_versionLabel = nullptr;
     QFrame *Panel51 = nullptr;
     QLabel *Label68 = nullptr;

@@ -231,4 +231,29 @@ QIcon programIcon()
     return icon;
 }
 
+QPixmap phoneStatePicture(int index)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (index == 4) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(234, 117, 0));
+        p.drawEllipse(QRectF(1, 1, 14, 14));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4, 7, 8, 2));
+        return picture;
+    }
+    static const QColor colours[] = {QColor(150, 150, 150), QColor(234, 117, 0), QColor(40, 90, 220),
+                                     QColor(128, 40, 160)};
+    const QColor colour = colours[qBound(0, index, 3)];
+    p.setPen(colour.darker(130));
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 2, 2);
+    p.setPen(QColor(255, 255, 255, 150));
+    p.drawLine(QPointF(4.5, 4.5), QPointF(11.5, 4.5));
+    return picture;
+}
+
 } // namespace dw::ui

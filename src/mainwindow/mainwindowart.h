@@ -23,4 +23,9 @@ constexpr int kTrayPictureCount = 36;
 QPixmap trayPicture(int index);
 QIcon programIcon();
 
+// The phone box's pictures (16 x 16): 0 a grey, 1 an orange, 2 a blue, 3 a purple square, 4 an orange
+// no-entry disc.
+constexpr int kPhonePictureCount = 5;
+QPixmap phoneStatePicture(int index);
+
 } // namespace dw::ui

@@ -558,10 +558,7 @@ void TForm9::appendLog(const QString &line)
 
 void TForm9::appendToLastLogLine(const QString &suffix)
 {
-    QTextCursor cursor = Memo7->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(suffix);
-    Memo7->setTextCursor(cursor);
+    dw::ui::appendToLastLine(Memo7, suffix);
 }
 
 void TForm9::SpeedButton6Click()

@@ -9,6 +9,8 @@
 #include <QLinearGradient>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -120,6 +122,14 @@ QComboBox *makeComboBox(QWidget *parent, const char *name, const QStringList &it
     box->addItems(items);
     box->setGeometry(geometry);
     return box;
+}
+
+void appendToLastLine(QPlainTextEdit *log, const QString &suffix)
+{
+    QTextCursor cursor = log->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(suffix);
+    log->setTextCursor(cursor);
 }
 
 } // namespace dw::ui

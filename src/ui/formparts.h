@@ -15,6 +15,7 @@ class QListWidget;
 class QLabel;
 class QLineEdit;
 class QObject;
+class QPlainTextEdit;
 class QPixmap;
 class QPushButton;
 class QTimer;
@@ -37,6 +38,8 @@ QGroupBox *makeGroupBox(QWidget *parent, const char *name, const QString &captio
 QCheckBox *makeCheckBox(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 QListWidget *makeListBox(QWidget *parent, const char *name, const QRect &geometry);
 QComboBox *makeComboBox(QWidget *parent, const char *name, const QStringList &items, const QRect &geometry);
+// A run's log: the suffix ("완료") goes on the end of the last line.
+void appendToLastLine(QPlainTextEdit *log, const QString &suffix);
 // Off until started.
 QTimer *makeTimer(QObject *parent, const char *name, int interval);
 

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "online/phonesync.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+
+namespace dw {
+class PhoneDevice;
+}
+
+// The phone window: copies the user's groups and schedules from the computer to the phone and checks
+// every 10 seconds whether a phone with a compatible mobile edition is there. The main window creates
+// it hidden after the login; it lives until the program ends.
+class TForm7 final : public QWidget
+{
+    Q_OBJECT
+public:
+    // What the window changes in the main window: the picture of its phone box, its busy sign, and
+    // where the next schedule id is read.
+    struct MainWindowHooks
+    {
+        std::function<void(int picture)> showPicture;
+        std::function<void(bool busy)> showBusy;
+        std::function<int()> nextScheduleId;
+    };
+    explicit TForm7(MainWindowHooks hooks = {});
+    ~TForm7() override;
+
+    bool SyncEnabled = false;
+    bool RapiLoaded = false;
+    int ConnectionState() const { return m_connection.state(); }
+
+    // Sets up the phone's folder (the installation's PhoneDeviceFolder); without one synchronisation
+    // stays unavailable and the missing-device box is shown.
+    void LoadRapiLibrary();
+    // Tests put a device of their own in place of the folder.
+    void setDevice(std::unique_ptr<dw::PhoneDevice> device);
+
+    void Timer1Timer();
+    void SpeedButton1Click();
+    void SpeedButton11Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+
+private:
+    void buildControls();
+    QWidget *comingSoonPage();
+    QGroupBox *modeBox(QWidget *parent, const char *name, const QString &title, const QStringList &modes,
+                       QPushButton *&button, const char *buttonName, const QString &caption, int top);
+    void showState(const dw::PhoneStatusLook &look);
+    void setProgress(const QString &text);
+    void setBusy(bool busy);
+    bool readyToCopy();
+    void finishCopy(dw::PhoneSyncResult result, const QString &doneProgress, const QString &doneBox);
+
+    MainWindowHooks m_hooks;
+    std::unique_ptr<dw::PhoneDevice> m_device;
+    dw::PhoneConnection m_connection;
+
+    QPushButton *SpeedButton11 = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QLabel *Label3 = nullptr;
+    QPushButton *SpeedButton1 = nullptr;
+    QLabel *Label5 = nullptr;
+    QTabWidget *PageControl2 = nullptr;
+    QPushButton *SpeedButton2 = nullptr;
+    QPushButton *SpeedButton3 = nullptr;
+    QPushButton *SpeedButton4 = nullptr;
+    QTimer *Timer1 = nullptr;
+};
+
+extern TForm7 *Form7;
