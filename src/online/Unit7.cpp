@@ -18,7 +18,7 @@ TForm7 *Form7 = nullptr;
 
 namespace {
 
-constexpr int kFormWidth = 480;
+constexpr int kFormWidth = 540;
 constexpr int kFormHeight = 440;
 constexpr int kBannerHeight = 64;
 constexpr int kCheckIntervalMs = 10000;
@@ -74,17 +74,18 @@ QGroupBox *TForm7::modeBox(QWidget *parent, const char *name, const QString &tit
 {
     auto *box = new QGroupBox(title, parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(8, top, 428, 64);
+    box->setGeometry(8, top, 488, 64);
+    static const int widths[] = {116, 80, 140};
     int left = 10;
-    for (int i = 0; i < modes.size(); ++i) {
+    for (int i = 0; i < modes.size() && i < 3; ++i) {
         auto *radio = new QRadioButton(modes[i], box);
-        radio->setGeometry(left, 24, i == 2 ? 140 : 110, 24);
+        radio->setGeometry(left, 24, widths[i], 24);
         // Only "delete all, then write" exists: every copy replaces the phone's file.
         radio->setEnabled(i == 2);
         radio->setChecked(i == 2);
-        left += 112;
+        left += widths[i] + 4;
     }
-    button = dw::ui::makeButton(box, buttonName, caption, QRect(296, 22, 124, 30));
+    button = dw::ui::makeButton(box, buttonName, caption, QRect(352, 22, 128, 30));
     return box;
 }
 
@@ -92,7 +93,7 @@ QWidget *TForm7::comingSoonPage()
 {
     auto *page = new QWidget;
     auto *big = new QLabel(text("Coming Soon~!"), page);
-    big->setGeometry(0, 60, 440, 36);
+    big->setGeometry(0, 60, 500, 36);
     big->setAlignment(Qt::AlignCenter);
     QFont f = big->font();
     f.setPixelSize(24);
@@ -100,7 +101,7 @@ QWidget *TForm7::comingSoonPage()
     big->setFont(f);
     big->setStyleSheet(QStringLiteral("color: #8a9ab0;"));
     auto *small = new QLabel(text("이후 업데이트를 기대해 주세요~ ㅎㅎ"), page);
-    small->setGeometry(0, 100, 440, 22);
+    small->setGeometry(0, 100, 500, 22);
     small->setAlignment(Qt::AlignCenter);
     return page;
 }
@@ -124,16 +125,16 @@ void TForm7::buildControls()
     phone->setObjectName(QStringLiteral("TabSheet1"));
     auto *status = new QGroupBox(text("연결 상태"), phone);
     status->setObjectName(QStringLiteral("GroupBox1"));
-    status->setGeometry(8, 8, 444, 78);
+    status->setGeometry(8, 8, 504, 78);
     Label3 = dw::ui::makeLabel(status, "Label3", text("연결되지 않았습니다."), QRect(12, 22, 330, 20));
     Label5 = dw::ui::makeLabel(status, "Label5", text("동기화 준비됨"), QRect(12, 48, 330, 20));
     Label5->setStyleSheet(QStringLiteral("color: #4a5a70;"));
-    SpeedButton1 = dw::ui::makeButton(status, "SpeedButton1", text("새로고침"), QRect(356, 28, 78, 30));
+    SpeedButton1 = dw::ui::makeButton(status, "SpeedButton1", text("새로고침"), QRect(416, 28, 78, 30));
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm7::SpeedButton1Click);
 
     PageControl2 = new QTabWidget(phone);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
-    PageControl2->setGeometry(8, 94, 444, 228);
+    PageControl2->setGeometry(8, 94, 504, 228);
 
     auto *toPhone = new QWidget;
     toPhone->setObjectName(QStringLiteral("TabSheet3"));
@@ -143,7 +144,7 @@ void TForm7::buildControls()
     modeBox(toPhone, "GroupBox3", text("일정 데이터"),
             {text("없는 데이터만 추가"), text("덮어쓰기"), text("전체삭제후 덮어쓰기")}, SpeedButton3, "SpeedButton3",
             text("일정 데이터 동기화"), 74);
-    SpeedButton4 = dw::ui::makeButton(toPhone, "SpeedButton4", text("PC→스마트폰 동기화"), QRect(8, 146, 428, 44));
+    SpeedButton4 = dw::ui::makeButton(toPhone, "SpeedButton4", text("PC→스마트폰 동기화"), QRect(8, 146, 488, 44));
     QFont large = SpeedButton4->font();
     large.setPixelSize(15);
     large.setBold(true);

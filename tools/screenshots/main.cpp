@@ -13,6 +13,9 @@
 #include "mainwindow/Unit2.h"
 #include "mainwindow/mainwindowart.h"
 #include "online/Unit11.h"
+#include "online/Unit7.h"
+#include "online/phonedevice.h"
+#include "exchange/Unit_dataimport.h"
 #include "settings/Unit10.h"
 #include "settings/Unit5.h"
 #include "settings/Unit8.h"
@@ -20,6 +23,7 @@
 #include "store/groups.h"
 #include "store/profile.h"
 #include "store/scheduletable.h"
+#include "text/linefile.h"
 #include "text/programfolder.h"
 #include "ui/messages.h"
 #include "ui/session.h"
@@ -39,6 +43,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <cstdio>
@@ -377,6 +382,79 @@ bool saveSettingsWindows(TForm2 &main, const QString &out)
     return ok;
 }
 
+// The phone window over a phone folder with a compatible mobile edition, its other pages, and the
+// five pictures of the main window's phone box.
+bool savePhoneWindow(TForm2 &main, const QString &out)
+{
+    if (!Form7) {
+        std::printf("FAILED no phone window\n");
+        return false;
+    }
+    bool ok = save(Form7->grab(), out, u"phone-off"_s);
+    QTemporaryDir phone;
+    const QString mobile = phone.path() + u"/Program Files/Dayweave Mobile/"_s;
+    QDir().mkpath(mobile);
+    dw::writeLineFile(mobile + u"group.dwd"_s, {u"#group data#"_s, u"10200"_s, u"0"_s});
+    dw::writeLineFile(mobile + u"schedules.dwsd"_s, {u"#schedule data#"_s, u"10200"_s, u"0"_s});
+    Form7->SyncEnabled = true;
+    Form7->setDevice(std::make_unique<dw::FolderDevice>(phone.path()));
+    main.SpeedButton25Click();
+    Form7->Timer1Timer();
+    QApplication::processEvents();
+    ok &= save(Form7->grab(), out, u"phone"_s);
+    ok &= save(main.grab(), out, u"main-phone-connected"_s);
+    auto *directions = Form7->findChild<QTabWidget *>(u"PageControl2"_s);
+    directions->setCurrentIndex(1);
+    QApplication::processEvents();
+    ok &= save(Form7->grab(), out, u"phone-coming-soon"_s);
+    directions->setCurrentIndex(0);
+    Form7->SyncEnabled = false;
+    Form7->Timer1Timer();
+    Form7->hide();
+
+    QPixmap sheet(5 * 40 + 8, 48);
+    sheet.fill(Qt::white);
+    QPainter p(&sheet);
+    for (int i = 0; i < dw::ui::kPhonePictureCount; ++i)
+        p.drawPixmap(QRect(8 + i * 40, 8, 32, 32), dw::ui::phoneStatePicture(i));
+    p.end();
+    ok &= save(sheet, out, u"phone-pictures"_s);
+    return ok;
+}
+
+// The import wizard's three pages, then a run over a small schedule list: the run page as the
+// completion box comes up, and the month page with the imported schedules.
+bool saveImportWizard(dw::test::ProgramFolderFixture &folder, TForm2 &main, const QString &out)
+{
+    bool ok = true;
+    TForm_dataimport::open(main.DataImportFormCreated, &main.NextScheduleId, [&main] { main.RefreshVisiblePanel(); });
+    TForm_dataimport *wizard = Form_dataimport;
+    const QString file = folder.outsidePath(u"schedule_list.tlsl"_s);
+    const QString month = QDate::currentDate().toString(u"yyyy-MM-"_s);
+    dw::writeLineFile(file, {u"Tallyset"_s, u"2"_s,
+                             u"0"_s, u"독서 모임"_s, u"모임"_s, month + u"12"_s, u"PM 07:30"_s, u"독서 모임"_s, u"3장까지 읽기"_s,
+                             u"1"_s, u"독서 모임"_s, u"모임"_s, month + u"20"_s, u"지정안함"_s, u"책 반납"_s, QString()});
+    for (int page = 0; page < 3; ++page) {
+        if (page == 1)
+            wizard->findChild<QLineEdit *>(u"Edit8"_s)->setText(file);
+        QApplication::processEvents();
+        ok &= save(wizard->grab(), out, u"import-page%1"_s.arg(page));
+        wizard->SpeedButton1Click();
+    }
+    dw::ui::setMessageHandler([&](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        QApplication::processEvents();
+        ok &= save(wizard->grab(), out, u"import-done"_s);
+        return QMessageBox::Ok;
+    });
+    wizard->SpeedButton6Click();
+    wizard->Timer1Timer();
+    dw::ui::setMessageHandler({});
+    main.FlatButton2Click();
+    QApplication::processEvents();
+    ok &= save(main.grab(), out, u"main-views-imported"_s);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -448,6 +526,9 @@ int main(int argc, char **argv)
     }
     ok &= save(trayPictureSheet(), out, u"tray-pictures"_s);
     ok &= saveViewPages(main, out);
+
+    ok &= savePhoneWindow(main, out);
+    ok &= saveImportWizard(folder, main, out);
 
     QMenu *tray = main.trayMenu();
     tray->popup(QPoint(0, 0));
