@@ -75,7 +75,7 @@ QGroupBox *TForm7::modeBox(QWidget *parent, const char *name, const QString &tit
     auto *box = new QGroupBox(title, parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(8, top, 488, 64);
-    static const int widths[] = {116, 80, 140};
+    static const int widths[] = {122, 76, 140};
     int left = 10;
     for (int i = 0; i < modes.size() && i < 3; ++i) {
         auto *radio = new QRadioButton(modes[i], box);
@@ -85,7 +85,7 @@ QGroupBox *TForm7::modeBox(QWidget *parent, const char *name, const QString &tit
         radio->setChecked(i == 2);
         left += widths[i] + 4;
     }
-    button = dw::ui::makeButton(box, buttonName, caption, QRect(352, 22, 128, 30));
+    button = dw::ui::makeButton(box, buttonName, caption, QRect(360, 22, 122, 30));
     return box;
 }
 
