@@ -7,17 +7,26 @@
 
 namespace dw::ui {
 
-TurningRing::TurningRing(QWidget *parent, qreal dotRadius) : QWidget(parent), m_dotRadius(dotRadius)
+TurningRing::TurningRing(QWidget *parent, qreal dotRadius)
+    : QWidget(parent), m_timer(new QTimer(this)), m_dotRadius(dotRadius)
 {
-    auto *timer = new QTimer(this);
-    timer->setInterval(80);
-    connect(timer, &QTimer::timeout, this, [this] {
-        if (!isVisible())
-            return;
+    m_timer->setInterval(80);
+    connect(m_timer, &QTimer::timeout, this, [this] {
         m_step = (m_step + 1) % 12;
         update();
     });
-    timer->start();
+}
+
+void TurningRing::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_timer->start();
+}
+
+void TurningRing::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_timer->stop();
 }
 
 void TurningRing::paintEvent(QPaintEvent *)

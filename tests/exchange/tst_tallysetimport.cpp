@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "richtext/rtfreader.h"
 #include "store/Schedules.h"
+#include "store/cipher.h"
 #include "store/details.h"
 #include "store/groups.h"
 #include "store/profile.h"
@@ -33,16 +34,25 @@ Record record(const QString &group, const QString &date, const QString &time = u
     return {done, group, u"세부"_s, date, time, name, u"메모 한 줄"_s};
 }
 
+const QByteArray kKey = "0123456789abcdef0123456789abcdef01234567";
+
 // A logged-in user with the one group "일반", an empty schedules file loaded and next id 10.
-dw::LoginState loggedIn(dw::test::ProgramFolderFixture &home)
+dw::LoginState loggedIn(dw::test::ProgramFolderFixture &home, bool encrypted = false)
 {
     dw::LoginState state = home.addCompleteUser(u"kim"_s);
-    home.writeLines(u"users/kim/schedules/schedules.dwsd"_s, {u"#schedule data#"_s, u"10300"_s, u"0"_s});
+    const QByteArray empty = dw::linesToBytes({u"#schedule data#"_s, u"10300"_s, u"0"_s});
+    home.writeBytes(u"users/kim/schedules/schedules.dwsd"_s,
+                    encrypted ? dw::encipherBytes(empty, kKey, dw::CipherRule::Schedules) : empty);
+    if (encrypted) {
+        state.SchedulesEncrypted = true;
+        state.ScheduleKey = kKey;
+    }
     state.GroupNames = {u"일반"_s};
     state.GroupTimetableFlags = {u"0"_s};
     state.DetailGroupLists[0] = {u"일반"_s};
     state.Profiles[dw::ProfileNextScheduleId] = u"10"_s;
-    dw::SchClass store(-1, -1, state.CurrentUser, false, state.ScheduleKey, false, state.ScheduleLists, state.DataVersion);
+    dw::SchClass store(-1, -1, state.CurrentUser, encrypted, state.ScheduleKey, false, state.ScheduleLists,
+                       state.DataVersion);
     if (!store.LoadSchedules())
         qFatal("no schedules");
     return state;
@@ -57,6 +67,7 @@ private Q_SLOTS:
     void mapping_data();
     void mapping();
     void storesEveryRecordOnce();
+    void encipheredUserKeepsNoPlainCopy();
     void emptyFile();
     void badFileAddsNothing_data();
     void badFileAddsNothing();
@@ -162,6 +173,32 @@ void TallysetImportTest::storesEveryRecordOnce()
     QCOMPARE(second->addedGroups, QStringList());
     QCOMPARE(state.GroupNames, (QStringList{u"일반"_s, u"새 그룹"_s}));
     QCOMPARE(home.readLines(u"users/kim/group.dwd"_s).value(2), u"2"_s);
+}
+
+void TallysetImportTest::encipheredUserKeepsNoPlainCopy()
+{
+    dw::test::ProgramFolderFixture home;
+    dw::LoginState state = loggedIn(home, true);
+    const Record secret = {u"0"_s, u"일반"_s, u"세부"_s, u"2009-07-04"_s, u"AM 09:05"_s, u"비밀 회의"_s, u"비밀 메모"_s};
+    const std::optional<dw::ScheduleList> list = dw::readScheduleList(listFile({secret}), state.GroupNames);
+    QVERIFY(list);
+    int next = 10;
+    QVERIFY(dw::storeScheduleList(state, next, *list));
+
+    const auto tree = dw::test::treeSnapshot(home.path(u"users/kim"_s));
+    for (const QString &plain : {u"비밀 회의"_s, u"비밀 메모"_s}) {
+        for (auto it = tree.cbegin(); it != tree.cend(); ++it)
+            QVERIFY2(!it.value().contains(dw::toCp949(plain)) && !it.value().contains(plain.toUtf8()), qPrintable(it.key()));
+    }
+    dw::LoginState again;
+    dw::SchClass load(-1, -1, u"kim"_s, true, kKey, false, again.ScheduleLists, again.DataVersion);
+    QVERIFY(load.LoadSchedules());
+    QCOMPARE(again.ScheduleLists.month(2009, 7).line(0, dw::ScheduleRecord::Name), u"비밀 회의"_s);
+    const std::optional<QByteArray> rtf = dw::readDetailsFile(u"kim"_s, u"10"_s, true, kKey);
+    QVERIFY(rtf);
+    QTextDocument doc;
+    QVERIFY(dw::readRichText(*rtf, &doc));
+    QCOMPARE(doc.toPlainText(), u"비밀 메모"_s);
 }
 
 void TallysetImportTest::emptyFile()

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void connectionCheck();
     void devicePaths_data();
     void devicePaths();
+    void linksLeadingOutAreRefused();
     void chunks_data();
     void chunks();
     void failedWrites_data();
@@ -162,6 +163,26 @@ void PhoneSyncTest::devicePaths()
         QVERIFY(!path);
     else
         QCOMPARE(path.value_or(QString()), u"/srv/phone/"_s + local);
+}
+
+void PhoneSyncTest::linksLeadingOutAreRefused()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + u"/phone/"_s;
+    const QString outside = dir.path() + u"/outside/"_s;
+    QDir().mkpath(root);
+    QDir().mkpath(outside + u"Dayweave Mobile"_s);
+    QVERIFY(dw::writeFileAtomic(outside + u"secret.txt"_s, "secret"));
+    QVERIFY(QFile::link(outside, root + u"Program Files"_s));
+    QVERIFY(QFile::link(outside + u"secret.txt"_s, root + u"secret.txt"_s));
+    const auto before = dw::test::treeSnapshot(outside);
+
+    dw::FolderDevice device(root);
+    QVERIFY(device.init());
+    QCOMPARE(dw::writeDeviceFile(device, "x", dw::phoneGroupFilePath()), dw::DeviceCopyResult::OtherError);
+    QVERIFY(!dw::readDeviceFile(device, u"\\secret.txt"_s));
+    QVERIFY(!device.remove(u"\\Program Files\\..\\secret.txt"_s));
+    QCOMPARE(dw::test::treeSnapshot(outside), before);
 }
 
 void PhoneSyncTest::chunks_data()

@@ -52,6 +52,16 @@ std::optional<QString> FolderDevice::localPath(const QString &devicePath) const
     return root + parts.join(u'/');
 }
 
+bool FolderDevice::staysInside(const QString &path) const
+{
+    // The folder's own links must not lead out of it either: compare where things really are.
+    const QString root = QFileInfo(m_folder).canonicalFilePath();
+    const QFileInfo info(path);
+    const QString real = info.exists() || info.isSymLink() ? info.canonicalFilePath()
+                                                           : QFileInfo(info.absolutePath()).canonicalFilePath();
+    return !root.isEmpty() && !real.isEmpty() && (real == root || real.startsWith(root + u'/'));
+}
+
 int FolderDevice::fail(int error)
 {
     m_lastError = error;
@@ -79,6 +89,8 @@ int FolderDevice::open(const QString &devicePath, int access, bool createNew)
     const QFileInfo info(*path);
     if (!info.dir().exists())
         return fail(kErrorPathNotFound);
+    if (!staysInside(*path))
+        return fail(kErrorAccessDenied);
     auto file = std::make_shared<OpenFile>();
     if (createNew) {
         if (info.exists() || info.isSymLink())
@@ -162,6 +174,10 @@ bool FolderDevice::remove(const QString &devicePath)
     const QFileInfo info(*path);
     if (!info.isFile()) {
         fail(kErrorFileNotFound);
+        return false;
+    }
+    if (!staysInside(info.absolutePath())) {
+        fail(kErrorAccessDenied);
         return false;
     }
     if (!QFile::remove(*path)) {

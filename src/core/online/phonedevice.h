@@ -56,7 +56,8 @@ public:
     ~FolderDevice() override;
 
     // Where a device path lies under the folder; nullopt for a path that would leave it (a ".."
-    // part, an empty part, a drive or a control character).
+    // part, a drive or a control character). Files are opened and removed only where they really
+    // lie inside the folder, also through links within it.
     std::optional<QString> localPath(const QString &devicePath) const;
 
     bool init() override;
@@ -73,6 +74,7 @@ public:
 private:
     struct OpenFile;
     int fail(int error);
+    bool staysInside(const QString &path) const;
 
     QString m_folder;
     bool m_connected = false;
