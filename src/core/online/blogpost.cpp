@@ -9,20 +9,7 @@ namespace dw {
 
 QList<ComingMonth> comingScheduleMonths(QDate today)
 {
-    const QDate last = std::min(today.addDays(kComingDays), QDate(kLastYear, 12, 31));
-    QList<ComingMonth> months;
-    if (!today.isValid() || today > last)
-        return months;
-    for (int year = today.year(); year <= last.year(); ++year) {
-        const int firstMonth = year == today.year() ? today.month() : 1;
-        const int lastMonth = year == last.year() ? last.month() : 12;
-        for (int month = firstMonth; month <= lastMonth; ++month) {
-            const bool first = year == today.year() && month == today.month();
-            const bool final = year == last.year() && month == last.month();
-            months.append({year, month, first ? today.day() : 1, final ? last.day() : 40});
-        }
-    }
-    return months;
+    return views::monthSpans(today, kComingDays);
 }
 
 QList<ScheduleListRow> comingSchedules(LoginState &state, QDate today)

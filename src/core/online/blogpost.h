@@ -5,6 +5,7 @@
 
 #include "online/xmlrpcvalue.h"
 #include "store/Schedules.h"
+#include "views/ticker.h"
 
 #include <QDate>
 #include <QList>
@@ -16,15 +17,7 @@ struct LoginState;
 
 constexpr int kComingDays = 100;
 
-// One month's share of the coming days; lastDay may lie past the month's end (the whole month).
-struct ComingMonth
-{
-    int year = 0;
-    int month = 0;
-    int firstDay = 0;
-    int lastDay = 0;
-    friend bool operator==(const ComingMonth &, const ComingMonth &) = default;
-};
+using ComingMonth = views::MonthSpan;
 
 // Today to today + kComingDays, ending on the last day the schedule table holds.
 QList<ComingMonth> comingScheduleMonths(QDate today);

@@ -15,6 +15,8 @@ namespace dw {
 //   WebSiteBaseUrl       the maker's web site ("http://host"): usage counter, help pages; empty: none
 //   PhoneDeviceFolder    the folder that stands for the connected phone (a full path, or one inside
 //                        the program folder); empty: phone synchronisation is unavailable
+//   WeatherBaseUrl       the weather service ("http://host"), below which the strip reads its feed;
+//                        empty: the weather gadget shows its failure and sends nothing
 //
 // A missing file or key gives the fallback; callers treat an empty value as "not configured".
 QString installationSetting(QStringView key, const QString &fallback = QString());
