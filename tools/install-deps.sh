@@ -10,6 +10,7 @@ packages=(
   unrtf
   python3 openssl
   xvfb xauth
+  libxcb1-dev x11-utils
 )
 
 missing=()

@@ -9,6 +9,8 @@
 #include "online/Unit7.h"
 #include "settings/Unit10.h"
 #include "store/annclass.h"
+#include "store/dates.h"
+#include "strip/Unit3.h"
 #include "text/clock.h"
 #include "text/installation.h"
 #include "text/numbers.h"
@@ -251,6 +253,7 @@ TForm2::~TForm2()
     // A welcome window that never came on screen goes with this window.
     delete std::exchange(m_welcome, nullptr).data();
     delete Form7; // created here; it calls back into this window
+    delete Form3; // created here; it calls back into this window
     if (Form2 == this)
         Form2 = nullptr;
 }
@@ -542,7 +545,13 @@ void TForm2::FormCreate()
 
     dw::ui::ApplyFontToControls(state.ScreenFont, this);
 
-    // With Taskbar_use "1" the desktop strip is created and docked here once it exists.
+    if (const auto v = setting("Taskbar_use"); v && *v == u"1") {
+        Form3 = new TForm3;
+        if (const std::optional<QString> bad = Form3->applyUserSettings(settings)) {
+            dw::ui::showError(this, QStringLiteral("'%1' is not a valid integer value").arg(*bad));
+            return; // as a failed conversion: the rest of the creation is skipped
+        }
+    }
 
     if (const auto v = setting("Schview_showendsch"))
         ShowDoneInViews = *v == u"1";
@@ -761,18 +770,28 @@ void TForm2::BitBtn1Click(QObject *sender)
     const dw::views::ViewSource source = dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews);
     DayViewPage *day = m_views->dayPage();
     QStringList record;
-    if (button && name == u"BitBtn1")
+    int year = SelectedDate.year();
+    int month = SelectedDate.month();
+    if (button && name == u"BitBtn1") {
         record = dw::views::dayTabRecord(source, SelectedDate, day->tabIndex(), day->repeatingTabCount());
-    else if (menuItem && name == u"E2")
+    } else if (menuItem && name == u"E2") {
         record = dw::views::timelineRecord(source, SelectedDate, TimelineIndex);
-    else
-        return; // the list, routine and strip buttons join here with their pages
+    } else if (button && name == u"TaskBar_Edit") {
+        const auto row = Form3 ? Form3->selectedScheduleRow() : std::nullopt;
+        if (!row)
+            return;
+        record = dw::views::listRowRecord(source, row->first, row->second);
+        year = dw::DatePartOfText(row->second, 0);
+        month = dw::DatePartOfText(row->second, 1);
+    } else {
+        return; // the list and routine buttons join here with their pages
+    }
     if (record.value(0) == u"err" || record.size() < dw::ScheduleRecord::kLines) {
         dw::ui::showError(this, QStringLiteral("일정 정보를 가져오는데 실패하였습니다."));
         return;
     }
     if (m_editDialogOpener)
-        m_editDialogOpener(record, SelectedDate.year(), SelectedDate.month());
+        m_editDialogOpener(record, year, month);
 }
 
 void TForm2::showDayPage()

@@ -1,6 +1,7 @@
 #include "viewsource.h"
 
 #include "store/Solnlun.h"
+#include "store/dates.h"
 #include "text/numbers.h"
 
 namespace dw::views {
@@ -74,6 +75,16 @@ int holidayCount(const QStringList &lookup)
     if (lookup.isEmpty())
         return 0;
     return parseStrictInt(lookup.last()).value_or(0);
+}
+
+QStringList listRowRecord(const ViewSource &source, const QString &id, const QString &dateText)
+{
+    const std::optional<int> number = parseStrictInt(id);
+    std::optional<SchClass> store = source.normalStore(DatePartOfText(dateText, 0), DatePartOfText(dateText, 1));
+    QStringList record;
+    if (!number || !store || !store->GetScheduleRecord(-1, *number, record, true))
+        return {QStringLiteral("err")};
+    return record;
 }
 
 QList<int> countsOf(const QStringList &lines)

@@ -76,6 +76,10 @@ private:
     int m_error = AnnClass::NoError;
 };
 
+// The record of a report-list row: the id caption looked up in the month store of the row's date
+// text, done schedules included. The single line "err" when either is no good.
+QStringList listRowRecord(const ViewSource &source, const QString &id, const QString &dateText);
+
 // Integers of a per-day count list; a line that is no number counts as 0.
 QList<int> countsOf(const QStringList &lines);
 

@@ -1,0 +1,43 @@
+#include "views/stripgeometry.h"
+
+#include <algorithm>
+
+namespace dw::views {
+
+QRect stripWorkArea(const QRect &available, QRect &known, int position)
+{
+    const QRect withoutStrip = position == 1 ? known.adjusted(0, 0, 0, -kStripHeight)
+                                             : known.adjusted(0, kStripHeight, 0, 0);
+    if (known.isValid() && available == withoutStrip)
+        return known;
+    known = available;
+    return available;
+}
+
+QRect stripWindowRect(const QRect &workArea, int position, int dropHeight)
+{
+    const int height = kStripHeight + std::max(0, dropHeight);
+    const int top = position == 1 ? workArea.top() + workArea.height() - height : workArea.top();
+    return {workArea.left(), top, workArea.width(), height};
+}
+
+std::array<quint32, 12> stripStrut(const QRect &workArea, const QRect &root, int position)
+{
+    std::array<quint32, 12> strut{};
+    const auto startX = quint32(std::max(0, workArea.left() - root.left()));
+    const auto endX = quint32(std::max(0, workArea.left() + workArea.width() - 1 - root.left()));
+    if (position == 1) {
+        const int rootBottom = root.top() + root.height();
+        const int areaBottom = workArea.top() + workArea.height();
+        strut[3] = quint32(std::max(0, rootBottom - areaBottom + kStripHeight));
+        strut[10] = startX;
+        strut[11] = endX;
+    } else {
+        strut[2] = quint32(std::max(0, workArea.top() - root.top() + kStripHeight));
+        strut[8] = startX;
+        strut[9] = endX;
+    }
+    return strut;
+}
+
+} // namespace dw::views
