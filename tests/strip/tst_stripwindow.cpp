@@ -1,0 +1,381 @@
+// The desktop strip as a window, offscreen: its drop panels, ticker, gadgets and the main window's
+// entries it reaches, over a logged-in user's files.
+
+#include "httptestserver.h"
+#include "viewfixture.h"
+
+#include "mainwindow/Unit2.h"
+#include "strip/Unit3.h"
+#include "text/clock.h"
+#include "text/settingslist.h"
+#include "ui/messages.h"
+#include "ui/session.h"
+#include "views/stripgeometry.h"
+
+#include <QCalendarWidget>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace dw;
+
+class TestStripWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ViewsFixture> m_fixture;
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<QWidget> m_loginWindow;
+    QStringList m_messages;
+
+    void logIn(const QStringList &settings = {})
+    {
+        m_fixture = std::make_unique<test::ViewsFixture>();
+        m_fixture->folder.writeLines(u"data/dayweave.ini"_qs, {u"[General]"_qs, u"WeatherBaseUrl="_qs});
+        m_session = std::make_unique<Session>();
+        m_loginWindow = std::make_unique<QWidget>();
+        ui::installSession(m_session.get(), m_loginWindow.get());
+        m_session->state() = m_fixture->state;
+        m_session->state().ScreenFont = u"돋움"_qs;
+        m_session->state().ValueListEditor1 = SettingsList(settings);
+    }
+    template <typename T> static T *child(QWidget *w, const char *name)
+    {
+        T *found = w->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    static QString openPanel(TForm3 &strip)
+    {
+        QWidget *panel = strip.openDropPanel();
+        return panel ? panel->objectName() : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        ui::setMessageHandler([this](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
+            m_messages.append(text);
+            return QMessageBox::Ok;
+        });
+    }
+    void init() { Clock::setFixed(QDateTime(QDate(2026, 12, 30), QTime(15, 20))); }
+    void cleanup()
+    {
+        QVERIFY2(m_messages.isEmpty(), qPrintable(std::exchange(m_messages, {}).join(u'|')));
+        Clock::reset();
+        if (m_session)
+            ui::removeSession(m_session.get());
+        m_loginWindow.reset();
+        m_session.reset();
+        m_fixture.reset();
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("drop");
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QList<int>>("strutEdges"); // left, right, top, bottom
+        const QRect root(0, 0, 1366, 768);
+        QTest::newRow("top") << root << 0 << 0 << QRect(0, 0, 1366, 25) << QList<int>{0, 0, 25, 0};
+        QTest::newRow("bottom with a panel open") << root << 1 << 193 << QRect(0, 550, 1366, 218)
+                                                  << QList<int>{0, 0, 0, 25};
+        QTest::newRow("top below another panel") << QRect(0, 30, 1366, 738) << 0 << 97 << QRect(0, 30, 1366, 122)
+                                                 << QList<int>{0, 0, 55, 0};
+        QTest::newRow("bottom above another panel, left dock")
+            << QRect(60, 0, 1306, 730) << 1 << 0 << QRect(60, 705, 1306, 25) << QList<int>{0, 0, 0, 63};
+    }
+    void placement()
+    {
+        QFETCH(QRect, available);
+        QFETCH(int, position);
+        QFETCH(int, drop);
+        QFETCH(QRect, window);
+        QFETCH(QList<int>, strutEdges);
+        const QRect root(0, 0, 1366, 768);
+        QRect known;
+        const QRect area = views::stripWorkArea(available, known, position);
+        QCOMPARE(area, available);
+        QCOMPARE(views::stripWindowRect(area, position, drop), window);
+        const std::array<quint32, 12> strut = views::stripStrut(area, root, position);
+        QCOMPARE((QList<int>{int(strut[0]), int(strut[1]), int(strut[2]), int(strut[3])}), strutEdges);
+        const int edge = position == 1 ? 10 : 8;
+        QCOMPARE(int(strut[size_t(edge)]), available.left());
+        QCOMPARE(int(strut[size_t(edge + 1)]), available.right());
+        // Once the window manager takes the strip's edge out of the available area, the strip keeps
+        // its place; another change of the area moves it.
+        const QRect reserved = position == 1 ? available.adjusted(0, 0, 0, -25) : available.adjusted(0, 25, 0, 0);
+        QCOMPARE(views::stripWorkArea(reserved, known, position), available);
+        const QRect other = available.adjusted(0, 40, 0, -40);
+        QCOMPARE(views::stripWorkArea(other, known, position), other);
+    }
+
+    void dropPanelsOneAtATime()
+    {
+        logIn();
+        TForm3 strip;
+        strip.show();
+        QCOMPARE(strip.height(), 25);
+        struct Step
+        {
+            void (TForm3::*click)();
+            const char *open;
+            int height;
+        };
+        const Step steps[] = {{&TForm3::FlatButton1Click, "Panel3", 25 + 97},
+                              {&TForm3::Label1Click, "Panel10", 25 + 193},
+                              {&TForm3::Panel5Click, "Panel12", 25 + 193},
+                              {&TForm3::Panel14Click, "Panel15", 25 + 81},
+                              {&TForm3::Panel14Click, "", 25},
+                              {&TForm3::Panel5Click, "Panel12", 25 + 193},
+                              {&TForm3::Panel5Click, "", 25}};
+        for (const Step &step : steps) {
+            (strip.*step.click)();
+            QCOMPARE(openPanel(strip), QString::fromLatin1(step.open));
+            QCOMPARE(strip.height(), step.height);
+            QCOMPARE(strip.geometry(), views::stripWindowRect(strip.screen()->availableGeometry(), 0, step.height - 25));
+            if (QWidget *panel = strip.openDropPanel()) {
+                // Only the strip and the panel's column show; the panel lies inside the window.
+                QVERIFY(strip.mask().contains(QPoint(panel->x() + 1, 30)));
+                QVERIFY(!strip.mask().contains(QPoint(panel->x() + panel->width() + 1, 30)) ||
+                        panel->x() + panel->width() >= strip.width());
+                QVERIFY(panel->x() >= 0 && panel->x() + panel->width() <= strip.width());
+            } else {
+                QVERIFY(strip.mask().isEmpty());
+            }
+        }
+        strip.Panel5Click();
+        QCOMPARE(child<QCalendarWidget>(&strip, "MonthCalendar1")->selectedDate(), QDate(2026, 12, 30));
+    }
+
+    void tickerAndSlide()
+    {
+        logIn();
+        m_fixture->setSchedules({test::normalRecord(1, QDate(2026, 12, 31), u"송년회"_qs, u"19:00"_qs),
+                                 test::normalRecord(2, QDate(2027, 1, 2), u"새해 산행"_qs)});
+        m_session->state().ScheduleLists = m_fixture->state.ScheduleLists;
+        TForm3 strip;
+        strip.TickerCount = 5;
+        strip.show();
+        auto *timer2 = child<QTimer>(&strip, "Timer2");
+        auto *timer3 = child<QTimer>(&strip, "Timer3");
+        strip.Timer2Timer();
+        QCOMPARE(child<QLabel>(&strip, "Label1")->text(), u"내일(2026-12-31) 오후 7:00"_qs);
+        QCOMPARE(child<QLabel>(&strip, "Label2")->text(), u"송년회"_qs);
+        QVERIFY(timer3->isActive());
+        QVERIFY(!timer2->isActive());
+        auto *cover = child<QFrame>(&strip, "Panel9");
+        auto *ticker = child<QFrame>(&strip, "Panel8");
+        QCOMPARE(cover->width(), ticker->width());
+        int ticks = 0;
+        while (timer3->isActive() && ticks++ < 1000) {
+            strip.Timer3Timer();
+            QCOMPARE(cover->x() + cover->width(), ticker->width());
+        }
+        QCOMPARE(cover->width(), 2);
+        QVERIFY(timer2->isActive());
+        strip.Timer2Timer();
+        QCOMPARE(child<QLabel>(&strip, "Label2")->text(), u"새해 산행"_qs);
+        strip.Timer2Timer();
+        QCOMPARE(child<QLabel>(&strip, "Label2")->text(), u"송년회"_qs);
+
+        // While the encryption run rewrites the files the ticker keeps its line.
+        m_session->state().EncryptionRunning = true;
+        strip.Timer2Timer();
+        QCOMPARE(child<QLabel>(&strip, "Label2")->text(), u"송년회"_qs);
+        m_session->state().EncryptionRunning = false;
+
+        strip.Timer1Timer();
+        QCOMPARE(child<QLabel>(&strip, "Panel5")->text(), u"2026년 12월 30일 [수]"_qs);
+        QCOMPARE(child<QLabel>(&strip, "Panel6")->text(), u"PM 03:20"_qs);
+    }
+
+    void battery_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("capacity");
+        QTest::addColumn<bool>("plug");
+        QTest::addColumn<int>("gauge");
+        QTest::newRow("charging") << "Charging" << "40" << true << 40;
+        QTest::newRow("discharging") << "Discharging" << "15" << false << 15;
+        QTest::newRow("no battery") << "" << "" << true << 100;
+    }
+    void battery()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, capacity);
+        QFETCH(bool, plug);
+        QFETCH(int, gauge);
+        logIn();
+        QTemporaryDir supplies;
+        if (!status.isEmpty()) {
+            QDir(supplies.path()).mkpath(u"BAT0"_qs);
+            for (const auto &[name, value] : {std::pair{u"type"_qs, u"Battery"_qs}, std::pair{u"status"_qs, status},
+                                              std::pair{u"capacity"_qs, capacity}}) {
+                QFile f(supplies.filePath(u"BAT0/"_qs + name));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(value.toLatin1() + '\n');
+            }
+        }
+        TForm3 strip;
+        strip.setPowerSupplyFolder(supplies.path());
+        strip.show();
+        strip.startBattery();
+        QVERIFY(child<QTimer>(&strip, "Timer4")->isActive());
+        QCOMPARE(child<QLabel>(&strip, "Image4")->isVisibleTo(&strip), plug);
+        QCOMPARE(child<QProgressBar>(&strip, "CGauge1")->value(), gauge);
+        QVERIFY(!child<QLabel>(&strip, "Label9")->isVisibleTo(&strip));
+    }
+
+    void weather()
+    {
+        logIn();
+        test::HttpTestServer server;
+        QVERIFY(server.start());
+        const QString path = u"/XML/weather/sfc_web_map.xml"_qs;
+        server.setAnswer(path, {200, QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><weather year=\"2010\" "
+                                                    "month=\"4\" day=\"23\" hour=\"9\"><local icon=\"8\" desc=\"비\" "
+                                                    "ta=\"11.2\">서울</local></weather>")
+                                         .toUtf8()});
+        TForm3 strip;
+        strip.show();
+        auto *label10 = child<QLabel>(&strip, "Label10");
+
+        // No address: the failure shows at once and nothing is sent.
+        strip.Panel14Click();
+        QCOMPARE(label10->text(), u"오류"_qs);
+        QCOMPARE(child<QLabel>(&strip, "Label13")->text(), u"오류"_qs);
+        QVERIFY(server.paths().isEmpty());
+        strip.Panel14Click();
+
+        strip.setWeatherBaseUrl(server.baseUrl());
+        strip.Panel14Click();
+        QTRY_COMPARE(label10->text(), u"11.2℃"_qs);
+        QCOMPARE(child<QLabel>(&strip, "Image5")->toolTip(), u"비"_qs);
+        QCOMPARE(child<QLabel>(&strip, "Label11")->text(), u"서울"_qs);
+        QCOMPARE(child<QLabel>(&strip, "Label14")->text(), u"2010년 4월 23일 9시"_qs);
+        QCOMPARE(strip.ObservationTime, (ObservationTime{2010, 4, 23, 9}));
+        QVERIFY(QFile::exists(m_fixture->folder.path(u"weather.vtd"_qs)));
+
+        // The place is not in the feed: no picture of its own, the temperature alone.
+        strip.WeatherLocation = u"서울 "_qs;
+        strip.Timer5Timer();
+        QTRY_COMPARE(label10->text(), u"℃"_qs);
+        QCOMPARE(server.paths().size(), 2);
+    }
+
+    void mainWindowMakesTheStrip_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<bool>("made");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<bool>("battery");
+        QTest::addColumn<bool>("weather");
+        QTest::addColumn<int>("count");
+        QTest::newRow("off") << QStringList{u"Taskbar_use=0"_qs, u"Taskbar_pos=1"_qs} << false << 0 << QStringList{}
+                             << false << false << 5;
+        QTest::newRow("top, all gadgets")
+            << QStringList{u"Taskbar_use=1"_qs, u"Taskbar_pos=0"_qs, u"Taskbar_battery=1"_qs, u"Taskbar_weather=1"_qs,
+                           u"Taskbar_tasknum=7"_qs}
+            << true << 0 << QStringList{} << true << true << 7;
+        QTest::newRow("bottom, no clock, date, battery or weather")
+            << QStringList{u"Taskbar_use=1"_qs, u"Taskbar_pos=1"_qs, u"Taskbar_time=0"_qs, u"Taskbar_date=0"_qs,
+                           u"Taskbar_battery=0"_qs, u"Taskbar_weather=0"_qs}
+            << true << 1 << QStringList{u"Panel6"_qs, u"Panel5"_qs, u"Panel11"_qs, u"Panel14"_qs} << false << false
+            << 5;
+    }
+    void mainWindowMakesTheStrip()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(bool, made);
+        QFETCH(int, position);
+        QFETCH(QStringList, hidden);
+        QFETCH(bool, battery);
+        QFETCH(bool, weather);
+        QFETCH(int, count);
+        logIn(settings);
+        {
+            TForm2 form;
+            QCOMPARE(Form3 != nullptr, made);
+            if (!made)
+                return;
+            QCOMPARE(Form3->BarPosition, position);
+            QVERIFY(Form3->isVisible());
+            QCOMPARE(Form3->geometry(), views::stripWindowRect(Form3->screen()->availableGeometry(), position, 0));
+            for (const QString &name : hidden) {
+                QWidget *gadget = Form3->findChild<QWidget *>(name);
+                QVERIFY(!gadget->isVisibleTo(Form3));
+                QCOMPARE(gadget->width(), 0);
+            }
+            Form3->Timer1Timer();
+            QCOMPARE(Form3->findChild<QWidget *>(u"Panel4"_qs)->width(),
+                     hidden.isEmpty() ? 72 + 72 + 168 + 86 + 2 : 2);
+            QCOMPARE(child<QTimer>(Form3, "Timer4")->isActive(), battery);
+            QCOMPARE(child<QTimer>(Form3, "Timer5")->isActive(), weather);
+            QCOMPARE(Form3->TickerCount, count);
+            QCOMPARE(child<QToolButton>(Form3, "FlatButton1")->text(), u"kim"_qs);
+        }
+        QVERIFY(Form3 == nullptr);
+    }
+
+    void badNumberStopsTheSettings()
+    {
+        logIn({u"Taskbar_use=1"_qs, u"Taskbar_pos=1"_qs, u"Taskbar_tasknum=x5"_qs});
+        TForm2 form;
+        QVERIFY(Form3);
+        QCOMPARE(std::exchange(m_messages, {}), QStringList{u"'x5' is not a valid integer value"_qs});
+        QCOMPARE(Form3->TickerCount, 5);
+    }
+
+    void addAndEditReachTheMainWindow()
+    {
+        logIn({u"Taskbar_use=1"_qs});
+        m_fixture->setSchedules({test::normalRecord(11, QDate(2027, 1, 4), u"다음 해"_qs),
+                                 test::normalRecord(12, QDate(2026, 12, 30), u"오늘"_qs, QString(), true)});
+        m_session->state().ScheduleLists = m_fixture->state.ScheduleLists;
+        TForm2 form;
+        Form2 = &form; // as the login run sets it
+        form.NextScheduleId = 5;
+        QList<int> added;
+        QList<std::tuple<QString, int, int>> edited;
+        form.setAddDialogOpener([&](int id, const QDate &) { added.append(id); });
+        form.setEditDialogOpener([&](const QStringList &record, int year, int month) {
+            edited.append({record.value(ScheduleRecord::Name), year, month});
+        });
+        QVERIFY(Form3);
+        child<QToolButton>(Form3, "SpeedButton1")->click();
+        QCOMPARE(added, QList<int>{5});
+
+        auto *edit = child<QPushButton>(Form3, "TaskBar_Edit");
+        edit->click(); // no row: nothing
+        QVERIFY(edited.isEmpty());
+        Form3->Label1Click();
+        auto *list = child<QTreeWidget>(Form3, "ListView1");
+        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(child<QLabel>(Form3, "Label4")->text(), u"1개"_qs);
+        QCOMPARE(child<QLabel>(Form3, "Label8")->text(), u"2개"_qs);
+        list->setCurrentItem(list->topLevelItem(1));
+        edit->click();
+        QCOMPARE(edited.size(), 1);
+        QCOMPARE(edited.first(), std::make_tuple(u"다음 해"_qs, 2027, 1));
+        // The list panel was open; the edit closes it and refills the list.
+        QVERIFY(!Form3->openDropPanel());
+        QCOMPARE(list->topLevelItemCount(), 2);
+    }
+};
+
+QTEST_MAIN(TestStripWindow)
+#include "tst_stripwindow.moc"
