@@ -322,24 +322,21 @@ void TForm3::buildDropPanels()
     Panel10 = makePanel(Panel2, "Panel10", panelColour);
     Panel10->setFrameShape(QFrame::Box);
     Panel10->setGeometry(129, 0, 534, 193);
-    auto counted = [this](const char *caption, const char *name, int x) {
-        makeLabel(Panel10, "", text(caption), true)->setGeometry(x, 6, 70, 18);
+    auto counted = [this](const char *caption, const char *name, int x, int captionWidth) {
+        makeLabel(Panel10, "", text(caption), true)->setGeometry(x, 6, captionWidth, 18);
         QLabel *count = makeLabel(Panel10, name, text("0개"));
-        count->setGeometry(x + 70, 6, 50, 18);
+        count->setGeometry(x + captionWidth + 4, 6, 40, 18);
         return count;
     };
-    Label4 = counted("오늘 일정", "Label4", 8);
-    Label6 = counted("내일 일정", "Label6", 136);
-    Label8 = counted("일주일간 일정", "Label8", 264);
-    Label8->move(Label8->x() + 20, Label8->y());
+    Label4 = counted("오늘 일정", "Label4", 8, 58);
+    Label6 = counted("내일 일정", "Label6", 118, 58);
+    Label8 = counted("일주일간 일정", "Label8", 228, 84);
     TaskBar_Edit = new QPushButton(text("일정 편집"), Panel10);
     TaskBar_Edit->setObjectName(QStringLiteral("TaskBar_Edit"));
-    TaskBar_Edit->setGeometry(446, 3, 80, 24);
     connect(TaskBar_Edit, &QPushButton::clicked, this, &TForm3::TaskBar_EditClick);
 
     ListView1 = new QTreeWidget(Panel10);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(6, 30, 522, 157);
     ListView1->setRootIsDecorated(false);
     ListView1->setItemsExpandable(false);
     ListView1->setUniformRowHeights(true);
@@ -574,8 +571,9 @@ void TForm3::CloseDropPanels()
     PlaceBar();
     Panel12->move(Panel4->x() + Panel5->x(), 0);
     Panel10->setGeometry(Panel8->x(), 0, Panel8->width(), Panel10->height());
-    ListView1->resize(std::max(0, Panel10->width() - 12), ListView1->height());
-    TaskBar_Edit->move(std::max(0, Panel10->width() - 88), TaskBar_Edit->y());
+    // The list panel takes the ticker's width: the list fills it, the button sits under it.
+    ListView1->setGeometry(6, 28, std::max(0, Panel10->width() - 12), Panel10->height() - 28 - 34);
+    TaskBar_Edit->setGeometry(std::max(6, Panel10->width() - 88), Panel10->height() - 30, 80, 24);
     Panel15->move(Panel4->x() + Panel14->x(), 0);
     for (QWidget *panel : {static_cast<QWidget *>(Panel12), static_cast<QWidget *>(Panel15)}) {
         if (width() < panel->x() + panel->width())

@@ -21,6 +21,7 @@
 #include "settings/Unit8.h"
 #include "settings/Unit9.h"
 #include "store/groups.h"
+#include "strip/Unit3.h"
 #include "store/profile.h"
 #include "store/scheduletable.h"
 #include "text/linefile.h"
@@ -44,6 +45,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
@@ -452,6 +454,42 @@ bool saveImportWizard(dw::test::ProgramFolderFixture &folder, TForm2 &main, cons
     main.FlatButton2Click();
     QApplication::processEvents();
     ok &= save(main.grab(), out, u"main-views-imported"_s);
+
+// The desktop strip that the login made (Taskbar_use is "1" by default), with the ticker's first line
+// uncovered, and each of its drop panels.
+bool saveStrip(const QString &out)
+{
+    if (!Form3) {
+        std::printf("FAILED no desktop strip\n");
+        return false;
+    }
+    TForm3 &strip = *Form3;
+    strip.startBattery();
+    strip.Timer1Timer();
+    strip.Timer2Timer();
+    for (int i = 0; i < 200 && strip.findChild<QTimer *>(u"Timer3"_s)->isActive(); ++i)
+        strip.Timer3Timer();
+    QApplication::processEvents();
+    bool ok = save(strip.grab(), out, u"strip"_s);
+    const struct
+    {
+        void (TForm3::*click)();
+        const char *name;
+    } panels[] = {{&TForm3::FlatButton1Click, "strip-menu"},
+                  {&TForm3::Label1Click, "strip-week"},
+                  {&TForm3::Panel5Click, "strip-calendar"},
+                  {&TForm3::Panel14Click, "strip-weather"}};
+    for (const auto &panel : panels) {
+        (strip.*panel.click)();
+        QApplication::processEvents();
+        ok &= save(strip.grab(), out, QString::fromLatin1(panel.name));
+    }
+    strip.CloseDropPanels();
+    strip.BarPosition = 1;
+    strip.Label1Click();
+    QApplication::processEvents();
+    ok &= save(strip.grab(), out, u"strip-bottom-week"_s);
+    strip.CloseDropPanels();
     return ok;
 }
 
@@ -565,6 +603,8 @@ int main(int argc, char **argv)
         std::printf("FAILED no blog window\n");
         ok = false;
     }
+
+    ok &= saveStrip(out);
 
     delete Form2;
     ok &= saveUpgradeWindow(folder, out);
