@@ -252,7 +252,12 @@ void TForm3::buildStrip()
     blue.setColor(QPalette::WindowText, Qt::blue);
     Label1->setPalette(blue);
     Label2 = makeLabel(Panel8, "Label2", text("태스크바"));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Panel9 = makePanel(Panel8, "Panel9", Qt::white);
+    // Uncovered until the first ticker step, which shows the design texts side by side.
+    Panel9->resize(2, dw::views::kStripHeight);
+    placeTickerLabels();
 
     Panel7 = makePanel(Panel13, "Panel7");
     SpeedButton1 = makeFlatButton(Panel7, "SpeedButton1", QStringLiteral("+"), text("일정 추가"));
@@ -508,12 +513,18 @@ void TForm3::layoutStrip()
     }
 }
 
-void TForm3::layoutTicker()
+void TForm3::placeTickerLabels()
 {
+    const int height = dw::views::kStripHeight - 2;
     Label1->adjustSize();
     Label2->adjustSize();
-    Label1->setGeometry(6, 1, Label1->width(), Panel8->height() - 2);
-    Label2->setGeometry(Label1->x() + Label1->width() + 6, 1, Label2->width(), Panel8->height() - 2);
+    Label1->setGeometry(6, 1, Label1->width(), height);
+    Label2->setGeometry(Label1->x() + Label1->width() + 6, 1, Label2->width(), height);
+}
+
+void TForm3::layoutTicker()
+{
+    placeTickerLabels();
     Panel9->setGeometry(0, 0, Panel8->width(), Panel8->height());
     Panel9->raise();
     Timer3->start();

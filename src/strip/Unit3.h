@@ -90,6 +90,7 @@ private:
     void buildStrip();
     void buildDropPanels();
     void layoutStrip();
+    void placeTickerLabels();
     void layoutTicker();
     void fillWeekList();
     void weatherFetched(bool ok, const QByteArray &body);

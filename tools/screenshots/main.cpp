@@ -21,9 +21,9 @@
 #include "settings/Unit8.h"
 #include "settings/Unit9.h"
 #include "store/groups.h"
-#include "strip/Unit3.h"
 #include "store/profile.h"
 #include "store/scheduletable.h"
+#include "strip/Unit3.h"
 #include "text/linefile.h"
 #include "text/programfolder.h"
 #include "ui/messages.h"
@@ -454,6 +454,8 @@ bool saveImportWizard(dw::test::ProgramFolderFixture &folder, TForm2 &main, cons
     main.FlatButton2Click();
     QApplication::processEvents();
     ok &= save(main.grab(), out, u"main-views-imported"_s);
+    return ok;
+}
 
 // The desktop strip that the login made (Taskbar_use is "1" by default), with the ticker's first line
 // uncovered, and each of its drop panels.
