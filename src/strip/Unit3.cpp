@@ -230,6 +230,7 @@ void TForm3::FormDestroy()
     if (m_docked)
         dw::ui::clearDockStrut(this);
     m_docked = false;
+    m_strut = {};
 }
 
 void TForm3::buildStrip()
@@ -476,8 +477,11 @@ void TForm3::PlaceBar()
     setGeometry(dw::views::stripWindowRect(area, BarPosition, m_dropHeight));
     layoutStrip();
     if (m_docked) {
+        // Written only when it changes: every write wakes the window manager.
         QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        dw::ui::setDockStrut(this, dw::views::stripStrut(area, screen->virtualGeometry(), BarPosition));
+        const std::array<quint32, 12> strut = dw::views::stripStrut(area, screen->virtualGeometry(), BarPosition);
+        if (strut != m_strut && dw::ui::setDockStrut(this, strut))
+            m_strut = strut;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -151,6 +152,7 @@ private:
     QRect m_knownWorkArea;
     int m_dropHeight = 0;
     bool m_docked = false;
+    std::array<quint32, 12> m_strut{};
 };
 
 extern TForm3 *Form3;

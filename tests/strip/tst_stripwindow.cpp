@@ -245,10 +245,11 @@ private Q_SLOTS:
         test::HttpTestServer server;
         QVERIFY(server.start());
         const QString path = u"/XML/weather/sfc_web_map.xml"_qs;
-        server.setAnswer(path, {200, QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><weather year=\"2010\" "
+        const QByteArray feed = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><weather year=\"2010\" "
                                                     "month=\"4\" day=\"23\" hour=\"9\"><local icon=\"8\" desc=\"비\" "
                                                     "ta=\"11.2\">서울</local></weather>")
-                                         .toUtf8()});
+                                         .toUtf8();
+        server.setAnswer(path, {200, feed});
         TForm3 strip;
         strip.show();
         auto *label10 = child<QLabel>(&strip, "Label10");
@@ -274,6 +275,19 @@ private Q_SLOTS:
         strip.Timer5Timer();
         QTRY_COMPARE(label10->text(), u"℃"_qs);
         QCOMPARE(server.paths().size(), 2);
+
+        // A broken feed or an error answer shows the failure; the hint says so too.
+        server.setAnswer(path, {200, QByteArray("<html><body>점검 중<br></body></html>")});
+        strip.Timer5Timer();
+        QTRY_COMPARE(label10->text(), u"오류"_qs);
+        QCOMPARE(child<QLabel>(&strip, "Image5")->toolTip(), u"오류"_qs);
+        strip.WeatherLocation = u"서울"_qs;
+        server.setAnswer(path, {200, feed});
+        strip.Timer5Timer();
+        QTRY_COMPARE(label10->text(), u"11.2℃"_qs);
+        server.setAnswer(path, {404, feed});
+        strip.Timer5Timer();
+        QTRY_COMPARE(label10->text(), u"오류"_qs);
     }
 
     void mainWindowMakesTheStrip_data()
