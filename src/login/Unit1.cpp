@@ -5,6 +5,7 @@
 #include "settings/Unit5.h"
 #include "store/Schedules.h"
 #include "store/Schedules_repeat.h"
+#include "store/encryptionrun.h"
 #include "store/groups.h"
 #include "store/leftovers.h"
 #include "store/profile.h"
@@ -202,6 +203,30 @@ QString damagedUserEntryText()
 QString damagedProfileText()
 {
     return QStringLiteral("사용자 프로파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
+}
+
+// A data-settings run that was cut short (the program killed, the power gone) is completed or undone
+// before the profile is read, so that the password asked for matches the files. False: the user's
+// files are not to be used now.
+bool settleEncryptionRun(QWidget *parent, const QString &user)
+{
+    using Outcome = dw::InterruptedRunResult::Outcome;
+    const dw::InterruptedRunResult settled = dw::finishInterruptedEncryptionRun(user);
+    switch (settled.outcome) {
+    case Outcome::None:
+        return true;
+    case Outcome::Completed:
+        dw::ui::showInformation(parent, QStringLiteral("지난번에 끝나지 못한 일정 암호화 설정 변경을 마무리했습니다."));
+        return true;
+    case Outcome::RolledBack:
+        dw::ui::showInformation(parent, QStringLiteral("지난번에 끝나지 못한 일정 암호화 설정 변경을 취소하고\n"
+                                                       "이전 상태로 되돌렸습니다."));
+        return true;
+    case Outcome::Failed:
+        break;
+    }
+    dw::ui::showError(parent, settled.error + QStringLiteral("\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."));
+    return false;
 }
 
 QFrame *makePanel(QWidget *parent, const char *name)
@@ -515,6 +540,8 @@ void TForm1::ListView1DblClick()
     else
         Image2->setPixmap(picture);
 
+    if (!settleEncryptionRun(this, state().CurrentUser))
+        return;
     const dw::StoreResult profile = dw::loadProfile(state());
     const QString damagedProfile = damagedProfileText();
     if (!profile.ok()) {

@@ -2,10 +2,13 @@
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
 #include "store/profile.h"
+#include "store/cipher.h"
+#include "store/encryptionrun.h"
 #include "store/programfiles.h"
 #include "store/sha1.h"
 #include "text/codec.h"
 #include "text/programfolder.h"
+#include "text/linefile.h"
 #include "ui/launcher.h"
 #include "ui/messages.h"
 
@@ -115,6 +118,8 @@ private Q_SLOTS:
     void leftoversOfKilledSaves();
     void escapingNamesInTheList_data();
     void escapingNamesInTheList();
+    void interruptedEncryptionRun_data();
+    void interruptedEncryptionRun();
     void loginSettings();
     void closeQuestion_data();
     void closeQuestion();
@@ -416,6 +421,63 @@ void LoginWindowTest::leftoversOfKilledSaves()
     choose(form, 0);
     QCOMPARE(QFile::exists(home.path(u"users/kim/schedules/repeat.dwsd.NNlFEM"_qs)), !removed);
     QCOMPARE(home.readBytes(u"users/kim/schedules/repeat.dwsd"_qs), QByteArray("whole"));
+}
+
+// The program died during a password change with encryption on. Choosing the user settles it first:
+// a run that had all its files written is completed and asks for the new password; one cut short
+// before is undone and asks for the old one; a journal that cannot be trusted keeps the user out.
+void LoginWindowTest::interruptedEncryptionRun_data()
+{
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("cut short after its commit") << u"commit"_qs
+                                                << u"지난번에 끝나지 못한 일정 암호화 설정 변경을 마무리했습니다."_qs
+                                                << u"새비밀"_qs;
+    QTest::newRow("cut short before") << u"prepared"_qs
+                                      << u"지난번에 끝나지 못한 일정 암호화 설정 변경을 취소하고\n이전 상태로 되돌렸습니다."_qs
+                                      << u"옛비밀"_qs;
+    QTest::newRow("damaged journal") << u"damaged"_qs << QString() << QString();
+}
+
+void LoginWindowTest::interruptedEncryptionRun()
+{
+    QFETCH(QString, phase);
+    QFETCH(QString, message);
+    QFETCH(QString, password);
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs, PasswordVerifierFor(u"옛비밀"_qs));
+    setProfileLine(home, u"kim"_qs, ProfileEncrypted, u"1"_qs);
+    const QByteArray plain = linesToBytes({u"#schedule data#"_qs, u"10300"_qs, u"0"_qs});
+    const QString file = u"users/kim/schedules/schedules.dwsd"_qs;
+    home.writeBytes(file, encipherBytes(plain, ScheduleKeyFor(u"옛비밀"_qs), CipherRule::Schedules));
+    home.writeBytes(file + u".converted"_qs, encipherBytes(plain, ScheduleKeyFor(u"새비밀"_qs), CipherRule::Schedules));
+    QStringList journal{u"#encryption run#"_qs, phase, u"1"_qs, PasswordVerifierFor(u"새비밀"_qs), u"1"_qs,
+                        u"schedules/schedules.dwsd"_qs};
+    if (phase == u"damaged")
+        journal[5] = u"../profile.dwd"_qs;
+    home.writeLines(u"users/kim/encryptionrun.dwd"_qs, journal);
+
+    TForm1 form;
+    form.FormShow();
+    choose(form, 0);
+    if (phase == u"damaged") {
+        QCOMPARE(m_person.shown.size(), 1);
+        QVERIFY(m_person.shown.first().endsWith(u"프로그램을 재실행 하거나 홈페이지에 문의해 주세요."_qs));
+        QVERIFY(shown(form, "Panel2"));
+        QVERIFY(!shown(form, "Panel3"));
+        QVERIFY(QFile::exists(home.path(u"users/kim/encryptionrun.dwd"_qs)));
+        return;
+    }
+    QCOMPARE(m_person.shown, QStringList{message});
+    QVERIFY(!QFile::exists(home.path(u"users/kim/encryptionrun.dwd"_qs)));
+    QVERIFY(!QFile::exists(home.path(file + u".converted"_qs)));
+    QVERIFY(shown(form, "Panel3"));
+    auto *edit = control<QLineEdit>(form, "Edit1");
+    edit->setText(password);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(timerOn(form, "Timer1"));
+    QCOMPARE(home.readBytes(file), encipherBytes(plain, ScheduleKeyFor(password), CipherRule::Schedules));
 }
 
 void LoginWindowTest::damagedProfileOfAutoLoginUser()

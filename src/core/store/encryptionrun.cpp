@@ -1,0 +1,509 @@
+#include "encryptionrun.h"
+
+#include "store/Schedules.h"
+#include "store/Schedules_repeat.h"
+#include "store/cipher.h"
+#include "store/profile.h"
+#include "store/sha1.h"
+#include "text/codec.h"
+#include "text/linefile.h"
+#include "text/numbers.h"
+#include "text/programfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dw {
+
+namespace {
+
+const QString kJournalMarker = QStringLiteral("#encryption run#");
+const QString kPrepared = QStringLiteral("prepared");
+const QString kCommitted = QStringLiteral("commit");
+const QString kSideSuffix = QStringLiteral(".converted");
+const QString kSchedulesFile = QStringLiteral("schedules/schedules.dwsd");
+const QString kRepeatFile = QStringLiteral("schedules/repeat.dwsd");
+const QString kDetailsFolder = QStringLiteral("schedules/details/");
+
+QString sidePath(const QString &user, const QString &relative)
+{
+    return userPath(user, relative) + kSideSuffix;
+}
+
+QString systemReason()
+{
+    return qt_error_string(errno);
+}
+
+// Opens the folder and runs `sync` on it: fsync makes renames and new names in it durable; syncfs
+// writes out the whole file system at once, instead of one wait for the disk per converted file.
+bool syncFolder(const QString &folder, int (*sync)(int) = &::fsync)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = sync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool replaceFile(const QString &from, const QString &to, QString *why)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    *why = systemReason();
+    return false;
+}
+
+// A name the journal may hold: the two schedule files, or a details file directly inside the details
+// folder. Anything else (a damaged or foreign journal) is never renamed or removed.
+bool isRunFile(const QString &relative)
+{
+    if (relative == kSchedulesFile || relative == kRepeatFile)
+        return true;
+    if (!relative.startsWith(kDetailsFolder))
+        return false;
+    const QString name = relative.mid(kDetailsFolder.size());
+    if (!name.endsWith(QStringLiteral(".dwsd")) || name.startsWith(u'.'))
+        return false;
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+struct Journal
+{
+    bool committed = false;
+    bool toEncrypted = false;
+    QString toVerifier;
+    QStringList files;
+};
+
+QStringList journalLines(const Journal &j)
+{
+    QStringList lines{kJournalMarker, j.committed ? kCommitted : kPrepared,
+                      j.toEncrypted ? QStringLiteral("1") : QStringLiteral("0"), j.toVerifier,
+                      QString::number(j.files.size())};
+    lines += j.files;
+    return lines;
+}
+
+bool isVerifierText(const QString &text)
+{
+    if (text.size() != 40)
+        return false;
+    for (const QChar c : text) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    }
+    return true;
+}
+
+std::optional<Journal> parseJournal(const QStringList &lines)
+{
+    if (lines.size() < 5 || lines[0] != kJournalMarker)
+        return std::nullopt;
+    Journal j;
+    if (lines[1] == kCommitted)
+        j.committed = true;
+    else if (lines[1] != kPrepared)
+        return std::nullopt;
+    if (lines[2] != u"1" && lines[2] != u"0")
+        return std::nullopt;
+    j.toEncrypted = lines[2] == u"1";
+    j.toVerifier = lines[3];
+    if (!isVerifierText(j.toVerifier))
+        return std::nullopt;
+    const std::optional<int> count = parseStrictInt(lines[4]);
+    if (!count || *count < 0 || lines.size() != 5 + *count)
+        return std::nullopt;
+    j.files = lines.mid(5);
+    for (const QString &file : std::as_const(j.files)) {
+        if (!isRunFile(file))
+            return std::nullopt;
+    }
+    return j;
+}
+
+// Sets profile lines 8 and 9 in the profile file itself (the login has not read it yet).
+bool writeProfileLines(const QString &user, const Journal &j, QString *why)
+{
+    const QString path = profileFilePath(user);
+    auto lines = readLineFile(path, why);
+    if (!lines)
+        return false;
+    if (lines->size() < kProfileLineCount || lines->at(ProfileMarker) != profileMarker()) {
+        *why = QStringLiteral("사용자 프로파일이 손상되었습니다.");
+        return false;
+    }
+    (*lines)[ProfileVerifier] = j.toVerifier;
+    (*lines)[ProfileEncrypted] = j.toEncrypted ? QStringLiteral("1") : QStringLiteral("0");
+    return writeLineFile(path, *lines, why);
+}
+
+void syncRunFolders(const QString &user)
+{
+    syncFolder(userPath(user, QStringLiteral("schedules")));
+    syncFolder(userPath(user, kDetailsFolder));
+}
+
+} // namespace
+
+QString encryptionJournalPath(const QString &user)
+{
+    return userPath(user, QStringLiteral("encryptionrun.dwd"));
+}
+
+EncryptionRun::EncryptionRun(LoginState &state) : m_state(state) {}
+
+EncryptionRun::~EncryptionRun()
+{
+    if (m_stage == Stage::Idle || finished())
+        return;
+    // Dropped part way: before the old files were replaced nothing has changed yet; after, the
+    // remaining steps only put converted files in place, so they are finished rather than left mixed.
+    if (m_stepsDone <= 1 + m_files.size())
+        rollBack();
+    else
+        run();
+}
+
+EncryptionRun::Refusal EncryptionRun::start(Kind kind, const QString &password, const QString &newPassword)
+{
+    if (m_state.CurrentUser.isEmpty() || !isValidUserName(m_state.CurrentUser)
+        || m_state.Profiles.size() < kProfileLineCount)
+        return Refusal::NotLoggedIn;
+    if (m_state.EncryptionRunning || m_stage != Stage::Idle)
+        return Refusal::Busy;
+    const bool encrypted = m_state.SchedulesEncrypted;
+    if ((kind == Kind::SwitchOn && encrypted) || (kind == Kind::SwitchOff && !encrypted))
+        return Refusal::WrongKind;
+    if (PasswordVerifierFor(password) != m_state.Profiles.at(ProfileVerifier))
+        return Refusal::WrongPassword;
+    if (kind == Kind::ChangePassword) {
+        if (newPassword.isEmpty())
+            return Refusal::EmptyNewPassword;
+        bool representable = true;
+        const QByteArray bytes = toCp949(newPassword, &representable);
+        if (!representable)
+            return Refusal::NewPasswordNotCp949;
+        if (bytes.size() > kMaxPasswordBytes)
+            return Refusal::NewPasswordTooLong;
+    }
+    if (QFileInfo::exists(encryptionJournalPath(m_state.CurrentUser)))
+        return Refusal::Unfinished;
+
+    m_kind = kind;
+    m_fromEncrypted = encrypted;
+    m_fromKey = ScheduleKeyFor(password);
+    m_toEncrypted = kind == Kind::SwitchOn || (kind == Kind::ChangePassword && encrypted);
+    m_toKey = kind == Kind::ChangePassword ? ScheduleKeyFor(newPassword) : m_fromKey;
+    m_toVerifier = kind == Kind::ChangePassword ? PasswordVerifierFor(newPassword)
+                                                : m_state.Profiles.at(ProfileVerifier);
+    m_files.clear();
+    m_details.clear();
+    if (kind != Kind::ChangePassword || encrypted) {
+        const QDir folder(userPath(m_state.CurrentUser, kDetailsFolder));
+        for (const QString &name : folder.entryList({QStringLiteral("*.dwsd")}, QDir::Files, QDir::Name))
+            m_details.append(kDetailsFolder + name);
+        m_files = QStringList{kSchedulesFile, kRepeatFile} + m_details;
+    }
+    // Journal, each file beside its original, commit, each rename, finish; or only the profile.
+    m_stepCount = m_files.isEmpty() ? 1 : 1 + int(m_files.size()) + 1 + int(m_files.size()) + 1;
+    m_stepsDone = 0;
+    m_renameIndex = 0;
+    m_detailsIndex = 0;
+    m_written.clear();
+    m_completesLater = false;
+    m_error.clear();
+    m_table.reset();
+    m_state.EncryptionRunning = true;
+    m_stage = stageAt(0);
+    return Refusal::None;
+}
+
+EncryptionRun::Stage EncryptionRun::stageAt(int index) const
+{
+    if (m_files.isEmpty())
+        return index == 0 ? Stage::Finish : Stage::Done;
+    const int files = int(m_files.size());
+    if (index == 0)
+        return Stage::Journal;
+    if (index == 1)
+        return Stage::Schedules;
+    if (index == 2)
+        return Stage::Repeat;
+    if (index <= files)
+        return Stage::Details;
+    if (index == files + 1)
+        return Stage::Commit;
+    if (index <= 2 * files + 1)
+        return Stage::Rename;
+    if (index == 2 * files + 2)
+        return Stage::Finish;
+    return Stage::Done;
+}
+
+bool EncryptionRun::step()
+{
+    if (m_stage == Stage::Idle || finished())
+        return false;
+    bool ok = true;
+    switch (m_stage) {
+    case Stage::Journal:
+        ok = writeJournal(false);
+        break;
+    case Stage::Schedules:
+        ok = convertSchedules();
+        break;
+    case Stage::Repeat:
+        ok = convertRepeat();
+        break;
+    case Stage::Details:
+        ok = convertDetails(m_detailsIndex);
+        break;
+    case Stage::Commit:
+        ok = commit();
+        break;
+    case Stage::Rename:
+        ok = renameOne(m_renameIndex++);
+        break;
+    case Stage::Finish:
+        return finish();
+    default:
+        return false;
+    }
+    if (!ok)
+        return false;
+    ++m_stepsDone;
+    m_stage = stageAt(m_stepsDone);
+    if (m_stage == Stage::Details)
+        m_detailsIndex = m_stepsDone - 3;
+    return true;
+}
+
+bool EncryptionRun::run(const Progress &progress)
+{
+    while (!finished() && m_stage != Stage::Idle) {
+        if (progress && !progress(*this))
+            return false;
+        step();
+    }
+    return succeeded();
+}
+
+bool EncryptionRun::fail(const QString &text)
+{
+    m_error = text;
+    rollBack();
+    return false;
+}
+
+void EncryptionRun::rollBack()
+{
+    const QString &user = m_state.CurrentUser;
+    for (const QString &relative : std::as_const(m_written))
+        QFile::remove(sidePath(user, relative));
+    m_written.clear();
+    QFile::remove(encryptionJournalPath(user));
+    m_table.reset();
+    m_state.EncryptionRunning = false;
+    m_stage = Stage::Failed;
+}
+
+bool EncryptionRun::writeJournal(bool committed)
+{
+    const Journal j{committed, m_toEncrypted, m_toVerifier, m_files};
+    QString why;
+    if (!writeLineFile(encryptionJournalPath(m_state.CurrentUser), journalLines(j), &why))
+        return fail(QStringLiteral("작업 기록 파일을 쓰지 못했습니다.\n") + why);
+    return true;
+}
+
+bool EncryptionRun::writeBeside(const QString &relative, const QByteArray &bytes)
+{
+    const QString original = userPath(m_state.CurrentUser, relative);
+    const QString side = original + kSideSuffix;
+    // Listed before it is written, so that a failure half way removes it too.
+    m_written.append(relative);
+    QFile::remove(side); // left by an earlier attempt that was undone
+    QFile file(side);
+    QString why;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        why = file.errorString();
+    } else {
+        struct stat st;
+        if (::stat(QFile::encodeName(original).constData(), &st) == 0)
+            ::fchmod(file.handle(), st.st_mode & 07777);
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            why = file.errorString();
+        file.close();
+        if (why.isEmpty() && file.error() != QFileDevice::NoError)
+            why = file.errorString();
+    }
+    if (why.isEmpty())
+        return true;
+    return fail(QStringLiteral("변환한 파일을 쓰지 못했습니다.\n") + side + u'\n' + why);
+}
+
+bool EncryptionRun::convertSchedules()
+{
+    const QString path = userPath(m_state.CurrentUser, kSchedulesFile);
+    QString why;
+    auto stored = readFileBytes(path, &why);
+    if (!stored)
+        return fail(QStringLiteral("일정 파일을 읽지 못했습니다.\n") + path + u'\n' + why);
+    QByteArray plain = m_fromEncrypted ? decipherBytes(*stored, m_fromKey, CipherRule::Schedules) : std::move(*stored);
+    stored.reset();
+    // A file that does not read as a schedules file (damaged, or not in the form the profile says)
+    // is not converted: converting it would only hide the damage under another key.
+    auto table = std::make_unique<ScheduleTable>();
+    if (!parseSchedulesFile(plain, *table, &why))
+        return fail(QStringLiteral("일정 파일이 손상되었습니다.\n") + path + u'\n' + why);
+    table->loaded = true;
+    m_table = std::move(table);
+    return writeBeside(kSchedulesFile,
+                       m_toEncrypted ? encipherBytes(plain, m_toKey, CipherRule::Schedules) : plain);
+}
+
+bool EncryptionRun::convertRepeat()
+{
+    const QString path = userPath(m_state.CurrentUser, kRepeatFile);
+    {
+        const SchRepClass check(-1, -1, m_state.CurrentUser, m_fromEncrypted, m_fromKey, false);
+        if (!check.isLoaded())
+            return fail(QStringLiteral("반복 일정 파일이 손상되었습니다.\n") + path + u'\n' + check.errorText());
+    }
+    QString why;
+    const auto stored = readFileBytes(path, &why);
+    if (!stored)
+        return fail(QStringLiteral("반복 일정 파일을 읽지 못했습니다.\n") + path + u'\n' + why);
+    const QByteArray plain = m_fromEncrypted ? decipherBytes(*stored, m_fromKey, CipherRule::Schedules) : *stored;
+    return writeBeside(kRepeatFile, m_toEncrypted ? encipherBytes(plain, m_toKey, CipherRule::Schedules) : plain);
+}
+
+bool EncryptionRun::convertDetails(int index)
+{
+    const QString &relative = m_details.at(index);
+    const QString path = userPath(m_state.CurrentUser, relative);
+    QString why;
+    const auto stored = readFileBytes(path, &why);
+    if (!stored)
+        return fail(QStringLiteral("일정 상세내용 파일을 읽지 못했습니다.\n") + path + u'\n' + why);
+    const QByteArray plain = m_fromEncrypted ? decipherBytes(*stored, m_fromKey, CipherRule::Details) : *stored;
+    return writeBeside(relative, m_toEncrypted ? encipherBytes(plain, m_toKey, CipherRule::Details) : plain);
+}
+
+bool EncryptionRun::commit()
+{
+    if (!syncFolder(userPath(m_state.CurrentUser, QStringLiteral("schedules")), &::syncfs))
+        return fail(QStringLiteral("변환한 파일을 디스크에 기록하지 못했습니다.\n") + systemReason());
+    // From here on the change is decided: a cut-short run is completed, not undone.
+    return writeJournal(true);
+}
+
+bool EncryptionRun::renameOne(int index)
+{
+    const QString &relative = m_files.at(index);
+    QString why;
+    // A failed rename after the commit is not undone: the journal lets the next login finish it.
+    // Such a failure means the file system itself fails, so later saves of this session fail too.
+    if (!replaceFile(sidePath(m_state.CurrentUser, relative), userPath(m_state.CurrentUser, relative), &why)) {
+        m_completesLater = true;
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("변환한 파일을 제자리에 두지 못했습니다.\n") + userPath(m_state.CurrentUser, relative)
+                      + u'\n' + why;
+    }
+    return true;
+}
+
+bool EncryptionRun::finish()
+{
+    const QString &user = m_state.CurrentUser;
+    if (!m_files.isEmpty())
+        syncRunFolders(user);
+
+    const QString verifierBefore = m_state.Profiles.at(ProfileVerifier);
+    const QString flagBefore = m_state.Profiles.at(ProfileEncrypted);
+    m_state.Profiles[ProfileVerifier] = m_toVerifier;
+    m_state.Profiles[ProfileEncrypted] = m_toEncrypted ? QStringLiteral("1") : QStringLiteral("0");
+    QString why;
+    const bool profileWritten = SaveProfile(m_state, &why);
+    if (!profileWritten) {
+        if (m_files.isEmpty()) {
+            // Only the verifier was to change: keep the old one in memory too, or a later save of
+            // the profile would change the password behind the user's back.
+            m_state.Profiles[ProfileVerifier] = verifierBefore;
+            m_state.Profiles[ProfileEncrypted] = flagBefore;
+            m_state.EncryptionRunning = false;
+            m_error = QStringLiteral("사용자 프로파일을 저장하지 못했습니다.\n") + why;
+            m_stage = Stage::Failed;
+            return false;
+        }
+        m_completesLater = true;
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("사용자 프로파일을 저장하지 못했습니다.\n") + why;
+    }
+
+    if (!m_files.isEmpty()) {
+        m_state.SchedulesEncrypted = m_toEncrypted;
+        m_state.ScheduleKey = m_toKey;
+        if (m_table)
+            m_state.ScheduleLists = std::move(*m_table);
+        m_table.reset();
+        if (!m_completesLater)
+            QFile::remove(encryptionJournalPath(user));
+    }
+    m_written.clear();
+    m_state.EncryptionRunning = false;
+    ++m_stepsDone;
+    m_stage = m_completesLater ? Stage::Failed : Stage::Done;
+    return false;
+}
+
+InterruptedRunResult finishInterruptedEncryptionRun(const QString &user)
+{
+    using Outcome = InterruptedRunResult::Outcome;
+    if (!isValidUserName(user))
+        return {};
+    const QString path = encryptionJournalPath(user);
+    if (!QFileInfo::exists(path))
+        return {};
+    QString why;
+    const auto lines = readLineFile(path, &why);
+    if (!lines)
+        return {Outcome::Failed, QStringLiteral("일정 암호화 작업 기록을 읽지 못했습니다.\n") + path + u'\n' + why};
+    const auto journal = parseJournal(*lines);
+    if (!journal)
+        return {Outcome::Failed, QStringLiteral("일정 암호화 작업 기록이 손상되었습니다.\n") + path};
+
+    if (!journal->committed) {
+        for (const QString &file : journal->files)
+            QFile::remove(sidePath(user, file));
+        QFile::remove(path);
+        return {Outcome::RolledBack, QString()};
+    }
+    for (const QString &file : journal->files) {
+        const QString side = sidePath(user, file);
+        if (!QFileInfo::exists(side))
+            continue; // put in place before the run was cut short
+        if (!replaceFile(side, userPath(user, file), &why))
+            return {Outcome::Failed, QStringLiteral("변환한 파일을 제자리에 두지 못했습니다.\n") + userPath(user, file) + u'\n' + why};
+    }
+    syncRunFolders(user);
+    if (!writeProfileLines(user, *journal, &why))
+        return {Outcome::Failed, QStringLiteral("사용자 프로파일을 저장하지 못했습니다.\n") + why};
+    QFile::remove(path);
+    return {Outcome::Completed, QString()};
+}
+
+} // namespace dw
