@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifdef __SSE2__
@@ -140,6 +141,15 @@ bool AtomicFile::fail(int savedErrno)
     else
         m_error = QStringLiteral("파일을 끝까지 쓰지 못했습니다.");
     return false;
+}
+
+bool AtomicFile::setOwnerOnly()
+{
+    if (!m_error.isEmpty())
+        return false;
+    if (::fchmod(m_file.handle(), S_IRUSR | S_IWUSR) != 0)
+        return fail(errno);
+    return true;
 }
 
 bool AtomicFile::write(QByteArrayView bytes)

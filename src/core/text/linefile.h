@@ -104,6 +104,9 @@ public:
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
 
+    // Makes the file readable and writable by its owner only (mode 0600), whatever an old file or the
+    // umask would give it. Call before the first write, so that no byte is ever readable by others.
+    bool setOwnerOnly();
     // False once anything failed; later writes do nothing.
     bool write(QByteArrayView bytes);
     // Call once. True only when every byte is on disk under the file's name.

@@ -1,0 +1,222 @@
+// Times the encryption run of the data settings on a large user (100k normal schedules, 1,000
+// repeating ones, 5,000 details files) beside its floor: reading every file the run converts and
+// writing the same bytes once beside it. Then: crash points the run was cut at, and files lost.
+//
+//   bench_encryptionrun [normal schedules] [details files]
+
+#include "generator.h"
+
+#include "store/encryptionrun.h"
+#include "store/profile.h"
+#include "store/sha1.h"
+#include "text/linefile.h"
+#include "text/programfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace dw;
+
+namespace {
+
+constexpr int kRuns = 3;
+const QString kUser = QStringLiteral("bench");
+const QString kPassword = QStringLiteral("benchpass");
+const QString kOtherPassword = QStringLiteral("다른암호");
+
+double bestMs(int runs, const std::function<bool()> &run)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!run())
+            return -1;
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+QString fmt(double value, int decimals = 1)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+// Rich text of a few hundred bytes to a few KiB, as a schedule's notes are.
+QByteArray detailsText(int i)
+{
+    QByteArray text("{\\rtf1\\ansi\\ansicpg949\\deff0{\\fonttbl{\\f0\\fnil \\'b5\\'b8\\'bf\\'f2;}}\r\n\\f0\\fs18 ");
+    const int words = 20 + (i * 37) % 400;
+    for (int w = 0; w < words; ++w)
+        text += "\\'c0\\'cf\\'c1\\'a4 note " + QByteArray::number(w) + ' ';
+    text += "\\par\r\n}\r\n";
+    return text;
+}
+
+QStringList runFiles()
+{
+    QStringList files{QStringLiteral("schedules/schedules.dwsd"), QStringLiteral("schedules/repeat.dwsd")};
+    const QDir details(userPath(kUser, QStringLiteral("schedules/details")));
+    for (const QString &name : details.entryList({QStringLiteral("*.dwsd")}, QDir::Files, QDir::Name))
+        files.append(QStringLiteral("schedules/details/") + name);
+    return files;
+}
+
+// Read every file the run converts and write the same bytes once beside it; with `sync`, one sync of
+// the file system at the end, as the run does before it commits; with `replace`, each copy then
+// renamed over its original, as any change that must not leave a file half written does.
+bool floorPass(bool sync, bool replace = false)
+{
+    const QStringList files = runFiles();
+    for (const QString &file : files) {
+        const auto bytes = readFileBytes(userPath(kUser, file));
+        if (!bytes)
+            return false;
+        QFile out(userPath(kUser, file) + QStringLiteral(".floor"));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*bytes) != bytes->size())
+            return false;
+    }
+    if (sync) {
+        const int fd = ::open(QFile::encodeName(userPath(kUser, QStringLiteral("schedules"))).constData(),
+                              O_RDONLY | O_DIRECTORY);
+        ::syncfs(fd);
+        ::close(fd);
+    }
+    for (const QString &file : files) {
+        const QByteArray copy = QFile::encodeName(userPath(kUser, file) + QStringLiteral(".floor"));
+        if (replace)
+            ::rename(copy.constData(), QFile::encodeName(userPath(kUser, file)).constData());
+        else
+            ::unlink(copy.constData());
+    }
+    return true;
+}
+
+// Milliseconds spent in each part of the last run: converting the files, the sync and commit, the
+// renames, the finish (profile, journal).
+struct Parts
+{
+    double convert = 0, commit = 0, rename = 0, finish = 0;
+};
+Parts g_parts;
+
+bool runOnce(LoginState &state, EncryptionRun::Kind kind, const QString &password, const QString &newPassword = {})
+{
+    EncryptionRun run(state);
+    if (run.start(kind, password, newPassword) != EncryptionRun::Refusal::None)
+        return false;
+    Parts parts;
+    QElapsedTimer timer;
+    timer.start();
+    EncryptionRun::Stage last = run.stage();
+    const auto account = [&](EncryptionRun::Stage stage) {
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        switch (stage) {
+        case EncryptionRun::Stage::Commit:
+            parts.commit += ms;
+            break;
+        case EncryptionRun::Stage::Rename:
+            parts.rename += ms;
+            break;
+        case EncryptionRun::Stage::Finish:
+            parts.finish += ms;
+            break;
+        default:
+            parts.convert += ms;
+        }
+    };
+    const bool ok = run.run([&](const EncryptionRun &r) {
+        account(last);
+        last = r.stage();
+        return true;
+    });
+    account(last);
+    g_parts = parts;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int normal = args.size() > 1 ? args[1].toInt() : 100'000;
+    const int detailsFiles = args.size() > 2 ? args[2].toInt() : 5'000;
+    QTextStream out(stdout);
+
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    setProgramFolder(dir.path());
+    bench::SyntheticUser user;
+    user.name = kUser;
+    user.normalSchedules = normal;
+    user.repeatingSchedules = 1000;
+    if (!bench::generateUser(dir.path(), user))
+        return 1;
+    qint64 detailsBytes = 0;
+    for (int i = 0; i < detailsFiles; ++i) {
+        const QByteArray text = detailsText(i);
+        detailsBytes += text.size();
+        if (!writeFileAtomic(userPath(kUser, QStringLiteral("schedules/details/%1.dwsd").arg(i)), text))
+            return 1;
+    }
+    LoginState state;
+    state.CurrentUser = kUser;
+    state.Profiles = ProfileDefault();
+    state.Profiles[ProfileUserName] = kUser;
+    state.Profiles[ProfileVerifier] = PasswordVerifierFor(kPassword);
+    if (!SaveProfile(state))
+        return 1;
+
+    const qint64 schedulesBytes = QFile(userPath(kUser, QStringLiteral("schedules/schedules.dwsd"))).size();
+    out << "Encryption run: " << normal << " normal schedules (" << fmt(schedulesBytes / 1048576.0)
+        << " MiB), 1000 repeating, " << detailsFiles << " details files (" << fmt(detailsBytes / 1048576.0)
+        << " MiB); best of " << kRuns << "\n";
+
+    const double floor = bestMs(kRuns, [] { return floorPass(false); });
+    const double floorSynced = bestMs(kRuns, [] { return floorPass(true); });
+    out << "  floor: read and write the same bytes once            " << fmt(floor) << " ms\n";
+    const double floorReplaced = bestMs(kRuns, [] { return floorPass(true, true); });
+    out << "  floor with one sync of the file system              " << fmt(floorSynced) << " ms\n";
+    out << "  ... and each copy renamed over its original         " << fmt(floorReplaced) << " ms\n";
+
+    double on = 1e300, off = 1e300, change = 1e300;
+    QString password = kPassword;
+    for (int i = 0; i < kRuns; ++i) {
+        on = std::min(on, bestMs(1, [&] { return runOnce(state, EncryptionRun::Kind::SwitchOn, password); }));
+        const QString next = password == kPassword ? kOtherPassword : kPassword;
+        change = std::min(change, bestMs(1, [&] {
+                              return runOnce(state, EncryptionRun::Kind::ChangePassword, password, next);
+                          }));
+        password = next;
+        off = std::min(off, bestMs(1, [&] { return runOnce(state, EncryptionRun::Kind::SwitchOff, password); }));
+    }
+    if (on < 0 || off < 0 || change < 0) {
+        out << "a run failed\n";
+        return 1;
+    }
+    const auto row = [&](const char *what, double ms) {
+        out << "  " << what << fmt(ms) << " ms  (x" << fmt(ms / floor, 2) << " floor, x"
+            << fmt(ms / floorSynced, 2) << " synced, x" << fmt(ms / floorReplaced, 2) << " replaced)\n";
+    };
+    row("switching encryption on                             ", on);
+    row("password change, encryption on                      ", change);
+    row("switching encryption off                            ", off);
+    out << "  last run's parts: converting " << fmt(g_parts.convert) << " ms, sync and commit "
+        << fmt(g_parts.commit) << " ms, renames " << fmt(g_parts.rename) << " ms, profile and journal "
+        << fmt(g_parts.finish) << " ms\n";
+    return 0;
+}

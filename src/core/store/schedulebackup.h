@@ -1,0 +1,40 @@
+#pragma once
+
+// The backup file of all a user's schedules (.vdsb): the schedules-file format, plain text, with every
+// normal record of schedules.dwsd followed by every repeating record of repeat.dwsd:
+//   "#schedule data#", the version line of schedules.dwsd, the sum of both files' counts, the records.
+// Nothing reads it back.
+
+#include "text/settingslist.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace dw {
+
+// Reads both files into buffers of its own (never the session's schedule table), deciphered when the
+// user's files are encrypted. nullopt, with a reason, when a file is missing, unreadable or does not
+// read as a schedule file (damaged, or a key that does not fit).
+std::optional<QByteArray> scheduleBackupBytes(const QString &user, bool encrypted, QByteArrayView key,
+                                              QString *error = nullptr);
+
+// Writes the backup whole and atomically, replacing an existing file. An encrypted user's backup
+// holds the schedules in clear: it is made readable by its owner only before a byte is written, and a
+// failed write leaves no copy behind.
+bool writeScheduleBackup(const QString &path, QByteArrayView bytes, bool ownerOnly, QString *error = nullptr);
+
+// A folder kept as text in a setting: relative to the program folder ("\users\kim\backup\") or a full
+// path of the user's own ("/srv/backup"). The folder with a trailing '/', or nullopt when a relative
+// text leads out of the program folder, or when a text meant as a full path is not one (it would land
+// wherever the program was started).
+std::optional<QString> resolveBackupFolder(const QString &stored, bool relativeToProgramFolder);
+
+// The day's automatic backup: the folder of ComBackup_src (relative to the program folder when
+// ComBackup_relative is "1") + "autobackup-" + the date as yyyy-MM-dd + ".vdsb". nullopt when the
+// folder cannot be used (see resolveBackupFolder).
+std::optional<QString> automaticBackupPath(const SettingsList &settings, const QDate &today);
+
+} // namespace dw
