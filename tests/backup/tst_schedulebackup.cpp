@@ -18,35 +18,6 @@ namespace {
 
 const QString kUser = u"kim"_qs;
 
-QStringList record(int id, const QString &name, const QString &date, const QString &kind)
-{
-    ScheduleRecord r;
-    r[ScheduleRecord::Id] = QString::number(id);
-    r[ScheduleRecord::Done] = u"0"_qs;
-    r[ScheduleRecord::Name] = name;
-    r[ScheduleRecord::Group] = u"일반"_qs;
-    r[ScheduleRecord::DetailGroup] = u"일반"_qs;
-    r[ScheduleRecord::Kind] = kind;
-    r[ScheduleRecord::Alarm] = u"0"_qs;
-    r[ScheduleRecord::Date] = date;
-    r[ScheduleRecord::TimeSet] = u"0"_qs;
-    r[ScheduleRecord::HalfOfDay] = u"am"_qs;
-    r[ScheduleRecord::Hour] = u"12"_qs;
-    r[ScheduleRecord::Minute] = u"0"_qs;
-    if (kind == u"2") {
-        r[ScheduleRecord::Rule13] = u"2009"_qs;
-        r[ScheduleRecord::Rule14] = u"7"_qs;
-        r[ScheduleRecord::Rule15] = u"4"_qs;
-        r[ScheduleRecord::Rule16] = u"0111110"_qs;
-        r[ScheduleRecord::Rule17] = u"1000"_qs;
-        r[ScheduleRecord::Rule18] = u"1"_qs;
-        r[ScheduleRecord::Rule19] = u"0"_qs;
-    }
-    QStringList lines;
-    r.appendTo(lines);
-    return lines;
-}
-
 mode_t modeOf(const QString &path)
 {
     struct stat st;
@@ -119,12 +90,12 @@ void ScheduleBackupTest::backupBytes()
 {
     QFETCH(bool, encrypted);
     QFETCH(int, repeating);
-    QStringList normalRecords = record(1, u"회의 똠"_qs, u"2009-07-04"_qs, u"0"_qs)
-                                + record(2, u"뷁 치과"_qs, u"2010-01-15"_qs, u"0"_qs)
-                                + record(3, u"1교시"_qs, u"2010-03-02"_qs, u"1"_qs);
+    QStringList normalRecords = test::sampleRecord(1, u"회의 똠"_qs, u"2009-07-04"_qs, u"0"_qs)
+                                + test::sampleRecord(2, u"뷁 치과"_qs, u"2010-01-15"_qs, u"0"_qs)
+                                + test::sampleRecord(3, u"1교시"_qs, u"2010-03-02"_qs, u"1"_qs);
     QStringList repeatRecords;
     for (int i = 0; i < repeating; ++i)
-        repeatRecords += record(10 + i, u"반복 "_qs + QString::number(i), u"2009-07-04"_qs, u"2"_qs);
+        repeatRecords += test::sampleRecord(10 + i, u"반복 "_qs + QString::number(i), u"2009-07-04"_qs, u"2"_qs);
     writeSchedules(QStringList{u"#schedule data#"_qs, u"10300"_qs, u"3"_qs} + normalRecords,
                    QStringList{u"#schedule data#"_qs, u"10300"_qs, QString::number(repeating)} + repeatRecords,
                    encrypted);
@@ -154,15 +125,15 @@ void ScheduleBackupTest::unreadableFilesGiveNoBackup()
 {
     QFETCH(QString, fault);
     const QStringList header{u"#schedule data#"_qs, u"10300"_qs, u"1"_qs};
-    writeSchedules(header + record(1, u"a"_qs, u"2009-07-04"_qs, u"0"_qs),
-                   header + record(2, u"b"_qs, u"2009-07-04"_qs, u"2"_qs), fault == u"key");
+    writeSchedules(header + test::sampleRecord(1, u"a"_qs, u"2009-07-04"_qs, u"0"_qs),
+                   header + test::sampleRecord(2, u"b"_qs, u"2009-07-04"_qs, u"2"_qs), fault == u"key");
     if (fault == u"norepeat")
         QFile::remove(userPath(kUser, u"schedules/repeat.dwsd"_qs));
     if (fault == u"noschedules")
         QFile::remove(userPath(kUser, u"schedules/schedules.dwsd"_qs));
     if (fault == u"short")
         m_fx->writeLines(u"users/kim/schedules/schedules.dwsd"_qs,
-                         QStringList{u"#schedule data#"_qs, u"10300"_qs, u"2"_qs} + record(1, u"a"_qs, u"2009-07-04"_qs, u"0"_qs));
+                         QStringList{u"#schedule data#"_qs, u"10300"_qs, u"2"_qs} + test::sampleRecord(1, u"a"_qs, u"2009-07-04"_qs, u"0"_qs));
     QString error;
     QVERIFY(!scheduleBackupBytes(kUser, fault == u"key", ScheduleKeyFor(u"other"_qs), &error));
     QVERIFY(!error.isEmpty());

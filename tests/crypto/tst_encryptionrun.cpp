@@ -26,35 +26,6 @@ const QString kUser = u"김똠"_qs;
 const QString kOldPassword = u"oldpass"_qs;
 const QString kNewPassword = u"새암호123"_qs;
 
-QStringList record(int id, const QString &name, const QString &date, const QString &kind)
-{
-    ScheduleRecord r;
-    r[ScheduleRecord::Id] = QString::number(id);
-    r[ScheduleRecord::Done] = u"0"_qs;
-    r[ScheduleRecord::Name] = name;
-    r[ScheduleRecord::Group] = u"일반"_qs;
-    r[ScheduleRecord::DetailGroup] = u"일반"_qs;
-    r[ScheduleRecord::Kind] = kind;
-    r[ScheduleRecord::Alarm] = u"0"_qs;
-    r[ScheduleRecord::Date] = date;
-    r[ScheduleRecord::TimeSet] = u"1"_qs;
-    r[ScheduleRecord::HalfOfDay] = u"pm"_qs;
-    r[ScheduleRecord::Hour] = u"3"_qs;
-    r[ScheduleRecord::Minute] = u"30"_qs;
-    if (kind == u"2") {
-        r[ScheduleRecord::Rule13] = date.left(4);
-        r[ScheduleRecord::Rule14] = u"7"_qs;
-        r[ScheduleRecord::Rule15] = u"4"_qs;
-        r[ScheduleRecord::Rule16] = u"0111110"_qs;
-        r[ScheduleRecord::Rule17] = u"1000"_qs;
-        r[ScheduleRecord::Rule18] = u"1"_qs;
-        r[ScheduleRecord::Rule19] = u"0"_qs;
-    }
-    QStringList lines;
-    r.appendTo(lines);
-    return lines;
-}
-
 QByteArray allByteValues(int length)
 {
     QByteArray bytes(length, Qt::Uninitialized);
@@ -67,12 +38,12 @@ QByteArray allByteValues(int length)
 QMap<QString, QByteArray> plainFiles()
 {
     QStringList schedules{u"#schedule data#"_qs, u"10300"_qs, u"3"_qs};
-    schedules += record(1, u"회의 똠"_qs, u"2009-07-04"_qs, u"0"_qs);
-    schedules += record(2, u"치과"_qs, u"2010-01-15"_qs, u"0"_qs);
-    schedules += record(3, u"1교시"_qs, u"2010-03-02"_qs, u"1"_qs);
+    schedules += test::sampleRecord(1, u"회의 똠"_qs, u"2009-07-04"_qs, u"0"_qs);
+    schedules += test::sampleRecord(2, u"치과"_qs, u"2010-01-15"_qs, u"0"_qs);
+    schedules += test::sampleRecord(3, u"1교시"_qs, u"2010-03-02"_qs, u"1"_qs);
     QStringList repeat{u"#schedule data#"_qs, u"10300"_qs, u"2"_qs};
-    repeat += record(4, u"생일"_qs, u"2009-07-04"_qs, u"2"_qs);
-    repeat += record(5, u"운동"_qs, u"2009-08-01"_qs, u"2"_qs);
+    repeat += test::sampleRecord(4, u"생일"_qs, u"2009-07-04"_qs, u"2"_qs);
+    repeat += test::sampleRecord(5, u"운동"_qs, u"2009-08-01"_qs, u"2"_qs);
     QMap<QString, QByteArray> files;
     files[u"schedules/schedules.dwsd"_qs] = linesToBytes(schedules);
     files[u"schedules/repeat.dwsd"_qs] = linesToBytes(repeat);

@@ -3,6 +3,7 @@
 #include "store/groups.h"
 #include "store/profile.h"
 #include "store/programfiles.h"
+#include "store/scheduletable.h"
 #include "text/linefile.h"
 #include "text/programfolder.h"
 
@@ -26,6 +27,35 @@ void copyTree(const QString &from, const QString &to)
     }
 }
 } // namespace
+
+QStringList sampleRecord(int id, const QString &name, const QString &date, const QString &kind)
+{
+    ScheduleRecord r;
+    r[ScheduleRecord::Id] = QString::number(id);
+    r[ScheduleRecord::Done] = QStringLiteral("0");
+    r[ScheduleRecord::Name] = name;
+    r[ScheduleRecord::Group] = QStringLiteral("일반");
+    r[ScheduleRecord::DetailGroup] = QStringLiteral("일반");
+    r[ScheduleRecord::Kind] = kind;
+    r[ScheduleRecord::Alarm] = QStringLiteral("0");
+    r[ScheduleRecord::Date] = date;
+    r[ScheduleRecord::TimeSet] = QStringLiteral("1");
+    r[ScheduleRecord::HalfOfDay] = QStringLiteral("pm");
+    r[ScheduleRecord::Hour] = QStringLiteral("3");
+    r[ScheduleRecord::Minute] = QStringLiteral("30");
+    if (kind == u"2") {
+        r[ScheduleRecord::Rule13] = date.left(4);
+        r[ScheduleRecord::Rule14] = QStringLiteral("7");
+        r[ScheduleRecord::Rule15] = QStringLiteral("4");
+        r[ScheduleRecord::Rule16] = QStringLiteral("0111110");
+        r[ScheduleRecord::Rule17] = QStringLiteral("1000");
+        r[ScheduleRecord::Rule18] = QStringLiteral("1");
+        r[ScheduleRecord::Rule19] = QStringLiteral("0");
+    }
+    QStringList lines;
+    r.appendTo(lines);
+    return lines;
+}
 
 ProgramFolderFixture::ProgramFolderFixture(bool withTemplates)
 {

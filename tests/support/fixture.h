@@ -13,6 +13,10 @@ namespace dw::test {
 // A temporary program folder laid out through the program's own writers: users/ with a user list,
 // and data/ with the installation's templates copied from the source tree. The program folder
 // points at it for the fixture's lifetime.
+// The 20 lines of a schedule record in group and detail group "일반" at 3:30 pm, not done. Kind "2"
+// gets a yearly rule on 4 July (weekdays Monday to Friday, week 1, by day of the month).
+QStringList sampleRecord(int id, const QString &name, const QString &date, const QString &kind = QStringLiteral("0"));
+
 class ProgramFolderFixture final
 {
 public:
