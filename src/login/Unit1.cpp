@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "exchange/Unit_backup.h"
 #include "mainwindow/Unit2.h"
 #include "online/Unit11.h"
 #include "settings/Unit5.h"
@@ -749,10 +750,22 @@ void TForm1::Timer2Timer()
 
 bool TForm1::FormCloseQuery()
 {
+    // Every way out of the program comes here: the tray, the strip and this window's own button.
+    if (state().EncryptionRunning) {
+        dw::ui::showInformation(this, QStringLiteral("일정 암호화 설정을 바꾸는 중입니다.\n작업이 끝난 후에 종료해 주세요."));
+        return false;
+    }
     if (state().ConfirmClose) {
         if (!dw::ui::askYesNo(this, QStringLiteral("정말로 종료하시겠습니까?")))
             return false;
         state().ConfirmClose = false;
+    }
+    if (state().SkipCloseBackup)
+        return true;
+    if (state().ValueListEditor1.valueOr(u"ComBackup", QString()) == u"1") {
+        // The backup window closes this window again once the day's backup is written.
+        TForm_backup::startAutomaticBackup();
+        return false;
     }
     return true;
 }
