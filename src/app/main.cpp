@@ -1,6 +1,7 @@
 #include "app/probe.h"
 #include "app/startup.h"
 #include "login/Unit1.h"
+#include "settings/Unit6.h"
 #include "settings/Unit9.h"
 #include "text/programfolder.h"
 
@@ -27,11 +28,13 @@ int main(int argc, char *argv[])
     try {
         TForm1::setNewUserWizardOpener([](TForm1 &login) { TForm9::openFrom(&login); });
         Form1 = new TForm1;
+        Form6 = new TForm6; // the about box: hidden until the main window shows it
         QObject::connect(Form1, &TForm1::programEndRequested, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         dw::app::installStartupProbe(*Form1);
         Form1->show();
         code = QApplication::exec();
+        delete Form6;
         delete Form1;
     } catch (...) {
         app.reportCurrentException();

@@ -8,6 +8,7 @@
 #include "online/Unit11.h"
 #include "online/Unit7.h"
 #include "settings/Unit10.h"
+#include "settings/Unit6.h"
 #include "store/annclass.h"
 #include "store/dates.h"
 #include "strip/Unit3.h"
@@ -807,7 +808,11 @@ void TForm2::FlatButton6Click()
 
 void TForm2::FlatButton7Click()
 {
-    // Shows the about box.
+    if (!Form6)
+        return;
+    Form6->show();
+    Form6->raise();
+    Form6->activateWindow();
 }
 
 void TForm2::SpeedButton25Click()
@@ -900,7 +905,8 @@ void TForm2::Timer3Timer()
 void TForm2::Timer4Timer()
 {
     Timer4->stop();
-    // The about box's silent update check runs here once the about box exists.
+    if (Form6)
+        Form6->Button1Click();
 }
 
 void TForm2::Timer5Timer()

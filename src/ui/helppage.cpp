@@ -1,25 +1,13 @@
 #include "helppage.h"
 
 #include "urlopener.h"
-#include "text/installation.h"
-
-#include <QUrlQuery>
+#include "online/website.h"
 
 namespace dw::ui {
 
 QUrl helpPageUrl(const QString &page)
 {
-    QString base = installationSetting(u"WebSiteBaseUrl").trimmed();
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    QUrl url(base + QStringLiteral("/dayweave/help/index.php"));
-    const QString scheme = url.scheme().toLower();
-    if (base.isEmpty() || !url.isValid() || (scheme != u"http" && scheme != u"https"))
-        return {};
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("name"), page);
-    url.setQuery(query);
-    return url;
+    return webSiteUrl(QStringLiteral("/dayweave/help/index.php"), {{QStringLiteral("name"), page}});
 }
 
 void openHelpPage(const QString &page)

@@ -4,6 +4,7 @@
 #include "mainwindow/Unit2.h"
 #include "mainwindow/clockhands.h"
 #include "settings/Unit10.h"
+#include "settings/Unit6.h"
 #include "store/profile.h"
 #include "text/clock.h"
 #include "ui/messages.h"
@@ -329,6 +330,24 @@ private Q_SLOTS:
         QCOMPARE(server.requests.size(), requests);
         if (requests > 0)
             QCOMPARE(server.requests.first(), QByteArray("GET /progcounter/dayweave_2_1_0 HTTP/1.1"));
+    }
+
+    // The one-shot timer runs the about box's check without showing the box; a failed check shows
+    // nothing but the box's label. The bottom bar's "정보" shows the box.
+    void aboutBoxCheckAndButton()
+    {
+        CounterServer server;
+        logIn({u"Update_confirm=1"_s}, server.base());
+        Form6 = new TForm6;
+        TForm2 form;
+        form.Timer4Timer();
+        QVERIFY(!child<QTimer>(form, u"Timer4"_s)->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests.contains("GET /dayweave/version.vtd HTTP/1.1"), 5000);
+        QTRY_COMPARE(child<QLabel>(*Form6, u"Label2"_s)->text(), u"버전확인 실패!"_s);
+        QVERIFY(Form6->isHidden());
+        child<QToolButton>(form, u"FlatButton7"_s)->click();
+        QVERIFY(Form6->isVisible());
+        delete Form6;
     }
 
     void viewColoursFromSettings()

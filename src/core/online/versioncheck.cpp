@@ -1,0 +1,136 @@
+#include "versioncheck.h"
+
+#include "online/website.h"
+#include "text/linefile.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace dw {
+
+VersionAnswer readVersionFile(QByteArrayView body, const QString &runningVersion)
+{
+    VersionAnswer answer;
+    const QStringList lines = linesFromBytes(body);
+    if (lines.isEmpty() || lines.first().isEmpty())
+        return answer;
+    answer.newest = lines.first();
+    answer.news = lines.mid(1);
+    answer.kind = answer.newest == runningVersion ? VersionAnswer::Kind::Current : VersionAnswer::Kind::Different;
+    return answer;
+}
+
+QUrl versionFileUrl()
+{
+    return webSiteUrl(QStringLiteral("/dayweave/version.vtd"));
+}
+
+QUrl updatePageUrl(const QString &runningVersion)
+{
+    return webSiteUrl(QStringLiteral("/dayweave/update.php"), {{QStringLiteral("ver"), runningVersion}});
+}
+
+VersionCheck::VersionCheck(QObject *parent) : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &VersionCheck::onTimeout);
+}
+
+VersionCheck::~VersionCheck()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+
+bool VersionCheck::start()
+{
+    if (m_running)
+        return false;
+    m_running = true;
+    m_body.clear();
+    m_error.clear();
+    m_tooLarge = false;
+    m_timedOut = false;
+    const QUrl url = versionFileUrl();
+    if (url.isEmpty()) {
+        // Reported after start() returned, as every other end.
+        QMetaObject::invokeMethod(this, [this] { end(false, QStringLiteral("no web site configured")); },
+                                  Qt::QueuedConnection);
+        return true;
+    }
+    if (!m_manager)
+        m_manager = new QNetworkAccessManager(this);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    m_reply = m_manager->get(request);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > kMaxBytes) {
+            m_tooLarge = true;
+            m_reply->abort();
+        }
+    });
+    connect(m_reply, &QNetworkReply::readyRead, this, &VersionCheck::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &VersionCheck::onFinished);
+    m_timer.start(m_timeout);
+    return true;
+}
+
+void VersionCheck::onReadyRead()
+{
+    if (!m_reply || m_tooLarge)
+        return;
+    m_body += m_reply->read(kMaxBytes + 1 - m_body.size());
+    if (m_body.size() > kMaxBytes) {
+        m_tooLarge = true;
+        m_reply->abort();
+    }
+}
+
+void VersionCheck::onTimeout()
+{
+    if (!m_reply)
+        return;
+    m_timedOut = true;
+    m_reply->abort();
+}
+
+void VersionCheck::onFinished()
+{
+    QNetworkReply *reply = m_reply;
+    if (!reply)
+        return;
+    onReadyRead();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    QString error;
+    if (m_timedOut)
+        error = QStringLiteral("timed out");
+    else if (m_tooLarge)
+        error = QStringLiteral("answer larger than %1 bytes").arg(kMaxBytes);
+    else if (reply->error() != QNetworkReply::NoError)
+        error = reply->errorString();
+    else if (status != 200)
+        error = QStringLiteral("HTTP status %1").arg(status);
+    else if (m_body.isEmpty())
+        error = QStringLiteral("empty answer");
+    reply->disconnect(this);
+    reply->deleteLater();
+    m_reply = nullptr;
+    if (!error.isEmpty())
+        m_body.clear();
+    end(error.isEmpty(), error);
+}
+
+void VersionCheck::end(bool ok, const QString &error)
+{
+    m_timer.stop();
+    m_error = error;
+    m_running = false;
+    Q_EMIT finished(ok);
+}
+
+} // namespace dw
