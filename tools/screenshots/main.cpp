@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "liftmessages.h"
 #include "olduser.h"
+#include "exchange/Unit_backup.h"
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/mainwindowart.h"
@@ -18,10 +19,13 @@
 #include "exchange/Unit_dataimport.h"
 #include "settings/Unit10.h"
 #include "settings/Unit5.h"
+#include "settings/Unit12.h"
+#include "settings/Unit6.h"
 #include "settings/Unit8.h"
 #include "settings/Unit9.h"
 #include "store/groups.h"
 #include "store/profile.h"
+#include "store/sha1.h"
 #include "store/scheduletable.h"
 #include "strip/Unit3.h"
 #include "text/linefile.h"
@@ -43,8 +47,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -84,6 +90,7 @@ void writeSampleUser(dw::test::ProgramFolderFixture &folder)
     state.Profiles[dw::ProfileNickname] = u"김하늘"_s;
     state.Profiles[dw::ProfileMotto] = u"하루하루를 소중하게"_s;
     state.Profiles[dw::ProfileBackgroundMode] = u"1"_s;
+    state.Profiles[dw::ProfileVerifier] = dw::PasswordVerifierFor(u"secret"_s);
     dw::SaveProfile(state);
 
     // A second group with a school timetable: 국어, 수학, 영어 through the week, lunch at 12:00.
@@ -200,6 +207,74 @@ bool saveWizardPages(const QString &out)
     for (int tick = 0; tick < 10 && wizard->isRunning(); ++tick)
         wizard->Timer1Timer();
     delete wizard;
+    dw::ui::setMessageHandler({});
+    return ok;
+}
+
+// The about box's three pages, with the licence and the release history the installation ships.
+bool saveAboutBox(const dw::test::ProgramFolderFixture &folder, const QString &out)
+{
+    for (const char *file : {"license.rtf", "updates.rtf"}) {
+        const QString name = QString::fromLatin1(file);
+        QFile::copy(QStringLiteral(DAYWEAVE_SOURCE_DATA "/") + name, folder.root() + name);
+    }
+    bool ok = true;
+    TForm6 about;
+    about.show();
+    auto *pages = about.findChild<QTabWidget *>(u"PageControl1"_s);
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        ok &= save(about.grab(), out, u"about-page%1"_s.arg(i));
+    }
+    return ok;
+}
+
+// The data settings as they open, with the password entry over them, and part way through switching
+// the encryption on; then the backup window as it starts.
+bool saveDataSettings(const QString &out)
+{
+    dw::ui::setMessageHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
+        return QMessageBox::Ok;
+    });
+    bool ok = true;
+    {
+        TForm12 data;
+        data.show();
+        QApplication::processEvents();
+        ok &= save(data.grab(), out, u"data-settings"_s);
+        data.Button7Click();
+        data.findChild<QLineEdit *>(u"Edit7"_s)->setText(u"secret"_s);
+        QApplication::processEvents();
+        ok &= save(data.grab(), out, u"data-settings-password"_s);
+
+        bool grabbed = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, &data, [&] {
+            const auto *status = data.findChild<QLabel *>(u"Label34"_s);
+            if (grabbed || !data.runInProgress() || !status->isVisible()
+                || !status->text().startsWith(u"반복"_s))
+                return;
+            grabbed = true;
+            ok &= save(data.grab(), out, u"data-settings-running"_s);
+        });
+        watch.start();
+        data.Button8Click();
+        for (int i = 0; i < 100 && (data.runInProgress() || !grabbed); ++i)
+            QTest::qWait(20);
+        watch.stop();
+        if (!grabbed) {
+            std::printf("FAILED no picture of the run\n");
+            ok = false;
+        }
+    }
+    {
+        TForm_backup backup;
+        backup.show();
+        QApplication::processEvents();
+        ok &= save(backup.grab(), out, u"backup"_s);
+    }
     dw::ui::setMessageHandler({});
     return ok;
 }
@@ -566,6 +641,8 @@ int main(int argc, char **argv)
     }
     ok &= save(trayPictureSheet(), out, u"tray-pictures"_s);
     ok &= saveViewPages(main, out);
+    ok &= saveAboutBox(folder, out);
+    ok &= saveDataSettings(out);
 
     ok &= savePhoneWindow(main, out);
     ok &= saveImportWizard(folder, main, out);

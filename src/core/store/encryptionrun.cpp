@@ -177,7 +177,7 @@ EncryptionRun::~EncryptionRun()
         run();
 }
 
-EncryptionRun::Refusal EncryptionRun::start(Kind kind, const QString &password, const QString &newPassword)
+EncryptionRun::Refusal EncryptionRun::check(Kind kind, const QString &password, const QString &newPassword) const
 {
     if (m_state.CurrentUser.isEmpty() || !isValidUserName(m_state.CurrentUser)
         || m_state.Profiles.size() < kProfileLineCount)
@@ -201,7 +201,14 @@ EncryptionRun::Refusal EncryptionRun::start(Kind kind, const QString &password, 
     }
     if (QFileInfo::exists(encryptionJournalPath(m_state.CurrentUser)))
         return Refusal::Unfinished;
+    return Refusal::None;
+}
 
+EncryptionRun::Refusal EncryptionRun::start(Kind kind, const QString &password, const QString &newPassword)
+{
+    if (const Refusal refusal = check(kind, password, newPassword); refusal != Refusal::None)
+        return refusal;
+    const bool encrypted = m_state.SchedulesEncrypted;
     m_kind = kind;
     m_fromEncrypted = encrypted;
     m_fromKey = ScheduleKeyFor(password);

@@ -58,8 +58,10 @@ public:
     EncryptionRun(const EncryptionRun &) = delete;
     EncryptionRun &operator=(const EncryptionRun &) = delete;
 
-    // Checks the password (and the new one) and lists the files; no file is touched. On success
-    // EncryptionRunning is set until the run ends.
+    // Whether start() would begin: the passwords, the state and an earlier run's journal. Changes nothing.
+    Refusal check(Kind kind, const QString &password, const QString &newPassword = QString()) const;
+    // Checks as above and lists the files; no file is touched. On success EncryptionRunning is set
+    // until the run ends.
     Refusal start(Kind kind, const QString &password, const QString &newPassword = QString());
 
     // Performs the next step. True while steps remain; false once the run has ended, successfully

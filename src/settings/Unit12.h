@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QToolButton;
+
+namespace dw {
+class EncryptionRun;
+}
+
+// The data settings of the logged-in user: the password, the encryption of the schedule files (with
+// a progress bar while every file is converted), whether the user list asks for the password, the
+// backup now and the automatic backup when the program closes. Opened from the user settings; it
+// exists at most once and frees itself 700 ms after it closes.
+class TForm12 final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm12(QWidget *parent = nullptr);
+    ~TForm12() override;
+
+    // What the next run does: 1 switch encryption on, 2 switch it off, 3 re-encipher under a new
+    // password (a password change with encryption on).
+    int EncryptionMode = 0;
+
+    void FormCreate();
+    bool FormCloseQuery() const;
+    void FormClose();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+    void Button9Click();
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton5Click();
+    void SpeedButton7Click();
+
+    bool runInProgress() const { return m_run != nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void showEncryptionState();
+    void startRun();
+    void showRunProgress();
+    void setPanelsEnabled(bool enabled);
+    QString refusalText(int refusal) const;
+
+    QLabel *Label1 = nullptr;
+    QToolButton *SpeedButton7 = nullptr;
+    QLabel *Label34 = nullptr;
+    QProgressBar *m_progress = nullptr;
+
+    QGroupBox *Panel1 = nullptr;
+    QGroupBox *GroupBox13 = nullptr;
+    QLineEdit *LabeledEdit4 = nullptr;
+    QLineEdit *LabeledEdit5 = nullptr;
+    QLineEdit *LabeledEdit6 = nullptr;
+    QPushButton *Button6 = nullptr;
+    QGroupBox *GroupBox14 = nullptr;
+    QFrame *Panel4 = nullptr;
+    QLabel *Label30 = nullptr;
+    QPushButton *Button7 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+
+    QGroupBox *Panel2 = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QPushButton *SpeedButton2 = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QCheckBox *CheckBox2 = nullptr;
+    QLabel *Label4 = nullptr;
+    QCheckBox *CheckBox3 = nullptr;
+    QLineEdit *Edit8 = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QToolButton *SpeedButton5 = nullptr;
+
+    QGroupBox *Panel3 = nullptr;
+    QPushButton *SpeedButton3 = nullptr;
+
+    QFrame *Panel6 = nullptr;
+    QLabel *Label32 = nullptr;
+    QLineEdit *Edit7 = nullptr;
+    QPushButton *Button8 = nullptr;
+    QPushButton *Button9 = nullptr;
+
+    QLabel *Label33 = nullptr;
+    QPushButton *SpeedButton6 = nullptr;
+
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QTimer *Timer3 = nullptr;
+
+    std::unique_ptr<dw::EncryptionRun> m_run;
+    // The new password of a password change, while its run waits for Timer1.
+    QString m_newPassword;
+    int m_shownPercent = -1;
+};
+
+extern TForm12 *Form12;
