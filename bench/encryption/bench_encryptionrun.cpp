@@ -66,7 +66,7 @@ QByteArray detailsText(int i)
 QStringList runFiles()
 {
     QStringList files{QStringLiteral("schedules/schedules.dwsd"), QStringLiteral("schedules/repeat.dwsd")};
-    const QDir details(userPath(kUser, QStringLiteral("schedules/details")));
+    const QDir details(*userPath(kUser, QStringLiteral("schedules/details")));
     for (const QString &name : details.entryList({QStringLiteral("*.dwsd")}, QDir::Files, QDir::Name))
         files.append(QStringLiteral("schedules/details/") + name);
     return files;
@@ -79,23 +79,23 @@ bool floorPass(bool sync, bool replace = false)
 {
     const QStringList files = runFiles();
     for (const QString &file : files) {
-        const auto bytes = readFileBytes(userPath(kUser, file));
+        const auto bytes = readFileBytes(*userPath(kUser, file));
         if (!bytes)
             return false;
-        QFile out(userPath(kUser, file) + QStringLiteral(".floor"));
+        QFile out(*userPath(kUser, file) + QStringLiteral(".floor"));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*bytes) != bytes->size())
             return false;
     }
     if (sync) {
-        const int fd = ::open(QFile::encodeName(userPath(kUser, QStringLiteral("schedules"))).constData(),
+        const int fd = ::open(QFile::encodeName(*userPath(kUser, QStringLiteral("schedules"))).constData(),
                               O_RDONLY | O_DIRECTORY);
         ::syncfs(fd);
         ::close(fd);
     }
     for (const QString &file : files) {
-        const QByteArray copy = QFile::encodeName(userPath(kUser, file) + QStringLiteral(".floor"));
+        const QByteArray copy = QFile::encodeName(*userPath(kUser, file) + QStringLiteral(".floor"));
         if (replace)
-            ::rename(copy.constData(), QFile::encodeName(userPath(kUser, file)).constData());
+            ::rename(copy.constData(), QFile::encodeName(*userPath(kUser, file)).constData());
         else
             ::unlink(copy.constData());
     }
@@ -170,7 +170,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < detailsFiles; ++i) {
         const QByteArray text = detailsText(i);
         detailsBytes += text.size();
-        if (!writeFileAtomic(userPath(kUser, QStringLiteral("schedules/details/%1.dwsd").arg(i)), text))
+        if (!writeFileAtomic(*userPath(kUser, QStringLiteral("schedules/details/%1.dwsd").arg(i)), text))
             return 1;
     }
     LoginState state;
@@ -181,7 +181,7 @@ int main(int argc, char **argv)
     if (!SaveProfile(state))
         return 1;
 
-    const qint64 schedulesBytes = QFile(userPath(kUser, QStringLiteral("schedules/schedules.dwsd"))).size();
+    const qint64 schedulesBytes = QFile(*userPath(kUser, QStringLiteral("schedules/schedules.dwsd"))).size();
     out << "Encryption run: " << normal << " normal schedules (" << fmt(schedulesBytes / 1048576.0)
         << " MiB), 1000 repeating, " << detailsFiles << " details files (" << fmt(detailsBytes / 1048576.0)
         << " MiB); best of " << kRuns << "\n";

@@ -6,6 +6,7 @@
 #include "store/profile.h"
 #include "store/schedulebackup.h"
 #include "store/sha1.h"
+#include "text/programfolder.h"
 #include "ui/filedialogs.h"
 #include "ui/formparts.h"
 #include "ui/helppage.h"
@@ -444,7 +445,7 @@ void TForm12::SpeedButton5Click()
 
 void TForm12::SpeedButton1Click()
 {
-    const auto folder = dw::resolveBackupFolder(Edit8->text(), CheckBox3->isChecked());
+    const auto folder = dw::resolveStoredFolder(Edit8->text(), CheckBox3->isChecked());
     if (!folder) {
         dw::ui::showError(this, QStringLiteral("백업 경로가 올바르지 않습니다.\n") + Edit8->text());
         return;

@@ -102,7 +102,7 @@ void BackupWindowTest::cleanup()
 void BackupWindowTest::logIn(bool encrypted)
 {
     LoginState written = m_fx->addCompleteUser(kUser, PasswordVerifierFor(kPassword));
-    QDir().mkpath(userPath(kUser, u"backup"_qs));
+    QDir().mkpath(*userPath(kUser, u"backup"_qs));
     const QByteArray key = ScheduleKeyFor(kPassword);
     const auto put = [&](const QString &file, const QStringList &lines) {
         const QByteArray plain = linesToBytes(lines);
@@ -220,7 +220,7 @@ void BackupWindowTest::closeOfTheProgram()
     }
     QTRY_COMPARE(ended.count(), 1);
     QCOMPARE(m_person.shown.size(), closesToEnd); // asked once, and no completion box
-    const QStringList backups = QDir(userPath(kUser, u"backup"_qs)).entryList(QDir::Files);
+    const QStringList backups = QDir(*userPath(kUser, u"backup"_qs)).entryList(QDir::Files);
     if (written.isEmpty()) {
         QVERIFY(backups.isEmpty());
         return;

@@ -61,7 +61,7 @@ CipherRule ruleOf(const QString &relative)
 
 QString userFile(const QString &relative)
 {
-    return userPath(kUser, relative);
+    return *userPath(kUser, relative);
 }
 
 QByteArray readUserFile(const QString &relative)
@@ -74,7 +74,7 @@ QByteArray readUserFile(const QString &relative)
 QMap<QString, QByteArray> snapshot()
 {
     QMap<QString, QByteArray> all;
-    const QDir home(userPath(kUser));
+    const QDir home(*userPath(kUser));
     for (const QString &sub : {QString(), u"schedules/"_qs, u"schedules/details/"_qs}) {
         for (const QString &name : QDir(home.filePath(sub)).entryList(QDir::Files | QDir::Hidden))
             all[sub + name] = readUserFile(sub + name);

@@ -432,6 +432,9 @@ void SavesTest::leftovers_data()
     QTest::newRow("settings'") << u"settings.dwd.ZZZZZZ"_qs << true << u"file"_qs;
     QTest::newRow("group index's") << u"group.dwd.xYzabc"_qs << true << u"file"_qs;
     QTest::newRow("thumbnail's") << u"myimage_thumb.bmp.PqRsTu"_qs << true << u"file"_qs;
+    QTest::newRow("encryption journal's") << u"encryptionrun.dwd.JkLmNo"_qs << true << u"file"_qs;
+    // What an interrupted encryption run left is the next login's to settle, not a leftover.
+    QTest::newRow("converted schedules file") << u"schedules/schedules.dwsd.converted"_qs << false << u"file"_qs;
     QTest::newRow("details file's") << u"schedules/details/1024.dwsd.MnOpQr"_qs << true << u"file"_qs;
     QTest::newRow("group file's") << u"groups/3.dwd.GhIjKl"_qs << true << u"file"_qs;
     QTest::newRow("timetable's") << u"timetables/0.dwd.StUvWx"_qs << true << u"file"_qs;

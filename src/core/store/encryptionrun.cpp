@@ -28,13 +28,15 @@ const QString kJournalMarker = QStringLiteral("#encryption run#");
 const QString kPrepared = QStringLiteral("prepared");
 const QString kCommitted = QStringLiteral("commit");
 const QString kSideSuffix = QStringLiteral(".converted");
+const QString kJournalFile = QStringLiteral("encryptionrun.dwd");
 const QString kSchedulesFile = QStringLiteral("schedules/schedules.dwsd");
 const QString kRepeatFile = QStringLiteral("schedules/repeat.dwsd");
 const QString kDetailsFolder = QStringLiteral("schedules/details/");
 
-QString sidePath(const QString &user, const QString &relative)
+// The user's folder with a trailing '/'; empty for a name that is no user's folder name.
+QString homeOf(const QString &user)
 {
-    return userPath(user, relative) + kSideSuffix;
+    return userPath(user).value_or(QString());
 }
 
 QString systemReason()
@@ -135,9 +137,9 @@ std::optional<Journal> parseJournal(const QStringList &lines)
 }
 
 // Sets profile lines 8 and 9 in the profile file itself (the login has not read it yet).
-bool writeProfileLines(const QString &user, const Journal &j, QString *why)
+bool writeProfileLines(const QString &home, const Journal &j, QString *why)
 {
-    const QString path = profileFilePath(user);
+    const QString path = home + QStringLiteral("profile.dwd");
     auto lines = readLineFile(path, why);
     if (!lines)
         return false;
@@ -150,17 +152,18 @@ bool writeProfileLines(const QString &user, const Journal &j, QString *why)
     return writeLineFile(path, *lines, why);
 }
 
-void syncRunFolders(const QString &user)
+void syncRunFolders(const QString &home)
 {
-    syncFolder(userPath(user, QStringLiteral("schedules")));
-    syncFolder(userPath(user, kDetailsFolder));
+    syncFolder(home + QStringLiteral("schedules"));
+    syncFolder(home + kDetailsFolder);
 }
 
 } // namespace
 
 QString encryptionJournalPath(const QString &user)
 {
-    return userPath(user, QStringLiteral("encryptionrun.dwd"));
+    const QString home = homeOf(user);
+    return home.isEmpty() ? QString() : home + QStringLiteral("encryptionrun.dwd");
 }
 
 EncryptionRun::EncryptionRun(LoginState &state) : m_state(state) {}
@@ -209,6 +212,7 @@ EncryptionRun::Refusal EncryptionRun::start(Kind kind, const QString &password, 
     if (const Refusal refusal = check(kind, password, newPassword); refusal != Refusal::None)
         return refusal;
     const bool encrypted = m_state.SchedulesEncrypted;
+    m_home = homeOf(m_state.CurrentUser);
     m_kind = kind;
     m_fromEncrypted = encrypted;
     m_fromKey = ScheduleKeyFor(password);
@@ -219,7 +223,7 @@ EncryptionRun::Refusal EncryptionRun::start(Kind kind, const QString &password, 
     m_files.clear();
     m_details.clear();
     if (kind != Kind::ChangePassword || encrypted) {
-        const QDir folder(userPath(m_state.CurrentUser, kDetailsFolder));
+        const QDir folder(m_home + kDetailsFolder);
         for (const QString &name : folder.entryList({QStringLiteral("*.dwsd")}, QDir::Files, QDir::Name))
             m_details.append(kDetailsFolder + name);
         m_files = QStringList{kSchedulesFile, kRepeatFile} + m_details;
@@ -317,11 +321,10 @@ bool EncryptionRun::fail(const QString &text)
 
 void EncryptionRun::rollBack()
 {
-    const QString &user = m_state.CurrentUser;
     for (const QString &relative : std::as_const(m_written))
-        QFile::remove(sidePath(user, relative));
+        QFile::remove(m_home + relative + kSideSuffix);
     m_written.clear();
-    QFile::remove(encryptionJournalPath(user));
+    QFile::remove(m_home + kJournalFile);
     m_table.reset();
     m_state.EncryptionRunning = false;
     m_stage = Stage::Failed;
@@ -331,14 +334,14 @@ bool EncryptionRun::writeJournal(bool committed)
 {
     const Journal j{committed, m_toEncrypted, m_toVerifier, m_files};
     QString why;
-    if (!writeLineFile(encryptionJournalPath(m_state.CurrentUser), journalLines(j), &why))
+    if (!writeLineFile(m_home + kJournalFile, journalLines(j), &why))
         return fail(QStringLiteral("작업 기록 파일을 쓰지 못했습니다.\n") + why);
     return true;
 }
 
 bool EncryptionRun::writeBeside(const QString &relative, const QByteArray &bytes)
 {
-    const QString original = userPath(m_state.CurrentUser, relative);
+    const QString original = m_home + relative;
     const QString side = original + kSideSuffix;
     // Listed before it is written, so that a failure half way removes it too.
     m_written.append(relative);
@@ -364,7 +367,7 @@ bool EncryptionRun::writeBeside(const QString &relative, const QByteArray &bytes
 
 bool EncryptionRun::convertSchedules()
 {
-    const QString path = userPath(m_state.CurrentUser, kSchedulesFile);
+    const QString path = m_home + kSchedulesFile;
     QString why;
     auto stored = readFileBytes(path, &why);
     if (!stored)
@@ -384,7 +387,7 @@ bool EncryptionRun::convertSchedules()
 
 bool EncryptionRun::convertRepeat()
 {
-    const QString path = userPath(m_state.CurrentUser, kRepeatFile);
+    const QString path = m_home + kRepeatFile;
     {
         const SchRepClass check(-1, -1, m_state.CurrentUser, m_fromEncrypted, m_fromKey, false);
         if (!check.isLoaded())
@@ -401,7 +404,7 @@ bool EncryptionRun::convertRepeat()
 bool EncryptionRun::convertDetails(int index)
 {
     const QString &relative = m_details.at(index);
-    const QString path = userPath(m_state.CurrentUser, relative);
+    const QString path = m_home + relative;
     QString why;
     const auto stored = readFileBytes(path, &why);
     if (!stored)
@@ -412,7 +415,7 @@ bool EncryptionRun::convertDetails(int index)
 
 bool EncryptionRun::commit()
 {
-    if (!syncFolder(userPath(m_state.CurrentUser, QStringLiteral("schedules")), &::syncfs))
+    if (!syncFolder(m_home + QStringLiteral("schedules"), &::syncfs))
         return fail(QStringLiteral("변환한 파일을 디스크에 기록하지 못했습니다.\n") + systemReason());
     // From here on the change is decided: a cut-short run is completed, not undone.
     return writeJournal(true);
@@ -424,20 +427,18 @@ bool EncryptionRun::renameOne(int index)
     QString why;
     // A failed rename after the commit is not undone: the journal lets the next login finish it.
     // Such a failure means the file system itself fails, so later saves of this session fail too.
-    if (!replaceFile(sidePath(m_state.CurrentUser, relative), userPath(m_state.CurrentUser, relative), &why)) {
+    if (!replaceFile(m_home + relative + kSideSuffix, m_home + relative, &why)) {
         m_completesLater = true;
         if (m_error.isEmpty())
-            m_error = QStringLiteral("변환한 파일을 제자리에 두지 못했습니다.\n") + userPath(m_state.CurrentUser, relative)
-                      + u'\n' + why;
+            m_error = QStringLiteral("변환한 파일을 제자리에 두지 못했습니다.\n") + m_home + relative + u'\n' + why;
     }
     return true;
 }
 
 bool EncryptionRun::finish()
 {
-    const QString &user = m_state.CurrentUser;
     if (!m_files.isEmpty())
-        syncRunFolders(user);
+        syncRunFolders(m_home);
 
     const QString verifierBefore = m_state.Profiles.at(ProfileVerifier);
     const QString flagBefore = m_state.Profiles.at(ProfileEncrypted);
@@ -468,7 +469,7 @@ bool EncryptionRun::finish()
             m_state.ScheduleLists = std::move(*m_table);
         m_table.reset();
         if (!m_completesLater)
-            QFile::remove(encryptionJournalPath(user));
+            QFile::remove(m_home + kJournalFile);
     }
     m_written.clear();
     m_state.EncryptionRunning = false;
@@ -480,9 +481,10 @@ bool EncryptionRun::finish()
 InterruptedRunResult finishInterruptedEncryptionRun(const QString &user)
 {
     using Outcome = InterruptedRunResult::Outcome;
-    if (!isValidUserName(user))
+    const QString home = homeOf(user);
+    if (home.isEmpty())
         return {};
-    const QString path = encryptionJournalPath(user);
+    const QString path = home + kJournalFile;
     if (!QFileInfo::exists(path))
         return {};
     QString why;
@@ -495,19 +497,19 @@ InterruptedRunResult finishInterruptedEncryptionRun(const QString &user)
 
     if (!journal->committed) {
         for (const QString &file : journal->files)
-            QFile::remove(sidePath(user, file));
+            QFile::remove(home + file + kSideSuffix);
         QFile::remove(path);
         return {Outcome::RolledBack, QString()};
     }
     for (const QString &file : journal->files) {
-        const QString side = sidePath(user, file);
+        const QString side = home + file + kSideSuffix;
         if (!QFileInfo::exists(side))
             continue; // put in place before the run was cut short
-        if (!replaceFile(side, userPath(user, file), &why))
-            return {Outcome::Failed, QStringLiteral("변환한 파일을 제자리에 두지 못했습니다.\n") + userPath(user, file) + u'\n' + why};
+        if (!replaceFile(side, home + file, &why))
+            return {Outcome::Failed, QStringLiteral("변환한 파일을 제자리에 두지 못했습니다.\n") + home + file + u'\n' + why};
     }
-    syncRunFolders(user);
-    if (!writeProfileLines(user, *journal, &why))
+    syncRunFolders(home);
+    if (!writeProfileLines(home, *journal, &why))
         return {Outcome::Failed, QStringLiteral("사용자 프로파일을 저장하지 못했습니다.\n") + why};
     QFile::remove(path);
     return {Outcome::Completed, QString()};

@@ -105,6 +105,7 @@ private:
     bool writeBeside(const QString &relative, const QByteArray &bytes);
 
     LoginState &m_state;
+    QString m_home; // the user's folder, with a trailing '/'
     Kind m_kind = Kind::SwitchOn;
     Stage m_stage = Stage::Idle;
     bool m_fromEncrypted = false;
@@ -143,7 +144,7 @@ struct InterruptedRunResult
 // reads the profile, so that the password asked for matches the files.
 InterruptedRunResult finishInterruptedEncryptionRun(const QString &user);
 
-// users/<user>/encryptionrun.dwd
+// users/<user>/encryptionrun.dwd; empty for a name that is no user's folder name.
 QString encryptionJournalPath(const QString &user);
 
 } // namespace dw

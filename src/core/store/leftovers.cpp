@@ -18,7 +18,7 @@ struct Folder
 };
 
 constexpr Folder kFolders[] = {
-    {"", R"(profile\.dwd|settings\.dwd|group\.dwd|memo\.dwd|background\.jpg|myimage\.jpg|myimage_thumb\.bmp)"},
+    {"", R"(profile\.dwd|settings\.dwd|group\.dwd|memo\.dwd|background\.jpg|myimage\.jpg|myimage_thumb\.bmp|encryptionrun\.dwd)"},
     {"schedules/", R"(schedules\.dwsd|repeat\.dwsd)"},
     {"schedules/details/", R"([0-9]+\.dwsd)"},
     {"groups/", R"([0-9]+\.dwd)"},

@@ -8,8 +8,6 @@
 #include "text/numbers.h"
 #include "text/programfolder.h"
 
-#include <QDir>
-
 #include <memory>
 
 namespace dw {
@@ -75,7 +73,12 @@ std::optional<QByteArray> scheduleBackupBytes(const QString &user, bool encrypte
         fail(error, QStringLiteral("일정 암호가 없습니다."));
         return std::nullopt;
     }
-    const QString schedulesPath = userPath(user, QStringLiteral("schedules/schedules.dwsd"));
+    const auto home = userPath(user);
+    if (!home) {
+        fail(error, invalidUserNameText(user));
+        return std::nullopt;
+    }
+    const QString schedulesPath = *home + QStringLiteral("schedules/schedules.dwsd");
     QString why;
     const auto schedules = plainFile(schedulesPath, encrypted, key, &why);
     if (!schedules) {
@@ -90,7 +93,7 @@ std::optional<QByteArray> scheduleBackupBytes(const QString &user, bool encrypte
             return std::nullopt;
         }
     }
-    const QString repeatPath = userPath(user, QStringLiteral("schedules/repeat.dwsd"));
+    const QString repeatPath = *home + QStringLiteral("schedules/repeat.dwsd");
     {
         const SchRepClass check(-1, -1, user, encrypted, key, false);
         if (!check.isLoaded()) {
@@ -130,27 +133,10 @@ bool writeScheduleBackup(const QString &path, QByteArrayView bytes, bool ownerOn
     return file.commit(error);
 }
 
-std::optional<QString> resolveBackupFolder(const QString &stored, bool relativeToProgramFolder)
-{
-    QString text = stored;
-    text.replace(u'\\', u'/');
-    if (!relativeToProgramFolder) {
-        if (!QDir::isAbsolutePath(text))
-            return std::nullopt;
-        const QString folder = QDir::cleanPath(text);
-        return folder.endsWith(u'/') ? folder : folder + u'/';
-    }
-    const QString root = QDir::cleanPath(programFolder());
-    const QString folder = QDir::cleanPath(root + u'/' + text);
-    if (folder != root && !folder.startsWith(root + u'/'))
-        return std::nullopt;
-    return folder + u'/';
-}
-
 std::optional<QString> automaticBackupPath(const SettingsList &settings, const QDate &today)
 {
     const bool relative = settings.valueOr(u"ComBackup_relative", QString()) == u"1";
-    const auto folder = resolveBackupFolder(settings.valueOr(u"ComBackup_src", QString()), relative);
+    const auto folder = resolveStoredFolder(settings.valueOr(u"ComBackup_src", QString()), relative);
     if (!folder)
         return std::nullopt;
     return *folder + QStringLiteral("autobackup-") + today.toString(QStringLiteral("yyyy-MM-dd"))

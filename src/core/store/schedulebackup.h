@@ -26,15 +26,10 @@ std::optional<QByteArray> scheduleBackupBytes(const QString &user, bool encrypte
 // failed write leaves no copy behind.
 bool writeScheduleBackup(const QString &path, QByteArrayView bytes, bool ownerOnly, QString *error = nullptr);
 
-// A folder kept as text in a setting: relative to the program folder ("\users\kim\backup\") or a full
-// path of the user's own ("/srv/backup"). The folder with a trailing '/', or nullopt when a relative
-// text leads out of the program folder, or when a text meant as a full path is not one (it would land
-// wherever the program was started).
-std::optional<QString> resolveBackupFolder(const QString &stored, bool relativeToProgramFolder);
-
 // The day's automatic backup: the folder of ComBackup_src (relative to the program folder when
 // ComBackup_relative is "1") + "autobackup-" + the date as yyyy-MM-dd + ".vdsb". nullopt when the
-// folder cannot be used (see resolveBackupFolder).
+// folder cannot be used: a relative folder leading out of the program folder, or a text meant as a
+// full path that is not one (resolveStoredFolder).
 std::optional<QString> automaticBackupPath(const SettingsList &settings, const QDate &today);
 
 } // namespace dw
