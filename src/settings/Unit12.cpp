@@ -11,8 +11,10 @@
 #include "ui/formparts.h"
 #include "ui/helppage.h"
 #include "ui/messages.h"
+#include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/urlopener.h"
+#include "ui/windowpattern.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -93,6 +95,18 @@ TForm12::~TForm12()
 {
     if (Form12 == this)
         Form12 = nullptr;
+}
+
+void TForm12::showDialog()
+{
+    static bool withoutMainWindow = false;
+    static QWidget *window = nullptr;
+    bool &created = Form2 ? Form2->DataSettingsFormCreated : withoutMainWindow;
+    dw::ui::showSingleInstance(created, window, [] {
+        Form12 = new TForm12;
+        dw::ui::ApplyFontToControls(dw::ui::session().state().ScreenFont, Form12);
+        return Form12;
+    });
 }
 
 void TForm12::buildControls()
@@ -188,7 +202,6 @@ void TForm12::buildControls()
 
     Timer1 = dw::ui::makeTimer(this, "Timer1", 10);
     Timer2 = dw::ui::makeTimer(this, "Timer2", 500);
-    Timer3 = dw::ui::makeTimer(this, "Timer3", 700);
 
     for (QLineEdit *edit : {LabeledEdit4, LabeledEdit5, LabeledEdit6, Edit7})
         edit->installEventFilter(this);
@@ -204,7 +217,6 @@ void TForm12::buildControls()
     connect(SpeedButton7, &QToolButton::clicked, this, &TForm12::SpeedButton7Click);
     connect(Timer1, &QTimer::timeout, this, &TForm12::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TForm12::Timer2Timer);
-    connect(Timer3, &QTimer::timeout, this, &TForm12::Timer3Timer);
 }
 
 void TForm12::FormCreate()
@@ -455,7 +467,7 @@ void TForm12::SpeedButton1Click()
 
 void TForm12::SpeedButton2Click()
 {
-    QString file = dw::ui::getSaveFileName(this, QStringLiteral("Dayweave 일정 백업 파일(*.vdsb) (*.vdsb)"),
+    QString file = dw::ui::getSaveFileName(this, QStringLiteral("Dayweave 일정 백업 파일(*.vdsb)"),
                                            QStringLiteral("vdsb"));
     if (file.isEmpty())
         return;
@@ -495,23 +507,15 @@ void TForm12::closeEvent(QCloseEvent *event)
     FormClose();
 }
 
+// The window pattern that made the dialog clears DataSettingsFormCreated and frees it 700 ms later.
 void TForm12::FormClose()
 {
-    if (Form2)
-        Form2->DataSettingsFormCreated = false;
     dw::SettingsList &settings = loginState().ValueListEditor1;
     writeSwitch(CheckBox1, "ConfirmPassword");
     writeSwitch(CheckBox2, "ComBackup");
     writeSwitch(CheckBox3, "ComBackup_relative");
     settings.setValue(u"ComBackup_src", Edit8->text());
     dw::ui::session().SaveUserSettings();
-    Timer3->start();
-}
-
-void TForm12::Timer3Timer()
-{
-    Timer3->stop();
-    deleteLater();
 }
 
 bool TForm12::eventFilter(QObject *watched, QEvent *event)

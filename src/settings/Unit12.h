@@ -21,13 +21,17 @@ class EncryptionRun;
 // The data settings of the logged-in user: the password, the encryption of the schedule files (with
 // a progress bar while every file is converted), whether the user list asks for the password, the
 // backup now and the automatic backup when the program closes. Opened from the user settings; it
-// exists at most once and frees itself 700 ms after it closes.
+// exists at most once and is freed 700 ms after it closes.
 class TForm12 final : public QWidget
 {
     Q_OBJECT
 public:
     explicit TForm12(QWidget *parent = nullptr);
     ~TForm12() override;
+
+    // The user settings' data button: shows the one dialog, making it first when there is none
+    // (DataSettingsFormCreated of the main window).
+    static void showDialog();
 
     // What the next run does: 1 switch encryption on, 2 switch it off, 3 re-encipher under a new
     // password (a password change with encryption on).
@@ -42,7 +46,6 @@ public:
     void Button9Click();
     void Timer1Timer();
     void Timer2Timer();
-    void Timer3Timer();
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
@@ -105,7 +108,6 @@ private:
 
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
-    QTimer *Timer3 = nullptr;
 
     std::unique_ptr<dw::EncryptionRun> m_run;
     // The new password of a password change, while its run waits for Timer1.

@@ -1,5 +1,6 @@
 #include "Unit5.h"
 
+#include "Unit12.h"
 #include "Unit8.h"
 #include "mainwindow/Unit2.h"
 #include "store/annclass.h"
@@ -646,7 +647,7 @@ void TForm5::SpeedButton5Click()
 
 void TForm5::SpeedButton6Click()
 {
-    // The data settings dialog (DataSettingsFormCreated) opens here once it is part of the program.
+    TForm12::showDialog();
 }
 
 void TForm5::SpeedButton7Click()

@@ -175,8 +175,9 @@ void DataSettingsTest::settingsKeys()
     QFETCH(QString, folder);
     QFETCH(QStringList, written);
     logIn(false, settings);
-    QPointer<TForm12> form = new TForm12;
-    form->show();
+    TForm12::showDialog();
+    QPointer<TForm12> form = Form12;
+    QVERIFY(form && form->isVisible());
     const QList<QCheckBox *> boxes{control<QCheckBox>(*form, "CheckBox1"), control<QCheckBox>(*form, "CheckBox2"),
                                    control<QCheckBox>(*form, "CheckBox3")};
     for (int i = 0; i < 3; ++i) {
@@ -202,8 +203,8 @@ void DataSettingsTest::encryptionOnAndOff()
 {
     logIn(false);
     const auto plain = plainFiles();
-    QPointer<TForm12> form = new TForm12;
-    form->show();
+    TForm12::showDialog();
+    QPointer<TForm12> form = Form12;
     auto *edit = control<QLineEdit>(*form, "Edit7");
     auto *status = control<QLabel>(*form, "Label34");
     auto *progress = control<QProgressBar>(*form, "progress");

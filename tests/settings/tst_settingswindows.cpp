@@ -1,5 +1,6 @@
 #include "fixture.h"
 #include "mainwindow/Unit2.h"
+#include "settings/Unit12.h"
 #include "settings/Unit5.h"
 #include "settings/Unit8.h"
 #include "store/Schedules.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -132,6 +134,7 @@ private Q_SLOTS:
     void profilePictureAndThumbnail();
     void ownAnniversaries();
     void cancelLeavesEveryFile();
+    void dataButtonOpensTheOneDataSettingsDialog();
     void groupEditorLoadingWritesNothing();
     void groupEditorRename();
 };
@@ -377,6 +380,27 @@ void SettingsWindowsTest::cancelLeavesEveryFile()
         QCOMPARE(dw::test::treeSnapshot(m_folder->root()), before);
         QCOMPARE(state().Profiles[dw::ProfileNickname], dw::ProfileDefault()[dw::ProfileNickname]);
     }
+    QVERIFY(takeMessages().isEmpty());
+}
+
+// The data button shows the one data settings dialog; once it has closed, the next press makes a new one.
+void SettingsWindowsTest::dataButtonOpensTheOneDataSettingsDialog()
+{
+    logIn();
+    TForm5 dialog;
+    dialog.show();
+    child<QToolButton>(dialog, u"SpeedButton6"_s)->click();
+    QPointer<TForm12> first = Form12;
+    QVERIFY(first && first->isVisible());
+    child<QToolButton>(dialog, u"SpeedButton6"_s)->click();
+    QCOMPARE(Form12, first.data());
+    QVERIFY(first->close());
+    QTRY_VERIFY(first.isNull());
+    child<QToolButton>(dialog, u"SpeedButton6"_s)->click();
+    QVERIFY(Form12 && Form12 != first.data());
+    QPointer<TForm12> second = Form12;
+    second->close();
+    QTRY_VERIFY(second.isNull());
     QVERIFY(takeMessages().isEmpty());
 }
 
