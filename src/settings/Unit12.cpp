@@ -1,6 +1,7 @@
 #include "Unit12.h"
 
 #include "exchange/Unit_backup.h"
+#include "exchange/Unit_dataimport.h"
 #include "mainwindow/Unit2.h"
 #include "store/encryptionrun.h"
 #include "store/profile.h"
@@ -177,11 +178,10 @@ void TForm12::buildControls()
     SpeedButton5 = makeToolButton(GroupBox1, "SpeedButton5", QStringLiteral("찾아보기"),
                                   QStyle::SP_FileDialogContentsView, QRect(GroupBox1->width() - 42, 77, 28, 26));
 
-    // Data import: the import wizard is not part of this program yet, so its button stays off.
+    // Data import.
     Panel3 = dw::ui::makeGroupBox(this, "Panel3", QStringLiteral("데이터 가져오기"), QRect(16, 456, kFormWidth - 32, 76));
     SpeedButton3 = makeButton(Panel3, "SpeedButton3", QStringLiteral("데이터 가져오기 마법사 시작"),
                               QRect(12, 28, 260, 34));
-    SpeedButton3->setEnabled(false);
 
     Label33 = makeLabel(this, "Label33", QStringLiteral("※ 데이터 설정은 설정하는 대로 바로 저장됩니다."),
                         QRect(16, kFormHeight - 40, 400, 18));
@@ -484,7 +484,14 @@ void TForm12::SpeedButton2Click()
 
 void TForm12::SpeedButton3Click()
 {
-    // The import wizard opens here once the program has one; until then the button stays disabled.
+    // The one import wizard (DataImportFormCreated of the main window); it takes its ids from the
+    // main window's counter and refreshes the main window's page when it has imported.
+    static bool withoutMainWindow = false;
+    bool &created = Form2 ? Form2->DataImportFormCreated : withoutMainWindow;
+    TForm_dataimport::open(created, Form2 ? &Form2->NextScheduleId : nullptr, [] {
+        if (Form2)
+            Form2->RefreshVisiblePanel();
+    });
 }
 
 void TForm12::SpeedButton7Click()

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "exchange/Unit_dataimport.h"
 #include "login/Unit1.h"
 #include "settings/Unit12.h"
 #include "store/cipher.h"
@@ -449,9 +450,20 @@ void DataSettingsTest::importAndHelp()
     m_fx->writeLines(u"data/dayweave.ini"_qs, {u"[General]"_qs, u"WebSiteBaseUrl=https://vantrel.example"_qs});
     TForm12 form;
     form.show();
-    QVERIFY(!control<QPushButton>(form, "SpeedButton3")->isEnabled());
     control<QToolButton>(form, "SpeedButton7")->click();
     QCOMPARE(m_opened, QList<QUrl>{QUrl(u"https://vantrel.example/dayweave/help/index.php?name=datasetting"_qs)});
+
+    // The import button shows the one import wizard; after it closed, the next press makes another.
+    control<QPushButton>(form, "SpeedButton3")->click();
+    QPointer<TForm_dataimport> wizard = Form_dataimport;
+    QVERIFY(wizard && wizard->isVisible());
+    control<QPushButton>(form, "SpeedButton3")->click();
+    QCOMPARE(Form_dataimport, wizard.data());
+    wizard->close();
+    QTRY_VERIFY(wizard.isNull());
+    control<QPushButton>(form, "SpeedButton3")->click();
+    QVERIFY(Form_dataimport && Form_dataimport != wizard.data());
+    delete Form_dataimport;
 }
 
 // "사용자 선택화면에서 암호 묻기" turned on in the dialog: the next login asks for the password.

@@ -48,7 +48,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QLabel>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
