@@ -1,12 +1,16 @@
 #include "Unit2.h"
 
+#include "cleanuppage.h"
 #include "clockhands.h"
 #include "dayviewpage.h"
 #include "homepage.h"
+#include "listpage.h"
 #include "mainwindowart.h"
 #include "editor/Unit4.h"
+#include "memopage.h"
 #include "online/Unit11.h"
 #include "online/Unit7.h"
+#include "routinepage.h"
 #include "settings/Unit10.h"
 #include "settings/Unit6.h"
 #include "store/annclass.h"
@@ -25,7 +29,6 @@
 #include "viewspage.h"
 
 #include <QAction>
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
@@ -216,6 +219,12 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     // The pages, each built into its panel.
     m_home = new HomePage(*this, FlatPanel1);
     m_views = new ViewsPage(*this, FlatPanel2);
+    m_list = new ListPage(*this, FlatPanel3);
+    m_cleanup = new CleanupPage(*this, FlatPanel6);
+    m_routine = new RoutinePage(*this, FlatPanel7);
+    m_memo = new MemoPage(*this, FlatPanel5);
+    // The memo is saved when the program ends, not only by the button and the auto-save.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_memo->saveOnExit(); });
     // The day page starts on today.
     m_views->dayPage()->setPickerDate(today);
 
@@ -244,11 +253,27 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
         dialog->presetRecord(*lines, originalYear, originalMonth);
         dialog->open();
     };
+    // The routine page's adds: group and detail group chosen, and for a timetable cell the tab of
+    // timetable-bound schedules, whose showing looks for the subject's next class.
+    m_addPresetsOpener = [this](int scheduleId, const QDate &date, const AddPresets &presets) {
+        auto *dialog = new TForm4;
+        dialog->EditMode = 0;
+        dialog->ScheduleId = scheduleId;
+        dialog->setStartDate(date);
+        if (!dialog->presetGroup(presets.group))
+            dw::ui::showError(this, QStringLiteral("선택한 일정 그룹을 찾을 수 없습니다."));
+        if (!presets.detailGroup.isEmpty())
+            dialog->presetDetailGroup(presets.detailGroup);
+        dialog->open();
+        if (presets.optimisedTab)
+            dialog->showOptimisedTab();
+    };
     FormCreate();
 }
 
 TForm2::~TForm2()
 {
+    m_memo->saveOnExit();
     qApp->removeEventFilter(this);
     dw::ui::unregisterMainWindow(this);
     // A welcome window that never came on screen goes with this window.
@@ -594,6 +619,7 @@ void TForm2::FormCreate()
         Timer3->start();
     }
 
+    m_memo->load();
     Timer2->start();
 
     // A user was created since the last start: greet once, whichever user logs in next. The greeting
@@ -706,11 +732,11 @@ void TForm2::RefreshVisiblePanel()
         if (!m_views->dayPageActive())
             m_views->UpdateDatePanel();
     } else if (FlatPanel3->isVisibleTo(Panel1)) {
-        // Schedule list: the group filter, then the list.
+        m_list->refresh();
     } else if (FlatPanel6->isVisibleTo(Panel1)) {
-        // Clean-up: the first tab and its list.
+        m_cleanup->refresh();
     } else if (FlatPanel7->isVisibleTo(Panel1)) {
-        // Routine: today's page, when it is the active page.
+        m_routine->refresh();
     }
 }
 
@@ -753,46 +779,38 @@ void TForm2::FlatButton8Click()
 
 void TForm2::openAddDialog(const QDate &date)
 {
+    openAddDialog(date, AddPresets{});
+}
+
+void TForm2::openAddDialog(const QDate &date, const AddPresets &presets)
+{
     // The id is used up even when the dialog is then cancelled.
     const int scheduleId = NextScheduleId;
     NextScheduleId += 1;
     dw::ui::session().SaveNextScheduleId(NextScheduleId);
-    if (m_addDialogOpener)
+    const bool preset = !presets.group.isEmpty() || presets.groupIndex >= 0;
+    if (preset && m_addPresetsOpener)
+        m_addPresetsOpener(scheduleId, date, presets);
+    else if (m_addDialogOpener)
         m_addDialogOpener(scheduleId, date);
 }
 
-void TForm2::BitBtn1Click(QObject *sender)
+void TForm2::BitBtn1Click(dw::views::EditSource from, const dw::ScheduleListRow &row)
 {
-    const bool button = qobject_cast<QAbstractButton *>(sender) != nullptr;
-    const bool menuItem = qobject_cast<QAction *>(sender) != nullptr;
-    if (!button && !menuItem)
-        return;
-    const QString name = sender->objectName();
     const dw::views::ViewSource source = dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews);
-    DayViewPage *day = m_views->dayPage();
-    QStringList record;
-    int year = SelectedDate.year();
-    int month = SelectedDate.month();
-    if (button && name == u"BitBtn1") {
-        record = dw::views::dayTabRecord(source, SelectedDate, day->tabIndex(), day->repeatingTabCount());
-    } else if (menuItem && name == u"E2") {
-        record = dw::views::timelineRecord(source, SelectedDate, TimelineIndex);
-    } else if (button && name == u"TaskBar_Edit") {
-        const auto row = Form3 ? Form3->selectedScheduleRow() : std::nullopt;
-        if (!row)
-            return;
-        record = dw::views::listRowRecord(source, row->first, row->second);
-        year = dw::DatePartOfText(row->second, 0);
-        month = dw::DatePartOfText(row->second, 1);
-    } else {
-        return; // the list and routine buttons join here with their pages
-    }
-    if (record.value(0) == u"err" || record.size() < dw::ScheduleRecord::kLines) {
+    dw::views::EditContext context;
+    context.selectedDate = SelectedDate;
+    context.tabIndex = m_views->dayPage()->tabIndex();
+    context.repeatingTabCount = m_views->dayPage()->repeatingTabCount();
+    context.timelineIndex = TimelineIndex;
+    context.row = row;
+    const dw::views::EditTarget target = dw::views::editTarget(source, from, context);
+    if (!target.found()) {
         dw::ui::showError(this, QStringLiteral("일정 정보를 가져오는데 실패하였습니다."));
         return;
     }
     if (m_editDialogOpener)
-        m_editDialogOpener(record, year, month);
+        m_editDialogOpener(target.record, target.year, target.month);
 }
 
 void TForm2::showDayPage()
@@ -893,7 +911,11 @@ void TForm2::placeHand(dw::ui::RotatedImage *hand, int angle)
 
 void TForm2::Timer2Timer()
 {
-    // The memo's auto-save runs here once the memo pad is built.
+    Timer2->stop();
+    // A failed write leaves the auto-save off for the rest of the run (the user was told); the
+    // button and the save at the end still write.
+    if (m_memo->autoSave())
+        Timer2->start();
 }
 
 void TForm2::Timer3Timer()

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "views/schedulelist.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -21,7 +23,11 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 class TForm10;
+class CleanupPage;
 class HomePage;
+class ListPage;
+class MemoPage;
+class RoutinePage;
 class ViewsPage;
 
 namespace dw {
@@ -79,18 +85,33 @@ public:
     void HideAllPanels();
     void RefreshVisiblePanel();
 
-    // The edit entry: opens the schedule dialog in edit mode on the schedule the sender stands for
-    // (the day page's "일정 편집" button BitBtn1, or the timeline menu's E2).
-    void BitBtn1Click(QObject *sender);
+    // The edit entry: opens the schedule dialog in edit mode on the schedule the source stands for.
+    // The day sources read the selected date, the details tab or the timeline pick; the list sources
+    // (list page, routine page, strip) pass their selected row.
+    void BitBtn1Click(dw::views::EditSource source, const dw::ScheduleListRow &row = {});
+
+    // What an add entry chooses in the dialog before it shows: the group (by its index in GroupNames
+    // when known, else by name), the detail group, and the optimised tab of timetable-bound schedules.
+    struct AddPresets
+    {
+        int groupIndex = -1;
+        QString group;
+        QString detailGroup;
+        bool optimisedTab = false;
+    };
     // Every add entry: takes the next schedule id (saved at once) and opens the dialog on the date.
     void openAddDialog(const QDate &date);
+    void openAddDialog(const QDate &date, const AddPresets &presets);
 
-    // Where the schedule dialog is opened: the add entries hand over the new id and the date, the edit
-    // entry the record read and the year and month of the store it came from. Installed by whoever
-    // provides the dialog (and by tests).
+    // Where the schedule dialog is opened: the add entries hand over the new id and the date (and the
+    // presets of the routine page's adds), the edit entry the record read and the year and month of
+    // the store it came from. Installed by whoever provides the dialog (and by tests). Without a
+    // presets opener, adds with presets open the plain add dialog.
     using AddDialogOpener = std::function<void(int scheduleId, const QDate &date)>;
+    using AddPresetsOpener = std::function<void(int scheduleId, const QDate &date, const AddPresets &presets)>;
     using EditDialogOpener = std::function<void(const QStringList &record, int originalYear, int originalMonth)>;
     void setAddDialogOpener(AddDialogOpener opener) { m_addDialogOpener = std::move(opener); }
+    void setAddPresetsOpener(AddPresetsOpener opener) { m_addPresetsOpener = std::move(opener); }
     void setEditDialogOpener(EditDialogOpener opener) { m_editDialogOpener = std::move(opener); }
     // Where the settings entry opens the user settings dialog; installed by whoever provides it.
     void setSettingsDialogOpener(std::function<void()> opener) { m_settingsDialogOpener = std::move(opener); }
@@ -100,6 +121,10 @@ public:
     // The views page shows its day page next time it is shown.
     void showDayPage();
     ViewsPage *viewsPage() const { return m_views; }
+    ListPage *listPage() const { return m_list; }
+    CleanupPage *cleanupPage() const { return m_cleanup; }
+    RoutinePage *routinePage() const { return m_routine; }
+    MemoPage *memoPage() const { return m_memo; }
 
     // What the secondary windows reach through the main-window link.
     bool isMainWindowVisible() const override { return isVisible(); }
@@ -209,7 +234,12 @@ private:
 
     HomePage *m_home = nullptr;
     ViewsPage *m_views = nullptr;
+    ListPage *m_list = nullptr;
+    CleanupPage *m_cleanup = nullptr;
+    RoutinePage *m_routine = nullptr;
+    MemoPage *m_memo = nullptr;
     AddDialogOpener m_addDialogOpener;
+    AddPresetsOpener m_addPresetsOpener;
     EditDialogOpener m_editDialogOpener;
     std::function<void()> m_settingsDialogOpener;
 

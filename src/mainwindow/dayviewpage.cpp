@@ -223,7 +223,7 @@ QWidget *DayViewPage::buildDetailsPage()
     m_detailsLinks->connectControls(nullptr);
 
     connect(TabControl1->tabStrip(), &dw::ui::TabStrip::currentChanged, this, &DayViewPage::TabControl1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { m_form.BitBtn1Click(BitBtn1); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { m_form.BitBtn1Click(dw::views::EditSource::DayTab); });
     return page;
 }
 
@@ -532,7 +532,7 @@ void DayViewPage::C2Click()
 
 void DayViewPage::E2Click()
 {
-    m_form.BitBtn1Click(E2);
+    m_form.BitBtn1Click(dw::views::EditSource::Timeline);
 }
 
 void DayViewPage::D1Click()

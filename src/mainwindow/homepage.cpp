@@ -1,5 +1,7 @@
 #include "homepage.h"
 
+#include "listpage.h"
+
 #include "Unit2.h"
 #include "ui/session.h"
 #include "mainwindowart.h"
@@ -125,7 +127,7 @@ void HomePage::SpeedButton10Click()
 void HomePage::SpeedButton11Click()
 {
     m_form.SelectedDate = dw::Clock::today();
-    // The list's date range (DateTimePicker2, DateTimePicker3) is set to today once the list exists.
+    m_form.listPage()->setRange(m_form.SelectedDate, m_form.SelectedDate);
     m_form.FlatButton3Click();
 }
 

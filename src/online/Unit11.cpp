@@ -5,6 +5,7 @@
 #include "text/clock.h"
 #include "ui/formparts.h"
 #include "ui/messages.h"
+#include "ui/schedulereportlist.h"
 #include "ui/session.h"
 
 #include <QEvent>
@@ -18,8 +19,8 @@
 #include <QShowEvent>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTreeWidget>
 
+#include <algorithm>
 #include <tuple>
 
 TForm11 *Form11 = nullptr;
@@ -31,21 +32,10 @@ constexpr int kFormHeight = 440;
 constexpr int kBannerHeight = 64;
 constexpr int kUploadPage = 1;
 
-// Columns of the upload list: the hidden id, then the six cells a post carries.
-enum Column { IdColumn, DoneColumn, GroupColumn, DetailColumn, DateColumn, TimeColumn, NameColumn, ColumnCount };
-
 QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
-
-// A row of the upload list, sorted by the window's own comparison.
-class ScheduleItem final : public QTreeWidgetItem
-{
-public:
-    using QTreeWidgetItem::QTreeWidgetItem;
-    bool operator<(const QTreeWidgetItem &other) const override { return TForm11::ListView1Compare(*this, other) < 0; }
-};
 
 // The title picture, with a few speech bubbles: posts going out.
 QPixmap bannerArt(const QSize &size)
@@ -187,30 +177,9 @@ QWidget *TForm11::buildUploadPage()
     Label13 = dw::ui::makeLabel(TabSheet4, "Label13", text("키블렛 설정에 따라 해당 키블렛로 일정을 등록합니다."),
                                 QRect(10, 32, 520, 18));
 
-    ListView1 = new QTreeWidget(TabSheet4);
+    ListView1 = new dw::ui::ScheduleReportList(TabSheet4);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setGeometry(8, 56, 539, 214);
-    ListView1->setRootIsDecorated(false);
-    ListView1->setItemsExpandable(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setHeaderLabels({QString(), text("O"), text("그룹"), text("세부"), text("날짜"), text("시간"),
-                                text("일정 이름")});
-    ListView1->header()->setSectionsMovable(false);
-    ListView1->header()->setStretchLastSection(true);
-    // The first column carries the schedule id for whoever acts on a row; nobody reads it on screen.
-    ListView1->setColumnHidden(IdColumn, true);
-    const int widths[ColumnCount] = {1, 24, 50, 50, 90, 80, 190};
-    for (int c = 0; c < ColumnCount; ++c)
-        ListView1->setColumnWidth(c, widths[c]);
-    for (int c : {GroupColumn, DetailColumn, DateColumn, TimeColumn})
-        ListView1->headerItem()->setTextAlignment(c, Qt::AlignCenter);
-    // Grid lines between the cells.
-    ListView1->setStyleSheet(QStringLiteral(
-        "QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
-        "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
 
     SpeedButton2 = dw::ui::makeButton(TabSheet4, "SpeedButton2", text("일정 올리기"), QRect(437, 278, 110, 30));
     connect(SpeedButton2, &QPushButton::clicked, this, &TForm11::SpeedButton2Click);
@@ -252,28 +221,17 @@ void TForm11::setPage(int index)
     PageControl1->setCurrentIndex(index);
 }
 
-int TForm11::ListView1Compare(const QTreeWidgetItem &a, const QTreeWidgetItem &b)
+int TForm11::ListView1Compare(const dw::ScheduleListRow &a, const dw::ScheduleListRow &b)
 {
-    return a.text(DateColumn).compare(b.text(DateColumn), Qt::CaseInsensitive);
+    return a.date.compare(b.date, Qt::CaseInsensitive);
 }
 
 void TForm11::TabSheet4Show()
 {
-    const QList<dw::ScheduleListRow> rows = comingSchedules(dw::ui::session().state(), dw::Clock::today());
-    ListView1->setUpdatesEnabled(false);
-    ListView1->clear();
-    QList<QTreeWidgetItem *> items;
-    items.reserve(rows.size());
-    for (const dw::ScheduleListRow &row : rows) {
-        auto *item = new ScheduleItem(QStringList{row.id, row.done, row.group, row.detailGroup, row.date, row.time,
-                                                  row.name});
-        for (int c : {GroupColumn, DetailColumn, DateColumn, TimeColumn})
-            item->setTextAlignment(c, Qt::AlignCenter);
-        items.append(item);
-    }
-    ListView1->addTopLevelItems(items);
-    ListView1->setUpdatesEnabled(true);
-    ListView1->sortItems(DateColumn, Qt::AscendingOrder);
+    QList<dw::ScheduleListRow> rows = comingSchedules(dw::ui::session().state(), dw::Clock::today());
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const dw::ScheduleListRow &a, const dw::ScheduleListRow &b) { return ListView1Compare(a, b) < 0; });
+    ListView1->setRows(std::move(rows));
 }
 
 void TForm11::SpeedButton2Click()
@@ -287,13 +245,7 @@ void TForm11::SpeedButton2Click()
     const QLineEdit *password = textyle ? Edit7 : Edit4;
 
     // The post carries the rows as the list shows them, in the order shown.
-    QList<dw::ScheduleListRow> shown;
-    shown.reserve(ListView1->topLevelItemCount());
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = ListView1->topLevelItem(i);
-        shown.append({item->text(IdColumn), item->text(DoneColumn), item->text(GroupColumn), item->text(DetailColumn),
-                      item->text(DateColumn), item->text(TimeColumn), item->text(NameColumn)});
-    }
+    const QList<dw::ScheduleListRow> &shown = ListView1->rows();
     const dw::XmlRpcValue params =
         dw::newPostParams(blogId->text(), user->text(), password->text(), dw::blogPostTitle(dw::Clock::today()),
                           dw::blogScheduleTable(shown));

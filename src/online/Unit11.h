@@ -10,11 +10,13 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QGroupBox;
 
+namespace dw::ui {
+class ScheduleReportList;
+}
 namespace dw {
+struct ScheduleListRow;
 class XmlRpcClient;
 class XmlRpcValue;
 }
@@ -35,7 +37,7 @@ public:
     void ListBox1Click();
     void TabSheet4Show();
     // Orders rows by their date text, letter case ignored.
-    static int ListView1Compare(const QTreeWidgetItem &a, const QTreeWidgetItem &b);
+    static int ListView1Compare(const dw::ScheduleListRow &a, const dw::ScheduleListRow &b);
     void SpeedButton2Click();
     void Button1Click();
 
@@ -87,7 +89,7 @@ private:
     QWidget *TabSheet4 = nullptr;
     QLabel *Label11 = nullptr;
     QLabel *Label13 = nullptr;
-    QTreeWidget *ListView1 = nullptr;
+    dw::ui::ScheduleReportList *ListView1 = nullptr;
     QPushButton *SpeedButton2 = nullptr;
 };
 

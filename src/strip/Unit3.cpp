@@ -767,10 +767,15 @@ std::optional<std::pair<QString, QString>> TForm3::selectedScheduleRow() const
 
 void TForm3::TaskBar_EditClick()
 {
-    if (!selectedScheduleRow())
+    const auto selected = selectedScheduleRow();
+    if (!selected)
         return;
-    if (Form2)
-        Form2->BitBtn1Click(TaskBar_Edit);
+    if (Form2) {
+        dw::ScheduleListRow row;
+        row.id = selected->first;
+        row.date = selected->second;
+        Form2->BitBtn1Click(dw::views::EditSource::Strip, row);
+    }
     Label1Click();
 }
 

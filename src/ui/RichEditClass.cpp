@@ -450,22 +450,7 @@ void RichEditClass::OpenUrl(const QString &url, Qt::MouseButton button)
 {
     if (button != Qt::LeftButton)
         return;
-    if (!dw::ui::askYesNo(OwnerWindow, QStringLiteral("다음 URL로 이동하시겠습니까?\n") + url))
-        return;
-    // Only web and mail addresses leave the program: a link in a document from elsewhere must not
-    // start a program or open a local file.
-    QUrl target = url.startsWith(QLatin1String("www."), Qt::CaseInsensitive)
-                      ? QUrl(QStringLiteral("http://") + url, QUrl::StrictMode)
-                      : QUrl(url, QUrl::StrictMode);
-    const QString scheme = target.scheme().toLower();
-    const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !target.host().isEmpty();
-    const bool mail = scheme == QLatin1String("mailto") && !target.path().isEmpty();
-    if (!target.isValid() || !(web || mail)) {
-        dw::ui::showError(OwnerWindow, QStringLiteral("이 링크는 열 수 없습니다.\n웹 주소(http, https)와 메일 주소(mailto)만 열 수 있습니다.\n")
-                                           + url);
-        return;
-    }
-    dw::ui::openUrl(target);
+    dw::ui::openLinkAfterQuestion(OwnerWindow, url);
 }
 
 void RichEditClass::ImportFile()

@@ -5,6 +5,7 @@
 #include "store/scheduletable.h"
 #include "text/clock.h"
 #include "ui/messages.h"
+#include "ui/schedulereportlist.h"
 #include "xmlrpctestserver.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <memory>
 
@@ -172,13 +172,9 @@ void BlogWindowTest::logInAndOpenUploadPage(QDate today, const QList<Schedule> &
 QStringList BlogWindowTest::listed() const
 {
     QStringList rows;
-    const auto *list = child<QTreeWidget>(Form11, u"ListView1"_s);
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QStringList cells;
-        for (int c = 1; c < list->columnCount(); ++c)
-            cells.append(list->topLevelItem(i)->text(c));
-        rows.append(cells.join(u'|'));
-    }
+    const auto *list = child<dw::ui::ScheduleReportList>(Form11, u"ListView1"_s);
+    for (const dw::ScheduleListRow &row : list->rows())
+        rows.append(QStringList{row.done, row.group, row.detailGroup, row.date, row.time, row.name}.join(u'|'));
     return rows;
 }
 

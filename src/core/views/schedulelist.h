@@ -1,0 +1,110 @@
+#pragma once
+
+// The report lists of normal schedules (the list page, the clean-up page, the routine page and the
+// strip) and what acts on their rows: which rows a range holds, how they sort, which record a row or
+// an edit source stands for, and the exchange file of the list page.
+
+#include "views/viewsource.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace dw::views {
+
+// The sort state every report list of the main window reads; only the list page's header click
+// changes it. Column 0 (the id) is never a sort column.
+extern int ListSortColumn;
+extern int ListSortDirection;
+// A header click: a new column takes the opposite of the order last used, whichever column that was.
+void listColumnClick(int column);
+// Letter case of ASCII letters ignored, every other character by value; the result of the column
+// that ListSortColumn names, times ListSortDirection.
+int compareListRows(const ScheduleListRow &a, const ScheduleListRow &b);
+void sortListRows(QList<ScheduleListRow> &rows);
+// The text of a row in one of the list's columns (0 the id, 1 "O" ... 6 the name).
+QString listCell(const ScheduleListRow &row, int column);
+
+inline const QString kAllGroups = QStringLiteral("<전체 그룹>");
+
+struct ListFilter
+{
+    QDate from;
+    QDate to;
+    QString group = kAllGroups;
+    bool showDone = true;
+    bool showNotDone = true;
+    QString search;
+};
+// Every normal schedule of the range (the table's days only) that passes the filter, month by month
+// in table order. A range whose start lies after its end holds nothing.
+QList<ScheduleListRow> fillScheduleList(const ViewSource &source, const ListFilter &filter);
+
+// The 20 lines of the schedule a row stands for, completed ones included, from the store of the
+// row's date; the single line "err" when it is not there (any more).
+QStringList rowRecord(const ViewSource &source, const ScheduleListRow &row);
+// Year and month of a row's date text; nullopt when the date lies outside the table.
+std::optional<std::pair<int, int>> rowMonth(const ScheduleListRow &row);
+
+// Where an edit of an existing schedule starts.
+enum class EditSource {
+    DayTab,   // the day page's details tab (BitBtn1)
+    Timeline, // the day page's timeline menu (E2)
+    List,     // the list page (BitBtn3)
+    Routine,  // the routine page (TaskAdmin_Edit)
+    Strip,    // the desktop strip (TaskBar_Edit)
+};
+struct EditTarget
+{
+    QStringList record; // 20 lines, or "err"
+    int year = 0;       // the month store the record lies in
+    int month = 0;
+    bool found() const { return record.size() >= ScheduleRecord::kLines && record.value(0) != QLatin1String("err"); }
+};
+// What the day sources read: the selected date, the details tab and its repeating count, the timeline
+// index. The list sources read the selected row; a list source without a selected row finds nothing.
+struct EditContext
+{
+    QDate selectedDate;
+    int tabIndex = -1;
+    int repeatingTabCount = 0;
+    int timelineIndex = -1;
+    ScheduleListRow row;
+};
+EditTarget editTarget(const ViewSource &source, EditSource from, const EditContext &context);
+
+// Clean-up tabs: 0 everything before today, 1 today, 2 everything after today.
+std::pair<QDate, QDate> cleanupRange(int tab, const QDate &today);
+// The clean-up page's day label: relative word and distance from today, red before today.
+struct RelativeDayLabel
+{
+    QString text;
+    bool past = false;
+};
+RelativeDayLabel relativeDayLabel(const QDate &date, const QDate &today);
+
+// The exchange file: "#schedule data#", "10300", the count, then the records.
+struct ExportResult
+{
+    QByteArray bytes;
+    int written = 0; // records found and written; the count line says this number
+};
+ExportResult exportSchedules(const ViewSource &source, const QList<ScheduleListRow> &rows);
+
+// An exchange file read and checked whole before anything is added: the marker, a decimal count, as
+// many complete records as it promises, kinds "0" or "1", dates of the table's years.
+struct ImportCheck
+{
+    QList<ScheduleRecord> records;
+    QString error; // empty when the file passed
+    bool ok() const { return error.isEmpty(); }
+};
+ImportCheck checkImportFile(QByteArrayView bytes);
+// Gives the records the ids firstId, firstId + 1, ... and adds them all to the table with one save
+// of the schedules file. On a refused or failed save the table is left as it was and false returned.
+bool importSchedules(const ViewSource &source, const QList<ScheduleRecord> &records, int firstId,
+                     QString *error = nullptr);
+
+} // namespace dw::views

@@ -1,0 +1,260 @@
+#include "cleanuppage.h"
+
+#include "Unit2.h"
+#include "pageparts.h"
+#include "text/clock.h"
+#include "ui/messages.h"
+#include "ui/schedulereportlist.h"
+#include "ui/session.h"
+#include "ui/tabstrip.h"
+#include "views/schedulelist.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+dw::views::ViewSource source()
+{
+    return dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews);
+}
+
+} // namespace
+
+CleanupPage::CleanupPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
+{
+    auto *outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(6, 46, 6, 6);
+    outer->setSpacing(4);
+    auto *note = new QLabel(QStringLiteral("※ 완료한 일정은 [완료], 완료하지 못한 일정은 일정 날짜를 바꾸거나 삭제하실 수 있습니다."),
+                            panel);
+    note->setWordWrap(true);
+    outer->addWidget(note);
+
+    auto *body = new QHBoxLayout;
+    ListView4 = new dw::ui::ScheduleReportList(panel);
+    ListView4->setObjectName(QStringLiteral("ListView4"));
+    body->addWidget(ListView4, 3);
+    auto *right = new QVBoxLayout;
+    Panel25 = new SchedulePanel(panel, {"Panel25", "Label10", "Label11", "Label12", "Label13", "Label15", "Image46",
+                                        "RichEdit5"});
+    right->addWidget(Panel25, 1);
+
+    Panel28 = new QFrame(panel);
+    Panel28->setObjectName(QStringLiteral("Panel28"));
+    Panel28->setFrameShape(QFrame::StyledPanel);
+    auto *actions = new QVBoxLayout(Panel28);
+    SpeedButton32 = makePageButton(Panel28, "SpeedButton32", QStringLiteral("완료"));
+    auto *move = new QHBoxLayout;
+    SpeedButton33 = makePageButton(Panel28, "SpeedButton33", QStringLiteral("<"));
+    DateTimePicker4 = makeTableDatePicker(Panel28, "DateTimePicker4", QStringLiteral("yyyy년 MM월 dd일 [ddd]"));
+    SpeedButton34 = makePageButton(Panel28, "SpeedButton34", QStringLiteral(">"));
+    move->addWidget(SpeedButton33);
+    move->addWidget(DateTimePicker4, 1);
+    move->addWidget(SpeedButton34);
+    auto *moveRow = new QHBoxLayout;
+    Label48 = new QLabel(QStringLiteral("오늘(+0)"), Panel28);
+    Label48->setObjectName(QStringLiteral("Label48"));
+    Label48->setStyleSheet(QStringLiteral("color: blue;"));
+    SpeedButton35 = makePageButton(Panel28, "SpeedButton35", QStringLiteral("날짜 변경"));
+    moveRow->addWidget(Label48, 1);
+    moveRow->addWidget(SpeedButton35);
+    auto *last = new QHBoxLayout;
+    SpeedButton36 = makePageButton(Panel28, "SpeedButton36", QStringLiteral("다음 (pass)"));
+    SpeedButton37 = makePageButton(Panel28, "SpeedButton37", QStringLiteral("삭제"));
+    last->addWidget(SpeedButton36);
+    last->addWidget(SpeedButton37);
+    actions->addWidget(SpeedButton32);
+    actions->addWidget(new QLabel(QStringLiteral("날짜 변경"), Panel28));
+    actions->addLayout(move);
+    actions->addLayout(moveRow);
+    actions->addLayout(last);
+    right->addWidget(Panel28);
+    body->addLayout(right, 2);
+    outer->addLayout(body, 1);
+
+    auto *bottom = new QHBoxLayout;
+    TabControl3 = new dw::ui::TabStrip(panel);
+    TabControl3->setObjectName(QStringLiteral("TabControl3"));
+    TabControl3->setTabs({QStringLiteral("지난 일정정리"), QStringLiteral("오늘 일정정리"), QStringLiteral("이후 일정정리")});
+    SpeedButton29 = makePageButton(panel, "SpeedButton29", QStringLiteral("이전"));
+    SpeedButton30 = makePageButton(panel, "SpeedButton30", QStringLiteral("다음"));
+    bottom->addWidget(TabControl3, 1);
+    bottom->addWidget(SpeedButton29);
+    bottom->addWidget(SpeedButton30);
+    outer->addLayout(bottom);
+    Panel25->setEnabled(false);
+    Panel28->setEnabled(false);
+
+    connect(TabControl3, &dw::ui::TabStrip::currentChanged, this, &CleanupPage::TabControl3Change);
+    connect(ListView4, &dw::ui::ScheduleReportList::rowSelected, this, &CleanupPage::ListView4SelectItem);
+    connect(SpeedButton32, &QToolButton::clicked, this, &CleanupPage::SpeedButton32Click);
+    connect(SpeedButton35, &QToolButton::clicked, this, &CleanupPage::SpeedButton35Click);
+    connect(SpeedButton36, &QToolButton::clicked, this, &CleanupPage::SpeedButton36Click);
+    connect(SpeedButton37, &QToolButton::clicked, this, &CleanupPage::SpeedButton37Click);
+    connect(SpeedButton29, &QToolButton::clicked, this, &CleanupPage::SpeedButton29Click);
+    connect(SpeedButton30, &QToolButton::clicked, this, &CleanupPage::SpeedButton30Click);
+    connect(DateTimePicker4, &QDateEdit::dateChanged, this, &CleanupPage::DateTimePicker4Change);
+    connect(SpeedButton33, &QToolButton::clicked, this,
+            [this] { DateTimePicker4->setDate(DateTimePicker4->date().addDays(-1)); });
+    connect(SpeedButton34, &QToolButton::clicked, this,
+            [this] { DateTimePicker4->setDate(DateTimePicker4->date().addDays(1)); });
+}
+
+int CleanupPage::tabIndex() const
+{
+    return TabControl3->currentIndex();
+}
+
+void CleanupPage::refresh()
+{
+    if (TabControl3->currentIndex() != 0) {
+        TabControl3->setCurrentIndex(0); // runs the fill
+        return;
+    }
+    TabControl3Change();
+}
+
+void CleanupPage::TabControl3Change()
+{
+    const int tab = std::max(0, TabControl3->currentIndex());
+    SpeedButton29->setEnabled(tab > 0);
+    SpeedButton30->setEnabled(true);
+    const auto [from, to] = dw::views::cleanupRange(tab, dw::Clock::today());
+    dw::views::ListFilter filter;
+    filter.from = from;
+    filter.to = to;
+    filter.showDone = false;
+    filter.showNotDone = true;
+    QList<dw::ScheduleListRow> rows = dw::views::fillScheduleList(source(), filter);
+    dw::views::sortListRows(rows);
+    ListView4->setRows(std::move(rows));
+    if (ListView4->count() > 0) {
+        const QSignalBlocker quiet(ListView4);
+        ListView4->setCurrentRow(0);
+    }
+    ListView4SelectItem();
+    if (ListView4->isVisible())
+        ListView4->setFocus();
+}
+
+void CleanupPage::ListView4SelectItem()
+{
+    const std::optional<dw::ScheduleListRow> row = ListView4->selectedRow();
+    if (!row) {
+        Panel25->clear();
+        Panel25->setEnabled(false);
+        Panel28->setEnabled(false);
+        return;
+    }
+    Panel25->setEnabled(true);
+    Panel28->setEnabled(true);
+    const std::optional<dw::views::RecordView> view = dw::views::recordView(dw::views::rowRecord(source(), *row));
+    if (!view) {
+        dw::ui::showError(&m_form, QStringLiteral("일정 정보를 가져오는데 실패하였습니다."));
+        return;
+    }
+    Panel25->show(*view);
+}
+
+void CleanupPage::SpeedButton32Click()
+{
+    const std::optional<dw::ScheduleListRow> row = ListView4->selectedRow();
+    const auto month = row ? dw::views::rowMonth(*row) : std::nullopt;
+    if (!month)
+        return;
+    if (std::optional<dw::SchClass> store = source().normalStore(month->first, month->second))
+        store->SetScheduleDone(-1, row->id.toInt(), 1);
+    continueAfterAction();
+}
+
+void CleanupPage::SpeedButton35Click()
+{
+    const std::optional<dw::ScheduleListRow> row = ListView4->selectedRow();
+    const auto month = row ? dw::views::rowMonth(*row) : std::nullopt;
+    if (!month)
+        return;
+    // The picker keeps to the table's days, so the new date always has a month list.
+    const QDate target = DateTimePicker4->date();
+    if (std::optional<dw::SchClass> store = source().normalStore(month->first, month->second))
+        store->ChangeScheduleDate(-1, row->id.toInt(), target.toString(QStringLiteral("yyyy-MM-dd")));
+    continueAfterAction();
+}
+
+void CleanupPage::SpeedButton37Click()
+{
+    const std::optional<dw::ScheduleListRow> row = ListView4->selectedRow();
+    if (!row)
+        return;
+    if (!dw::ui::askYesNo(&m_form, QStringLiteral("정말로 삭제하시겠습니까?")))
+        return;
+    const QStringList record = dw::views::rowRecord(source(), *row);
+    const auto month = dw::views::rowMonth(*row);
+    bool deleted = false;
+    if (record.value(0) != u"err" && month) {
+        if (std::optional<dw::SchClass> store = source().normalStore(month->first, month->second))
+            deleted = store->DeleteSchedule(record.value(0).toInt());
+    }
+    if (!deleted)
+        dw::ui::showError(&m_form, QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
+    continueAfterAction();
+}
+
+void CleanupPage::SpeedButton36Click()
+{
+    const int next = ListView4->currentRow() + 1;
+    if (next > 0 && next < ListView4->count()) {
+        ListView4->setCurrentRow(next);
+        return;
+    }
+    offerNextTab();
+}
+
+void CleanupPage::continueAfterAction()
+{
+    const int remembered = ListView4->currentRow();
+    TabControl3Change();
+    if (remembered >= 0 && remembered < ListView4->count()) {
+        const QSignalBlocker quiet(ListView4);
+        ListView4->setCurrentRow(remembered);
+        ListView4SelectItem();
+        return;
+    }
+    offerNextTab();
+}
+
+void CleanupPage::offerNextTab()
+{
+    if (dw::ui::askYesNo(&m_form, QStringLiteral("현재 페이지의 일정 체크가 완료되었습니다.\n다음 페이지로 이동할까요?")))
+        SpeedButton30Click();
+}
+
+void CleanupPage::DateTimePicker4Change()
+{
+    const dw::views::RelativeDayLabel label = dw::views::relativeDayLabel(DateTimePicker4->date(), dw::Clock::today());
+    Label48->setText(label.text);
+    Label48->setStyleSheet(label.past ? QStringLiteral("color: red;") : QStringLiteral("color: blue;"));
+}
+
+void CleanupPage::SpeedButton29Click()
+{
+    if (TabControl3->currentIndex() > 0)
+        TabControl3->setCurrentIndex(TabControl3->currentIndex() - 1);
+}
+
+void CleanupPage::SpeedButton30Click()
+{
+    if (TabControl3->currentIndex() + 1 < TabControl3->count())
+        TabControl3->setCurrentIndex(TabControl3->currentIndex() + 1);
+    else
+        dw::ui::showInformation(&m_form, QStringLiteral("일정 정리가 완료되었습니다!"));
+}
+
+void CleanupPage::Label15Click()
+{
+    Panel25->LinkClick();
+}

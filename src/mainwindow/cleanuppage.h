@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QToolButton;
+class SchedulePanel;
+class TForm2;
+
+namespace dw::ui {
+class ScheduleReportList;
+class TabStrip;
+}
+
+// The clean-up page (FlatPanel6, "일정정리"): the not-done normal schedules before today, of today
+// and after today, one tab at a time, each to be marked done, moved, deleted or passed over.
+class CleanupPage final : public QObject
+{
+    Q_OBJECT
+public:
+    CleanupPage(TForm2 &form, QFrame *panel);
+
+    // The main window's refresh: back to the first tab.
+    void refresh();
+    dw::ui::ScheduleReportList *list() const { return ListView4; }
+    int tabIndex() const;
+
+    void TabControl3Change();
+    void ListView4SelectItem();
+    void SpeedButton32Click();
+    void SpeedButton35Click();
+    void SpeedButton36Click();
+    void SpeedButton37Click();
+    void DateTimePicker4Change();
+    void SpeedButton29Click();
+    void SpeedButton30Click();
+    void Label15Click();
+
+private:
+    // Refill and keep the place; at the end of the tab, offer the next one.
+    void continueAfterAction();
+    void offerNextTab();
+
+    TForm2 &m_form;
+    dw::ui::TabStrip *TabControl3 = nullptr;
+    dw::ui::ScheduleReportList *ListView4 = nullptr;
+    SchedulePanel *Panel25 = nullptr;
+    QFrame *Panel28 = nullptr;
+    QToolButton *SpeedButton32 = nullptr;
+    QDateEdit *DateTimePicker4 = nullptr;
+    QToolButton *SpeedButton33 = nullptr;
+    QToolButton *SpeedButton34 = nullptr;
+    QLabel *Label48 = nullptr;
+    QToolButton *SpeedButton35 = nullptr;
+    QToolButton *SpeedButton36 = nullptr;
+    QToolButton *SpeedButton37 = nullptr;
+    QToolButton *SpeedButton29 = nullptr;
+    QToolButton *SpeedButton30 = nullptr;
+};

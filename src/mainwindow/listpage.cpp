@@ -1,0 +1,365 @@
+#include "listpage.h"
+
+#include "Unit2.h"
+#include "pageparts.h"
+#include "text/clock.h"
+#include "text/linefile.h"
+#include "ui/filedialogs.h"
+#include "ui/messages.h"
+#include "ui/schedulereportlist.h"
+#include "ui/session.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kExchangeFilter = QStringLiteral("일정 데이터 파일 (*.dwsd)");
+
+dw::views::ViewSource source()
+{
+    return dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews);
+}
+
+} // namespace
+
+ListPage::ListPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
+{
+    const QString format = QStringLiteral("yyyy년 MM월 dd일 dddd");
+    DateTimePicker2 = makeTableDatePicker(panel, "DateTimePicker2", format);
+    DateTimePicker3 = makeTableDatePicker(panel, "DateTimePicker3", format);
+
+    auto *outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(6, 46, 6, 6);
+    outer->setSpacing(4);
+
+    // One row per picker: "<", the picker, ">", then the quick buttons relative to today.
+    struct Quick
+    {
+        const char *name;
+        int days;
+    };
+    auto pickerRow = [&](const QString &caption, QDateEdit *picker, const char *back, const char *forward,
+                         std::initializer_list<Quick> quick) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(2);
+        row->addWidget(new QLabel(caption, panel));
+        QToolButton *b = makePageButton(panel, back, QStringLiteral("<"));
+        connect(b, &QToolButton::clicked, this, [this, picker] { stepPicker(picker, -1, false); });
+        row->addWidget(b);
+        row->addWidget(picker);
+        b = makePageButton(panel, forward, QStringLiteral(">"));
+        connect(b, &QToolButton::clicked, this, [this, picker] { stepPicker(picker, 1, false); });
+        row->addWidget(b);
+        row->addSpacing(6);
+        for (const Quick &q : quick) {
+            const QString caption = q.days == 0 ? QStringLiteral("오늘")
+                                                : (q.days > 0 ? QStringLiteral("+") : QString()) + QString::number(q.days);
+            b = makePageButton(panel, q.name, caption);
+            const int days = q.days;
+            connect(b, &QToolButton::clicked, this, [this, picker, days] { stepPicker(picker, days, true); });
+            row->addWidget(b);
+        }
+        row->addStretch(1);
+        outer->addLayout(row);
+    };
+    pickerRow(QStringLiteral("시작"), DateTimePicker2, "FlatButton53", "FlatButton54",
+              {{"FlatButton40", -2}, {"FlatButton41", -1}, {"FlatButton42", 0}, {"FlatButton43", 1},
+               {"FlatButton47", 2}, {"FlatButton48", 3}, {"FlatButton49", 4}, {"FlatButton50", 5},
+               {"FlatButton51", 6}, {"FlatButton52", 7}});
+    pickerRow(QStringLiteral("종료"), DateTimePicker3, "FlatButton55", "FlatButton56",
+              {{"FlatButton57", -2}, {"FlatButton58", -1}, {"FlatButton59", 0}, {"FlatButton60", 1},
+               {"FlatButton61", 2}, {"FlatButton62", 3}, {"FlatButton63", 4}, {"FlatButton64", 5},
+               {"FlatButton65", 6}, {"FlatButton66", 7}});
+
+    auto *filters = new QHBoxLayout;
+    CheckBox1 = new QCheckBox(QStringLiteral("완료일정"), panel);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setChecked(true);
+    CheckBox2 = new QCheckBox(QStringLiteral("미완료일정"), panel);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->setChecked(true);
+    ComboBox6 = new QComboBox(panel);
+    ComboBox6->setObjectName(QStringLiteral("ComboBox6"));
+    ComboBox6->addItem(dw::views::kAllGroups);
+    ComboBox6->setMinimumWidth(110);
+    FlatEdit1 = new QLineEdit(panel);
+    FlatEdit1->setObjectName(QStringLiteral("FlatEdit1"));
+    FlatEdit1->installEventFilter(this);
+    SpeedButton8 = makePageButton(panel, "SpeedButton8", QStringLiteral("검색"));
+    Label41 = new QLabel(QStringLiteral("0개"), panel);
+    Label41->setObjectName(QStringLiteral("Label41"));
+    QFont bold = Label41->font();
+    bold.setBold(true);
+    Label41->setFont(bold);
+    // Kept hidden: nothing in the program shows them.
+    FlatButton70 = makePageButton(panel, "FlatButton70", QStringLiteral("데이터 가져오기"));
+    FlatButton72 = makePageButton(panel, "FlatButton72", QStringLiteral("데이터 내보내기"));
+    FlatButton73 = makePageButton(panel, "FlatButton73", QStringLiteral("일정 인쇄"));
+    for (QToolButton *hidden : {FlatButton70, FlatButton72, FlatButton73})
+        hidden->hide();
+    filters->addWidget(CheckBox1);
+    filters->addWidget(CheckBox2);
+    filters->addWidget(ComboBox6);
+    filters->addWidget(FlatEdit1, 1);
+    filters->addWidget(SpeedButton8);
+    filters->addSpacing(8);
+    filters->addWidget(Label41);
+    filters->addWidget(FlatButton70);
+    filters->addWidget(FlatButton72);
+    filters->addWidget(FlatButton73);
+    outer->addLayout(filters);
+
+    auto *body = new QHBoxLayout;
+    ListView1 = new dw::ui::ScheduleReportList(panel);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    body->addWidget(ListView1, 3);
+
+    auto *side = new SchedulePanel(panel, {"Panel32", "Label35", "Label36", "Label37", "Label38", "Label39",
+                                           "Image23", "RichEdit2"});
+    Panel32 = side;
+    Label35 = side->findChild<QLabel *>(QStringLiteral("Label35"));
+    Label36 = side->findChild<QLabel *>(QStringLiteral("Label36"));
+    Label37 = side->findChild<QLabel *>(QStringLiteral("Label37"));
+    Label38 = side->findChild<QLabel *>(QStringLiteral("Label38"));
+    Label39 = side->findChild<QLabel *>(QStringLiteral("Label39"));
+    Image23 = side->findChild<QLabel *>(QStringLiteral("Image23"));
+    SpeedButton9 = makePageButton(side, "SpeedButton9", QString());
+    SpeedButton9->setToolTip(QStringLiteral("완료"));
+    SpeedButton9->setFixedSize(26, 26);
+    bold.setPointSize(bold.pointSize() + 2);
+    SpeedButton9->setFont(bold);
+    BitBtn3 = new QPushButton(QStringLiteral("일정 편집"), side);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn4 = new QPushButton(QStringLiteral("삭제"), side);
+    BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    auto *sideLayout = qobject_cast<QVBoxLayout *>(side->layout());
+    auto *top = qobject_cast<QHBoxLayout *>(sideLayout->itemAt(0)->layout());
+    top->insertWidget(0, SpeedButton9);
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    actions->addWidget(BitBtn3);
+    actions->addWidget(BitBtn4);
+    sideLayout->addLayout(actions);
+    body->addWidget(side, 2);
+    outer->addLayout(body, 1);
+    Panel32->setEnabled(false);
+
+    connect(DateTimePicker2, &QDateEdit::dateChanged, this, &ListPage::DateTimePicker2Change);
+    connect(DateTimePicker3, &QDateEdit::dateChanged, this, &ListPage::DateTimePicker2Change);
+    connect(CheckBox1, &QCheckBox::clicked, this, &ListPage::DateTimePicker2Change);
+    connect(CheckBox2, &QCheckBox::clicked, this, &ListPage::DateTimePicker2Change);
+    connect(ComboBox6, &QComboBox::activated, this, &ListPage::DateTimePicker2Change);
+    connect(SpeedButton8, &QToolButton::clicked, this, &ListPage::DateTimePicker2Change);
+    connect(ListView1, &dw::ui::ScheduleReportList::rowSelected, this, &ListPage::ListView1SelectItem);
+    connect(ListView1, &dw::ui::ScheduleReportList::headerClicked, this, &ListPage::ListView1ColumnClick);
+    connect(SpeedButton9, &QToolButton::clicked, this, &ListPage::SpeedButton9Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &ListPage::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &ListPage::BitBtn4Click);
+    connect(FlatButton70, &QToolButton::clicked, this, &ListPage::FlatButton70Click);
+    connect(FlatButton72, &QToolButton::clicked, this, &ListPage::FlatButton72Click);
+}
+
+bool ListPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FlatEdit1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            DateTimePicker2Change();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ListPage::refresh()
+{
+    const int remembered = ComboBox6->currentIndex();
+    ComboBox6->clear();
+    ComboBox6->addItem(dw::views::kAllGroups);
+    ComboBox6->addItems(dw::ui::session().state().GroupNames);
+    ComboBox6->setCurrentIndex(remembered >= 0 && remembered < ComboBox6->count() ? remembered : 0);
+    DateTimePicker2Change();
+}
+
+void ListPage::setRange(const QDate &from, const QDate &to)
+{
+    const QSignalBlocker a(DateTimePicker2);
+    const QSignalBlocker b(DateTimePicker3);
+    DateTimePicker2->setDate(dw::views::clampToTable(from));
+    DateTimePicker3->setDate(dw::views::clampToTable(to));
+}
+
+void ListPage::stepPicker(QDateEdit *picker, int days, bool fromToday)
+{
+    // A step past the table's days stays on its first or last day.
+    const QDate base = fromToday ? dw::Clock::today() : picker->date();
+    const QDate target = dw::views::clampToTable(base.addDays(days));
+    if (target == picker->date())
+        DateTimePicker2Change();
+    else
+        picker->setDate(target); // the change runs the fill
+}
+
+dw::views::ListFilter ListPage::filter() const
+{
+    dw::views::ListFilter f;
+    f.from = DateTimePicker2->date();
+    f.to = DateTimePicker3->date();
+    f.group = ComboBox6->currentText();
+    f.showDone = CheckBox1->isChecked();
+    f.showNotDone = CheckBox2->isChecked();
+    f.search = FlatEdit1->text();
+    return f;
+}
+
+void ListPage::DateTimePicker2Change()
+{
+    const int remembered = ListView1->currentRow();
+    QList<dw::ScheduleListRow> rows = dw::views::fillScheduleList(source(), filter());
+    dw::views::sortListRows(rows);
+    ListView1->setRows(std::move(rows));
+    Label41->setText(QString::number(ListView1->count()) + QStringLiteral("개"));
+    if (remembered >= 0 && remembered < ListView1->count()) {
+        const QSignalBlocker quiet(ListView1);
+        ListView1->setCurrentRow(remembered);
+    }
+    ListView1SelectItem();
+    if (ListView1->isVisible())
+        ListView1->setFocus();
+}
+
+void ListPage::ListView1SelectItem()
+{
+    const std::optional<dw::ScheduleListRow> row = ListView1->selectedRow();
+    auto *side = static_cast<SchedulePanel *>(Panel32);
+    if (!row) {
+        SpeedButton9->setText(QString());
+        side->clear();
+        Panel32->setEnabled(false);
+        return;
+    }
+    Panel32->setEnabled(true);
+    const std::optional<dw::views::RecordView> view = dw::views::recordView(dw::views::rowRecord(source(), *row));
+    if (!view) {
+        dw::ui::showError(&m_form, QStringLiteral("일정 정보를 가져오는데 실패하였습니다."));
+        return;
+    }
+    SpeedButton9->setText(view->doneMark);
+    side->show(*view);
+}
+
+void ListPage::ListView1ColumnClick(int column)
+{
+    if (column == 0)
+        return;
+    dw::views::listColumnClick(column);
+    QList<dw::ScheduleListRow> rows = ListView1->rows();
+    dw::views::sortListRows(rows);
+    ListView1->setRows(std::move(rows));
+    ListView1SelectItem();
+}
+
+void ListPage::SpeedButton9Click()
+{
+    const std::optional<dw::ScheduleListRow> row = ListView1->selectedRow();
+    if (!row)
+        return;
+    const auto month = dw::views::rowMonth(*row);
+    if (!month)
+        return;
+    if (std::optional<dw::SchClass> store = source().normalStore(month->first, month->second))
+        store->SetScheduleDone(-1, row->id.toInt(), SpeedButton9->text().isEmpty() ? 1 : 0);
+    m_form.RefreshVisiblePanel();
+}
+
+void ListPage::BitBtn4Click()
+{
+    const std::optional<dw::ScheduleListRow> row = ListView1->selectedRow();
+    if (!row)
+        return;
+    if (!dw::ui::askYesNo(&m_form, QStringLiteral("정말로 삭제하시겠습니까?")))
+        return;
+    const QStringList record = dw::views::rowRecord(source(), *row);
+    const auto month = dw::views::rowMonth(*row);
+    bool deleted = false;
+    if (record.value(0) != u"err" && month) {
+        if (std::optional<dw::SchClass> store = source().normalStore(month->first, month->second))
+            deleted = store->DeleteSchedule(record.value(0).toInt());
+    }
+    if (!deleted)
+        dw::ui::showError(&m_form, QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
+    m_form.RefreshVisiblePanel();
+}
+
+void ListPage::BitBtn3Click()
+{
+    if (const std::optional<dw::ScheduleListRow> row = ListView1->selectedRow())
+        m_form.BitBtn1Click(dw::views::EditSource::List, *row);
+}
+
+void ListPage::Label39Click()
+{
+    static_cast<SchedulePanel *>(Panel32)->LinkClick();
+}
+
+void ListPage::FlatButton72Click()
+{
+    const QString file = dw::ui::getSaveFileName(&m_form, kExchangeFilter);
+    if (file.isEmpty())
+        return;
+    const dw::views::ExportResult result = dw::views::exportSchedules(source(), ListView1->rows());
+    QString error;
+    if (!dw::writeFileAtomic(file, result.bytes, &error)) {
+        dw::ui::showError(&m_form, QStringLiteral("파일을 저장하지 못했습니다.\n") + error);
+        return;
+    }
+    dw::ui::showInformation(&m_form, QStringLiteral("데이터가 저장되었습니다.\n세부내용은 저장되지 않습니다."));
+}
+
+void ListPage::FlatButton70Click()
+{
+    const QString file = dw::ui::getOpenFileName(&m_form, kExchangeFilter);
+    if (file.isEmpty()) {
+        m_form.RefreshVisiblePanel();
+        return;
+    }
+    QString error;
+    const std::optional<QByteArray> bytes = dw::readFileBytes(file, &error);
+    if (!bytes) {
+        dw::ui::showError(&m_form, QStringLiteral("파일을 읽지 못했습니다.\n") + error);
+        return;
+    }
+    // The whole file is checked before anything is added: a damaged file adds nothing.
+    const dw::views::ImportCheck check = dw::views::checkImportFile(*bytes);
+    if (!check.ok()) {
+        dw::ui::showError(&m_form, QStringLiteral("일정 데이터 파일이 올바르지 않아 가져오지 않았습니다.\n") + check.error);
+        return;
+    }
+    if (!dw::ui::askYesNo(&m_form, QStringLiteral("일정 개수 : ") + QString::number(check.records.size())
+                                       + QStringLiteral("개 입니다.\n가져올까요?")))
+        return;
+    if (!check.records.isEmpty()) {
+        // The ids are taken and saved first: ids are never given back, so a failed add wastes them
+        // but never hands one out twice.
+        const int firstId = m_form.NextScheduleId;
+        m_form.NextScheduleId += int(check.records.size());
+        dw::ui::session().SaveNextScheduleId(m_form.NextScheduleId);
+        if (!dw::views::importSchedules(source(), check.records, firstId, &error)) {
+            dw::ui::showError(&m_form, QStringLiteral("일정을 추가하지 못했습니다.\n") + error);
+            m_form.RefreshVisiblePanel();
+            return;
+        }
+    }
+    dw::ui::showInformation(&m_form, QStringLiteral("데이터가 추가되었습니다."));
+    m_form.RefreshVisiblePanel();
+}

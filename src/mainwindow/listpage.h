@@ -1,0 +1,79 @@
+#pragma once
+
+#include "views/schedulelist.h"
+
+#include <QObject>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class QToolButton;
+class TForm2;
+
+namespace dw::ui {
+class ScheduleReportList;
+}
+
+// The schedule list page (FlatPanel3, "일정편집"): a date range, done / not-done switches, a group
+// filter and a search text select the normal schedules of the report list; the side panel shows the
+// selected one with edit, delete, done and its link. Also carries the exchange file's hidden export
+// and import.
+class ListPage final : public QObject
+{
+    Q_OBJECT
+public:
+    ListPage(TForm2 &form, QFrame *panel);
+
+    // The list page's part of the main window's refresh: the group filter, then the list.
+    void refresh();
+    // Both pickers to the date (the Home page's "해당 날짜 일정편집").
+    void setRange(const QDate &from, const QDate &to);
+    dw::ui::ScheduleReportList *list() const { return ListView1; }
+
+    void DateTimePicker2Change();
+    void ListView1SelectItem();
+    void ListView1ColumnClick(int column);
+    void SpeedButton9Click();
+    void BitBtn4Click();
+    void BitBtn3Click();
+    void Label39Click();
+    void FlatButton72Click();
+    void FlatButton70Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    dw::views::ListFilter filter() const;
+    void stepPicker(QDateEdit *picker, int days, bool fromToday);
+
+    TForm2 &m_form;
+    QDateEdit *DateTimePicker2 = nullptr;
+    QDateEdit *DateTimePicker3 = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    QCheckBox *CheckBox2 = nullptr;
+    QComboBox *ComboBox6 = nullptr;
+    QLineEdit *FlatEdit1 = nullptr;
+    QToolButton *SpeedButton8 = nullptr;
+    QLabel *Label41 = nullptr;
+    QToolButton *FlatButton70 = nullptr;
+    QToolButton *FlatButton72 = nullptr;
+    QToolButton *FlatButton73 = nullptr;
+    dw::ui::ScheduleReportList *ListView1 = nullptr;
+    QFrame *Panel32 = nullptr;
+    QToolButton *SpeedButton9 = nullptr;
+    QLabel *Image23 = nullptr;
+    QLabel *Label35 = nullptr;
+    QLabel *Label36 = nullptr;
+    QLabel *Label37 = nullptr;
+    QLabel *Label38 = nullptr;
+    QLabel *Label39 = nullptr;
+    QTextEdit *RichEdit2 = nullptr;
+    QPushButton *BitBtn3 = nullptr;
+    QPushButton *BitBtn4 = nullptr;
+};

@@ -1,0 +1,129 @@
+#include "pageparts.h"
+
+#include "mainwindowart.h"
+#include "richtext/detailsdocument.h"
+#include "text/clock.h"
+#include "ui/session.h"
+#include "ui/urlopener.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QDateEdit *makeTableDatePicker(QWidget *parent, const char *name, const QString &format)
+{
+    auto *picker = new QDateEdit(parent);
+    picker->setObjectName(QLatin1String(name));
+    picker->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    picker->setDisplayFormat(format);
+    picker->setCalendarPopup(true);
+    picker->setDateRange(dw::views::firstTableDay(), dw::views::lastTableDay());
+    picker->setDate(dw::views::clampToTable(dw::Clock::today()));
+    picker->setMinimumWidth(picker->fontMetrics().horizontalAdvance(QStringLiteral("2000년 00월 00일 수요일")) + 36);
+    return picker;
+}
+
+QToolButton *makePageButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setAutoRaise(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+SchedulePanel::SchedulePanel(QWidget *parent, const Names &names) : QFrame(parent)
+{
+    setObjectName(QLatin1String(names.panel));
+    setFrameShape(QFrame::StyledPanel);
+    auto label = [this](const char *name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return l;
+    };
+    m_name = label(names.name);
+    QFont bold = m_name->font();
+    bold.setBold(true);
+    m_name->setFont(bold);
+    m_group = label(names.group);
+    m_detailGroup = label(names.detailGroup);
+    m_time = label(names.time);
+    m_link = new QLabel(this);
+    m_link->setObjectName(QLatin1String(names.link));
+    QFont underlined = m_link->font();
+    underlined.setUnderline(true);
+    m_link->setFont(underlined);
+    m_link->setStyleSheet(QStringLiteral("color: #1a4fa0;"));
+    m_link->setCursor(Qt::PointingHandCursor);
+    m_link->installEventFilter(this);
+    m_alarm = new QLabel(this);
+    m_alarm->setObjectName(QLatin1String(names.alarm));
+    m_alarm->setPixmap(dw::ui::glyphPixmap(dw::ui::Glyph::About, 16, QColor(200, 60, 40)));
+    m_alarm->setToolTip(QStringLiteral("알람"));
+    m_alarm->hide();
+    m_details = new QTextEdit(this);
+    m_details->setObjectName(QLatin1String(names.details));
+    m_details->setReadOnly(true);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 6, 6, 6);
+    auto *title = new QHBoxLayout;
+    title->addWidget(m_name, 1);
+    title->addWidget(m_alarm);
+    column->addLayout(title);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("그룹"), m_group);
+    form->addRow(QStringLiteral("세부"), m_detailGroup);
+    form->addRow(QStringLiteral("시간"), m_time);
+    form->addRow(QStringLiteral("링크"), m_link);
+    column->addLayout(form);
+    column->addWidget(m_details, 1);
+}
+
+void SchedulePanel::show(const dw::views::RecordView &view)
+{
+    m_alarm->setVisible(view.alarm);
+    m_name->setText(view.name);
+    m_group->setText(view.group);
+    m_detailGroup->setText(view.detailGroup);
+    m_time->setText(view.time);
+    m_link->setText(view.link);
+    m_details->clear();
+    const dw::LoginState &state = dw::ui::session().state();
+    dw::LoadDetailsFile(state.CurrentUser, view.id, m_details->document(), state.SchedulesEncrypted,
+                        state.ScheduleKey);
+}
+
+void SchedulePanel::clear()
+{
+    for (QLabel *l : {m_name, m_group, m_detailGroup, m_time, m_link})
+        l->clear();
+    m_alarm->hide();
+    m_details->clear();
+}
+
+QString SchedulePanel::link() const
+{
+    return m_link->text();
+}
+
+void SchedulePanel::LinkClick()
+{
+    if (!m_link->text().isEmpty())
+        dw::ui::openLinkAfterQuestion(window(), m_link->text());
+}
+
+bool SchedulePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_link && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        LinkClick();
+    return QFrame::eventFilter(watched, event);
+}

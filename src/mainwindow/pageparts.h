@@ -1,0 +1,48 @@
+#pragma once
+
+// Controls that the list, clean-up and routine pages build alike.
+
+#include "views/dayview.h"
+
+#include <QFrame>
+#include <QString>
+
+class QDateEdit;
+class QLabel;
+class QTextEdit;
+class QToolButton;
+
+// A date-only picker of the table's days, in Korean, showing the given format.
+QDateEdit *makeTableDatePicker(QWidget *parent, const char *name, const QString &format);
+QToolButton *makePageButton(QWidget *parent, const char *name, const QString &caption);
+
+// The selected schedule of a report list: name, group, detail group, time text, link (a click asks,
+// then opens it), alarm mark and the details file. Its controls carry the names the page gives.
+class SchedulePanel final : public QFrame
+{
+    Q_OBJECT
+public:
+    struct Names
+    {
+        const char *panel, *name, *group, *detailGroup, *time, *link, *alarm, *details;
+    };
+    SchedulePanel(QWidget *parent, const Names &names);
+
+    // Shows the record; an unknown kind shows no time text rather than what the last one showed.
+    void show(const dw::views::RecordView &view);
+    void clear();
+    QString link() const;
+    void LinkClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *m_name;
+    QLabel *m_group;
+    QLabel *m_detailGroup;
+    QLabel *m_time;
+    QLabel *m_link;
+    QLabel *m_alarm;
+    QTextEdit *m_details;
+};

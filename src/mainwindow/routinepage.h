@@ -1,0 +1,58 @@
+#pragma once
+
+#include "views/routine.h"
+
+#include <QObject>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class TForm2;
+
+namespace dw::ui {
+class PageControl;
+class ScheduleReportList;
+}
+
+// The routine page (FlatPanel7, "일과진행"), its one tab "오늘의 일과": the coming week's schedules
+// and counts, adding by group and detail group, and a group's timetable from which a double click on
+// a subject opens a new schedule for it.
+class RoutinePage final : public QObject
+{
+    Q_OBJECT
+public:
+    RoutinePage(TForm2 &form, QFrame *panel);
+
+    // The main window's refresh, while the tab "오늘의 일과" is the active one.
+    void refresh();
+    dw::ui::ScheduleReportList *list() const { return ListView5; }
+    QTableWidget *grid() const { return StringGrid1; }
+
+    void TabSheet13Show();
+    void ListBox2Click();
+    void ComboBox7Change();
+    void StringGrid1DblClick(int row, int column);
+    void BitBtn5Click();
+    void TaskAdmin_EditClick();
+    void BitBtn6Click();
+
+private:
+    void paintGrid();
+
+    TForm2 &m_form;
+    dw::ui::PageControl *PageControl4 = nullptr;
+    QLabel *Label81 = nullptr;
+    QLabel *Label83 = nullptr;
+    QLabel *Label85 = nullptr;
+    dw::ui::ScheduleReportList *ListView5 = nullptr;
+    QPushButton *TaskAdmin_Edit = nullptr;
+    QListWidget *ListBox2 = nullptr;
+    QListWidget *ListBox3 = nullptr;
+    QPushButton *BitBtn5 = nullptr;
+    QComboBox *ComboBox7 = nullptr;
+    QTableWidget *StringGrid1 = nullptr;
+    QPushButton *BitBtn6 = nullptr;
+};
