@@ -16,15 +16,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-dw::views::ViewSource source()
-{
-    return dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews);
-}
-
-} // namespace
-
 CleanupPage::CleanupPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
 {
     auto *outer = new QVBoxLayout(panel);
@@ -130,7 +121,7 @@ void CleanupPage::TabControl3Change()
     filter.to = to;
     filter.showDone = false;
     filter.showNotDone = true;
-    QList<dw::ScheduleListRow> rows = dw::views::fillScheduleList(source(), filter);
+    QList<dw::ScheduleListRow> rows = dw::views::fillScheduleList(pageSource(), filter);
     dw::views::sortListRows(rows);
     ListView4->setRows(std::move(rows));
     if (ListView4->count() > 0) {
@@ -153,7 +144,7 @@ void CleanupPage::ListView4SelectItem()
     }
     Panel25->setEnabled(true);
     Panel28->setEnabled(true);
-    const std::optional<dw::views::RecordView> view = dw::views::recordView(dw::views::rowRecord(source(), *row));
+    const std::optional<dw::views::RecordView> view = dw::views::recordView(dw::views::rowRecord(pageSource(), *row));
     if (!view) {
         dw::ui::showError(&m_form, QStringLiteral("일정 정보를 가져오는데 실패하였습니다."));
         return;
@@ -164,24 +155,19 @@ void CleanupPage::ListView4SelectItem()
 void CleanupPage::SpeedButton32Click()
 {
     const std::optional<dw::ScheduleListRow> row = ListView4->selectedRow();
-    const auto month = row ? dw::views::rowMonth(*row) : std::nullopt;
-    if (!month)
+    if (!row)
         return;
-    if (std::optional<dw::SchClass> store = source().normalStore(month->first, month->second))
-        store->SetScheduleDone(-1, row->id.toInt(), 1);
+    dw::views::setRowDone(pageSource(), *row, 1);
     continueAfterAction();
 }
 
 void CleanupPage::SpeedButton35Click()
 {
     const std::optional<dw::ScheduleListRow> row = ListView4->selectedRow();
-    const auto month = row ? dw::views::rowMonth(*row) : std::nullopt;
-    if (!month)
+    if (!row)
         return;
-    // The picker keeps to the table's days, so the new date always has a month list.
-    const QDate target = DateTimePicker4->date();
-    if (std::optional<dw::SchClass> store = source().normalStore(month->first, month->second))
-        store->ChangeScheduleDate(-1, row->id.toInt(), target.toString(QStringLiteral("yyyy-MM-dd")));
+    // The picker keeps to the table's days, and the move refuses any other date.
+    dw::views::changeRowDate(pageSource(), *row, DateTimePicker4->date());
     continueAfterAction();
 }
 
@@ -192,14 +178,7 @@ void CleanupPage::SpeedButton37Click()
         return;
     if (!dw::ui::askYesNo(&m_form, QStringLiteral("정말로 삭제하시겠습니까?")))
         return;
-    const QStringList record = dw::views::rowRecord(source(), *row);
-    const auto month = dw::views::rowMonth(*row);
-    bool deleted = false;
-    if (record.value(0) != u"err" && month) {
-        if (std::optional<dw::SchClass> store = source().normalStore(month->first, month->second))
-            deleted = store->DeleteSchedule(record.value(0).toInt());
-    }
-    if (!deleted)
+    if (!dw::views::deleteRowSchedule(pageSource(), *row))
         dw::ui::showError(&m_form, QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
     continueAfterAction();
 }

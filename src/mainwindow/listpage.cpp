@@ -25,11 +25,6 @@ namespace {
 
 const QString kExchangeFilter = QStringLiteral("일정 데이터 파일 (*.dwsd)");
 
-dw::views::ViewSource source()
-{
-    return dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews);
-}
-
 } // namespace
 
 ListPage::ListPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
@@ -225,7 +220,7 @@ dw::views::ListFilter ListPage::filter() const
 void ListPage::DateTimePicker2Change()
 {
     const int remembered = ListView1->currentRow();
-    QList<dw::ScheduleListRow> rows = dw::views::fillScheduleList(source(), filter());
+    QList<dw::ScheduleListRow> rows = dw::views::fillScheduleList(pageSource(), filter());
     dw::views::sortListRows(rows);
     ListView1->setRows(std::move(rows));
     Label41->setText(QString::number(ListView1->count()) + QStringLiteral("개"));
@@ -249,7 +244,7 @@ void ListPage::ListView1SelectItem()
         return;
     }
     Panel32->setEnabled(true);
-    const std::optional<dw::views::RecordView> view = dw::views::recordView(dw::views::rowRecord(source(), *row));
+    const std::optional<dw::views::RecordView> view = dw::views::recordView(dw::views::rowRecord(pageSource(), *row));
     if (!view) {
         dw::ui::showError(&m_form, QStringLiteral("일정 정보를 가져오는데 실패하였습니다."));
         return;
@@ -274,11 +269,7 @@ void ListPage::SpeedButton9Click()
     const std::optional<dw::ScheduleListRow> row = ListView1->selectedRow();
     if (!row)
         return;
-    const auto month = dw::views::rowMonth(*row);
-    if (!month)
-        return;
-    if (std::optional<dw::SchClass> store = source().normalStore(month->first, month->second))
-        store->SetScheduleDone(-1, row->id.toInt(), SpeedButton9->text().isEmpty() ? 1 : 0);
+    dw::views::setRowDone(pageSource(), *row, SpeedButton9->text().isEmpty() ? 1 : 0);
     m_form.RefreshVisiblePanel();
 }
 
@@ -289,14 +280,7 @@ void ListPage::BitBtn4Click()
         return;
     if (!dw::ui::askYesNo(&m_form, QStringLiteral("정말로 삭제하시겠습니까?")))
         return;
-    const QStringList record = dw::views::rowRecord(source(), *row);
-    const auto month = dw::views::rowMonth(*row);
-    bool deleted = false;
-    if (record.value(0) != u"err" && month) {
-        if (std::optional<dw::SchClass> store = source().normalStore(month->first, month->second))
-            deleted = store->DeleteSchedule(record.value(0).toInt());
-    }
-    if (!deleted)
+    if (!dw::views::deleteRowSchedule(pageSource(), *row))
         dw::ui::showError(&m_form, QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
     m_form.RefreshVisiblePanel();
 }
@@ -317,7 +301,7 @@ void ListPage::FlatButton72Click()
     const QString file = dw::ui::getSaveFileName(&m_form, kExchangeFilter);
     if (file.isEmpty())
         return;
-    const dw::views::ExportResult result = dw::views::exportSchedules(source(), ListView1->rows());
+    const dw::views::ExportResult result = dw::views::exportSchedules(pageSource(), ListView1->rows());
     QString error;
     if (!dw::writeFileAtomic(file, result.bytes, &error)) {
         dw::ui::showError(&m_form, QStringLiteral("파일을 저장하지 못했습니다.\n") + error);
@@ -354,7 +338,7 @@ void ListPage::FlatButton70Click()
         const int firstId = m_form.NextScheduleId;
         m_form.NextScheduleId += int(check.records.size());
         dw::ui::session().SaveNextScheduleId(m_form.NextScheduleId);
-        if (!dw::views::importSchedules(source(), check.records, firstId, &error)) {
+        if (!dw::views::importSchedules(pageSource(), check.records, firstId, &error)) {
             dw::ui::showError(&m_form, QStringLiteral("일정을 추가하지 못했습니다.\n") + error);
             m_form.RefreshVisiblePanel();
             return;

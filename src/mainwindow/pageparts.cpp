@@ -1,5 +1,7 @@
 #include "pageparts.h"
 
+#include "Unit2.h"
+
 #include "mainwindowart.h"
 #include "richtext/detailsdocument.h"
 #include "text/clock.h"
@@ -14,6 +16,11 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+dw::views::ViewSource pageSource()
+{
+    return dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews);
+}
 
 QDateEdit *makeTableDatePicker(QWidget *parent, const char *name, const QString &format)
 {

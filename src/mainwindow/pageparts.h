@@ -12,6 +12,9 @@ class QLabel;
 class QTextEdit;
 class QToolButton;
 
+// The logged-in user's stores as the pages read them.
+dw::views::ViewSource pageSource();
+
 // A date-only picker of the table's days, in Korean, showing the given format.
 QDateEdit *makeTableDatePicker(QWidget *parent, const char *name, const QString &format);
 QToolButton *makePageButton(QWidget *parent, const char *name, const QString &caption);

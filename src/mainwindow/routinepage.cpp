@@ -1,6 +1,7 @@
 #include "routinepage.h"
 
 #include "Unit2.h"
+#include "pageparts.h"
 #include "text/clock.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
@@ -20,11 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-dw::views::ViewSource source()
-{
-    return dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews);
-}
 
 QLabel *countLabel(QWidget *parent, const char *name)
 {
@@ -125,11 +121,17 @@ RoutinePage::RoutinePage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(f
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
+    // 50 by 18 pixels a cell, widened to fill the box when there is room.
+    StringGrid1->horizontalHeader()->setMinimumSectionSize(30);
     StringGrid1->horizontalHeader()->setDefaultSectionSize(50);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(18);
+    StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(18);
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setFixedHeight(8 * 18 + 4);
+    StringGrid1->setFixedHeight(8 * 21 + 4);
     QFont bold = StringGrid1->font();
     bold.setBold(true);
     StringGrid1->setFont(bold);
@@ -183,7 +185,7 @@ void RoutinePage::TabSheet13Show()
 {
     m_form.RoutineTimetableGroup = -1;
     const QDate today = dw::Clock::today();
-    dw::views::RoutineWeek week = dw::views::buildRoutineWeek(source(), today);
+    dw::views::RoutineWeek week = dw::views::buildRoutineWeek(pageSource(), today);
     Label81->setText(QString::number(week.today) + QStringLiteral("개"));
     Label83->setText(QString::number(week.tomorrow) + QStringLiteral("개"));
     Label85->setText(QString::number(week.rows.size()) + QStringLiteral("개"));

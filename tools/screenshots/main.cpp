@@ -31,6 +31,7 @@
 #include "text/linefile.h"
 #include "text/programfolder.h"
 #include "ui/messages.h"
+#include "ui/schedulereportlist.h"
 #include "ui/session.h"
 #include "ui/tabstrip.h"
 
@@ -638,6 +639,24 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         ok &= save(main.grab(), out, QString::fromLatin1(page.name));
     }
+    // The clean-up page on today's tab, the list and routine pages with a schedule selected.
+    main.FlatButton27Click();
+    if (auto *tabs = main.findChild<dw::ui::TabStrip *>(u"TabControl3"_s))
+        tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    ok &= save(main.grab(), out, u"main-cleanup-today"_s);
+    main.FlatButton3Click();
+    if (auto *list = main.findChild<dw::ui::ScheduleReportList *>(u"ListView1"_s))
+        list->setCurrentRow(4);
+    QApplication::processEvents();
+    ok &= save(main.grab(), out, u"main-list-selected"_s);
+    main.FlatButton37Click();
+    if (auto *groups = main.findChild<QComboBox *>(u"ComboBox7"_s)) {
+        groups->setCurrentIndex(0);
+        Q_EMIT groups->activated(0);
+    }
+    QApplication::processEvents();
+    ok &= save(main.grab(), out, u"main-routine-timetable"_s);
     ok &= save(trayPictureSheet(), out, u"tray-pictures"_s);
     ok &= saveViewPages(main, out);
     ok &= saveAboutBox(folder, out);

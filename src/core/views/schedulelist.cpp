@@ -96,8 +96,8 @@ QList<ScheduleListRow> fillScheduleList(const ViewSource &source, const ListFilt
 
 std::optional<std::pair<int, int>> rowMonth(const ScheduleListRow &row)
 {
-    const int year = DatePartOfText(row.date, 1);
-    const int month = DatePartOfText(row.date, 2);
+    const int year = DatePartOfText(row.date, 0);
+    const int month = DatePartOfText(row.date, 1);
     if (!ScheduleTable::inRange(year, month))
         return std::nullopt;
     return std::pair{year, month};
@@ -106,6 +106,43 @@ std::optional<std::pair<int, int>> rowMonth(const ScheduleListRow &row)
 QStringList rowRecord(const ViewSource &source, const ScheduleListRow &row)
 {
     return listRowRecord(source, row.id, row.date);
+}
+
+namespace {
+
+std::optional<SchClass> rowStore(const ViewSource &source, const ScheduleListRow &row)
+{
+    const auto month = rowMonth(row);
+    if (!month)
+        return std::nullopt;
+    return source.normalStore(month->first, month->second);
+}
+
+} // namespace
+
+bool setRowDone(const ViewSource &source, const ScheduleListRow &row, int value)
+{
+    std::optional<SchClass> store = rowStore(source, row);
+    const std::optional<int> id = parseStrictInt(row.id);
+    return store && id && store->SetScheduleDone(-1, *id, value);
+}
+
+bool deleteRowSchedule(const ViewSource &source, const ScheduleListRow &row)
+{
+    const QStringList record = rowRecord(source, row);
+    std::optional<SchClass> store = rowStore(source, row);
+    const std::optional<int> id = parseStrictInt(record.value(0));
+    return store && id && store->DeleteSchedule(*id);
+}
+
+bool changeRowDate(const ViewSource &source, const ScheduleListRow &row, const QDate &date)
+{
+    // The table holds only its own years: a date outside them would leave the record without a month.
+    if (!inTableDate(date))
+        return false;
+    std::optional<SchClass> store = rowStore(source, row);
+    const std::optional<int> id = parseStrictInt(row.id);
+    return store && id && store->ChangeScheduleDate(-1, *id, date.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 EditTarget editTarget(const ViewSource &source, EditSource from, const EditContext &context)

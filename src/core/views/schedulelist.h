@@ -48,6 +48,12 @@ QStringList rowRecord(const ViewSource &source, const ScheduleListRow &row);
 // Year and month of a row's date text; nullopt when the date lies outside the table.
 std::optional<std::pair<int, int>> rowMonth(const ScheduleListRow &row);
 
+// The row's schedule in its own month store: done (1) or not (0); deleted by the id of the record
+// found; moved to another date of the table. False when the store refused or nothing was found.
+bool setRowDone(const ViewSource &source, const ScheduleListRow &row, int value);
+bool deleteRowSchedule(const ViewSource &source, const ScheduleListRow &row);
+bool changeRowDate(const ViewSource &source, const ScheduleListRow &row, const QDate &date);
+
 // Where an edit of an existing schedule starts.
 enum class EditSource {
     DayTab,   // the day page's details tab (BitBtn1)

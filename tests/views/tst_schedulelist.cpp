@@ -1,0 +1,394 @@
+// The report lists' decisions over real stores: which rows a range holds, how they sort, which record
+// an edit source stands for, the exchange file, and the routine page's timetable.
+
+#include "viewfixture.h"
+
+#include "store/groups.h"
+#include "text/clock.h"
+#include "text/linefile.h"
+#include "views/routine.h"
+#include "views/schedulelist.h"
+
+#include <QTest>
+
+using namespace dw;
+using namespace dw::views;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList ids(const QList<ScheduleListRow> &rows)
+{
+    QStringList out;
+    for (const ScheduleListRow &r : rows)
+        out.append(r.id);
+    return out;
+}
+
+QStringList withGroup(QStringList record, const QString &group)
+{
+    record[ScheduleRecord::Group] = group;
+    return record;
+}
+
+ScheduleListRow row(const QString &id, const QString &date)
+{
+    ScheduleListRow r;
+    r.id = id;
+    r.date = date;
+    return r;
+}
+
+// Every record of the table, month by month, as (id, name, date).
+QStringList tableRecords(ScheduleTable &table)
+{
+    QStringList out;
+    for (int y = kFirstYear; y <= kLastYear; ++y) {
+        for (int m = 1; m <= 12; ++m) {
+            const MonthList &list = table.month(y, m);
+            for (int i = 0; i < list.count(); ++i)
+                out.append(list.line(i, ScheduleRecord::Id) + u'|' + list.line(i, ScheduleRecord::Name) + u'|'
+                           + list.line(i, ScheduleRecord::Date));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class ScheduleListTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ViewsFixture> fx;
+
+    // Around a year end: 2024-12-30 (done), 2024-12-31 (group 학교, name 수학 숙제), 2025-01-01,
+    // 2025-01-02 (done, name 수학 시험), and 1980-01-01 / 2029-12-31 at the table's edges.
+    void yearEnd()
+    {
+        fx->setSchedules({test::normalRecord(1, QDate(2024, 12, 30), u"정리"_s, u"09:00"_s, true),
+                          withGroup(test::normalRecord(2, QDate(2024, 12, 31), u"수학 숙제"_s), u"학교"_s),
+                          test::normalRecord(3, QDate(2025, 1, 1), u"새해 인사"_s, u"10:00"_s),
+                          test::normalRecord(4, QDate(2025, 1, 2), u"수학 시험"_s, u"13:00"_s, true),
+                          test::normalRecord(5, QDate(1980, 1, 1), u"처음"_s),
+                          test::normalRecord(6, QDate(2029, 12, 31), u"마지막"_s)});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        fx = std::make_unique<test::ViewsFixture>();
+        ListSortColumn = 4;
+        ListSortDirection = 1;
+    }
+    void cleanup()
+    {
+        Clock::reset();
+        fx.reset();
+    }
+
+    void fillRange_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("showDone");
+        QTest::addColumn<bool>("showNotDone");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("expected");
+        const QString all = kAllGroups;
+        QTest::newRow("same day") << QDate(2024, 12, 31) << QDate(2024, 12, 31) << all << true << true << QString()
+                                  << QStringList{u"2"_s};
+        QTest::newRow("reversed range") << QDate(2025, 1, 2) << QDate(2024, 12, 30) << all << true << true
+                                        << QString() << QStringList{};
+        QTest::newRow("across the year end") << QDate(2024, 12, 31) << QDate(2025, 1, 1) << all << true << true
+                                             << QString() << QStringList{u"2"_s, u"3"_s};
+        QTest::newRow("whole table") << QDate(1980, 1, 1) << QDate(2029, 12, 31) << all << true << true << QString()
+                                     << QStringList{u"5"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"6"_s};
+        QTest::newRow("not done only") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << false << true
+                                       << QString() << QStringList{u"2"_s, u"3"_s};
+        QTest::newRow("done only") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << true << false << QString()
+                                   << QStringList{u"1"_s, u"4"_s};
+        QTest::newRow("both switches off") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << false << false
+                                           << QString() << QStringList{};
+        QTest::newRow("a group") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << u"학교"_s << true << true
+                                 << QString() << QStringList{u"2"_s};
+        QTest::newRow("a search, done ones too") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << true << true
+                                                 << u"수학"_s << QStringList{u"2"_s, u"4"_s};
+        QTest::newRow("a search, group and switch") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << u"일반"_s << false
+                                                    << true << u"수학"_s << QStringList{};
+    }
+    void fillRange()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, group);
+        QFETCH(bool, showDone);
+        QFETCH(bool, showNotDone);
+        QFETCH(QString, search);
+        QFETCH(QStringList, expected);
+        yearEnd();
+        QList<ScheduleListRow> rows = fillScheduleList(fx->source(), {from, to, group, showDone, showNotDone, search});
+        sortListRows(rows);
+        QCOMPARE(ids(rows), expected);
+    }
+
+    // One sort state for every list: the first click on any column flips the order last used.
+    void sortState()
+    {
+        yearEnd();
+        QList<ScheduleListRow> rows = fillScheduleList(fx->source(), {QDate(2024, 12, 30), QDate(2025, 1, 2)});
+        sortListRows(rows);
+        QCOMPARE(ids(rows), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+        listColumnClick(4); // "날짜": descending
+        sortListRows(rows);
+        QCOMPARE(ids(rows), (QStringList{u"4"_s, u"3"_s, u"2"_s, u"1"_s}));
+        listColumnClick(2); // "그룹": ascending, 일반 before 학교, ties keep their order
+        sortListRows(rows);
+        QCOMPARE(ids(rows), (QStringList{u"4"_s, u"3"_s, u"1"_s, u"2"_s}));
+        listColumnClick(0); // the hidden id column changes nothing
+        QCOMPARE(ListSortColumn, 2);
+        QCOMPARE(ListSortDirection, 1);
+        // ASCII letters compare without case.
+        ScheduleListRow a, b;
+        a.name = u"apple"_s;
+        b.name = u"Banana"_s;
+        listColumnClick(6);
+        listColumnClick(6);
+        QVERIFY(compareListRows(a, b) < 0);
+    }
+
+    // Every source names the record it shows and the month store it lies in.
+    void editSources_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("timeline");
+        QTest::addColumn<QString>("rowId");
+        QTest::addColumn<QString>("rowDate");
+        QTest::addColumn<QString>("expectedId");
+        QTest::addColumn<int>("expectedMonth");
+        // The selected day 2025-03-12 shows repeating 9, then normal 11 (done) and 12.
+        QTest::newRow("day tab, repeating") << int(EditSource::DayTab) << 0 << -1 << QString() << QString() << u"9"_s << 3;
+        QTest::newRow("day tab, normal") << int(EditSource::DayTab) << 1 << -1 << QString() << QString() << u"12"_s << 3;
+        QTest::newRow("timeline, normal") << int(EditSource::Timeline) << -1 << 0 << QString() << QString() << u"11"_s << 3;
+        QTest::newRow("timeline, repeating") << int(EditSource::Timeline) << -1 << -1 << QString() << QString() << u"9"_s << 3;
+        QTest::newRow("list, another month") << int(EditSource::List) << -1 << -1 << u"13"_s << u"2025-05-01"_s << u"13"_s << 5;
+        QTest::newRow("routine") << int(EditSource::Routine) << -1 << -1 << u"12"_s << u"2025-03-12"_s << u"12"_s << 3;
+        QTest::newRow("strip") << int(EditSource::Strip) << -1 << -1 << u"13"_s << u"2025-05-01"_s << u"13"_s << 5;
+        QTest::newRow("list, no selection") << int(EditSource::List) << -1 << -1 << QString() << QString() << QString() << 0;
+        QTest::newRow("list, gone since the fill") << int(EditSource::List) << -1 << -1 << u"13"_s << u"2025-03-12"_s
+                                                   << QString() << 0;
+    }
+    void editSources()
+    {
+        QFETCH(int, source);
+        QFETCH(int, tab);
+        QFETCH(int, timeline);
+        QFETCH(QString, rowId);
+        QFETCH(QString, rowDate);
+        QFETCH(QString, expectedId);
+        QFETCH(int, expectedMonth);
+        const QDate day(2025, 3, 12);
+        fx->setSchedules({test::normalRecord(11, day, u"운동"_s, u"07:00"_s, true),
+                          test::normalRecord(12, day, u"회의"_s, u"10:00"_s),
+                          test::normalRecord(13, QDate(2025, 5, 1), u"소풍"_s)});
+        fx->setRepeats({test::onceRepeat(9, day, u"주간 회의"_s, u"09:30"_s)});
+        EditContext context;
+        context.selectedDate = day;
+        context.tabIndex = tab;
+        context.repeatingTabCount = 1;
+        context.timelineIndex = timeline;
+        context.row = row(rowId, rowDate);
+        // The day tabs are listed without completed schedules.
+        const EditTarget target = editTarget(fx->source(false), EditSource(source), context);
+        if (expectedId.isEmpty()) {
+            QVERIFY(!target.found());
+            return;
+        }
+        QVERIFY(target.found());
+        QCOMPARE(target.record.value(ScheduleRecord::Id), expectedId);
+        QCOMPARE(target.year, 2025);
+        QCOMPARE(target.month, expectedMonth);
+    }
+
+    // Exported and imported again, the schedules are there twice, the copies under new ids, with one
+    // save of the schedules file; the count line says what was written.
+    void exportThenImport()
+    {
+        yearEnd();
+        const QString file = u"users/kim/schedules/schedules.dwsd"_s;
+        QList<ScheduleListRow> rows = fillScheduleList(fx->source(), {QDate(2024, 12, 31), QDate(2025, 1, 2)});
+        rows.append(row(u"99"_s, u"2025-01-01"_s)); // gone since the fill: not written, not counted
+        const ExportResult exported = exportSchedules(fx->source(), rows);
+        QCOMPARE(exported.written, 3);
+        const QStringList lines = linesFromBytes(exported.bytes);
+        QCOMPARE(lines.mid(0, 3), (QStringList{u"#schedule data#"_s, u"10300"_s, u"3"_s}));
+        QCOMPARE(lines.size(), 3 + 3 * 20);
+        QVERIFY(exported.bytes.endsWith("\r\n"));
+
+        const ImportCheck check = checkImportFile(exported.bytes);
+        QVERIFY2(check.ok(), qPrintable(check.error));
+        QVERIFY(importSchedules(fx->source(), check.records, 100));
+        ScheduleTable reread;
+        SchClass(-1, -1, u"kim"_s, false, fx->state.ScheduleKey, false, reread, 10300).LoadSchedules();
+        const QStringList records = tableRecords(reread);
+        QCOMPARE(records, tableRecords(fx->state.ScheduleLists));
+        for (const char *expected : {"2|수학 숙제|2024-12-31", "100|수학 숙제|2024-12-31", "3|새해 인사|2025-01-01",
+                                     "101|새해 인사|2025-01-01", "4|수학 시험|2025-01-02", "102|수학 시험|2025-01-02"})
+            QVERIFY2(records.contains(QString::fromUtf8(expected)), expected);
+        QCOMPARE(records.size(), 9);
+        QCOMPARE(fx->folder.readLines(file).value(2), u"9"_s);
+    }
+
+    void emptyExport()
+    {
+        QCOMPARE(exportSchedules(fx->source(), {}).bytes, QByteArray("#schedule data#\r\n10300\r\n0\r\n"));
+    }
+
+    // A file that fails anywhere adds nothing at all.
+    void badImportFile_data()
+    {
+        QTest::addColumn<int>("corrupt");
+        QTest::newRow("no marker") << 0;
+        QTest::newRow("count not a number") << 1;
+        QTest::newRow("fewer records than counted") << 2;
+        QTest::newRow("repeating kind") << 3;
+        QTest::newRow("unknown kind") << 4;
+        QTest::newRow("date before 1980") << 5;
+        QTest::newRow("date after 2029") << 6;
+        QTest::newRow("no such day") << 7;
+        QTest::newRow("date not a date text") << 8;
+    }
+    void badImportFile()
+    {
+        QFETCH(int, corrupt);
+        QStringList lines{u"#schedule data#"_s, u"10300"_s, u"2"_s};
+        lines += test::normalRecord(1, QDate(2025, 1, 1), u"첫째"_s);
+        QStringList second = test::normalRecord(2, QDate(2025, 1, 2), u"둘째"_s);
+        switch (corrupt) {
+        case 0: lines[0] = u"#group data#"_s; break;
+        case 1: lines[2] = u"2a"_s; break;
+        case 2: lines[2] = u"3"_s; break;
+        case 3: second[ScheduleRecord::Kind] = u"2"_s; break;
+        case 4: second[ScheduleRecord::Kind] = u"x"_s; break;
+        case 5: second[ScheduleRecord::Date] = u"1979-12-31"_s; break;
+        case 6: second[ScheduleRecord::Date] = u"2030-01-01"_s; break;
+        case 7: second[ScheduleRecord::Date] = u"2025-02-30"_s; break;
+        case 8: second[ScheduleRecord::Date] = u"2025-1-2"_s; break;
+        }
+        lines += second;
+        const ImportCheck check = checkImportFile(linesToBytes(lines));
+        QVERIFY(!check.ok());
+        QVERIFY(check.records.isEmpty());
+    }
+
+    // A refused save (the encryption run is busy) leaves the table as it was.
+    void refusedImportChangesNothing()
+    {
+        yearEnd();
+        const QStringList before = tableRecords(fx->state.ScheduleLists);
+        ViewSource busy = fx->source();
+        busy.busy = true;
+        const ImportCheck check = checkImportFile(exportSchedules(fx->source(), fillScheduleList(fx->source(), {QDate(2024, 12, 1), QDate(2025, 1, 31)})).bytes);
+        QVERIFY(!importSchedules(busy, check.records, 50));
+        QCOMPARE(tableRecords(fx->state.ScheduleLists), before);
+    }
+
+    void cleanupRanges()
+    {
+        const QDate today(2025, 3, 12);
+        QCOMPARE(cleanupRange(0, today), std::pair(QDate(1980, 1, 1), QDate(2025, 3, 11)));
+        QCOMPARE(cleanupRange(1, today), std::pair(today, today));
+        QCOMPARE(cleanupRange(2, today), std::pair(QDate(2025, 3, 13), QDate(2029, 12, 31)));
+    }
+
+    void relativeDayLabels_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("past");
+        QTest::newRow("today") << 0 << u"오늘 (+0)"_s << false;
+        QTest::newRow("yesterday") << -1 << u"어제 (-1)"_s << true;
+        QTest::newRow("40 days ahead") << 40 << u"(+40)"_s << false;
+    }
+    void relativeDayLabels()
+    {
+        QFETCH(int, offset);
+        QFETCH(QString, text);
+        QFETCH(bool, past);
+        Clock::setFixed(QDateTime(QDate(2025, 3, 12), QTime(9, 0)));
+        const RelativeDayLabel label = relativeDayLabel(QDate(2025, 3, 12).addDays(offset), QDate(2025, 3, 12));
+        QCOMPARE(label.text, text);
+        QCOMPARE(label.past, past);
+    }
+
+    // The subject index of a cell is checked before it names a detail group.
+    void routineSubjects_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a subject") << 2 << 3 << u"1"_s << u"수학"_s;
+        QTest::newRow("no class") << 2 << 3 << QString() << QString();
+        QTest::newRow("index past the detail groups") << 2 << 3 << u"5"_s << QString();
+        QTest::newRow("negative index") << 2 << 3 << u"-1"_s << QString();
+        QTest::newRow("not a number") << 2 << 3 << u"1a"_s << QString();
+        QTest::newRow("fixed row") << 0 << 3 << u"1"_s << QString();
+        QTest::newRow("fixed column") << 2 << 0 << u"1"_s << QString();
+        QTest::newRow("past the grid") << 8 << 18 << u"1"_s << QString();
+        QTest::newRow("another cell") << 3 << 3 << u"1"_s << QString();
+    }
+    void routineSubjects()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        QStringList timetable = TimetableDefault();
+        while (timetable.size() < 136)
+            timetable.append(QString());
+        // Tuesday, period 2: row 2, column 3.
+        timetable[timetableCellLine(2, 2)] = line;
+        const std::optional<QString> subject = routineSubject(timetable, {u"국어"_s, u"수학"_s}, row, column);
+        QCOMPARE(subject.value_or(QString()), expected);
+    }
+
+    // Periods before the start period are unused; the others show their subject or stay empty.
+    void routineGridCells()
+    {
+        QStringList timetable = TimetableDefault(); // start period 1
+        while (timetable.size() < 136)
+            timetable.append(QString());
+        timetable[timetableCellLine(1, 1)] = u"0"_s;
+        timetable[timetableCellLine(1, 0)] = u"0"_s; // before the start: not shown
+        const RoutineGrid grid = routineGrid(timetable, {u"국어"_s});
+        QCOMPARE(grid[0][0].kind, RoutineCell::Unused);
+        QCOMPARE(grid[0][0].text, QString());
+        QCOMPARE(grid[0][1].kind, RoutineCell::Subject);
+        QCOMPARE(grid[0][1].text, u"국어"_s);
+        QCOMPARE(grid[0][2].kind, RoutineCell::Empty);
+        QCOMPARE(grid[6][0].kind, RoutineCell::Unused);
+        QCOMPARE(timetableGroupIndex({u"0"_s, u"1"_s, u"0"_s, u"1"_s}, 1), 3);
+        QCOMPARE(timetableGroupIndex({u"0"_s, u"1"_s}, 1), -1);
+    }
+
+    // Today to today + 7: the eighth day is out; today's count holds done ones too.
+    void routineWeek()
+    {
+        const QDate today(2025, 3, 28);
+        fx->setSchedules({test::normalRecord(1, today, u"오늘"_s, u"09:00"_s, true),
+                          test::normalRecord(2, today, u"오늘 둘째"_s),
+                          test::normalRecord(3, today.addDays(1), u"내일"_s),
+                          test::normalRecord(4, today.addDays(7), u"일주일 뒤"_s),
+                          test::normalRecord(5, today.addDays(8), u"여드레 뒤"_s)});
+        const RoutineWeek week = buildRoutineWeek(fx->source(), today);
+        QCOMPARE(ids(week.rows), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+        QCOMPARE(week.today, 2);
+        QCOMPARE(week.tomorrow, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(ScheduleListTest)
+#include "tst_schedulelist.moc"
