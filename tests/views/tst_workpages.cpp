@@ -1,0 +1,497 @@
+// The list, clean-up, routine and memo pages inside a real main window, offscreen: what a click does
+// to the files, to the other controls and to the dialogs the window would open.
+
+#include "viewfixture.h"
+
+#include "mainwindow/Unit2.h"
+#include "mainwindow/cleanuppage.h"
+#include "mainwindow/listpage.h"
+#include "mainwindow/memopage.h"
+#include "mainwindow/routinepage.h"
+#include "store/groups.h"
+#include "store/profile.h"
+#include "store/session.h"
+#include "richtext/rtfwriter.h"
+#include "text/clock.h"
+#include "text/linefile.h"
+#include "ui/filedialogs.h"
+#include "ui/messages.h"
+#include "ui/schedulereportlist.h"
+#include "ui/session.h"
+#include "ui/tabstrip.h"
+#include "ui/urlopener.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+using namespace dw;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate kToday(2025, 3, 12); // a Wednesday
+
+struct EditCall
+{
+    QString id;
+    int year = 0;
+    int month = 0;
+};
+
+struct AddCall
+{
+    int id = 0;
+    QDate date;
+    TForm2::AddPresets presets;
+};
+
+QStringList rowIds(const ui::ScheduleReportList *list)
+{
+    QStringList out;
+    for (const ScheduleListRow &r : list->rows())
+        out.append(r.id);
+    return out;
+}
+
+} // namespace
+
+class WorkPagesTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::ViewsFixture> fx;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<QWidget> loginWindow;
+    std::unique_ptr<TForm2> form;
+    QStringList messages;
+    QList<QMessageBox::StandardButton> answers; // taken in order; Yes when none are left
+    QList<QUrl> opened;
+    QList<EditCall> edits;
+    QList<AddCall> adds;
+    QString dialogFile;
+
+    template<typename T>
+    T *child(const QString &name)
+    {
+        T *found = form->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+
+    void open()
+    {
+        session = std::make_unique<Session>();
+        loginWindow = std::make_unique<QWidget>();
+        ui::installSession(session.get(), loginWindow.get());
+        LoginState &state = session->state();
+        state = fx->state;
+        SchClass(-1, -1, state.CurrentUser, false, state.ScheduleKey, false, state.ScheduleLists, state.DataVersion)
+            .LoadSchedules();
+        state.ScreenFont = u"돋움"_s;
+        state.ValueListEditor1 = ValueListEditor2();
+        state.ValueListEditor1.setValue(u"Update_confirm", u"0"_s);
+        form = std::make_unique<TForm2>();
+        Form2 = form.get();
+        form->NextScheduleId = 500;
+        form->resize(1000, 720);
+        form->setEditDialogOpener([this](const QStringList &record, int year, int month) {
+            edits.append({record.value(ScheduleRecord::Id), year, month});
+        });
+        form->setAddDialogOpener([this](int id, const QDate &date) { adds.append({id, date, {}}); });
+        form->setAddPresetsOpener(
+            [this](int id, const QDate &date, const TForm2::AddPresets &presets) { adds.append({id, date, presets}); });
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    QString profileNextId() { return fx->folder.readLines(u"users/kim/profile.dwd"_s).value(ProfileNextScheduleId); }
+
+    void setRange(const QDate &from, const QDate &to)
+    {
+        child<QDateEdit>(u"DateTimePicker2"_s)->setDate(from);
+        child<QDateEdit>(u"DateTimePicker3"_s)->setDate(to);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Clock::setFixed(QDateTime(kToday, QTime(9, 0)));
+        fx = std::make_unique<test::ViewsFixture>();
+        messages.clear();
+        answers.clear();
+        opened.clear();
+        edits.clear();
+        adds.clear();
+        views::ListSortColumn = 4;
+        views::ListSortDirection = 1;
+        ui::setMessageHandler([this](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons buttons) {
+            messages.append(text);
+            if (!buttons.testFlag(QMessageBox::Yes))
+                return QMessageBox::Ok;
+            return answers.isEmpty() ? QMessageBox::Yes : answers.takeFirst();
+        });
+        ui::setUrlOpener([this](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        ui::setFileDialogHandler([this](bool, const QString &) { return dialogFile; });
+    }
+    void cleanup()
+    {
+        form.reset();
+        Form2 = nullptr;
+        if (session)
+            ui::removeSession(session.get());
+        loginWindow.reset();
+        session.reset();
+        fx.reset();
+        ui::setMessageHandler({});
+        ui::setUrlOpener({});
+        ui::setFileDialogHandler({});
+        Clock::reset();
+    }
+
+    // The list page: the range, the switches, a search; a header click sorts this list and, at its next
+    // fill, the clean-up list; done, delete and edit act on the selected row.
+    void listPage()
+    {
+        fx->setSchedules({test::normalRecord(1, kToday, u"B 회의"_s, u"10:00"_s),
+                          test::normalRecord(2, kToday.addDays(-1), u"a 보고"_s, u"09:00"_s, true),
+                          test::normalRecord(3, QDate(2025, 5, 1), u"c 소풍"_s),
+                          test::normalRecord(4, kToday.addDays(-3), u"d 정리"_s),
+                          test::normalRecord(5, kToday.addDays(-4), u"a 추가"_s)});
+        open();
+        form->FlatButton3Click();
+        auto *list = child<ui::ScheduleReportList>(u"ListView1"_s);
+        QCOMPARE(rowIds(list), QStringList{u"1"_s});
+        setRange(kToday.addDays(-5), QDate(2025, 5, 1));
+        QCOMPARE(rowIds(list), (QStringList{u"5"_s, u"4"_s, u"2"_s, u"1"_s, u"3"_s}));
+        QCOMPARE(child<QLabel>(u"Label41"_s)->text(), u"5개"_s);
+        child<QCheckBox>(u"CheckBox1"_s)->click(); // done ones off
+        QCOMPARE(rowIds(list), (QStringList{u"5"_s, u"4"_s, u"1"_s, u"3"_s}));
+        child<QCheckBox>(u"CheckBox1"_s)->click();
+        child<QLineEdit>(u"FlatEdit1"_s)->setText(u"보고"_s);
+        QTest::keyClick(child<QLineEdit>(u"FlatEdit1"_s), Qt::Key_Return);
+        QCOMPARE(rowIds(list), QStringList{u"2"_s});
+        child<QLineEdit>(u"FlatEdit1"_s)->clear();
+        child<QToolButton>(u"SpeedButton8"_s)->click();
+        QCOMPARE(list->count(), 5);
+
+        // The first click on "일정 이름" flips the order last used: descending, letter case ignored.
+        // The clean-up list sorts the same way at its next fill.
+        form->listPage()->ListView1ColumnClick(6);
+        QCOMPARE(rowIds(list), (QStringList{u"4"_s, u"3"_s, u"1"_s, u"5"_s, u"2"_s}));
+        form->FlatButton27Click();
+        QCOMPARE(rowIds(child<ui::ScheduleReportList>(u"ListView4"_s)), (QStringList{u"4"_s, u"5"_s}));
+        form->FlatButton3Click();
+        form->listPage()->ListView1ColumnClick(4); // "날짜": ascending now
+        form->FlatButton27Click();
+        QCOMPARE(rowIds(child<ui::ScheduleReportList>(u"ListView4"_s)), (QStringList{u"5"_s, u"4"_s}));
+        form->FlatButton3Click();
+
+        // Edit from the list: the record of the selected row, from its own month.
+        list->setCurrentRow(rowIds(list).indexOf(u"3"_s));
+        child<QPushButton>(u"BitBtn3"_s)->click();
+        QCOMPARE(edits.size(), 1);
+        QCOMPARE(edits[0].id, u"3"_s);
+        QCOMPARE(edits[0].month, 5);
+
+        // Done, then undone, by the side panel's mark.
+        list->setCurrentRow(rowIds(list).indexOf(u"1"_s));
+        auto *mark = child<QToolButton>(u"SpeedButton9"_s);
+        QCOMPARE(mark->text(), QString());
+        mark->click();
+        QCOMPARE(mark->text(), u"O"_s);
+        QCOMPARE(list->selectedRow()->done, u"O"_s);
+
+        // Delete asks; No keeps the schedule, Yes removes it.
+        answers = {QMessageBox::No};
+        child<QPushButton>(u"BitBtn4"_s)->click();
+        QCOMPARE(list->count(), 5);
+        child<QPushButton>(u"BitBtn4"_s)->click();
+        QCOMPARE(list->count(), 4);
+        QVERIFY(!rowIds(list).contains(u"1"_s));
+        QVERIFY(!fx->folder.readLines(u"users/kim/schedules/schedules.dwsd"_s).contains(u"B 회의"_s));
+    }
+
+    // A link opens only after the question, and only for web and mail addresses.
+    void listAndCleanupLinks_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << u"https://example.org/a"_s << true;
+        QTest::newRow("mailto") << u"mailto:kim@example.org"_s << true;
+        QTest::newRow("local file") << u"file:///etc/passwd"_s << false;
+        QTest::newRow("a program") << u"/usr/bin/xterm"_s << false;
+    }
+    void listAndCleanupLinks()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, opens);
+        QStringList record = test::normalRecord(1, kToday, u"회의"_s, u"10:00"_s);
+        record[ScheduleRecord::Link] = link;
+        fx->setSchedules({record});
+        open();
+        for (const char *page : {"list", "cleanup"}) {
+            QLabel *label = nullptr;
+            if (qstrcmp(page, "list") == 0) {
+                form->FlatButton3Click();
+                child<ui::ScheduleReportList>(u"ListView1"_s)->setCurrentRow(0);
+                label = child<QLabel>(u"Label39"_s);
+            } else {
+                form->FlatButton27Click();
+                child<ui::TabStrip>(u"TabControl3"_s)->setCurrentIndex(1);
+                label = child<QLabel>(u"Label15"_s);
+            }
+            QCOMPARE(label->text(), link);
+            opened.clear();
+            answers = {QMessageBox::No};
+            QTest::mouseClick(label, Qt::LeftButton);
+            QVERIFY2(opened.isEmpty(), page);
+            QTest::mouseClick(label, Qt::LeftButton);
+            QCOMPARE(opened.size(), opens ? 1 : 0);
+        }
+    }
+
+    // A record of an unknown kind shows no time text, never the previous row's.
+    void unknownKindShowsNoTime()
+    {
+        QStringList odd = test::normalRecord(2, kToday, u"이상한 일정"_s, u"11:00"_s);
+        odd[ScheduleRecord::Kind] = u"7"_s;
+        fx->setSchedules({test::normalRecord(1, kToday, u"회의"_s, u"10:00"_s), odd});
+        open();
+        form->FlatButton3Click();
+        auto *list = child<ui::ScheduleReportList>(u"ListView1"_s);
+        list->setCurrentRow(0);
+        QCOMPARE(child<QLabel>(u"Label38"_s)->text(), u"오전 10:00"_s);
+        list->setCurrentRow(1);
+        QCOMPARE(child<QLabel>(u"Label35"_s)->text(), u"이상한 일정"_s);
+        QCOMPARE(child<QLabel>(u"Label38"_s)->text(), QString());
+    }
+
+    // Exported and imported again through the page: the copies carry new ids from NextScheduleId, the
+    // profile holds the id after them, nothing else changed.
+    void exportThenImportThroughThePage()
+    {
+        fx->setSchedules({test::normalRecord(1, kToday, u"회의"_s, u"10:00"_s),
+                          test::normalRecord(2, kToday.addDays(1), u"보고"_s, QString(), true)});
+        open();
+        form->FlatButton3Click();
+        setRange(kToday, kToday.addDays(1));
+        dialogFile = fx->folder.path(u"exchange.dwsd"_s);
+        form->listPage()->FlatButton72Click();
+        QCOMPARE(messages.last(), u"데이터가 저장되었습니다.\n세부내용은 저장되지 않습니다."_s);
+        QCOMPARE(fx->folder.readLines(u"exchange.dwsd"_s).value(2), u"2"_s);
+
+        form->listPage()->FlatButton70Click();
+        QVERIFY(messages.contains(u"일정 개수 : 2개 입니다.\n가져올까요?"_s));
+        QCOMPARE(messages.last(), u"데이터가 추가되었습니다."_s);
+        QCOMPARE(form->NextScheduleId, 502);
+        QCOMPARE(profileNextId(), u"502"_s);
+        auto *list = child<ui::ScheduleReportList>(u"ListView1"_s);
+        QCOMPARE(list->count(), 4);
+        QStringList names;
+        for (const ScheduleListRow &r : list->rows())
+            names.append(r.id + u'|' + r.name + u'|' + r.done);
+        names.sort();
+        QCOMPARE(names, (QStringList{u"1|회의|"_s, u"2|보고|O"_s, u"500|회의|"_s, u"501|보고|O"_s}));
+        const QStringList file = fx->folder.readLines(u"users/kim/schedules/schedules.dwsd"_s);
+        QCOMPARE(file.value(2), u"4"_s);
+    }
+
+    // A file that fails its check adds nothing, takes no id and asks nothing.
+    void badImportAddsNothing()
+    {
+        fx->setSchedules({test::normalRecord(1, kToday, u"회의"_s, u"10:00"_s)});
+        open();
+        form->FlatButton3Click();
+        QStringList lines{u"#schedule data#"_s, u"10300"_s, u"2"_s};
+        lines += test::normalRecord(7, kToday, u"좋은 일정"_s);
+        QStringList late = test::normalRecord(8, kToday, u"먼 훗날"_s);
+        late[ScheduleRecord::Date] = u"2031-01-01"_s;
+        lines += late;
+        fx->folder.writeLines(u"bad.dwsd"_s, lines);
+        dialogFile = fx->folder.path(u"bad.dwsd"_s);
+        const QByteArray before = fx->folder.readBytes(u"users/kim/schedules/schedules.dwsd"_s);
+        const QString profileBefore = profileNextId();
+        form->listPage()->FlatButton70Click();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].startsWith(u"일정 데이터 파일이 올바르지 않아 가져오지 않았습니다."_s));
+        QCOMPARE(fx->folder.readBytes(u"users/kim/schedules/schedules.dwsd"_s), before);
+        QCOMPARE(form->NextScheduleId, 500);
+        QCOMPARE(profileNextId(), profileBefore);
+        QCOMPARE(child<ui::ScheduleReportList>(u"ListView1"_s)->count(), 1);
+    }
+
+    // Clean-up: a past schedule moved to tomorrow leaves the past tab and shows after today; marking
+    // the last one of a tab done offers the next tab; "다음" on the last tab reports the end.
+    void cleanupWalksAScheduleBetweenTabs()
+    {
+        fx->setSchedules({test::normalRecord(1, kToday.addDays(-10), u"지난 일"_s, u"10:00"_s),
+                          test::normalRecord(2, kToday.addDays(-2), u"그저께 일"_s, u"10:00"_s, true),
+                          test::normalRecord(3, kToday, u"오늘 일"_s, u"10:00"_s)});
+        open();
+        form->FlatButton27Click();
+        auto *tabs = child<ui::TabStrip>(u"TabControl3"_s);
+        auto *list = child<ui::ScheduleReportList>(u"ListView4"_s);
+        QCOMPARE(tabs->currentIndex(), 0);
+        QCOMPARE(rowIds(list), QStringList{u"1"_s}); // done ones never appear
+        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(child<QLabel>(u"Label10"_s)->text(), u"지난 일"_s);
+
+        auto *picker = child<QDateEdit>(u"DateTimePicker4"_s);
+        child<QToolButton>(u"SpeedButton34"_s)->click(); // ">": tomorrow
+        QCOMPARE(picker->date(), kToday.addDays(1));
+        QCOMPARE(child<QLabel>(u"Label48"_s)->text(), u"내일 (+1)"_s);
+        answers = {QMessageBox::No}; // the tab is done now: stay
+        child<QToolButton>(u"SpeedButton35"_s)->click();
+        QCOMPARE(list->count(), 0);
+        QCOMPARE(messages.last(), u"현재 페이지의 일정 체크가 완료되었습니다.\n다음 페이지로 이동할까요?"_s);
+        QCOMPARE(tabs->currentIndex(), 0);
+
+        child<QToolButton>(u"SpeedButton30"_s)->click(); // today's tab
+        QCOMPARE(rowIds(list), QStringList{u"3"_s});
+        child<QToolButton>(u"SpeedButton32"_s)->click(); // 완료, then Yes: the next tab
+        QCOMPARE(tabs->currentIndex(), 2);
+        QCOMPARE(rowIds(list), QStringList{u"1"_s});
+        QCOMPARE(list->selectedRow()->date, kToday.addDays(1).toString(u"yyyy-MM-dd"_s));
+
+        child<QToolButton>(u"SpeedButton36"_s)->click(); // pass on the last one: Yes, then the end
+        QCOMPARE(messages.last(), u"일정 정리가 완료되었습니다!"_s);
+        QCOMPARE(tabs->currentIndex(), 2);
+
+        // Coming back to the page starts at the past tab again.
+        form->FlatButton1Click();
+        form->FlatButton27Click();
+        QCOMPARE(tabs->currentIndex(), 0);
+    }
+
+    // The routine page: a double click on a subject opens the add dialog with the timetable's group,
+    // that subject and the optimised tab; a cell without a valid subject opens nothing and takes no id.
+    void routineCellOpensTheDialogWithPresets()
+    {
+        fx->setSchedules({test::normalRecord(1, kToday, u"오늘"_s, u"09:00"_s, true),
+                          test::normalRecord(2, kToday.addDays(1), u"내일"_s)});
+        LoginState &state = fx->state;
+        state.GroupNames = {u"일반"_s, u"회사"_s, u"학교"_s};
+        state.GroupTimetableFlags = {u"0"_s, u"0"_s, u"1"_s};
+        state.DetailGroupLists[0] = {u"일반"_s};
+        state.DetailGroupLists[1] = {u"회의"_s, u"출장"_s};
+        state.DetailGroupLists[2] = {u"국어"_s, u"수학"_s};
+        QStringList timetable = TimetableDefault(); // start period 1
+        while (timetable.size() < 136)
+            timetable.append(QString());
+        timetable[timetableCellLine(2, 3)] = u"1"_s; // Tuesday, period 3: 수학
+        timetable[timetableCellLine(3, 3)] = u"9"_s; // no such subject
+        state.TimetableLists[2] = timetable;
+        open();
+        form->LastSavedDate = QDate(2025, 3, 20);
+        form->FlatButton37Click();
+        QCOMPARE(child<QLabel>(u"Label81"_s)->text(), u"1개"_s);
+        QCOMPARE(child<QLabel>(u"Label83"_s)->text(), u"1개"_s);
+        QCOMPARE(child<QLabel>(u"Label85"_s)->text(), u"2개"_s);
+        QCOMPARE(form->RoutineTimetableGroup, 2);
+        auto *grid = child<QTableWidget>(u"StringGrid1"_s);
+        QCOMPARE(grid->item(2, 4)->text(), u"수학"_s);
+        QCOMPARE(grid->item(3, 4)->text(), QString());
+
+        Q_EMIT grid->cellDoubleClicked(3, 4); // index 9 is no subject
+        Q_EMIT grid->cellDoubleClicked(1, 1); // empty
+        QVERIFY(adds.isEmpty());
+        QCOMPARE(form->NextScheduleId, 500);
+
+        Q_EMIT grid->cellDoubleClicked(2, 4);
+        QCOMPARE(adds.size(), 1);
+        QCOMPARE(adds[0].id, 500);
+        QCOMPARE(adds[0].date, QDate(2025, 3, 20));
+        QCOMPARE(adds[0].presets.groupIndex, 2);
+        QCOMPARE(adds[0].presets.group, u"학교"_s);
+        QCOMPARE(adds[0].presets.detailGroup, u"수학"_s);
+        QVERIFY(adds[0].presets.optimisedTab);
+        QCOMPARE(profileNextId(), u"501"_s);
+
+        // "일정 추가" with a group and a detail group: the normal tab.
+        child<QListWidget>(u"ListBox2"_s)->setCurrentRow(1);
+        child<QListWidget>(u"ListBox3"_s)->setCurrentRow(1);
+        child<QPushButton>(u"BitBtn5"_s)->click();
+        QCOMPARE(adds.size(), 2);
+        QCOMPARE(adds[1].presets.group, u"회사"_s);
+        QCOMPARE(adds[1].presets.detailGroup, u"출장"_s);
+        QVERIFY(!adds[1].presets.optimisedTab);
+
+        // "일정 편집" edits the selected row of the week list, from its own month.
+        child<ui::ScheduleReportList>(u"ListView5"_s)->setCurrentRow(1);
+        child<QPushButton>(u"TaskAdmin_Edit"_s)->click();
+        QCOMPARE(edits.size(), 1);
+        QCOMPARE(edits[0].id, u"2"_s);
+    }
+
+    // The memo: loading is no change, a tick without changes writes nothing, a change is written by the
+    // tick and what is typed last is written when the window goes with the program.
+    void memoSaves()
+    {
+        const QString memo = u"users/kim/memo.dwd"_s;
+        {
+            QTextDocument first;
+            first.setPlainText(u"첫 메모"_s);
+            fx->folder.writeBytes(memo, writeRichText(first));
+        }
+        const QDateTime written = QFileInfo(fx->folder.path(memo)).lastModified();
+        const QByteArray before = fx->folder.readBytes(memo);
+        open();
+        MemoPage *page = form->memoPage();
+        QVERIFY(page->editor()->toPlainText().contains(u"첫 메모"_s));
+        QVERIFY(!page->isModified());
+        form->Timer2Timer();
+        QCOMPARE(fx->folder.readBytes(memo), before);
+        QCOMPARE(QFileInfo(fx->folder.path(memo)).lastModified(), written);
+        QCOMPARE(child<QLabel>(u"Label9"_s)->text(), u"마지막 저장 시간 : (기록 없음)"_s);
+
+        page->editor()->moveCursor(QTextCursor::End);
+        page->editor()->insertPlainText(u" 둘째"_s);
+        form->Timer2Timer();
+        QVERIFY(child<QLabel>(u"Label9"_s)->text().startsWith(u"마지막 저장 시간 : (자동 저장됨)2025-03-12 09:00:00"_s));
+        const QByteArray afterTick = fx->folder.readBytes(memo);
+        QVERIFY(afterTick != before);
+        form->Timer2Timer();
+        QCOMPARE(fx->folder.readBytes(memo), afterTick);
+
+        page->editor()->insertPlainText(u" 마지막"_s);
+        form.reset(); // the program ends right after typing
+        Form2 = nullptr;
+        QVERIFY(fx->folder.readBytes(memo).size() > afterTick.size());
+        open();
+        QVERIFY(form->memoPage()->editor()->toPlainText().contains(u"첫 메모 둘째 마지막"_s));
+    }
+
+    // A memo that cannot be written stays modified and the user is told.
+    void failedMemoWriteKeepsTheChange()
+    {
+        open();
+        // A folder where the file should be: nothing can replace it.
+        QDir().mkpath(fx->folder.path(u"users/kim/memo.dwd/x"_s));
+        form->memoPage()->editor()->insertPlainText(u"메모"_s);
+        QVERIFY(!form->memoPage()->SpeedButton26Click());
+        QVERIFY(form->memoPage()->isModified());
+        QVERIFY(messages.last().startsWith(u"메모를 저장하지 못했습니다."_s));
+        QCOMPARE(child<QLabel>(u"Label9"_s)->text(), u"마지막 저장 시간 : (기록 없음)"_s);
+        messages.clear();
+        form.reset();
+        Form2 = nullptr;
+        QCOMPARE(messages.size(), 1); // the save at the end tried again and said so
+    }
+};
+
+QTEST_MAIN(WorkPagesTest)
+#include "tst_workpages.moc"
