@@ -2,6 +2,7 @@
 
 #include "store/cipher.h"
 #include "store/details.h"
+#include "text/codec.h"
 #include "text/linefile.h"
 #include "text/numbers.h"
 #include "text/programfolder.h"
@@ -525,6 +526,10 @@ bool SchClass::AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay
         return false;
     const MonthList &list = *current();
     const bool allGroups = group == u"<전체 그룹>";
+    // Only what a row shows is decoded, and only for the rows that pass: the filters read the
+    // stored bytes, the search the decoded name alone.
+    bool groupEncoded = false;
+    const QByteArray groupBytes = allGroups ? QByteArray() : toCp949(group, &groupEncoded);
     for (int i = 0; i < list.count(); ++i) {
         const int day = list.day(i);
         if (day < firstDay || day > lastDay)
@@ -532,15 +537,15 @@ bool SchClass::AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay
         const QByteArrayView done = list.lineBytes(i, ScheduleRecord::Done);
         if ((!showDone && done == "1") || (!showNotDone && done == "0"))
             continue;
-        const ScheduleRecord record = list.record(i);
-        if (!allGroups && record[ScheduleRecord::Group] != group)
+        if (!allGroups && (groupEncoded ? list.lineBytes(i, ScheduleRecord::Group) != groupBytes
+                                        : list.line(i, ScheduleRecord::Group) != group))
             continue;
-        if (!record[ScheduleRecord::Name].contains(searchText))
+        QString name = list.line(i, ScheduleRecord::Name);
+        if (!name.contains(searchText))
             continue;
-        rows.append(ScheduleListRow{record[ScheduleRecord::Id], done == "1" ? QStringLiteral("O") : QString(),
-                                    record[ScheduleRecord::Group], record[ScheduleRecord::DetailGroup],
-                                    record[ScheduleRecord::Date], timeText(list, i),
-                                    record[ScheduleRecord::Name]});
+        rows.append(ScheduleListRow{list.line(i, ScheduleRecord::Id), done == "1" ? QStringLiteral("O") : QString(),
+                                    list.line(i, ScheduleRecord::Group), list.line(i, ScheduleRecord::DetailGroup),
+                                    list.line(i, ScheduleRecord::Date), timeText(list, i), std::move(name)});
     }
     return true;
 }

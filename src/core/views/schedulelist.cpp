@@ -5,6 +5,8 @@
 #include "text/numbers.h"
 #include "views/dayview.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <map>
 
@@ -197,60 +199,113 @@ RelativeDayLabel relativeDayLabel(const QDate &date, const QDate &today)
 
 ExportResult exportSchedules(const ViewSource &source, const QList<ScheduleListRow> &rows)
 {
+    // The records are copied as the table holds them (file bytes), found by id in the month of the
+    // row's date, the first of an id as the lookups find it. While the encryption run is busy
+    // nothing is read.
     ExportResult result;
-    QStringList records;
-    for (const ScheduleListRow &row : rows) {
-        const QStringList record = rowRecord(source, row);
-        if (record.size() < ScheduleRecord::kLines || record.value(0) == u"err")
-            continue; // gone since the list was filled: not written, not counted
-        records += record.mid(0, ScheduleRecord::kLines);
-        ++result.written;
+    QByteArray body;
+    if (source.table && !source.busy) {
+        std::map<std::pair<int, int>, QHash<int, int>> byId;
+        for (const ScheduleListRow &row : rows) {
+            const auto month = rowMonth(row);
+            const std::optional<int> id = parseStrictInt(row.id);
+            if (!month || !id)
+                continue;
+            const MonthList &list = source.table->month(month->first, month->second);
+            auto [it, added] = byId.try_emplace(*month);
+            if (added) {
+                // Walked backwards, so that the first record of an id is the one kept.
+                for (int i = list.count() - 1; i >= 0; --i)
+                    it->second[digitsValue(list.lineBytes(i, ScheduleRecord::Id))] = i;
+            }
+            const auto found = it->second.constFind(*id);
+            if (found == it->second.constEnd())
+                continue; // gone since the list was filled: not written, not counted
+            for (int f = 0; f < ScheduleRecord::kLines; ++f) {
+                body.append(list.lineBytes(*found, f));
+                body.append("\r\n");
+            }
+            ++result.written;
+        }
     }
-    const QStringList header{QStringLiteral("#schedule data#"), QStringLiteral("10300"),
-                             QString::number(result.written)};
-    result.bytes = linesToBytes(header + records);
+    result.bytes = "#schedule data#\r\n10300\r\n" + QByteArray::number(result.written) + "\r\n" + body;
     return result;
 }
 
-ImportCheck checkImportFile(QByteArrayView bytes)
+namespace {
+
+// "yyyy-mm-dd" of the table's years naming a real day.
+bool isTableDateText(QByteArrayView text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    const int year = digitsValue(text.first(4));
+    const int month = digitsValue(text.sliced(5, 2));
+    const int day = digitsValue(text.sliced(8, 2));
+    return year >= kFirstYear && year <= kLastYear && IsValidDate(year, month, day);
+}
+
+} // namespace
+
+ImportCheck checkImportFile(const QByteArray &bytes)
 {
     ImportCheck check;
-    const QStringList lines = linesFromBytes(bytes);
-    if (lines.value(0) != u"#schedule data#") {
-        check.error = QStringLiteral("일정 데이터 파일이 아닙니다.");
+    check.bytes = bytes; // shared, not copied
+    const auto fail = [&check](const QString &text) {
+        check.error = text;
+        check.records.clear();
+        check.copies.clear();
         return check;
-    }
-    const std::optional<int> count = parseStrictInt(lines.value(2));
-    if (!count || *count < 0) {
-        check.error = QStringLiteral("일정 개수를 읽을 수 없습니다.");
-        return check;
-    }
-    if (lines.size() < 3 + qsizetype(*count) * ScheduleRecord::kLines) {
-        check.error = QStringLiteral("파일에 일정 %1개가 모두 들어 있지 않습니다.").arg(*count);
-        return check;
-    }
-    check.records.reserve(*count);
+    };
+    LineCursor cursor(check.bytes);
+    QByteArrayView marker, version, countLine;
+    bool crlf = false;
+    if (!cursor.next(marker, crlf) || marker != "#schedule data#")
+        return fail(QStringLiteral("일정 데이터 파일이 아닙니다."));
+    const std::optional<int> count =
+        cursor.next(version, crlf) && cursor.next(countLine, crlf) ? parseStrictInt(QString::fromLatin1(countLine))
+                                                                   : std::nullopt;
+    if (!count || *count < 0)
+        return fail(QStringLiteral("일정 개수를 읽을 수 없습니다."));
+    check.records.reserve(std::min(*count, int(bytes.size() / 40) + 1));
+    const char *const base = check.bytes.constData();
     for (int i = 0; i < *count; ++i) {
-        const std::optional<ScheduleRecord> record = ScheduleRecord::fromLines(lines, 3 + qsizetype(i) * ScheduleRecord::kLines);
-        const QString &kind = (*record)[ScheduleRecord::Kind];
-        if (kind != u"0" && kind != u"1") {
-            check.error = QStringLiteral("%1번째 일정의 종류를 알 수 없습니다.").arg(i + 1);
-            check.records.clear();
-            return check;
+        ImportRecord record;
+        QByteArrayView lines[ScheduleRecord::kLines];
+        bool allCrLf = true;
+        qsizetype restBegin = 0;
+        for (int f = 0; f < ScheduleRecord::kLines; ++f) {
+            if (f == 1)
+                restBegin = cursor.offset();
+            if (!cursor.next(lines[f], crlf))
+                return fail(QStringLiteral("파일에 일정 %1개가 모두 들어 있지 않습니다.").arg(*count));
+            allCrLf = allCrLf && crlf;
         }
-        const auto date = record->dateParts();
-        if (!date || !IsValidDate((*date)[0], (*date)[1], (*date)[2]) || (*date)[0] < kFirstYear
-            || (*date)[0] > kLastYear) {
-            check.error = QStringLiteral("%1번째 일정의 날짜가 1980년부터 2029년 사이가 아닙니다.").arg(i + 1);
-            check.records.clear();
-            return check;
+        const QByteArrayView kind = lines[ScheduleRecord::Kind];
+        if (kind != "0" && kind != "1")
+            return fail(QStringLiteral("%1번째 일정의 종류를 알 수 없습니다.").arg(i + 1));
+        const QByteArrayView date = lines[ScheduleRecord::Date];
+        if (!isTableDateText(date))
+            return fail(QStringLiteral("%1번째 일정의 날짜가 1980년부터 2029년 사이가 아닙니다.").arg(i + 1));
+        record.year = digitsValue(date.first(4));
+        record.month = digitsValue(date.sliced(5, 2));
+        if (allCrLf) {
+            record.rest = QByteArrayView(base + restBegin, cursor.offset() - restBegin);
+        } else {
+            QByteArray copy;
+            for (int f = 1; f < ScheduleRecord::kLines; ++f) {
+                copy.append(lines[f]);
+                copy.append("\r\n");
+            }
+            check.copies.append(copy);
+            record.rest = check.copies.constLast();
         }
-        check.records.append(*record);
+        check.records.append(record);
     }
     return check;
 }
 
-bool importSchedules(const ViewSource &source, const QList<ScheduleRecord> &records, int firstId, QString *error)
+bool importSchedules(const ViewSource &source, const QList<ImportRecord> &records, int firstId, QString *error)
 {
     if (!source.table || source.busy) {
         if (error)
@@ -258,24 +313,30 @@ bool importSchedules(const ViewSource &source, const QList<ScheduleRecord> &reco
         return false;
     }
     ScheduleTable &table = *source.table;
-    // The months as they were, to put back when the one save fails.
-    std::map<std::pair<int, int>, MonthList> before;
+    // How many records each month had: a failed save takes the added ones off the end again. (A copy
+    // of each month would cost a copy of the whole table.)
+    std::map<std::pair<int, int>, int> before;
     int id = firstId;
-    for (ScheduleRecord record : records) {
-        const auto date = record.dateParts();
-        if (!date || !ScheduleTable::inRange((*date)[0], (*date)[1]))
+    QByteArray encoded; // one buffer for every record
+    for (const ImportRecord &record : records) {
+        if (!ScheduleTable::inRange(record.year, record.month))
             continue; // checked by checkImportFile
-        const std::pair key{(*date)[0], (*date)[1]};
-        if (!before.count(key))
-            before.emplace(key, table.month(key.first, key.second));
-        record[ScheduleRecord::Id] = QString::number(id++);
-        table.month(key.first, key.second).append(record);
+        const std::pair key{record.year, record.month};
+        before.try_emplace(key, table.month(key.first, key.second).count());
+        encoded.clear();
+        encoded.append(QByteArray::number(id++));
+        encoded.append("\r\n");
+        encoded.append(record.rest);
+        table.month(key.first, key.second).appendEncoded(encoded);
     }
     SchClass saver(-1, -1, source.user, source.encrypted, source.key, false, table, source.dataVersion);
     if (saver.SaveSchedules())
         return true;
-    for (auto &[key, month] : before)
-        table.month(key.first, key.second) = month;
+    for (const auto &[key, count] : before) {
+        MonthList &month = table.month(key.first, key.second);
+        while (month.count() > count)
+            month.remove(month.count() - 1);
+    }
     if (error)
         *error = saver.errorText();
     return false;

@@ -101,16 +101,26 @@ ExportResult exportSchedules(const ViewSource &source, const QList<ScheduleListR
 
 // An exchange file read and checked whole before anything is added: the marker, a decimal count, as
 // many complete records as it promises, kinds "0" or "1", dates of the table's years.
+struct ImportRecord
+{
+    int year = 0;
+    int month = 0;
+    // Lines 1 to 19, each ending in CR LF: a slice of the file's bytes when the file ends its lines
+    // so (it always does when this program wrote it), else a copy.
+    QByteArrayView rest;
+};
 struct ImportCheck
 {
-    QList<ScheduleRecord> records;
+    QList<ImportRecord> records;
     QString error; // empty when the file passed
+    QByteArray bytes; // what the records' slices point into
+    QList<QByteArray> copies;
     bool ok() const { return error.isEmpty(); }
 };
-ImportCheck checkImportFile(QByteArrayView bytes);
+ImportCheck checkImportFile(const QByteArray &bytes);
 // Gives the records the ids firstId, firstId + 1, ... and adds them all to the table with one save
 // of the schedules file. On a refused or failed save the table is left as it was and false returned.
-bool importSchedules(const ViewSource &source, const QList<ScheduleRecord> &records, int firstId,
+bool importSchedules(const ViewSource &source, const QList<ImportRecord> &records, int firstId,
                      QString *error = nullptr);
 
 } // namespace dw::views
