@@ -1,6 +1,7 @@
 // The Home, calendar and day pages inside a real main window, offscreen: what a click on a control
 // does to the files and to the other controls.
 
+#include "mainwindowharness.h"
 #include "viewfixture.h"
 
 #include "mainwindow/Unit2.h"
@@ -45,9 +46,8 @@ class PagesTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<test::ViewsFixture> fx;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<QWidget> loginWindow;
-    std::unique_ptr<TForm2> form;
+    test::MainWindowHarness window;
+    TForm2 *form = nullptr;
     QStringList messages;
     QMessageBox::StandardButton answer = QMessageBox::Yes;
     QList<QUrl> opened;
@@ -56,34 +56,17 @@ class PagesTest : public QObject
     template<typename T>
     T *child(const QString &name)
     {
-        T *found = form->findChild<T *>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
+        return window.child<T>(name);
     }
 
     // The main window over the fixture's files, with completed schedules hidden in the views.
     void open(bool showDone = false)
     {
-        session = std::make_unique<Session>();
-        loginWindow = std::make_unique<QWidget>();
-        ui::installSession(session.get(), loginWindow.get());
-        LoginState &state = session->state();
-        state = fx->state;
-        SchClass(-1, -1, state.CurrentUser, false, state.ScheduleKey, false, state.ScheduleLists, state.DataVersion)
-            .LoadSchedules();
-        state.ScreenFont = u"돋움"_s;
-        state.ValueListEditor1 = ValueListEditor2();
-        state.ValueListEditor1.setValue(u"Schview_showendsch", showDone ? u"1"_s : u"0"_s);
-        state.ValueListEditor1.setValue(u"Update_confirm", u"0"_s);
-        form = std::make_unique<TForm2>();
-        Form2 = form.get();
-        form->resize(1000, 720);
+        form = &window.open(fx->state, showDone);
         form->setEditDialogOpener([this](const QStringList &record, int year, int month) {
             edits.append({record, year, month});
         });
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(window.show());
     }
 
     QStringList recordInFile(int id)
@@ -141,12 +124,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        form.reset();
-        Form2 = nullptr;
-        if (session)
-            ui::removeSession(session.get());
-        loginWindow.reset();
-        session.reset();
+        window.close();
+        form = nullptr;
         fx.reset();
         ui::setMessageHandler({});
         ui::setUrlOpener({});

@@ -1,6 +1,7 @@
 // The list, clean-up, routine and memo pages inside a real main window, offscreen: what a click does
 // to the files, to the other controls and to the dialogs the window would open.
 
+#include "mainwindowharness.h"
 #include "viewfixture.h"
 
 #include "mainwindow/Unit2.h"
@@ -70,9 +71,8 @@ class WorkPagesTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<test::ViewsFixture> fx;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<QWidget> loginWindow;
-    std::unique_ptr<TForm2> form;
+    test::MainWindowHarness window;
+    TForm2 *form = nullptr;
     QStringList messages;
     QList<QMessageBox::StandardButton> answers; // taken in order; Yes when none are left
     QList<QUrl> opened;
@@ -83,36 +83,20 @@ class WorkPagesTest : public QObject
     template<typename T>
     T *child(const QString &name)
     {
-        T *found = form->findChild<T *>(name);
-        if (!found)
-            qFatal("no control %s", qPrintable(name));
-        return found;
+        return window.child<T>(name);
     }
 
     void open()
     {
-        session = std::make_unique<Session>();
-        loginWindow = std::make_unique<QWidget>();
-        ui::installSession(session.get(), loginWindow.get());
-        LoginState &state = session->state();
-        state = fx->state;
-        SchClass(-1, -1, state.CurrentUser, false, state.ScheduleKey, false, state.ScheduleLists, state.DataVersion)
-            .LoadSchedules();
-        state.ScreenFont = u"돋움"_s;
-        state.ValueListEditor1 = ValueListEditor2();
-        state.ValueListEditor1.setValue(u"Update_confirm", u"0"_s);
-        form = std::make_unique<TForm2>();
-        Form2 = form.get();
+        form = &window.open(fx->state, false);
         form->NextScheduleId = 500;
-        form->resize(1000, 720);
         form->setEditDialogOpener([this](const QStringList &record, int year, int month) {
             edits.append({record.value(ScheduleRecord::Id), year, month});
         });
         form->setAddDialogOpener([this](int id, const QDate &date) { adds.append({id, date, {}}); });
         form->setAddPresetsOpener(
             [this](int id, const QDate &date, const TForm2::AddPresets &presets) { adds.append({id, date, presets}); });
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(window.show());
     }
 
     QString profileNextId() { return fx->folder.readLines(u"users/kim/profile.dwd"_s).value(ProfileNextScheduleId); }
@@ -149,12 +133,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        form.reset();
-        Form2 = nullptr;
-        if (session)
-            ui::removeSession(session.get());
-        loginWindow.reset();
-        session.reset();
+        window.close();
+        form = nullptr;
         fx.reset();
         ui::setMessageHandler({});
         ui::setUrlOpener({});
@@ -468,7 +448,7 @@ private Q_SLOTS:
         QCOMPARE(fx->folder.readBytes(memo), afterTick);
 
         page->editor()->insertPlainText(u" 마지막"_s);
-        form.reset(); // the program ends right after typing
+        window.form.reset(); // the program ends right after typing
         Form2 = nullptr;
         QVERIFY(fx->folder.readBytes(memo).size() > afterTick.size());
         open();
@@ -487,7 +467,7 @@ private Q_SLOTS:
         QVERIFY(messages.last().startsWith(u"메모를 저장하지 못했습니다."_s));
         QCOMPARE(child<QLabel>(u"Label9"_s)->text(), u"마지막 저장 시간 : (기록 없음)"_s);
         messages.clear();
-        form.reset();
+        window.form.reset();
         Form2 = nullptr;
         QCOMPARE(messages.size(), 1); // the save at the end tried again and said so
     }
