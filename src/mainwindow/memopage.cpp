@@ -1,6 +1,6 @@
 #include "memopage.h"
 
-#include "RichEditClass.h"
+#include "ui/RichEditClass.h"
 #include "Unit2.h"
 #include "richtext/rtfreader.h"
 #include "richtext/rtfwriter.h"

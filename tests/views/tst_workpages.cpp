@@ -22,7 +22,9 @@
 #include "ui/tabstrip.h"
 #include "ui/urlopener.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -97,6 +100,24 @@ class WorkPagesTest : public QObject
         form->setAddPresetsOpener(
             [this](int id, const QDate &date, const TForm2::AddPresets &presets) { adds.append({id, date, presets}); });
         QVERIFY(window.show());
+    }
+
+    // Groups 일반, 회사 and 학교; only 학교 has a timetable: Tuesday period 3 is 수학, Wednesday
+    // period 3 names a subject the group does not have.
+    void schoolTimetable()
+    {
+        LoginState &state = fx->state;
+        state.GroupNames = {u"일반"_s, u"회사"_s, u"학교"_s};
+        state.GroupTimetableFlags = {u"0"_s, u"0"_s, u"1"_s};
+        state.DetailGroupLists[0] = {u"일반"_s};
+        state.DetailGroupLists[1] = {u"회의"_s, u"출장"_s};
+        state.DetailGroupLists[2] = {u"국어"_s, u"수학"_s};
+        QStringList timetable = TimetableDefault(); // start period 1
+        while (timetable.size() < 136)
+            timetable.append(QString());
+        timetable[timetableCellLine(2, 3)] = u"1"_s;
+        timetable[timetableCellLine(3, 3)] = u"9"_s;
+        state.TimetableLists[2] = timetable;
     }
 
     QString profileNextId() { return fx->folder.readLines(u"users/kim/profile.dwd"_s).value(ProfileNextScheduleId); }
@@ -363,18 +384,7 @@ private Q_SLOTS:
     {
         fx->setSchedules({test::normalRecord(1, kToday, u"오늘"_s, u"09:00"_s, true),
                           test::normalRecord(2, kToday.addDays(1), u"내일"_s)});
-        LoginState &state = fx->state;
-        state.GroupNames = {u"일반"_s, u"회사"_s, u"학교"_s};
-        state.GroupTimetableFlags = {u"0"_s, u"0"_s, u"1"_s};
-        state.DetailGroupLists[0] = {u"일반"_s};
-        state.DetailGroupLists[1] = {u"회의"_s, u"출장"_s};
-        state.DetailGroupLists[2] = {u"국어"_s, u"수학"_s};
-        QStringList timetable = TimetableDefault(); // start period 1
-        while (timetable.size() < 136)
-            timetable.append(QString());
-        timetable[timetableCellLine(2, 3)] = u"1"_s; // Tuesday, period 3: 수학
-        timetable[timetableCellLine(3, 3)] = u"9"_s; // no such subject
-        state.TimetableLists[2] = timetable;
+        schoolTimetable();
         open();
         form->LastSavedDate = QDate(2025, 3, 20);
         form->FlatButton37Click();
@@ -415,6 +425,27 @@ private Q_SLOTS:
         child<QPushButton>(u"TaskAdmin_Edit"_s)->click();
         QCOMPARE(edits.size(), 1);
         QCOMPARE(edits[0].id, u"2"_s);
+    }
+
+    // Without openers of its own the window opens the real dialog: group, subject and the tab of
+    // timetable-bound schedules chosen.
+    void routineCellOpensTheRealDialog()
+    {
+        schoolTimetable();
+        form = &window.open(fx->state, false);
+        QVERIFY(window.show());
+        form->FlatButton37Click();
+        Q_EMIT child<QTableWidget>(u"StringGrid1"_s)->cellDoubleClicked(2, 4);
+        QWidget *dialog = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == u"Form4" && w->isVisible())
+                dialog = w;
+        }
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QComboBox *>(u"ComboBox1"_s)->currentText(), u"학교"_s);
+        QCOMPARE(dialog->findChild<QComboBox *>(u"ComboBox2"_s)->currentText(), u"수학"_s);
+        QCOMPARE(dialog->findChild<QTabWidget *>(u"PageControl1"_s)->currentIndex(), 1);
+        delete dialog;
     }
 
     // The memo: loading is no change, a tick without changes writes nothing, a change is written by the
