@@ -63,7 +63,8 @@ class ScheduleListTest : public QObject
     std::unique_ptr<test::ViewsFixture> fx;
 
     // Around a year end: 2024-12-30 (done), 2024-12-31 (group 학교, name 수학 숙제), 2025-01-01,
-    // 2025-01-02 (done, name 수학 시험), and 1980-01-01 / 2029-12-31 at the table's edges.
+    // 2025-01-02 (done, name 수학 시험), 2025-02-03 (갂자), and 1980-01-01 / 2029-12-31 at the table's
+    // edges.
     void yearEnd()
     {
         fx->setSchedules({test::normalRecord(1, QDate(2024, 12, 30), u"정리"_s, u"09:00"_s, true),
@@ -71,7 +72,9 @@ class ScheduleListTest : public QObject
                           test::normalRecord(3, QDate(2025, 1, 1), u"새해 인사"_s, u"10:00"_s),
                           test::normalRecord(4, QDate(2025, 1, 2), u"수학 시험"_s, u"13:00"_s, true),
                           test::normalRecord(5, QDate(1980, 1, 1), u"처음"_s),
-                          test::normalRecord(6, QDate(2029, 12, 31), u"마지막"_s)});
+                          test::normalRecord(6, QDate(2029, 12, 31), u"마지막"_s),
+                          // 갂 is 81 41 in CP949: its second byte is the letter A.
+                          test::normalRecord(7, QDate(2025, 2, 3), u"갂자"_s)});
     }
 
 private Q_SLOTS:
@@ -104,7 +107,7 @@ private Q_SLOTS:
         QTest::newRow("across the year end") << QDate(2024, 12, 31) << QDate(2025, 1, 1) << all << true << true
                                              << QString() << QStringList{u"2"_s, u"3"_s};
         QTest::newRow("whole table") << QDate(1980, 1, 1) << QDate(2029, 12, 31) << all << true << true << QString()
-                                     << QStringList{u"5"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"6"_s};
+                                     << QStringList{u"5"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"7"_s, u"6"_s};
         QTest::newRow("not done only") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << false << true
                                        << QString() << QStringList{u"2"_s, u"3"_s};
         QTest::newRow("done only") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << true << false << QString()
@@ -115,6 +118,10 @@ private Q_SLOTS:
                                  << QString() << QStringList{u"2"_s};
         QTest::newRow("a search, done ones too") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << true << true
                                                  << u"수학"_s << QStringList{u"2"_s, u"4"_s};
+        QTest::newRow("a search inside a character's bytes") << QDate(2025, 2, 1) << QDate(2025, 2, 28) << all << true
+                                                             << true << u"A"_s << QStringList{};
+        QTest::newRow("a search for an extended syllable") << QDate(2025, 2, 1) << QDate(2025, 2, 28) << all << true
+                                                           << true << u"갂"_s << QStringList{u"7"_s};
         QTest::newRow("a search, group and switch") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << u"일반"_s << false
                                                     << true << u"수학"_s << QStringList{};
     }
@@ -237,8 +244,8 @@ private Q_SLOTS:
         for (const char *expected : {"2|수학 숙제|2024-12-31", "100|수학 숙제|2024-12-31", "3|새해 인사|2025-01-01",
                                      "101|새해 인사|2025-01-01", "4|수학 시험|2025-01-02", "102|수학 시험|2025-01-02"})
             QVERIFY2(records.contains(QString::fromUtf8(expected)), expected);
-        QCOMPARE(records.size(), 9);
-        QCOMPARE(fx->folder.readLines(file).value(2), u"9"_s);
+        QCOMPARE(records.size(), 10);
+        QCOMPARE(fx->folder.readLines(file).value(2), u"10"_s);
     }
 
     void emptyExport()

@@ -7,6 +7,8 @@
 #include "text/numbers.h"
 #include "text/programfolder.h"
 
+#include <array>
+#include <cstring>
 #include <QDebug>
 
 #include <memory>
@@ -72,17 +74,67 @@ int minutesOf(const MonthList &list, int index)
     return total;
 }
 
-QString timeText(const MonthList &list, int index)
+// A list fill asks once per month with the same group and search texts: opening a converter for each
+// would cost more than the months' records, so the last two texts keep their bytes.
+QByteArray encodedFilterText(const QString &text, bool *ok)
 {
-    if (list.lineBytes(index, ScheduleRecord::Kind) == "0" && list.lineBytes(index, ScheduleRecord::TimeSet) == "0")
+    struct Entry
+    {
+        QString text;
+        QByteArray bytes;
+        bool ok = false;
+        bool used = false;
+    };
+    thread_local Entry cache[2];
+    thread_local int next = 0;
+    for (const Entry &e : cache) {
+        if (e.used && e.text == text) {
+            *ok = e.ok;
+            return e.bytes;
+        }
+    }
+    Entry &e = cache[next];
+    next = 1 - next;
+    e.text = text;
+    e.bytes = toCp949(text, &e.ok);
+    e.used = true;
+    *ok = e.ok;
+    return e.bytes;
+}
+
+// The 20 lines of a record, found in one pass (lineBytes looks each one up from the record's start).
+std::array<QByteArrayView, ScheduleRecord::kLines> recordLines(const MonthList &list, int index)
+{
+    std::array<QByteArrayView, ScheduleRecord::kLines> lines;
+    const QByteArrayView first = list.lineBytes(index, 0);
+    const QByteArrayView last = list.lineBytes(index, ScheduleRecord::kLines - 1);
+    const char *p = first.data();
+    const char *const end = last.data() + last.size();
+    for (int f = 0; f < ScheduleRecord::kLines; ++f) {
+        const void *cr = std::memchr(p, '\r', size_t(end - p));
+        const char *lineEnd = cr ? static_cast<const char *>(cr) : end;
+        lines[size_t(f)] = QByteArrayView(p, lineEnd - p);
+        p = lineEnd + (lineEnd < end ? 2 : 0);
+    }
+    return lines;
+}
+
+// The list's time text from a record's lines: "(지정안함)", or "오전 " / "오후 " and "h:mm".
+QString timeText(const std::array<QByteArrayView, ScheduleRecord::kLines> &r)
+{
+    using R = ScheduleRecord;
+    if (r[R::Kind] == "0" && r[R::TimeSet] == "0")
         return QStringLiteral("(지정안함)");
-    const QByteArrayView half = list.lineBytes(index, ScheduleRecord::HalfOfDay);
+    const QByteArrayView half = r[R::HalfOfDay];
     QString text = half == "am" ? QStringLiteral("오전 ") : half == "pm" ? QStringLiteral("오후 ") : QString();
-    const int hour = digitsValue(list.lineBytes(index, ScheduleRecord::Hour));
-    const int minute = digitsValue(list.lineBytes(index, ScheduleRecord::Minute));
+    const int hour = digitsValue(r[R::Hour]);
+    const int minute = digitsValue(r[R::Minute]);
     if (hour < 0 || minute < 0)
-        return text + list.line(index, ScheduleRecord::Hour) + u':' + list.line(index, ScheduleRecord::Minute);
-    return text + QString::asprintf("%d:%.2d", hour, minute);
+        return text + fromCp949(r[R::Hour]) + u':' + fromCp949(r[R::Minute]);
+    text += QString::number(hour);
+    text += minute < 10 ? QStringLiteral(":0") : QStringLiteral(":");
+    text += QString::number(minute);
+    return text;
 }
 
 } // namespace
@@ -529,7 +581,12 @@ bool SchClass::AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay
     // Only what a row shows is decoded, and only for the rows that pass: the filters read the
     // stored bytes, the search the decoded name alone.
     bool groupEncoded = false;
-    const QByteArray groupBytes = allGroups ? QByteArray() : toCp949(group, &groupEncoded);
+    const QByteArray groupBytes = allGroups ? QByteArray() : encodedFilterText(group, &groupEncoded);
+    // A name holds the search text only when its bytes hold the text's bytes (each character has one
+    // fixed encoding), so the bytes sort out most names before any is decoded; the decoded name
+    // decides, since a byte match may straddle two characters.
+    bool searchEncoded = false;
+    const QByteArray searchBytes = encodedFilterText(searchText, &searchEncoded);
     for (int i = 0; i < list.count(); ++i) {
         const int day = list.day(i);
         if (day < firstDay || day > lastDay)
@@ -540,12 +597,16 @@ bool SchClass::AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay
         if (!allGroups && (groupEncoded ? list.lineBytes(i, ScheduleRecord::Group) != groupBytes
                                         : list.line(i, ScheduleRecord::Group) != group))
             continue;
+        if (searchEncoded && !list.lineBytes(i, ScheduleRecord::Name).contains(searchBytes))
+            continue;
         QString name = list.line(i, ScheduleRecord::Name);
         if (!name.contains(searchText))
             continue;
-        rows.append(ScheduleListRow{list.line(i, ScheduleRecord::Id), done == "1" ? QStringLiteral("O") : QString(),
-                                    list.line(i, ScheduleRecord::Group), list.line(i, ScheduleRecord::DetailGroup),
-                                    list.line(i, ScheduleRecord::Date), timeText(list, i), std::move(name)});
+        const auto r = recordLines(list, i);
+        using R = ScheduleRecord;
+        rows.append(ScheduleListRow{fromCp949(r[R::Id]), done == "1" ? QStringLiteral("O") : QString(),
+                                    fromCp949(r[R::Group]), fromCp949(r[R::DetailGroup]), fromCp949(r[R::Date]),
+                                    timeText(r), std::move(name)});
     }
     return true;
 }

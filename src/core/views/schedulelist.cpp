@@ -23,8 +23,9 @@ void listColumnClick(int column)
     ListSortDirection = -ListSortDirection;
 }
 
-QString listCell(const ScheduleListRow &row, int column)
+const QString &listCell(const ScheduleListRow &row, int column)
 {
+    static const QString none;
     switch (column) {
     case 0: return row.id;
     case 1: return row.done;
@@ -33,7 +34,7 @@ QString listCell(const ScheduleListRow &row, int column)
     case 4: return row.date;
     case 5: return row.time;
     case 6: return row.name;
-    default: return {};
+    default: return none;
     }
 }
 
@@ -221,10 +222,11 @@ ExportResult exportSchedules(const ViewSource &source, const QList<ScheduleListR
             const auto found = it->second.constFind(*id);
             if (found == it->second.constEnd())
                 continue; // gone since the list was filled: not written, not counted
-            for (int f = 0; f < ScheduleRecord::kLines; ++f) {
-                body.append(list.lineBytes(*found, f));
-                body.append("\r\n");
-            }
+            // The month list keeps a record as its 20 lines with CR LF between them: one copy.
+            const QByteArrayView first = list.lineBytes(*found, 0);
+            const QByteArrayView last = list.lineBytes(*found, ScheduleRecord::kLines - 1);
+            body.append(QByteArrayView(first.data(), last.data() + last.size() - first.data()));
+            body.append("\r\n");
             ++result.written;
         }
     }

@@ -25,7 +25,7 @@ void listColumnClick(int column);
 int compareListRows(const ScheduleListRow &a, const ScheduleListRow &b);
 void sortListRows(QList<ScheduleListRow> &rows);
 // The text of a row in one of the list's columns (0 the id, 1 "O" ... 6 the name).
-QString listCell(const ScheduleListRow &row, int column);
+const QString &listCell(const ScheduleListRow &row, int column);
 
 inline const QString kAllGroups = QStringLiteral("<전체 그룹>");
 
