@@ -176,11 +176,8 @@ void CleanupPage::SpeedButton37Click()
     const std::optional<dw::ScheduleListRow> row = ListView4->selectedRow();
     if (!row)
         return;
-    if (!dw::ui::askYesNo(&m_form, QStringLiteral("정말로 삭제하시겠습니까?")))
-        return;
-    if (!dw::views::deleteRowSchedule(pageSource(), *row))
-        dw::ui::showError(&m_form, QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
-    continueAfterAction();
+    if (askAndDeleteRow(&m_form, *row))
+        continueAfterAction();
 }
 
 void CleanupPage::SpeedButton36Click()

@@ -5,6 +5,8 @@
 #include "mainwindowart.h"
 #include "richtext/detailsdocument.h"
 #include "text/clock.h"
+#include "views/schedulelist.h"
+#include "ui/messages.h"
 #include "ui/session.h"
 #include "ui/urlopener.h"
 
@@ -20,6 +22,15 @@
 dw::views::ViewSource pageSource()
 {
     return dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews);
+}
+
+bool askAndDeleteRow(QWidget *parent, const dw::ScheduleListRow &row)
+{
+    if (!dw::ui::askYesNo(parent, QStringLiteral("정말로 삭제하시겠습니까?")))
+        return false;
+    if (!dw::views::deleteRowSchedule(pageSource(), row))
+        dw::ui::showError(parent, QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
+    return true;
 }
 
 QDateEdit *makeTableDatePicker(QWidget *parent, const char *name, const QString &format)

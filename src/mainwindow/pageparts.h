@@ -15,6 +15,10 @@ class QToolButton;
 // The logged-in user's stores as the pages read them.
 dw::views::ViewSource pageSource();
 
+// The delete of a listed schedule: asks "정말로 삭제하시겠습니까?"; on Yes deletes it and reports a
+// refusal. False when the answer was No (nothing else happens then).
+bool askAndDeleteRow(QWidget *parent, const dw::ScheduleListRow &row);
+
 // A date-only picker of the table's days, in Korean, showing the given format.
 QDateEdit *makeTableDatePicker(QWidget *parent, const char *name, const QString &format);
 QToolButton *makePageButton(QWidget *parent, const char *name, const QString &caption);
