@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "exchange/Unit_dataimport.h"
 #include "fixture.h"
 #include "login/Unit1.h"
@@ -25,19 +26,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString text;
-};
+using Message = dw::test::ShownMessage;
 
-template <typename T> T *child(QWidget *window, const QString &name)
-{
-    T *found = window ? window->findChild<T *>(name) : nullptr;
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
+using dw::test::child;
 
 } // namespace
 

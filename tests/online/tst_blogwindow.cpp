@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "fixture.h"
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
@@ -64,19 +65,9 @@ const QList<Schedule> kMarch = {
 
 const QString kFailure = u"일정을 등록하는데 실패하였습니다.\n주소와 아이디, 비밀번호, BlogAPI ID 등을 다시 확인해 주세요."_s;
 
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString text;
-};
+using Message = dw::test::ShownMessage;
 
-template <typename T> T *child(QWidget *window, const QString &name)
-{
-    T *found = window ? window->findChild<T *>(name) : nullptr;
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
+using dw::test::child;
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "faultydevice.h"
 #include "fixture.h"
 #include "login/Unit1.h"
@@ -30,19 +31,9 @@ const QString kNotReady = u"장치와 연결되어 있고, 장치에 Dayweave Mo
 const QString kNoDevice =
     u"ActiveSync에 필요한 DLL 파일을 찾을 수 없습니다.\nActiveSync나 WMDC가 컴퓨터에 설치되어 있지 않을 수 있습니다."_s;
 
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString text;
-};
+using Message = dw::test::ShownMessage;
 
-template <typename T> T *child(QWidget *window, const QString &name)
-{
-    T *found = window ? window->findChild<T *>(name) : nullptr;
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
+using dw::test::child;
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "fixture.h"
 #include "olduser.h"
 
@@ -29,11 +30,7 @@ using dw::test::ProgramFolderFixture;
 
 namespace {
 
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString text;
-};
+using Message = dw::test::ShownMessage;
 
 const QString kPassword = u"하늘123"_s;
 

@@ -1,3 +1,4 @@
+#include "controls.h"
 #include "fixture.h"
 
 #include "login/Unit1.h"
@@ -36,11 +37,7 @@ using dw::test::ProgramFolderFixture;
 
 namespace {
 
-struct Message
-{
-    QMessageBox::Icon icon;
-    QString text;
-};
+using Message = dw::test::ShownMessage;
 
 const QStringList kAnniversaryFiles{u"anniversary_holiday.dwd"_qs, u"anniversary_24term.dwd"_qs,
                                     u"anniversary_celebrate.dwd"_qs, u"anniversary_user.dwd"_qs};
