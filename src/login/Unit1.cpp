@@ -751,7 +751,7 @@ void TForm1::Timer2Timer()
 bool TForm1::FormCloseQuery()
 {
     // Every way out of the program comes here: the tray, the strip and this window's own button.
-    if (state().EncryptionRunning) {
+    if (state().EncryptionRunning && !state().EncryptionFinishesAtNextLogin) {
         dw::ui::showInformation(this, QStringLiteral("일정 암호화 설정을 바꾸는 중입니다.\n작업이 끝난 후에 종료해 주세요."));
         return false;
     }

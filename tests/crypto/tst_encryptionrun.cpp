@@ -163,6 +163,8 @@ private Q_SLOTS:
     void crashPoints_data();
     void crashPoints();
     void damagedJournalStopsTheLogin();
+    void foreignFilesInTheDetailsFolderStayOutOfTheRun();
+    void failedRenameAfterCommitKeepsTheStoresClosed();
 
 private:
     std::unique_ptr<test::ProgramFolderFixture> m_fx;
@@ -493,6 +495,76 @@ void EncryptionRunTest::damagedJournalStopsTheLogin()
     QCOMPARE(settled.outcome, InterruptedRunResult::Outcome::Failed);
     QVERIFY(!settled.error.isEmpty());
     QCOMPARE(snapshot(), files);
+}
+
+// A file in the details folder that is not named by a schedule id is not the program's: the run
+// leaves it alone, and a journal cut short never names it (the next login could not read it back and
+// would refuse the user at every login).
+void EncryptionRunTest::foreignFilesInTheDetailsFolderStayOutOfTheRun()
+{
+    writeUser(*m_fx, false);
+    const QString details = u"users/"_qs + kUser + u"/schedules/details/"_qs;
+    const QByteArray foreign("not a schedule's details");
+    m_fx->writeBytes(details + u"a\tb.dwsd"_qs, foreign);
+    m_fx->writeBytes(details + u"notes.dwsd"_qs, foreign);
+    // Journal, each file written beside, commit, each rename, finish.
+    const int stepCount = 3 + 2 * int(plainFiles().size());
+    auto state = logIn(kOldPassword);
+    QVERIFY(state);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        EncryptionRun run(*state);
+        if (run.start(Kind::SwitchOn, kOldPassword) != Refusal::None)
+            _exit(3);
+        // Stopped dead after the commit, between two renames.
+        run.run([&](const EncryptionRun &r) {
+            if (r.stepsDone() == stepCount - 2)
+                _exit(0);
+            return true;
+        });
+        _exit(4);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const InterruptedRunResult settled = finishInterruptedEncryptionRun(kUser);
+    QCOMPARE(settled.outcome, InterruptedRunResult::Outcome::Completed);
+    auto now = logIn(kOldPassword);
+    QVERIFY(now);
+    QVERIFY(now->SchedulesEncrypted);
+    QCOMPARE(filesLost(*now), 0);
+    QCOMPARE(m_fx->readBytes(details + u"a\tb.dwsd"_qs), foreign);
+    QCOMPARE(m_fx->readBytes(details + u"notes.dwsd"_qs), foreign);
+}
+
+// Once the run is committed, a file that cannot be renamed into place is put there at the next
+// login. Until then no store may save (that save would be overwritten), but the program can end.
+void EncryptionRunTest::failedRenameAfterCommitKeepsTheStoresClosed()
+{
+    writeUser(*m_fx, false);
+    auto state = logIn(kOldPassword);
+    QVERIFY(state);
+    EncryptionRun run(*state);
+    QCOMPARE(run.start(Kind::SwitchOn, kOldPassword), Refusal::None);
+    const int renamesStart = run.stepCount() - int(plainFiles().size()) - 1;
+    const QString last = userFile(u"schedules/details/5.dwsd"_qs);
+    run.run([&](const EncryptionRun &r) {
+        if (r.stepsDone() == renamesStart) {
+            // A folder where the last file should go: its rename fails.
+            QFile::remove(last);
+            QDir().mkpath(last + u"/inside"_qs);
+        }
+        return true;
+    });
+    QVERIFY(run.finished());
+    QVERIFY(run.completesAtNextLogin());
+    QVERIFY(state->EncryptionRunning);
+    QVERIFY(state->EncryptionFinishesAtNextLogin);
+    SchClass store(2010, 1, kUser, state->SchedulesEncrypted, state->ScheduleKey, state->EncryptionRunning,
+                   state->ScheduleLists, state->DataVersion);
+    QVERIFY(!store.SetScheduleDone(15, 0, 1));
 }
 
 QTEST_GUILESS_MAIN(EncryptionRunTest)

@@ -66,20 +66,25 @@ bool replaceFile(const QString &from, const QString &to, QString *why)
 
 // A name the journal may hold: the two schedule files, or a details file directly inside the details
 // folder. Anything else (a damaged or foreign journal) is never renamed or removed.
+// Details files are named by a schedule's decimal id; nothing else in that folder is the program's,
+// so the run neither converts nor journals it.
+bool isDetailsName(QStringView name)
+{
+    constexpr QStringView suffix = u".dwsd";
+    if (!name.endsWith(suffix) || name.size() == suffix.size())
+        return false;
+    for (const QChar c : name.first(name.size() - suffix.size())) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
 bool isRunFile(const QString &relative)
 {
     if (relative == kSchedulesFile || relative == kRepeatFile)
         return true;
-    if (!relative.startsWith(kDetailsFolder))
-        return false;
-    const QString name = relative.mid(kDetailsFolder.size());
-    if (!name.endsWith(QStringLiteral(".dwsd")) || name.startsWith(u'.'))
-        return false;
-    for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
+    return relative.startsWith(kDetailsFolder) && isDetailsName(QStringView(relative).mid(kDetailsFolder.size()));
 }
 
 struct Journal
@@ -149,7 +154,7 @@ bool writeProfileLines(const QString &home, const Journal &j, QString *why)
     }
     (*lines)[ProfileVerifier] = j.toVerifier;
     (*lines)[ProfileEncrypted] = j.toEncrypted ? QStringLiteral("1") : QStringLiteral("0");
-    return writeLineFile(path, *lines, why);
+    return rewriteLineFile(path, *lines, why);
 }
 
 void syncRunFolders(const QString &home)
@@ -224,8 +229,10 @@ EncryptionRun::Refusal EncryptionRun::start(Kind kind, const QString &password, 
     m_details.clear();
     if (kind != Kind::ChangePassword || encrypted) {
         const QDir folder(m_home + kDetailsFolder);
-        for (const QString &name : folder.entryList({QStringLiteral("*.dwsd")}, QDir::Files, QDir::Name))
-            m_details.append(kDetailsFolder + name);
+        for (const QString &name : folder.entryList({QStringLiteral("*.dwsd")}, QDir::Files, QDir::Name)) {
+            if (isDetailsName(name))
+                m_details.append(kDetailsFolder + name);
+        }
         m_files = QStringList{kSchedulesFile, kRepeatFile} + m_details;
     }
     // Journal, each file beside its original, commit, each rename, finish; or only the profile.
@@ -417,8 +424,10 @@ bool EncryptionRun::commit()
 {
     if (!syncFolder(m_home + QStringLiteral("schedules"), &::syncfs))
         return fail(QStringLiteral("변환한 파일을 디스크에 기록하지 못했습니다.\n") + systemReason());
-    // From here on the change is decided: a cut-short run is completed, not undone.
-    return writeJournal(true);
+    // From here on the change is decided: a cut-short run is completed, not undone. The journal's
+    // folder entry reaches the disk before any rename, or a power loss could pair renamed files with
+    // a journal that still says "prepared" and undo them wrongly.
+    return writeJournal(true) && syncFolder(m_home);
 }
 
 bool EncryptionRun::renameOne(int index)
@@ -472,7 +481,10 @@ bool EncryptionRun::finish()
             QFile::remove(m_home + kJournalFile);
     }
     m_written.clear();
-    m_state.EncryptionRunning = false;
+    // Files left beside their originals are put in place at the next login; a save in between
+    // would be overwritten then, so the stores stay closed for the rest of this run.
+    m_state.EncryptionRunning = m_completesLater;
+    m_state.EncryptionFinishesAtNextLogin = m_completesLater;
     ++m_stepsDone;
     m_stage = m_completesLater ? Stage::Failed : Stage::Done;
     return false;

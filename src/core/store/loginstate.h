@@ -34,6 +34,9 @@ struct LoginState
     QByteArray ScheduleKey = QByteArray(40, '0');
     bool SchedulesEncrypted = false;
     bool EncryptionRunning = false;
+    // A run whose last renames failed: the next login puts the files in place, and until then the
+    // stores stay closed (EncryptionRunning stays set) while quitting is still allowed.
+    bool EncryptionFinishesAtNextLogin = false;
 
     QString CurrentUser;
     QString VersionMajor = QStringLiteral("2");
