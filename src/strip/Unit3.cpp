@@ -8,6 +8,7 @@
 #include "text/numbers.h"
 #include "text/programfolder.h"
 #include "text/settingslist.h"
+#include "ui/schedulereportlist.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
 #include "views/stripgeometry.h"
@@ -27,7 +28,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 
 TForm3 *Form3 = nullptr;
 
@@ -37,8 +37,6 @@ QString text(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
-
-enum Column { IdColumn, DoneColumn, GroupColumn, DetailColumn, DateColumn, TimeColumn, NameColumn, ColumnCount };
 
 // The colour of the drop area around an open panel (see-through where the window's mask cuts it).
 const QColor kDropAreaColour(0x42, 0x64, 0x3c);
@@ -341,26 +339,13 @@ void TForm3::buildDropPanels()
     TaskBar_Edit->setObjectName(QStringLiteral("TaskBar_Edit"));
     connect(TaskBar_Edit, &QPushButton::clicked, this, &TForm3::TaskBar_EditClick);
 
-    ListView1 = new QTreeWidget(Panel10);
+    // The week's rows arrive sorted by their date text; the strip keeps that order whatever the
+    // main window's lists are sorted by.
+    ListView1 = new dw::ui::ScheduleReportList(Panel10);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setItemsExpandable(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListView1->setAllColumnsShowFocus(true);
-    ListView1->setHeaderLabels({QString(), text("O"), text("그룹"), text("세부"), text("날짜"), text("시간"),
-                                text("일정 이름")});
-    ListView1->header()->setSectionsMovable(false);
-    ListView1->header()->setStretchLastSection(true);
-    // The first column carries the schedule id for the edit entry; nobody reads it on screen.
-    ListView1->setColumnHidden(IdColumn, true);
-    const int widths[ColumnCount] = {1, 24, 50, 50, 90, 80, 190};
-    for (int c = 0; c < ColumnCount; ++c)
-        ListView1->setColumnWidth(c, widths[c]);
-    ListView1->setStyleSheet(QStringLiteral(
-        "QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
-        "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
+    // The strip's panel is narrower than the main window's pages: "그룹" and "세부" give way.
+    ListView1->setColumnWidth(2, 50);
+    ListView1->setColumnWidth(3, 50);
 
     Panel12 = makePanel(Panel2, "Panel12", panelColour);
     Panel12->setFrameShape(QFrame::Box);
@@ -739,19 +724,7 @@ void TForm3::fillWeekList()
     const dw::views::ViewSource source = dw::views::ViewSource::of(state, true);
     const QDate today = dw::Clock::today();
     const QList<dw::ScheduleListRow> rows = dw::views::weekListRows(source, today);
-    ListView1->setUpdatesEnabled(false);
-    ListView1->clear();
-    QList<QTreeWidgetItem *> items;
-    items.reserve(rows.size());
-    for (const dw::ScheduleListRow &row : rows) {
-        auto *item = new QTreeWidgetItem(
-            QStringList{row.id, row.done, row.group, row.detailGroup, row.date, row.time, row.name});
-        for (int c : {GroupColumn, DetailColumn, DateColumn, TimeColumn})
-            item->setTextAlignment(c, Qt::AlignCenter);
-        items.append(item);
-    }
-    ListView1->addTopLevelItems(items);
-    ListView1->setUpdatesEnabled(true);
+    ListView1->setRows(rows);
     Label4->setText(QString::number(dw::views::normalScheduleCount(source, today)) + text("개"));
     Label6->setText(QString::number(dw::views::normalScheduleCount(source, today.addDays(1))) + text("개"));
     Label8->setText(QString::number(rows.size()) + text("개"));
@@ -759,10 +732,10 @@ void TForm3::fillWeekList()
 
 std::optional<std::pair<QString, QString>> TForm3::selectedScheduleRow() const
 {
-    const QTreeWidgetItem *item = ListView1->currentItem();
-    if (!item || !item->isSelected())
+    const std::optional<dw::ScheduleListRow> row = ListView1->selectedRow();
+    if (!row)
         return std::nullopt;
-    return std::make_pair(item->text(IdColumn), item->text(DateColumn));
+    return std::make_pair(row->id, row->date);
 }
 
 void TForm3::TaskBar_EditClick()

@@ -17,10 +17,12 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class QToolButton;
-class QTreeWidget;
 
 namespace dw {
 class SettingsList;
+}
+namespace dw::ui {
+class ScheduleReportList;
 }
 
 // The desktop strip: a thin window docked at the top or bottom edge of the screen with the user
@@ -130,7 +132,7 @@ private:
     QLabel *Label4 = nullptr;
     QLabel *Label6 = nullptr;
     QLabel *Label8 = nullptr;
-    QTreeWidget *ListView1 = nullptr;
+    dw::ui::ScheduleReportList *ListView1 = nullptr;
     QPushButton *TaskBar_Edit = nullptr;
     QFrame *Panel12 = nullptr;
     QCalendarWidget *MonthCalendar1 = nullptr;

@@ -9,22 +9,25 @@
 #include "text/clock.h"
 #include "text/settingslist.h"
 #include "ui/messages.h"
+#include "ui/schedulereportlist.h"
 #include "ui/session.h"
+#include "views/schedulelist.h"
 #include "views/stripgeometry.h"
 
 #include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 
 using namespace dw;
 
@@ -354,6 +357,40 @@ private Q_SLOTS:
         QCOMPARE(Form3->TickerCount, 5);
     }
 
+    // The week list keeps date order whatever the main window's lists are sorted by, and a click on
+    // its header leaves their sort alone.
+    void weekListKeepsDateOrder()
+    {
+        logIn({u"Taskbar_use=1"_qs});
+        m_fixture->setSchedules({test::normalRecord(11, QDate(2027, 1, 4), u"가 다음 해"_qs),
+                                 test::normalRecord(12, QDate(2026, 12, 30), u"하 오늘"_qs)});
+        m_session->state().ScheduleLists = m_fixture->state.ScheduleLists;
+        TForm2 form;
+        QVERIFY(Form3);
+        const auto restore = qScopeGuard([column = views::ListSortColumn, direction = views::ListSortDirection] {
+            views::ListSortColumn = column;
+            views::ListSortDirection = direction;
+        });
+        views::ListSortColumn = 6; // by name, ascending: the later day would come first
+        views::ListSortDirection = 1;
+        Form3->Label1Click();
+        auto *list = child<dw::ui::ScheduleReportList>(Form3, "ListView1");
+        const auto names = [list] {
+            QStringList out;
+            for (const ScheduleListRow &row : list->rows())
+                out.append(row.name);
+            return out;
+        };
+        const QStringList byDate{u"하 오늘"_qs, u"가 다음 해"_qs};
+        QCOMPARE(names(), byDate);
+        Q_EMIT list->header()->sectionClicked(2);
+        QCOMPARE(views::ListSortColumn, 6);
+        QCOMPARE(views::ListSortDirection, 1);
+        Form3->Label1Click();
+        Form3->Label1Click();
+        QCOMPARE(names(), byDate);
+    }
+
     void addAndEditReachTheMainWindow()
     {
         logIn({u"Taskbar_use=1"_qs});
@@ -377,17 +414,17 @@ private Q_SLOTS:
         edit->click(); // no row: nothing
         QVERIFY(edited.isEmpty());
         Form3->Label1Click();
-        auto *list = child<QTreeWidget>(Form3, "ListView1");
-        QCOMPARE(list->topLevelItemCount(), 2);
+        auto *list = child<dw::ui::ScheduleReportList>(Form3, "ListView1");
+        QCOMPARE(list->count(), 2);
         QCOMPARE(child<QLabel>(Form3, "Label4")->text(), u"1개"_qs);
         QCOMPARE(child<QLabel>(Form3, "Label8")->text(), u"2개"_qs);
-        list->setCurrentItem(list->topLevelItem(1));
+        list->setCurrentRow(1);
         edit->click();
         QCOMPARE(edited.size(), 1);
         QCOMPARE(edited.first(), std::make_tuple(u"다음 해"_qs, 2027, 1));
         // The list panel was open; the edit closes it and refills the list.
         QVERIFY(!Form3->openDropPanel());
-        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->count(), 2);
     }
 };
 
