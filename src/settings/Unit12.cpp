@@ -12,7 +12,6 @@
 #include "ui/formparts.h"
 #include "ui/helppage.h"
 #include "ui/messages.h"
-#include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/urlopener.h"
 #include "ui/windowpattern.h"
@@ -100,14 +99,7 @@ TForm12::~TForm12()
 
 void TForm12::showDialog()
 {
-    static bool withoutMainWindow = false;
-    static QWidget *window = nullptr;
-    bool &created = Form2 ? Form2->DataSettingsFormCreated : withoutMainWindow;
-    dw::ui::showSingleInstance(created, window, [] {
-        Form12 = new TForm12;
-        dw::ui::ApplyFontToControls(dw::ui::session().state().ScreenFont, Form12);
-        return Form12;
-    });
+    dw::ui::showSettingsWindow(Form2 ? &Form2->DataSettingsFormCreated : nullptr, Form12);
 }
 
 void TForm12::buildControls()

@@ -15,7 +15,6 @@
 #include "ui/formparts.h"
 #include "ui/helppage.h"
 #include "ui/messages.h"
-#include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/windowpattern.h"
 
@@ -182,14 +181,7 @@ TForm5::~TForm5()
 
 void TForm5::showDialog()
 {
-    static bool withoutMainWindow = false;
-    static QWidget *window = nullptr;
-    bool &created = Form2 ? Form2->SettingsFormCreated : withoutMainWindow;
-    dw::ui::showSingleInstance(created, window, [] {
-        Form5 = new TForm5;
-        dw::ui::ApplyFontToControls(dw::ui::session().state().ScreenFont, Form5);
-        return Form5;
-    });
+    dw::ui::showSettingsWindow(Form2 ? &Form2->SettingsFormCreated : nullptr, Form5);
 }
 
 QString TForm5::userFile(const QString &name) const

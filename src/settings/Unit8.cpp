@@ -5,7 +5,6 @@
 #include "ui/formparts.h"
 #include "ui/helppage.h"
 #include "ui/messages.h"
-#include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/windowpattern.h"
 
@@ -94,14 +93,7 @@ TForm8::~TForm8()
 
 void TForm8::showEditor()
 {
-    static bool withoutMainWindow = false;
-    static QWidget *window = nullptr;
-    bool &created = Form2 ? Form2->GroupsFormCreated : withoutMainWindow;
-    dw::ui::showSingleInstance(created, window, [] {
-        Form8 = new TForm8;
-        dw::ui::ApplyFontToControls(dw::ui::session().state().ScreenFont, Form8);
-        return Form8;
-    });
+    dw::ui::showSettingsWindow(Form2 ? &Form2->GroupsFormCreated : nullptr, Form8);
 }
 
 void TForm8::buildControls()

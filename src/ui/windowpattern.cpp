@@ -1,5 +1,8 @@
 #include "windowpattern.h"
 
+#include "ui/screenfont.h"
+#include "ui/session.h"
+
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -63,6 +66,11 @@ void showSingleInstance(bool &created, QWidget *&window, const std::function<QWi
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void applyScreenFont(QWidget *window)
+{
+    ApplyFontToControls(session().state().ScreenFont, window);
 }
 
 } // namespace dw::ui

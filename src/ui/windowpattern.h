@@ -15,6 +15,24 @@ void freeAfterClose(QWidget *window, int delayMs, std::function<void()> onClosed
 // otherwise `create` makes a new one first. Its close clears the flag and the pointer, then frees it.
 void showSingleInstance(bool &created, QWidget *&window, const std::function<QWidget *()> &create);
 
+// Gives a new window the user's screen font.
+void applyScreenFont(QWidget *window);
+
+// The settings windows: shown again while one is open, else created into `form` in the user's screen
+// font. The main window keeps the open flag (`mainWindowFlag`) when there is one; without it each
+// window type keeps its own.
+template <class Form>
+void showSettingsWindow(bool *mainWindowFlag, Form *&form)
+{
+    static bool withoutMainWindow = false;
+    static QWidget *window = nullptr;
+    showSingleInstance(mainWindowFlag ? *mainWindowFlag : withoutMainWindow, window, [&form] {
+        form = new Form;
+        applyScreenFont(form);
+        return form;
+    });
+}
+
 constexpr int kWindowFreeDelayMs = 700;
 constexpr int kScheduleDialogFreeDelayMs = 1000;
 
