@@ -1,7 +1,9 @@
 #include "Unit_dataimport.h"
 
 #include "store/tallysetimport.h"
+#include "store/profile.h"
 #include "text/linefile.h"
+#include "text/numbers.h"
 #include "ui/filedialogs.h"
 #include "ui/formparts.h"
 #include "ui/helppage.h"
@@ -317,7 +319,13 @@ void TForm_dataimport::Timer1Timer()
     appendLog(text("일정 데이터를 가져오는중..."));
     ProgressBar1->setRange(0, qMax(count, 1));
     ProgressBar1->setValue(0);
-    int scratchId = 0;
+    // Without the main window the counter comes from the profile, never from 0.
+    int scratchId = dw::parseStrictInt(state.Profiles.value(dw::ProfileNextScheduleId)).value_or(-1);
+    if (!m_nextScheduleId && scratchId < 0) {
+        appendToLastLogLine(text("실패"));
+        dw::ui::showError(this, text("사용자 프로파일이 손상되어 아무 일정도 가져오지 않았습니다."));
+        return;
+    }
     int &nextId = m_nextScheduleId ? *m_nextScheduleId : scratchId;
     const std::optional<dw::ScheduleListImport> stored = dw::storeScheduleList(state, nextId, *list, &why);
     if (!stored) {

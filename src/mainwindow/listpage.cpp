@@ -334,7 +334,9 @@ void ListPage::FlatButton70Click()
         // but never hands one out twice.
         const int firstId = m_form.NextScheduleId;
         m_form.NextScheduleId += int(check.records.size());
-        dw::ui::session().SaveNextScheduleId(m_form.NextScheduleId);
+        // Without the counter on disk these ids would be handed out again after the next start.
+        if (!dw::ui::session().SaveNextScheduleId(m_form.NextScheduleId))
+            return;
         if (!dw::views::importSchedules(pageSource(), check.records, firstId, &error)) {
             dw::ui::showError(&m_form, QStringLiteral("일정을 추가하지 못했습니다.\n") + error);
             m_form.RefreshVisiblePanel();

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void pageChecks();
     void importsIntoTheCalendar();
     void damagedFileAddsNothing();
+    void withoutTheMainWindowsCounterIdsComeFromTheProfile();
 
 private:
     void logInAndOpen();
@@ -177,6 +178,29 @@ void ImportWizardTest::importsIntoTheCalendar()
 
     // The wizard closes and frees itself.
     QTRY_VERIFY(!Form2->DataImportFormCreated);
+    QTRY_VERIFY(!Form_dataimport);
+}
+
+// Opened with no main window to hold the counter, the wizard takes the ids from the profile: never
+// from 0, which would give the new schedules the ids (and details files) of existing ones.
+void ImportWizardTest::withoutTheMainWindowsCounterIdsComeFromTheProfile()
+{
+    logInAndOpen();
+    Form_dataimport->close();
+    QTRY_VERIFY(!Form_dataimport);
+    const int firstId = 40;
+    QVERIFY(dw::ui::session().SaveNextScheduleId(firstId));
+    static bool created = false;
+    TForm_dataimport::open(created, nullptr);
+    QVERIFY(Form_dataimport);
+    runImport({u"Tallyset"_s, u"1"_s,
+               u"0"_s, u"일반"_s, u"일반"_s, u"2009-07-04"_s, u"AM 09:05"_s, u"첫 모임"_s, QString()});
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].text, u"데이터 가져오기가 완료되었습니다!"_s);
+    const dw::LoginState &state = dw::ui::session().state();
+    QCOMPARE(state.ScheduleLists.month(2009, 7).line(0, dw::ScheduleRecord::Id), QString::number(firstId));
+    QCOMPARE(m_home->readLines(u"users/kim/profile.dwd"_s).value(2), QString::number(firstId + 1));
+    Form_dataimport->close();
     QTRY_VERIFY(!Form_dataimport);
 }
 

@@ -416,7 +416,8 @@ private Q_SLOTS:
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(!m_messages.first().isEmpty());
         m_messages.clear();
-        qDeleteAll(scheduleDialogs());
+        // No schedule can be stored under an id the profile does not account for.
+        QVERIFY(scheduleDialogs().isEmpty());
     }
 
     void quitFromTheTrayClosesTheLoginWindow()
