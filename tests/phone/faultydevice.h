@@ -19,6 +19,7 @@ public:
     qint64 writeLimit = -1;    // when set, a write takes at most this many bytes
     int writesBeforeStall = -1; // when set, writes after this many take nothing
     int writesBeforeError = -1; // when set, writes after this many fail
+    int failingWrites = -1;     // with writesBeforeError: how many fail before writes work again (-1: all)
     int readsBeforeError = -1;  // when set, reads after this many fail
 
     int calls = 0;
@@ -61,7 +62,8 @@ public:
         const int done = m_writes++;
         if (writesBeforeStall >= 0 && done >= writesBeforeStall)
             return 0;
-        if (writesBeforeError >= 0 && done >= writesBeforeError) {
+        if (writesBeforeError >= 0 && done >= writesBeforeError
+            && (failingWrites < 0 || done < writesBeforeError + failingWrites)) {
             m_error = kErrorDiskFull;
             return -1;
         }

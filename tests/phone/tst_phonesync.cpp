@@ -71,6 +71,8 @@ private Q_SLOTS:
     void groupFileBytes();
     void schedulesAndProfile_data();
     void schedulesAndProfile();
+    void failedCopyGivesThePhoneItsFilesBack_data();
+    void failedCopyGivesThePhoneItsFilesBack();
 };
 
 void PhoneSyncTest::connectionCheck_data()
@@ -369,6 +371,60 @@ void PhoneSyncTest::schedulesAndProfile()
     QVERIFY(dw::writeLineFile(phone + kMobile + u"profile.dwd"_s, {u"#profile data#"_s}));
     QCOMPARE(sync.syncSchedules(58), dw::PhoneSyncResult::ReadProfileFailed);
     QVERIFY(QFile::exists(phone + kMobile + u"schedules.dwsd"_s));
+}
+
+void PhoneSyncTest::failedCopyGivesThePhoneItsFilesBack_data()
+{
+    QTest::addColumn<QString>("copy");
+    QTest::addColumn<int>("failingWrite");
+    QTest::addColumn<int>("result");
+    QTest::newRow("groups") << u"groups"_s << 0 << int(dw::PhoneSyncResult::WriteGroupsFailed);
+    QTest::newRow("profile") << u"schedules"_s << 0 << int(dw::PhoneSyncResult::WriteProfileFailed);
+    QTest::newRow("schedules") << u"schedules"_s << 1 << int(dw::PhoneSyncResult::WriteSchedulesFailed);
+}
+
+// The copy deletes the phone's files before writing new ones. When a write then fails (the phone is
+// full, or it was pulled out for a moment), the phone gets back the files it had, or its program
+// would not start at all.
+void PhoneSyncTest::failedCopyGivesThePhoneItsFilesBack()
+{
+    QFETCH(QString, copy);
+    QFETCH(int, failingWrite);
+    QFETCH(int, result);
+    dw::test::ProgramFolderFixture home;
+    QTemporaryDir phoneDir;
+    const QString phone = phoneDir.path() + u'/';
+    layOutPhone(phone, u"10200"_s, true);
+    const auto before = dw::test::treeSnapshot(phone);
+
+    dw::LoginState state = home.addCompleteUser(u"kim"_s);
+    QStringList file{u"#schedule data#"_s, u"10300"_s, u"1"_s};
+    file += recordLines(1, u"치과"_s, u"2009-07-04"_s);
+    home.writeBytes(u"users/kim/schedules/schedules.dwsd"_s, dw::linesToBytes(file));
+
+    dw::test::FaultyDevice device(phone);
+    device.writesBeforeError = failingWrite;
+    device.failingWrites = 1;
+    dw::PhoneSync sync(device, state, home.root());
+    const dw::PhoneSyncResult got = copy == u"groups" ? sync.syncGroups() : sync.syncSchedules(57);
+    QCOMPARE(int(got), result);
+    auto after = dw::test::treeSnapshot(phone);
+    if (failingWrite == 1) {
+        // The new profile went over; the schedules are the phone's own again.
+        const QString profile = phone + kMobile + u"profile.dwd"_s;
+        QCOMPARE(dw::readLineFile(profile).value_or(QStringList()).value(2), u"57"_s);
+        const auto dropProfile = [](QMap<QString, QByteArray> tree) {
+            for (const QString &key : tree.keys())
+                if (key.endsWith(u"profile.dwd"))
+                    tree.remove(key);
+            return tree;
+        };
+        after = dropProfile(after);
+        const auto expected = dropProfile(before);
+        QCOMPARE(after, expected);
+    } else {
+        QCOMPARE(after, before);
+    }
 }
 
 QTEST_GUILESS_MAIN(PhoneSyncTest)

@@ -153,8 +153,11 @@ PhoneSyncResult PhoneSync::syncGroups()
     m_device.remove(phoneGroupFilePath());
 
     progress("장치에 일정 그룹 데이터를 기록하는중...");
-    if (copyFileToDevice(m_device, written, phoneGroupFilePath()) != DeviceCopyResult::Done)
+    if (copyFileToDevice(m_device, written, phoneGroupFilePath()) != DeviceCopyResult::Done) {
+        // The phone's program cannot start without its group file: give it back the one just read.
+        copyFileToDevice(m_device, workFile("tmp_group._wd"), phoneGroupFilePath());
         return finish(PhoneSyncResult::WriteGroupsFailed);
+    }
     return finish(PhoneSyncResult::Done);
 }
 
@@ -166,8 +169,10 @@ PhoneSyncResult PhoneSync::syncSchedules(int nextScheduleId)
         return result;
     };
     progress("장치에서 일정 데이터를 가져오는중...");
-    // Read only to prove it can be read, and not kept: it holds the user's schedules in plain text.
-    if (!readDeviceFile(m_device, phoneSchedulesFilePath()))
+    // Kept in memory only, never on disk (it holds the user's schedules in plain text): it goes back
+    // to the phone when the new file cannot be written.
+    const std::optional<QByteArray> phoneSchedules = readDeviceFile(m_device, phoneSchedulesFilePath());
+    if (!phoneSchedules)
         return finish(PhoneSyncResult::ReadSchedulesFailed);
 
     progress("장치에서 사용자 정보를 가져오는중...");
@@ -197,13 +202,23 @@ PhoneSyncResult PhoneSync::syncSchedules(int nextScheduleId)
     m_device.remove(phoneSchedulesFilePath());
     m_device.remove(phoneProfileFilePath());
 
+    // What a failed write leaves: the phone's own files again, so that its program still starts.
+    const auto restore = [&](bool profileToo) {
+        if (profileToo)
+            copyFileToDevice(m_device, phoneProfile, phoneProfileFilePath());
+        writeDeviceFile(m_device, *phoneSchedules, phoneSchedulesFilePath());
+    };
     progress("장치에 사용자 정보를 기록하는중...");
-    if (copyFileToDevice(m_device, profileWritten, phoneProfileFilePath()) != DeviceCopyResult::Done)
+    if (copyFileToDevice(m_device, profileWritten, phoneProfileFilePath()) != DeviceCopyResult::Done) {
+        restore(true);
         return finish(PhoneSyncResult::WriteProfileFailed);
+    }
 
     progress("장치에 일정 데이터를 기록하는중...");
-    if (writeDeviceFile(m_device, schedules, phoneSchedulesFilePath()) != DeviceCopyResult::Done)
+    if (writeDeviceFile(m_device, schedules, phoneSchedulesFilePath()) != DeviceCopyResult::Done) {
+        restore(false);
         return finish(PhoneSyncResult::WriteSchedulesFailed);
+    }
     return finish(PhoneSyncResult::Done);
 }
 
