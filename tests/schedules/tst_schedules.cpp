@@ -666,6 +666,28 @@ private Q_SLOTS:
         QCOMPARE(reported.size(), 3);
     }
 
+    // An edit stores the record again under its id, writing the new details first. When the record
+    // cannot be saved, the schedule keeps the details it had, and a new one leaves no file behind.
+    void failedSaveKeepsTheOldDetails()
+    {
+        loadFile({rec(1, "2009-07-01")});
+        const QString details = QStringLiteral("users/kim/schedules/details/1.dwsd");
+        fx->writeBytes(details, "{\\rtf1 old}");
+        // A folder where the schedules file is: the save cannot put its file in place.
+        const QString file = fx->path(kFile);
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file + QStringLiteral("/inside")));
+        const QStringList times = rec(1, "2009-07-01").lines().mid(8);
+        QVERIFY(!store(2009, 7).AddScheduleWithDetails(1, 0, QStringLiteral("n"), QStringLiteral("g"),
+                                                       QStringLiteral("d"), 0, 0, QString(), times,
+                                                       "{\\rtf1 new}", false, kKey));
+        QCOMPARE(fx->readBytes(details), QByteArray("{\\rtf1 old}"));
+        QVERIFY(!store(2009, 7).AddScheduleWithDetails(2, 0, QStringLiteral("n"), QStringLiteral("g"),
+                                                       QStringLiteral("d"), 0, 0, QString(), times, "{}", false,
+                                                       kKey));
+        QVERIFY(!QFile::exists(fx->path(QStringLiteral("users/kim/schedules/details/2.dwsd"))));
+    }
+
     void deleteTakesFirstOfSameId()
     {
         loadFile({rec(5, "2009-07-01", "first"), rec(5, "2009-07-02", "second"), rec(6, "2009-07-03", "other")});

@@ -634,11 +634,15 @@ bool SchClass::AddScheduleWithDetails(int id, int done, const QString &name, con
         m_error = QStringLiteral("no usable month list or incomplete time fields");
         return false;
     }
+    const DetailsFileSnapshot oldDetails(m_user, (*record)[ScheduleRecord::Id]);
     if (!writeDetailsFile(m_user, (*record)[ScheduleRecord::Id], details, encryptDetails, detailsKey, &m_error))
         return false;
     const MonthList before = *current();
     current()->append(*record);
-    return commit(before);
+    if (commit(before))
+        return true;
+    oldDetails.restore();
+    return false;
 }
 
 bool SchClass::AddSchedule(const QStringList &lines)

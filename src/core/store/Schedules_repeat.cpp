@@ -456,6 +456,7 @@ bool SchRepClass::AddRepeatWithDetails(int id, int done, const QString &name, co
     }
 
     // Details first: if they cannot be written, no record points at a missing file.
+    const DetailsFileSnapshot oldDetails(m_user, (*record)[ScheduleRecord::Id]);
     if (!writeDetailsFile(m_user, (*record)[ScheduleRecord::Id], details, encryptDetails, detailsKey, &m_error))
         return false;
 
@@ -464,7 +465,10 @@ bool SchRepClass::AddRepeatWithDetails(int id, int done, const QString &name, co
     m_records.append(*record);
     const int added = m_records.count() - 1;
     m_rules.append(parseRule([&](int field) { return m_records.lineBytes(added, field); }));
-    return commit(before, rulesBefore);
+    if (commit(before, rulesBefore))
+        return true;
+    oldDetails.restore();
+    return false;
 }
 
 bool SchRepClass::DeleteRepeatSchedule(int id)

@@ -4,6 +4,9 @@
 #include "text/linefile.h"
 #include "text/programfolder.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace dw {
 
 namespace {
@@ -90,6 +93,23 @@ bool EncryptFileInPlace(const QString &path, QByteArrayView key, QString *error)
 bool DecryptFileInPlace(const QString &path, QByteArrayView key, QString *error)
 {
     return convertInPlace(path, key, error, &decipherBytes);
+}
+
+DetailsFileSnapshot::DetailsFileSnapshot(const QString &user, const QString &id)
+    : m_path(detailsFilePath(user, id))
+{
+    if (m_path && QFileInfo::exists(*m_path))
+        m_bytes = readFileBytes(*m_path);
+}
+
+void DetailsFileSnapshot::restore() const
+{
+    if (!m_path)
+        return;
+    if (m_bytes)
+        writeFileAtomic(*m_path, *m_bytes);
+    else
+        QFile::remove(*m_path);
 }
 
 } // namespace dw

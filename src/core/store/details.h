@@ -15,6 +15,21 @@ std::optional<QString> detailsFilePath(const QString &user, const QString &id);
 bool writeDetailsFile(const QString &user, const QString &id, const QByteArray &content, bool encrypt,
                       QByteArrayView key, QString *error = nullptr);
 
+// The details file of one id as it stands on disk, taken before it is overwritten, so that it can be
+// put back when the record it belongs to is not saved after all (an edit writes the new details
+// under the same id first).
+class DetailsFileSnapshot final
+{
+public:
+    DetailsFileSnapshot(const QString &user, const QString &id);
+    // Writes the old bytes back, or removes the file when there was none.
+    void restore() const;
+
+private:
+    std::optional<QString> m_path;
+    std::optional<QByteArray> m_bytes;
+};
+
 // The file's bytes, deciphered when encrypted is set; nullopt when missing/unreadable.
 std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id, bool encrypted,
                                           QByteArrayView key, QString *error = nullptr);
