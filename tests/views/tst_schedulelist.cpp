@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace dw;
 using namespace dw::views;
 using namespace Qt::StringLiterals;
@@ -163,6 +165,65 @@ private Q_SLOTS:
         listColumnClick(6);
         listColumnClick(6);
         QVERIFY(compareListRows(a, b) < 0);
+    }
+
+    // The list's sort gives the order the row comparison gives, ties in their old order, over texts
+    // that agree in their first characters, differ only in letter case or end inside another.
+    void sortMatchesComparison_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("direction");
+        for (const int column : {2, 4, 5, 6}) {
+            QTest::addRow("column %d ascending", column) << column << 1;
+            QTest::addRow("column %d descending", column) << column << -1;
+        }
+    }
+    void sortMatchesComparison()
+    {
+        QFETCH(int, column);
+        QFETCH(int, direction);
+        const QStringList texts{u"회의 준비 자료 정리 및 검토 1차"_s, u"회의 준비 자료 정리 및 검토 1차 B"_s,
+                                u"회의 준비 자료 정리 및 검토 1차 a"_s, u"회의 준비 자료 정리 및 검토"_s,
+                                u"ABCDEFGHIJKLmnop"_s, u"abcdefghijklMNOP"_s, u"abcdefghijklMNOO"_s,
+                                u"abcdefghijkl"_s, u"abcdefghijk"_s, u"2024-12-31"_s, u"2024-12-03"_s,
+                                u"2024-12-3"_s, u"오후 12:05"_s, u"오전 9:30"_s, QString(), u"Z"_s, u"["_s,
+                                u"\U0001F600x"_s, u"\U0001F601"_s};
+        QList<ScheduleListRow> rows;
+        for (int i = 0; i < 3 * texts.size(); ++i) {
+            ScheduleListRow row;
+            row.id = QString::number(i);
+            QString &cell = column == 2 ? row.group : column == 4 ? row.date : column == 5 ? row.time : row.name;
+            cell = texts[(i * 7) % texts.size()];
+            rows.append(row);
+        }
+        ListSortColumn = column;
+        ListSortDirection = direction;
+        QList<ScheduleListRow> expected = rows;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const ScheduleListRow &a, const ScheduleListRow &b) { return compareListRows(a, b) < 0; });
+        sortListRows(rows);
+        QCOMPARE(ids(rows), ids(expected));
+    }
+
+    // Rows of different months on the same day and at the same time each show their own date, group
+    // and time, also when an earlier fill listed other records.
+    void rowsShowTheirOwnCells()
+    {
+        fx->setSchedules({withGroup(test::normalRecord(1, QDate(2024, 3, 5), u"가"_s, u"09:00"_s), u"회사"_s),
+                          test::normalRecord(2, QDate(2024, 4, 5), u"나"_s, u"21:00"_s),
+                          test::normalRecord(3, QDate(2025, 4, 5), u"다"_s),
+                          withGroup(test::normalRecord(4, QDate(2025, 5, 5), u"라"_s, u"00:07"_s), u"학교"_s)});
+        const ListFilter whole{QDate(1980, 1, 1), QDate(2029, 12, 31)};
+        fillScheduleList(fx->source(), whole);
+        fx->setSchedules({withGroup(test::normalRecord(1, QDate(2024, 3, 5), u"가"_s, u"09:00"_s), u"학교"_s),
+                          test::normalRecord(2, QDate(2024, 4, 5), u"나"_s, u"09:00"_s),
+                          test::normalRecord(3, QDate(2025, 4, 5), u"다"_s),
+                          withGroup(test::normalRecord(4, QDate(2026, 5, 5), u"라"_s, u"12:07"_s), u"회사"_s)});
+        QStringList cells;
+        for (const ScheduleListRow &r : fillScheduleList(fx->source(), whole))
+            cells.append(QStringList{r.id, r.group, r.date, r.time}.join(u'|'));
+        QCOMPARE(cells, (QStringList{u"1|학교|2024-03-05|오전 9:00"_s, u"2|일반|2024-04-05|오전 9:00"_s,
+                                     u"3|일반|2025-04-05|(지정안함)"_s, u"4|회사|2026-05-05|오후 12:07"_s}));
     }
 
     // Every source names the record it shows and the month store it lies in.

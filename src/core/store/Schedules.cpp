@@ -102,21 +102,18 @@ QByteArray encodedFilterText(const QString &text, bool *ok)
     return e.bytes;
 }
 
-// The 20 lines of a record, found in one pass (lineBytes looks each one up from the record's start).
-std::array<QByteArrayView, ScheduleRecord::kLines> recordLines(const MonthList &list, int index)
+// Splits `count` lines off the bytes from `p` (each line ends in CR LF); lines past the end stay
+// empty. Returns where the next line starts. Fields are short, so a plain loop beats a call per line.
+const char *splitLines(const char *p, const char *end, QByteArrayView *lines, int count)
 {
-    std::array<QByteArrayView, ScheduleRecord::kLines> lines;
-    const QByteArrayView first = list.lineBytes(index, 0);
-    const QByteArrayView last = list.lineBytes(index, ScheduleRecord::kLines - 1);
-    const char *p = first.data();
-    const char *const end = last.data() + last.size();
-    for (int f = 0; f < ScheduleRecord::kLines; ++f) {
-        const void *cr = std::memchr(p, '\r', size_t(end - p));
-        const char *lineEnd = cr ? static_cast<const char *>(cr) : end;
-        lines[size_t(f)] = QByteArrayView(p, lineEnd - p);
-        p = lineEnd + (lineEnd < end ? 2 : 0);
+    for (int f = 0; f < count; ++f) {
+        const char *lineEnd = p;
+        while (lineEnd < end && *lineEnd != '\r')
+            ++lineEnd;
+        lines[f] = QByteArrayView(p, lineEnd - p);
+        p = lineEnd < end ? lineEnd + 2 : end;
     }
-    return lines;
+    return p;
 }
 
 // The list's time text from a record's lines: "(지정안함)", or "오전 " / "오후 " and "h:mm".
@@ -136,6 +133,65 @@ QString timeText(const std::array<QByteArrayView, ScheduleRecord::kLines> &r)
     text += QString::number(minute);
     return text;
 }
+
+
+// A list shows the same few groups, days and times on many rows: each distinct text is decoded
+// once per fill and its rows share the string, which spares an allocation per cell.
+class ListTextCache
+{
+public:
+    const QString &text(QByteArrayView bytes)
+    {
+        for (const Entry &e : m_texts) {
+            if (e.bytes == bytes)
+                return e.text;
+        }
+        if (m_texts.size() >= 64)
+            m_texts.pop_back(); // a long tail of groups: the newest replaces the last
+        m_texts.push_back(Entry{bytes.toByteArray(), fromCp949(bytes)});
+        return m_texts.back().text;
+    }
+    // The date of a row on `day` of the month: the month's rows mostly share a few dozen dates.
+    const QString &date(int day, QByteArrayView bytes)
+    {
+        if (day < 1 || day > 31)
+            return m_scratch = fromCp949(bytes);
+        Entry &e = m_dates[size_t(day)];
+        if (e.bytes != bytes || e.text.isNull())
+            e = Entry{bytes.toByteArray(), fromCp949(bytes)};
+        return e.text;
+    }
+    QString time(const std::array<QByteArrayView, ScheduleRecord::kLines> &r)
+    {
+        using R = ScheduleRecord;
+        if (r[R::Kind] == "0" && r[R::TimeSet] == "0")
+            return timeText(r);
+        // The text depends on am, pm or neither and the numbers of hour and minute alone.
+        const QByteArrayView half = r[R::HalfOfDay];
+        const int hour = digitsValue(r[R::Hour]);
+        const int minute = digitsValue(r[R::Minute]);
+        if (hour < 0 || hour > 99 || minute < 0 || minute > 99)
+            return timeText(r);
+        const int halfIndex = half == "am" ? 0 : half == "pm" ? 1 : 2;
+        if (m_times.empty())
+            m_times.resize(3 * 100 * 100);
+        QString &cached = m_times[size_t((halfIndex * 100 + hour) * 100 + minute)];
+        if (cached.isNull())
+            cached = timeText(r);
+        return cached;
+    }
+
+private:
+    struct Entry
+    {
+        QByteArray bytes;
+        QString text;
+    };
+    std::vector<Entry> m_texts;
+    std::array<Entry, 32> m_dates;
+    std::vector<QString> m_times;
+    QString m_scratch;
+};
 
 } // namespace
 
@@ -587,26 +643,35 @@ bool SchClass::AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay
     // decides, since a byte match may straddle two characters.
     bool searchEncoded = false;
     const QByteArray searchBytes = encodedFilterText(searchText, &searchEncoded);
+    // Dates are only shared within a month; groups and times across the fill.
+    thread_local ListTextCache shared;
+    using R = ScheduleRecord;
+    std::array<QByteArrayView, R::kLines> r;
     for (int i = 0; i < list.count(); ++i) {
         const int day = list.day(i);
         if (day < firstDay || day > lastDay)
             continue;
-        const QByteArrayView done = list.lineBytes(i, ScheduleRecord::Done);
+        // Each line is found once: the first three for the filters, the rest only for a row shown.
+        const QByteArrayView record = list.recordBytes(i);
+        const char *const end = record.data() + record.size();
+        QByteArrayView head[R::Name + 1];
+        const char *rest = splitLines(record.data(), end, head, R::Name + 1);
+        const QByteArrayView done = head[R::Done];
         if ((!showDone && done == "1") || (!showNotDone && done == "0"))
             continue;
-        if (!allGroups && (groupEncoded ? list.lineBytes(i, ScheduleRecord::Group) != groupBytes
-                                        : list.line(i, ScheduleRecord::Group) != group))
+        if (searchEncoded && !head[R::Name].contains(searchBytes))
             continue;
-        if (searchEncoded && !list.lineBytes(i, ScheduleRecord::Name).contains(searchBytes))
+        // The lines a row shows end with the minute; the repeat rule after it is not read.
+        std::copy(std::begin(head), std::end(head), r.begin());
+        splitLines(rest, end, r.data() + R::Name + 1, R::Minute - R::Name);
+        if (!allGroups && (groupEncoded ? r[R::Group] != groupBytes : fromCp949(r[R::Group]) != group))
             continue;
-        QString name = list.line(i, ScheduleRecord::Name);
+        QString name = fromCp949(r[R::Name]);
         if (!name.contains(searchText))
             continue;
-        const auto r = recordLines(list, i);
-        using R = ScheduleRecord;
         rows.append(ScheduleListRow{fromCp949(r[R::Id]), done == "1" ? QStringLiteral("O") : QString(),
-                                    fromCp949(r[R::Group]), fromCp949(r[R::DetailGroup]), fromCp949(r[R::Date]),
-                                    timeText(r), std::move(name)});
+                                    shared.text(r[R::Group]), shared.text(r[R::DetailGroup]),
+                                    shared.date(day, r[R::Date]), shared.time(r), std::move(name)});
     }
     return true;
 }

@@ -8,7 +8,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <vector>
 
 namespace dw::views {
 
@@ -68,10 +70,59 @@ int compareListRows(const ScheduleListRow &a, const ScheduleListRow &b)
     return foldedCompare(listCell(a, ListSortColumn), listCell(b, ListSortColumn)) * ListSortDirection;
 }
 
+namespace {
+
+// A row's sort cell folded into three words (the first twelve characters, in order) and its
+// length: most comparisons end on the words, without touching the rows' strings.
+struct SortKey
+{
+    static constexpr qsizetype kUnits = 12;
+    std::array<quint64, 3> words{};
+    qsizetype length = 0;
+    int row = 0;
+};
+
+SortKey sortKey(const QString &text, int row)
+{
+    SortKey key;
+    key.length = text.size();
+    key.row = row;
+    const qsizetype n = std::min(text.size(), SortKey::kUnits);
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = text[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        key.words[size_t(i / 4)] |= quint64(c) << (16 * (3 - i % 4));
+    }
+    return key;
+}
+
+} // namespace
+
 void sortListRows(QList<ScheduleListRow> &rows)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const ScheduleListRow &a, const ScheduleListRow &b) { return compareListRows(a, b) < 0; });
+    if (rows.size() < 2)
+        return;
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        keys.push_back(sortKey(listCell(rows[i], ListSortColumn), int(i)));
+    const int direction = ListSortDirection;
+    const auto compare = [&rows](const SortKey &a, const SortKey &b) {
+        if (a.words != b.words)
+            return a.words < b.words ? -1 : 1;
+        // Equal first characters: the lengths decide when both texts end within them.
+        if (a.length <= SortKey::kUnits && b.length <= SortKey::kUnits)
+            return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
+        return foldedCompare(listCell(rows[a.row], ListSortColumn), listCell(rows[b.row], ListSortColumn));
+    };
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](const SortKey &a, const SortKey &b) { return compare(a, b) * direction < 0; });
+    QList<ScheduleListRow> sorted;
+    sorted.reserve(rows.size());
+    for (const SortKey &key : keys)
+        sorted.append(std::move(rows[key.row]));
+    rows = std::move(sorted);
 }
 
 QList<ScheduleListRow> fillScheduleList(const ViewSource &source, const ListFilter &filter)
