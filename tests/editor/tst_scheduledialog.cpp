@@ -1,3 +1,4 @@
+#include "loginrun.h"
 #include "fixture.h"
 #include "timetablefixture.h"
 
@@ -830,10 +831,7 @@ private Q_SLOTS:
 
         const auto logIn = [] {
             auto login = std::make_unique<TForm1>();
-            login->FormShow();
-            control<QListWidget>(login.get(), u"ListView1"_s)->setCurrentRow(0);
-            login->ListView1DblClick();
-            login->Timer1Timer();
+            dw::test::logInFirstUser(*login);
             return login;
         };
         const auto newDialog = [](const QList<TForm4 *> &before) -> TForm4 * {

@@ -1,3 +1,4 @@
+#include "loginrun.h"
 #include "controls.h"
 #include "exchange/Unit_dataimport.h"
 #include "fixture.h"
@@ -95,10 +96,7 @@ void ImportWizardTest::logInAndOpen()
     m_home->addAnniversaryFiles(u"kim"_s);
     m_home->writeLines(u"users/kim/schedules/schedules.dwsd"_s, {u"#schedule data#"_s, u"10300"_s, u"0"_s});
     m_login = std::make_unique<TForm1>();
-    m_login->FormShow();
-    child<QListWidget>(m_login.get(), u"ListView1"_s)->setCurrentRow(0);
-    m_login->ListView1DblClick();
-    m_login->Timer1Timer();
+    dw::test::logInFirstUser(*m_login);
     QVERIFY(Form2);
     TForm_dataimport::open(Form2->DataImportFormCreated, &Form2->NextScheduleId, [] { Form2->RefreshVisiblePanel(); });
     QVERIFY(Form_dataimport);

@@ -1,3 +1,4 @@
+#include "loginrun.h"
 #include "controls.h"
 #include "fixture.h"
 #include "login/Unit1.h"
@@ -142,10 +143,7 @@ void BlogWindowTest::logInAndOpenUploadPage(QDate today, const QList<Schedule> &
     m_home->addAnniversaryFiles(u"kim"_s);
     m_home->writeLines(u"users/kim/schedules/schedules.dwsd"_s, schedulesFile(schedules));
     m_login = std::make_unique<TForm1>();
-    m_login->FormShow();
-    child<QListWidget>(m_login.get(), u"ListView1"_s)->setCurrentRow(0);
-    m_login->ListView1DblClick();
-    m_login->Timer1Timer();
+    dw::test::logInFirstUser(*m_login);
     QVERIFY(Form2);
     QVERIFY(Form11);
     QVERIFY(!Form11->isVisible());

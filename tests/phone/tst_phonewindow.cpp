@@ -1,3 +1,4 @@
+#include "loginrun.h"
 #include "controls.h"
 #include "faultydevice.h"
 #include "fixture.h"
@@ -123,10 +124,7 @@ void PhoneWindowTest::logIn(bool syncOn, bool folderSet)
     QDir().mkpath(m_phone);
 
     m_login = std::make_unique<TForm1>();
-    m_login->FormShow();
-    child<QListWidget>(m_login.get(), u"ListView1"_s)->setCurrentRow(0);
-    m_login->ListView1DblClick();
-    m_login->Timer1Timer();
+    dw::test::logInFirstUser(*m_login);
     QVERIFY(Form2);
     QVERIFY(Form7);
     QVERIFY(!Form7->isVisible());
