@@ -1,5 +1,6 @@
 // Shows the desktop strip docked at the edge given as the argument ("0" top, "1" bottom) on the
-// display of the environment, prints its window id and geometry, and ends when its input closes.
+// display of the environment, prints its window id and geometry (again for every line of its input),
+// and ends when its input closes.
 
 #include "viewfixture.h"
 
@@ -7,6 +8,7 @@
 #include "ui/session.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -28,17 +30,24 @@ int main(int argc, char **argv)
         strip.BarPosition = argc > 1 && QByteArray(argv[1]) == "1" ? 1 : 0;
         strip.DockAppBar();
         strip.show();
-        QTimer::singleShot(300, &strip, [&strip] {
+        auto report = [&strip] {
             const QRect g = strip.geometry();
             std::printf("0x%llx %d %d %d %d\n", static_cast<unsigned long long>(strip.winId()), g.x(), g.y(),
                         g.width(), g.height());
             std::fflush(stdout);
-        });
+        };
+        QTimer::singleShot(300, &strip, report);
+        // The strip places itself every 2 s; here it does so at once when the work area changes, so
+        // that the test need not wait for its clock.
+        QObject::connect(strip.screen(), &QScreen::availableGeometryChanged, &strip, &TForm3::PlaceBar);
+        // Each line read asks for the geometry again; the end of the input ends the probe.
         QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(&input, &QSocketNotifier::activated, &app, [&app] {
+        QObject::connect(&input, &QSocketNotifier::activated, &app, [&app, &report] {
             char c;
             if (::read(STDIN_FILENO, &c, 1) <= 0)
                 app.quit();
+            else if (c == '\n')
+                report();
         });
         QTimer::singleShot(60000, &app, &QApplication::quit);
         result = app.exec();

@@ -1,8 +1,10 @@
 // The strip's dock properties read back from a real X server (Xvfb started here on a free
-// display): the window type and the reserved edge, at the top and at the bottom.
+// display): the window type and the reserved edge, at the top and at the bottom, and how the
+// strip holds its edge while the test, as the window manager, changes the work area.
 
 #include <QDir>
 #include <QFile>
+#include <QRect>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -21,6 +23,79 @@ class TestDock : public QObject
         p.start(program, arguments);
         p.waitForFinished(10000);
         return QString::fromLocal8Bit(p.readAllStandardOutput());
+    }
+
+    // Starts the strip at the edge given ("0" top, "1" bottom) on the test's display.
+    void startProbe(QProcess &probe, const QString &position)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        probe.setProcessEnvironment(env);
+        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        probe.start(QStringLiteral(DOCK_PROBE), {position});
+        QVERIFY(probe.waitForStarted(10000));
+    }
+    // The strip's window id and geometry ("0x... x y w h"), as it prints them.
+    static QStringList shown(QProcess &probe)
+    {
+        while (!probe.canReadLine()) {
+            if (!probe.waitForReadyRead(30000))
+                return {};
+        }
+        return QString::fromLatin1(probe.readLine()).trimmed().split(u' ');
+    }
+    static QStringList askShown(QProcess &probe)
+    {
+        probe.write("\n");
+        return shown(probe);
+    }
+    static void stopProbe(QProcess &probe)
+    {
+        probe.closeWriteChannel();
+        QVERIFY(probe.waitForFinished(10000));
+        QCOMPARE(probe.exitCode(), 0);
+    }
+    QList<int> strut(const QString &window) const
+    {
+        const QString text = run(QStringLiteral("xprop"), {QStringLiteral("-display"), m_display, QStringLiteral("-id"),
+                                                           window, QStringLiteral("_NET_WM_STRUT_PARTIAL")});
+        QList<int> values;
+        const qsizetype at = text.indexOf(u'=');
+        if (at >= 0) {
+            for (const QString &v : text.mid(at + 1).split(u','))
+                values.append(v.trimmed().toInt());
+        }
+        return values;
+    }
+    // Plays the window manager: the work area is the screen less every reserved top and bottom
+    // edge (the strips' and another dock's), set on the root window until the strips' reservations
+    // no longer change. Returns the work area.
+    QRect settle(const QStringList &windows, int panelTop, int panelBottom)
+    {
+        QList<QList<int>> last;
+        for (int round = 0; round < 20; ++round) {
+            QList<QList<int>> struts;
+            int top = panelTop;
+            int bottom = panelBottom;
+            for (const QString &window : windows) {
+                struts.append(strut(window));
+                top = std::max(top, int(struts.back().value(2)));
+                bottom = std::max(bottom, int(struts.back().value(3)));
+            }
+            const QRect area(0, top, 1024, 768 - top - bottom);
+            run(QStringLiteral("xprop"),
+                {QStringLiteral("-display"), m_display, QStringLiteral("-root"), QStringLiteral("-f"),
+                 QStringLiteral("_NET_WORKAREA"), QStringLiteral("32c"), QStringLiteral("-set"),
+                 QStringLiteral("_NET_WORKAREA"),
+                 QStringLiteral("%1, %2, %3, %4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())});
+            if (round > 0 && struts == last)
+                return area;
+            last = struts;
+            QTest::qWait(250); // the strips see the new work area
+        }
+        return {};
     }
 
 private Q_SLOTS:
@@ -70,17 +145,8 @@ private Q_SLOTS:
         QFETCH(QString, strut);
         QFETCH(QString, geometry);
         QProcess probe;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        probe.setProcessEnvironment(env);
-        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        probe.start(QStringLiteral(DOCK_PROBE), {position});
-        QVERIFY(probe.waitForStarted(10000));
-        while (!probe.canReadLine())
-            QVERIFY2(probe.waitForReadyRead(30000), "the strip did not come up");
-        const QStringList shown = QString::fromLatin1(probe.readLine()).trimmed().split(u' ');
+        startProbe(probe, position);
+        const QStringList shown = TestDock::shown(probe);
         QCOMPARE(shown.size(), 5);
         QCOMPARE(shown.mid(1).join(u' '), geometry);
 
@@ -89,10 +155,36 @@ private Q_SLOTS:
                                                             QStringLiteral("_NET_WM_STRUT_PARTIAL")});
         QVERIFY2(props.contains(QStringLiteral("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DOCK")), qPrintable(props));
         QVERIFY2(props.contains(QStringLiteral("_NET_WM_STRUT_PARTIAL(CARDINAL) = ") + strut), qPrintable(props));
+        stopProbe(probe);
+    }
 
-        probe.closeWriteChannel();
-        QVERIFY(probe.waitForFinished(10000));
-        QCOMPARE(probe.exitCode(), 0);
+    // A panel that comes and goes at the other edge, and a second strip at the same edge: each strip
+    // stays where it docked and keeps reserving its own 25 pixels.
+    void keepsItsEdge()
+    {
+        QProcess first;
+        startProbe(first, QStringLiteral("0"));
+        const QString a = shown(first).value(0);
+        QVERIFY(!a.isEmpty());
+        QCOMPARE(settle({a}, 0, 0), QRect(0, 25, 1024, 743));
+        QCOMPARE(askShown(first).mid(1).join(u' '), QStringLiteral("0 0 1024 25"));
+
+        QCOMPARE(settle({a}, 0, 30), QRect(0, 25, 1024, 713));
+        QCOMPARE(askShown(first).mid(1).join(u' '), QStringLiteral("0 0 1024 25"));
+        QCOMPARE(strut(a).value(2), 25);
+
+        QProcess second;
+        startProbe(second, QStringLiteral("0"));
+        const QString b = shown(second).value(0);
+        QVERIFY(!b.isEmpty());
+        QCOMPARE(settle({a, b}, 0, 30), QRect(0, 50, 1024, 688));
+        QCOMPARE(settle({a, b}, 0, 0), QRect(0, 50, 1024, 718));
+        QCOMPARE(askShown(first).mid(1).join(u' '), QStringLiteral("0 0 1024 25"));
+        QCOMPARE(askShown(second).mid(1).join(u' '), QStringLiteral("0 25 1024 25"));
+        QCOMPARE(strut(a).value(2), 25);
+        QCOMPARE(strut(b).value(2), 50);
+        stopProbe(second);
+        stopProbe(first);
     }
 };
 

@@ -118,11 +118,97 @@ private Q_SLOTS:
         QCOMPARE(int(strut[size_t(edge)]), available.left());
         QCOMPARE(int(strut[size_t(edge + 1)]), available.right());
         // Once the window manager takes the strip's edge out of the available area, the strip keeps
-        // its place; another change of the area moves it.
+        // its place.
         const QRect reserved = position == 1 ? available.adjusted(0, 0, 0, -25) : available.adjusted(0, 25, 0, 0);
         QCOMPARE(views::stripWorkArea(reserved, known, position), available);
-        const QRect other = available.adjusted(0, 40, 0, -40);
-        QCOMPARE(views::stripWorkArea(other, known, position), other);
+    }
+
+    // Strips and other docks under a window manager that makes the available area the screen less
+    // every reserved edge, played in rounds until nothing changes. The strips must stay on their
+    // edges, reserve their 25 pixels and settle, whatever the other docks do.
+    void keepsItsEdge_data()
+    {
+        QTest::addColumn<QList<int>>("strips");   // edge of each strip, 0 top, 1 bottom, in docking order
+        // Other docks' reserved top and bottom: before the strips dock, then step by step.
+        QTest::addColumn<QList<int>>("panels");
+        QTest::addColumn<QList<int>>("tops");     // each strip's window top after the last step
+        QTest::addColumn<QRect>("workArea");      // the available area after the last step
+        // The repro: a bottom panel comes and goes under a top strip.
+        QTest::newRow("bottom panel comes and goes") << QList<int>{0} << QList<int>{0, 0, 0, 30, 0, 0}
+                                                     << QList<int>{0} << QRect(0, 25, 1366, 743);
+        QTest::newRow("bottom panel stays") << QList<int>{0} << QList<int>{0, 0, 0, 30} << QList<int>{0}
+                                            << QRect(0, 25, 1366, 713);
+        QTest::newRow("two top strips, a panel comes and goes")
+            << QList<int>{0, 0} << QList<int>{0, 0, 0, 30, 0, 0} << QList<int>{0, 25} << QRect(0, 50, 1366, 718);
+        QTest::newRow("top and bottom strips") << QList<int>{0, 1} << QList<int>{0, 0, 40, 30, 0, 0}
+                                               << QList<int>{0, 743} << QRect(0, 25, 1366, 718);
+        QTest::newRow("two bottom strips") << QList<int>{1, 1} << QList<int>{0, 0, 0, 30}
+                                           << QList<int>{743, 718} << QRect(0, 0, 1366, 718);
+        // Docked below a top panel: it stays there when the panel goes, and reserves no more.
+        QTest::newRow("below a top panel that goes") << QList<int>{0} << QList<int>{30, 0, 0, 0}
+                                                     << QList<int>{30} << QRect(0, 55, 1366, 713);
+    }
+    void keepsItsEdge()
+    {
+        QFETCH(QList<int>, strips);
+        QFETCH(QList<int>, panels);
+        QFETCH(QList<int>, tops);
+        QFETCH(QRect, workArea);
+        const QRect root(0, 0, 1366, 768);
+        struct Strip
+        {
+            int position;
+            QRect known;
+            std::array<quint32, 12> strut{};
+            QRect window;
+        };
+        QList<Strip> docked;
+        int panelTop = 0;
+        int panelBottom = 0;
+        auto available = [&] {
+            int top = panelTop;
+            int bottom = panelBottom;
+            for (const Strip &s : docked) {
+                top = std::max(top, int(s.strut[2]));
+                bottom = std::max(bottom, int(s.strut[3]));
+            }
+            return QRect(0, top, root.width(), root.height() - top - bottom);
+        };
+        auto settle = [&] {
+            for (int round = 0; round < 20; ++round) {
+                bool changed = false;
+                for (Strip &s : docked) {
+                    const QRect area = views::stripWorkArea(available(), s.known, s.position);
+                    const std::array<quint32, 12> strut = views::stripStrut(area, root, s.position);
+                    changed = changed || strut != s.strut;
+                    s.strut = strut;
+                    s.window = views::stripWindowRect(area, s.position, 0);
+                    QCOMPARE(int(strut[s.position == 1 ? 3 : 2]),
+                             s.position == 1 ? root.height() - s.window.top() : s.window.bottom() + 1);
+                }
+                if (!changed)
+                    return;
+            }
+            QFAIL("the strips never settle");
+        };
+        panelTop = panels.value(0);
+        panelBottom = panels.value(1);
+        for (int position : strips) {
+            docked.append(Strip{position, QRect()});
+            settle();
+        }
+        for (qsizetype i = 2; i + 1 < panels.size(); i += 2) {
+            panelTop = panels[i];
+            panelBottom = panels[i + 1];
+            settle();
+        }
+        QList<int> shownTops;
+        for (const Strip &s : docked) {
+            shownTops.append(s.window.top());
+            QCOMPARE(s.window.height(), 25);
+        }
+        QCOMPARE(shownTops, tops);
+        QCOMPARE(available(), workArea);
     }
 
     void dropPanelsOneAtATime()

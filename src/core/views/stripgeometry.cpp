@@ -6,12 +6,24 @@ namespace dw::views {
 
 QRect stripWorkArea(const QRect &available, QRect &known, int position)
 {
-    const QRect withoutStrip = position == 1 ? known.adjusted(0, 0, 0, -kStripHeight)
-                                             : known.adjusted(0, kStripHeight, 0, 0);
-    if (known.isValid() && available == withoutStrip)
+    if (!known.isValid()) {
+        known = available;
         return known;
-    known = available;
-    return available;
+    }
+    // The strip's own reservation reaches from the screen's edge to the far side of the strip.
+    // While the available area's edge lies at or beyond that line, the edge is (also) the strip's
+    // own doing and says nothing of where the strip belongs: it keeps its edge. Only the other
+    // edges follow the available area.
+    QRect area = available;
+    if (position == 1) {
+        const int knownBottom = known.top() + known.height();
+        if (available.top() + available.height() <= knownBottom - kStripHeight)
+            area.setBottom(known.bottom());
+    } else if (available.top() >= known.top() + kStripHeight) {
+        area.setTop(known.top());
+    }
+    known = area;
+    return area;
 }
 
 QRect stripWindowRect(const QRect &workArea, int position, int dropHeight)

@@ -11,10 +11,12 @@ namespace dw::views {
 
 constexpr int kStripHeight = 25;
 
-// The work area the strip places itself in. Once the window manager honours the strip's own
-// reservation the available area no longer holds the strip; then the area before it (known) is the
-// strip's, as long as the available area is exactly that area less the strip. Any other change of
-// the available area (a panel came or went) replaces known.
+// The work area the strip places itself in, given the screen's available area and the area it
+// placed itself in before (known, updated). The strip keeps its edge once it has one: an available
+// edge at or beyond the strip's own reservation is the strip's doing (or another dock's, which the
+// strip does not follow), so the strip neither walks away from its edge nor into another strip.
+// The other three edges, and an edge that comes closer than the strip's reservation (the strip's
+// reservation is not, or no longer, in force), follow the available area.
 QRect stripWorkArea(const QRect &available, QRect &known, int position);
 
 // The window's rectangle: the strip plus an open drop panel of dropHeight below (top strip) or
