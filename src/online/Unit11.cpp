@@ -21,6 +21,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
 
 TForm11 *Form11 = nullptr;
@@ -277,18 +278,20 @@ void TForm11::Button1Click()
 void TForm11::startCall(const QString &url, const QString &password, const QString &method,
                         const dw::XmlRpcValue &params, std::function<void(bool)> onDone)
 {
-    auto *client = new dw::XmlRpcClient(url, this);
+    auto client = std::make_unique<dw::XmlRpcClient>(url, this);
     client->hideInErrors(password);
-    m_client = client;
+    connect(client.get(), &dw::XmlRpcClient::finished, this,
+            [this, client = client.get(), onDone = std::move(onDone)](bool ok) {
+                m_client = nullptr;
+                client->deleteLater();
+                SpeedButton2->setEnabled(true);
+                Button1->setEnabled(true);
+                onDone(ok);
+            });
+    // A new client always takes its first call, and finished() follows later, also for a failure
+    // at once. Parameters that cannot be written throw from here, and the window stays as it was.
+    client->Invoke(method, params);
+    m_client = client.release();
     SpeedButton2->setEnabled(false);
     Button1->setEnabled(false);
-    connect(client, &dw::XmlRpcClient::finished, this, [this, client, onDone = std::move(onDone)](bool ok) {
-        m_client = nullptr;
-        client->deleteLater();
-        SpeedButton2->setEnabled(true);
-        Button1->setEnabled(true);
-        onDone(ok);
-    });
-    // A new client always takes its first call, and finished() follows, also for a failure at once.
-    client->Invoke(method, params);
 }

@@ -69,6 +69,9 @@ private Q_SLOTS:
     void calls();
     void transportFailures_data();
     void transportFailures();
+    void progressTexts_data();
+    void progressTexts();
+    void invalidParameterThrows();
     void postArrivesAsSent();
     void passwordNotInErrors();
     void oneCallAtATime();
@@ -124,8 +127,10 @@ void XmlRpcClientTest::endpoint()
     QCOMPARE(client.endpoint().toString(), endpoint);
 }
 
-// Calls that reach the server. The idle time-out is short so that stalls end quickly; the slow
-// answer trickles in over longer than that and still arrives whole.
+// Calls that reach the server. The idle time-out and the deadline are short so that stalls end
+// quickly; the slow answer trickles in over longer than the idle time-out and still arrives whole,
+// while the dripping one outlasts the deadline. Answers past the size cap end as soon as they
+// pass it, and an unreadable answer leaves only its beginning as the error text.
 void XmlRpcClientTest::calls_data()
 {
     QTest::addColumn<QString>("path");
@@ -164,6 +169,17 @@ void XmlRpcClientTest::calls_data()
     QTest::newRow("stall inside the answer") << S("/stall-body") << S("m") << false
                                              << S("InternetReadFile : Internet timeout") << false << QByteArray()
                                              << S("/stall-body");
+    QTest::newRow("answer dripping past the deadline") << S("/drip") << S("m") << false
+                                                       << S("InternetReadFile : Internet timeout") << false
+                                                       << QByteArray() << S("/drip");
+    QTest::newRow("512 MiB announced") << S("/huge") << S("m") << false << S("InternetReadFile : Answer too large")
+                                       << false << QByteArray() << S("/huge");
+    QTest::newRow("endless answer of no announced size")
+        << S("/huge-unsized") << S("m") << false << S("InternetReadFile : Answer too large") << false << QByteArray()
+        << S("/huge-unsized");
+    QTest::newRow("2 MiB of text") << S("/long-text") << S("m") << false
+                                   << QString(XmlRpcClient::kMaxErrorLength, u'A') << false << QByteArray()
+                                   << S("/long-text");
 }
 
 void XmlRpcClientTest::calls()
@@ -179,8 +195,10 @@ void XmlRpcClientTest::calls()
     m_plain.takeRecords();
     XmlRpcClient client(m_plain.url(QStringLiteral("http"), path));
     client.setIdleTimeout(600ms);
+    client.setDeadline(2s);
     const CallOutcome outcome = call(client, method);
     QVERIFY(outcome.signalled);
+    QVERIFY2(outcome.ms < 5000, qPrintable(QString::number(outcome.ms)));
     QCOMPARE(outcome.ok, ok);
     QCOMPARE(client.lastError(), error);
     QCOMPARE(client.isFault(), fault);
@@ -219,6 +237,74 @@ void XmlRpcClientTest::transportFailures()
     QVERIFY(!outcome.ok);
     QCOMPARE(client.lastError(), error);
     QVERIFY(!client.result().isValid());
+}
+
+// The progress texts of a call, in order. The server closes every connection after its answer,
+// so each call connects ("Status 20"); a second call on one client starts as "Receiving response",
+// since the bytes received are counted from the client's creation on.
+void XmlRpcClientTest::progressTexts_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList answered{S("Sending data"),        S("Status 20"),         S("Sending data"),
+                               S("Data sent"),           S("Waiting for response"), S("Response received"),
+                               S("Data sent..."),        S("Receiving response"), S("Handle closing")};
+    QStringList second = answered;
+    second[4] = S("Receiving response");
+    QTest::newRow("answered") << S("http://127.0.0.1:%plain/RPC2") << 1 << answered;
+    QTest::newRow("second call") << S("http://127.0.0.1:%plain/RPC2") << 2 << answered + second;
+    QTest::newRow("refused") << S("http://127.0.0.1:%closed/RPC2") << 1
+                             << QStringList{S("Sending data"), S("Status 20"), S("Handle closing")};
+    QTest::newRow("no connection") << S("ftp://127.0.0.1/") << 1 << QStringList();
+}
+
+void XmlRpcClientTest::progressTexts()
+{
+    QFETCH(QString, url);
+    QFETCH(int, calls);
+    QFETCH(QStringList, texts);
+    url.replace(QStringLiteral("%closed"), QString::number(closedPort()))
+        .replace(QStringLiteral("%plain"), QString::number(m_plain.port()));
+    XmlRpcClient client(url);
+    QStringList seen;
+    connect(&client, &XmlRpcClient::progress, this, [&seen](const QString &text) { seen.append(text); });
+    for (int i = 0; i < calls; ++i)
+        QVERIFY(call(client, S("metaWeblog.newPost")).signalled);
+    QCOMPARE(seen, texts);
+    m_plain.takeRecords();
+}
+
+// A parameter the writer cannot write leaves Invoke as the writer's exception: nothing is sent, no
+// signal follows, and the client is as before but for an empty error text.
+void XmlRpcClientTest::invalidParameterThrows()
+{
+    XmlRpcClient client(m_plain.url(QStringLiteral("http"), QStringLiteral("/RPC2/fault")));
+    QVERIFY(!call(client, S("fault.text")).ok);
+    QCOMPARE(client.lastError(), S("no such blog"));
+    QVERIFY(client.isFault());
+    const QByteArray fault = written(client.result());
+    m_plain.takeRecords();
+
+    QSignalSpy finished(&client, &XmlRpcClient::finished);
+    QSignalSpy progress(&client, &XmlRpcClient::progress);
+    XmlRpcValue params;
+    params[1] = 1; // params[0] is left undefined
+    QVERIFY_THROWS_EXCEPTION(XmlRpcException, client.Invoke(S("metaWeblog.newPost"), params));
+    QCOMPARE(client.lastError(), QString());
+    QVERIFY(!client.isRunning());
+    QVERIFY(client.isFault());
+    QCOMPARE(written(client.result()), fault);
+    QTest::qWait(200);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(progress.count(), 0);
+    QVERIFY(m_plain.takeRecords().isEmpty());
+
+    // The client takes the next call.
+    XmlRpcClient again(m_plain.url(QStringLiteral("http"), QStringLiteral("/RPC2")));
+    QVERIFY_THROWS_EXCEPTION(XmlRpcException, again.Invoke(S("metaWeblog.newPost"), params));
+    QVERIFY(call(again, S("metaWeblog.newPost")).ok);
+    m_plain.takeRecords();
 }
 
 // What the blog receives is what the user sees, extended Hangul included, with the headers a

@@ -3,7 +3,8 @@
 
 Prints the port it listens on as its first line, then one JSON line for every request it receives
 (path, headers, the raw body and the call as Python decoded it). Besides the XML-RPC methods, some
-paths answer badly on purpose: /html, /echo, /empty, /bare, /slow, /stall-head, /stall-body.
+paths answer badly on purpose: /html, /echo, /empty, /bare, /slow, /stall-head, /stall-body, /drip,
+/huge, /huge-unsized, /long-text.
 With --cert and --key it speaks HTTPS.
 """
 
@@ -85,6 +86,32 @@ class Handler(SimpleXMLRPCRequestHandler):
                 time.sleep(0.15)
                 self.wfile.write(answer[i:i + step])
                 self.wfile.flush()
+        elif path == "/drip":
+            # A byte now and then, never the whole answer.
+            self.send_raw(200, b"<", length=1000)
+            try:
+                for _ in range(300):
+                    time.sleep(0.1)
+                    self.wfile.write(b" ")
+                    self.wfile.flush()
+            except OSError:
+                pass
+        elif path in ("/huge", "/huge-unsized"):
+            # 512 MiB announced (or none), sent until the client hangs up.
+            self.send_response(200)
+            self.send_header("Content-Type", "text/xml")
+            if path == "/huge":
+                self.send_header("Content-Length", str(512 * 1024 * 1024))
+            self.end_headers()
+            chunk = b"x" * (1024 * 1024)
+            try:
+                for _ in range(512):
+                    self.wfile.write(chunk)
+                self.wfile.flush()
+            except OSError:
+                pass
+        elif path == "/long-text":
+            self.send_raw(200, b"A" * (2 * 1024 * 1024), "text/plain")
         elif path == "/stall-head":
             time.sleep(60)
         elif path == "/stall-body":

@@ -4,6 +4,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <utility>
+
 namespace dw {
 
 namespace {
@@ -53,7 +55,9 @@ XmlRpcClient::XmlRpcClient(const QString &url, QObject *parent)
     , m_manager(new QNetworkAccessManager(this))
 {
     m_idle.setSingleShot(true);
-    connect(&m_idle, &QTimer::timeout, this, &XmlRpcClient::onIdle);
+    connect(&m_idle, &QTimer::timeout, this, &XmlRpcClient::onTimeout);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &XmlRpcClient::onTimeout);
 
     QString scheme;
     int port = 0;
@@ -104,30 +108,27 @@ bool XmlRpcClient::Invoke(const QString &method, const XmlRpcValue &params)
 {
     if (m_running)
         return false;
-    m_running = true;
     m_lastError.clear();
+    const bool connected = m_endpoint.isValid();
+    QByteArray body;
+    // A value that cannot be written throws to the caller before anything starts.
+    if (connected)
+        BuildCall(params, method, body);
+
+    m_running = true;
     m_result.Invalidate();
     m_timedOut = false;
+    m_tooLarge = false;
     m_headersSeen = false;
+    m_sendingReported = false;
     m_sslErrors.clear();
-
-    QByteArray body;
-    bool ready = m_endpoint.isValid();
-    if (!ready) {
+    if (!connected) {
         m_lastError = QStringLiteral("No connection");
-    } else {
-        try {
-            BuildCall(params, method, body);
-        } catch (const XmlRpcException &e) {
-            m_lastError = e.message();
-            ready = false;
-        }
-    }
-    if (!ready) {
         QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
         return true;
     }
 
+    Q_EMIT progress(QStringLiteral("Sending data"));
     QNetworkRequest request(m_endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("XmlRpc"));
@@ -136,22 +137,86 @@ bool XmlRpcClient::Invoke(const QString &method, const XmlRpcValue &params)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     m_reply = m_manager->post(request, body);
 
-    // Anything heard from the server, or sent to it, restarts the idle time-out.
+    // Anything heard from the server, or sent to it, restarts the idle time-out; the deadline
+    // stands whatever comes.
     const auto heard = [this] { m_idle.start(m_idleTimeout); };
-    connect(m_reply, &QNetworkReply::uploadProgress, this, heard);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, heard);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this, heard] {
+    const auto tooLarge = [this] {
+        m_tooLarge = true;
+        if (m_reply)
+            m_reply->abort();
+    };
+    const auto sending = [this] {
+        if (!std::exchange(m_sendingReported, true))
+            OnWinInetStatus(StatusSendingRequest);
+    };
+    connect(m_reply, &QNetworkReply::socketStartedConnecting, this, [this] { OnWinInetStatus(StatusConnectingToServer); });
+    connect(m_reply, &QNetworkReply::uploadProgress, this, [heard, sending](qint64 sent, qint64) {
+        heard();
+        if (sent > 0)
+            sending();
+    });
+    connect(m_reply, &QNetworkReply::requestSent, this, [this, sending] {
+        sending();
+        OnWinInetStatus(StatusRequestSent);
+        OnWinInetStatus(StatusReceivingResponse);
+    });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this, heard, tooLarge] {
         m_headersSeen = true;
         heard();
+        if (m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxAnswerBytes) {
+            tooLarge();
+            return;
+        }
+        OnWinInetStatus(StatusResponseReceived);
+        // The send step is over once the answer's head is in.
+        Q_EMIT progress(QStringLiteral("Data sent..."));
     });
+    connect(m_reply, &QNetworkReply::downloadProgress, this,
+            [this, heard, tooLarge, seen = qint64(0)](qint64 received, qint64) mutable {
+                heard();
+                if (received > kMaxAnswerBytes) {
+                    tooLarge();
+                } else if (received > seen) {
+                    seen = received;
+                    m_bytesReceived = received;
+                    OnWinInetStatus(StatusReceivingResponse);
+                }
+            });
     // Certificate errors are kept to name the reason; they are never ignored.
     connect(m_reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &errors) { m_sslErrors = errors; });
     connect(m_reply, &QNetworkReply::finished, this, &XmlRpcClient::onReplyFinished);
     m_idle.start(m_idleTimeout);
+    m_deadline.start(m_deadlineTime);
     return true;
 }
 
-void XmlRpcClient::onIdle()
+void XmlRpcClient::OnWinInetStatus(int status)
+{
+    QString text;
+    switch (status) {
+    case StatusSendingRequest:
+        text = QStringLiteral("Sending data");
+        break;
+    case StatusRequestSent:
+        text = QStringLiteral("Data sent");
+        break;
+    case StatusReceivingResponse:
+        text = m_bytesReceived != 0 ? QStringLiteral("Receiving response") : QStringLiteral("Waiting for response");
+        break;
+    case StatusResponseReceived:
+        text = QStringLiteral("Response received");
+        break;
+    case StatusHandleClosing:
+        text = QStringLiteral("Handle closing");
+        break;
+    default:
+        text = QStringLiteral("Status %1").arg(status);
+        break;
+    }
+    Q_EMIT progress(text);
+}
+
+void XmlRpcClient::onTimeout()
 {
     if (!m_reply)
         return;
@@ -162,14 +227,22 @@ void XmlRpcClient::onIdle()
 void XmlRpcClient::onReplyFinished()
 {
     m_idle.stop();
+    m_deadline.stop();
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     if (!reply)
         return;
+    reply->disconnect(this);
     reply->deleteLater();
+    OnWinInetStatus(StatusHandleClosing);
 
     const QNetworkReply::NetworkError error = reply->error();
     const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (m_tooLarge) {
+        setTransportError(m_headersSeen ? "InternetReadFile" : "HttpSendRequest", QStringLiteral("Answer too large"));
+        finish(false);
+        return;
+    }
     if (m_timedOut || (error != QNetworkReply::NoError && !(answered && isStatusError(error)))) {
         setTransportError(m_headersSeen ? "InternetReadFile" : "HttpSendRequest", reasonFor(reply));
         finish(false);
@@ -204,6 +277,11 @@ void XmlRpcClient::finish(bool ok)
         static const QString kHidden = QStringLiteral("********");
         for (const QString &form : {m_secret, XmlEncode(m_secret), m_secret.toHtmlEscaped()})
             m_lastError.replace(form, kHidden);
+    }
+    // Cut after hiding, so that no part of the secret is left at the cut.
+    if (m_lastError.size() > kMaxErrorLength) {
+        const qsizetype keep = m_lastError[kMaxErrorLength - 1].isHighSurrogate() ? kMaxErrorLength - 1 : kMaxErrorLength;
+        m_lastError.truncate(keep);
     }
     m_running = false;
     Q_EMIT finished(ok);
