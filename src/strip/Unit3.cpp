@@ -654,36 +654,77 @@ void TForm3::showWeatherFailure()
     Image5->setToolTip(text("오류"));
 }
 
-void TForm3::weatherFetched(bool ok, const QByteArray &body)
+void TForm3::weatherFetched(dw::WeatherFetch::Outcome outcome, const QByteArray &body)
 {
-    if (!ok || !dw::readWeatherFeed(body, WeatherLines, ObservationTime)) {
+    switch (outcome) {
+    case dw::WeatherFetch::Success:
+        WeatherHttpSuccess(body);
+        break;
+    case dw::WeatherFetch::InvalidHost:
+        WeatherHttpInvalidHost();
+        break;
+    case dw::WeatherFetch::ConnectionFailed:
+        WeatherHttpConnectionFailed();
+        break;
+    case dw::WeatherFetch::Failure:
+        WeatherHttpFailure();
+        break;
+    }
+    // The panel opened before the answer came shows the answer.
+    if (Panel15->isVisibleTo(Panel2))
+        showWeatherPanel();
+}
+
+void TForm3::WeatherHttpSuccess(const QByteArray &body)
+{
+    if (!ReadWeatherNode(body)) {
         showWeatherFailure();
-    } else {
-        const dw::WeatherShown shown = dw::matchWeather(WeatherLines, WeatherLocation);
-        if (shown.failed) {
-            showWeatherFailure();
-        } else {
-            if (shown.hasDescription)
-                Image5->setToolTip(shown.description);
-            setWeatherPicture(shown.picture);
-            Label10->setText(shown.temperature + text("℃"));
-        }
+        return;
     }
-    if (Panel15->isVisibleTo(Panel2)) {
-        Label12->setText(Image5->toolTip());
-        Label13->setText(Label10->text());
-        Label14->setText(dw::observationTimeText(ObservationTime));
+    const dw::WeatherShown shown = dw::matchWeather(WeatherLines, WeatherLocation);
+    if (shown.failed) {
+        showWeatherFailure();
+        return;
     }
+    if (shown.hasDescription)
+        Image5->setToolTip(shown.description);
+    setWeatherPicture(shown.picture);
+    Label10->setText(shown.temperature + text("℃"));
+}
+
+void TForm3::WeatherHttpFailure()
+{
+    showWeatherFailure();
+}
+
+void TForm3::WeatherHttpInvalidHost()
+{
+    showWeatherFailure();
+}
+
+void TForm3::WeatherHttpConnectionFailed()
+{
+    showWeatherFailure();
+}
+
+bool TForm3::ReadWeatherNode(QByteArrayView feed)
+{
+    return dw::readWeatherFeed(feed, WeatherLines, ObservationTime);
+}
+
+void TForm3::showWeatherPanel()
+{
+    Label11->setText(WeatherLocation);
+    Label12->setText(Image5->toolTip());
+    Label13->setText(Label10->text());
+    Label14->setText(dw::observationTimeText(ObservationTime));
 }
 
 void TForm3::Panel14Click()
 {
     ToggleDropPanel(Panel15);
     Timer5Timer();
-    Label11->setText(WeatherLocation);
-    Label12->setText(Image5->toolTip());
-    Label13->setText(Label10->text());
-    Label14->setText(dw::observationTimeText(ObservationTime));
+    showWeatherPanel();
 }
 
 void TForm3::FlatButton1Click()

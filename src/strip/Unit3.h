@@ -70,6 +70,14 @@ public:
     void Panel5Click();
     void Panel14Click();
 
+    // The ends of a weather download (Timer5Timer starts one).
+    void WeatherHttpSuccess(const QByteArray &body);
+    void WeatherHttpFailure();
+    void WeatherHttpInvalidHost();
+    void WeatherHttpConnectionFailed();
+    // Reads the feed into WeatherLines and ObservationTime; false where it stops at a fault.
+    bool ReadWeatherNode(QByteArrayView feed);
+
     // The id caption and date text of the week list's selected row, for the main window's edit entry.
     std::optional<std::pair<QString, QString>> selectedScheduleRow() const;
 
@@ -96,7 +104,8 @@ private:
     void placeTickerLabels();
     void layoutTicker();
     void fillWeekList();
-    void weatherFetched(bool ok, const QByteArray &body);
+    void weatherFetched(dw::WeatherFetch::Outcome outcome, const QByteArray &body);
+    void showWeatherPanel();
     void showWeatherFailure();
     void setWeatherPicture(int index);
     QRect workArea();

@@ -1,13 +1,14 @@
 #pragma once
 
-// A small HTTP/1.0 server on 127.0.0.1 inside the test process: fixed answers by path, and the
-// paths asked for.
+// A small HTTP/1.0 server on 127.0.0.1 inside the test process: fixed answers by path (whole, held
+// back, or dripping), and the paths asked for.
 
 #include <QByteArray>
 #include <QMap>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace dw::test {
 
@@ -26,6 +27,8 @@ public:
     void setAnswer(const QString &path, Answer answer) { m_answers[path] = std::move(answer); }
     // Answers are held back until release() while set.
     void setHolding(bool holding) { m_holding = holding; }
+    // While set, an answer announces its whole length but sends one byte every 50 ms.
+    void setDripping(bool dripping) { m_dripping = dripping; }
     void release()
     {
         m_holding = false;
@@ -63,6 +66,16 @@ private:
         const Answer a = m_answers.value(path, Answer{404, QByteArrayLiteral("not here")});
         QByteArray head = "HTTP/1.0 " + QByteArray::number(a.status) + " X\r\nContent-Type: text/xml\r\nContent-Length: "
                           + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n";
+        if (m_dripping) {
+            socket->write(head);
+            auto *drip = new QTimer(socket);
+            connect(drip, &QTimer::timeout, socket, [socket, body = a.body, sent = qsizetype(0)]() mutable {
+                if (sent < body.size())
+                    socket->write(body.mid(sent++, 1));
+            });
+            drip->start(50);
+            return;
+        }
         socket->write(head + a.body);
         socket->disconnectFromHost();
     }
@@ -73,6 +86,7 @@ private:
     QList<QTcpSocket *> m_waiting;
     QStringList m_paths;
     bool m_holding = false;
+    bool m_dripping = false;
 };
 
 } // namespace dw::test

@@ -4,6 +4,7 @@
 
 #include "online/weather.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStringEncoder>
@@ -36,6 +37,11 @@ const QString kPlaces = QStringLiteral(
     "<local icon=\"3a\" desc=\"x\" ta=\"2\">백령도</local>\n"
     "<local icon=\"1\" desc=\"맑음\" ta=\"20\">서울 </local>\n"
     "<local icon=\"16\" desc=\"두번째\" ta=\"0\">부산</local>\n");
+
+WeatherFetch::Outcome outcome(const QSignalSpy &done)
+{
+    return done.first().at(0).value<WeatherFetch::Outcome>();
+}
 
 } // namespace
 
@@ -139,29 +145,38 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("UTF-8 feed") << 200 << feed(u"utf-8"_qs, kPlaces) << true;
-        QTest::newRow("EUC-KR feed") << 200 << feed(u"euc-kr"_qs, kPlaces) << true;
-        QTest::newRow("not found") << 404 << QByteArray("<html>없음</html>") << false;
-        QTest::newRow("server error") << 500 << feed(u"utf-8"_qs, kPlaces) << false;
-        QTest::newRow("oversized") << 200 << QByteArray(kMaxWeatherFeedBytes + 10, 'x') << false;
-        QTest::newRow("exactly the limit") << 200 << QByteArray(kMaxWeatherFeedBytes, 'x') << true;
+        QTest::addColumn<bool>("drip");
+        QTest::newRow("UTF-8 feed") << 200 << feed(u"utf-8"_qs, kPlaces) << true << false;
+        QTest::newRow("EUC-KR feed") << 200 << feed(u"euc-kr"_qs, kPlaces) << true << false;
+        QTest::newRow("not found") << 404 << QByteArray("<html>없음</html>") << false << false;
+        QTest::newRow("server error") << 500 << feed(u"utf-8"_qs, kPlaces) << false << false;
+        QTest::newRow("oversized") << 200 << QByteArray(kMaxWeatherFeedBytes + 10, 'x') << false << false;
+        QTest::newRow("exactly the limit") << 200 << QByteArray(kMaxWeatherFeedBytes, 'x') << true << false;
+        // A byte every 50 ms keeps the transfer time-out from ever ending it: the deadline does.
+        QTest::newRow("dripping past the deadline") << 200 << feed(u"utf-8"_qs, kPlaces) << false << true;
     }
     void fetch()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, ok);
+        QFETCH(bool, drip);
         test::HttpTestServer server;
         QVERIFY(server.start());
         server.setAnswer(kPath, {status, body});
+        server.setDripping(drip);
         QTemporaryDir dir;
         const QString cache = dir.filePath(u"weather.vtd"_qs);
         WeatherFetch fetch(server.baseUrl() + u'/', cache);
+        fetch.setDeadline(std::chrono::milliseconds(800));
         QSignalSpy done(&fetch, &WeatherFetch::finished);
+        QElapsedTimer clock;
+        clock.start();
         QVERIFY(fetch.start());
         QVERIFY(done.wait(10000));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(server.paths(), QStringList{kPath});
-        QCOMPARE(done.first().at(0).toBool(), ok);
+        QCOMPARE(outcome(done), ok ? WeatherFetch::Success : WeatherFetch::Failure);
         QFile saved(cache);
         if (ok) {
             QCOMPARE(done.first().at(1).toByteArray(), body);
@@ -210,7 +225,7 @@ private Q_SLOTS:
         QSignalSpy done(&fetch, &WeatherFetch::finished);
         fetch.start();
         QCOMPARE(done.size(), 1);
-        QCOMPARE(done.first().at(0).toBool(), false);
+        QCOMPARE(outcome(done), WeatherFetch::Failure);
         QVERIFY(!fetch.isRunning());
         QVERIFY(QDir(dir.path()).isEmpty());
     }
@@ -228,7 +243,7 @@ private Q_SLOTS:
         QSignalSpy done(&fetch, &WeatherFetch::finished);
         QVERIFY(fetch.start());
         QVERIFY(done.wait(10000));
-        QCOMPARE(done.first().at(0).toBool(), false);
+        QCOMPARE(outcome(done), WeatherFetch::ConnectionFailed);
     }
 };
 

@@ -183,6 +183,8 @@ QString observationTimeText(const ObservationTime &time)
 WeatherFetch::WeatherFetch(const QString &baseUrl, const QString &cacheFile, QObject *parent)
     : QObject(parent), m_baseUrl(baseUrl), m_cacheFile(cacheFile), m_network(new QNetworkAccessManager(this))
 {
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &WeatherFetch::onDeadline);
 }
 
 WeatherFetch::~WeatherFetch()
@@ -213,16 +215,18 @@ bool WeatherFetch::start()
         return false;
     const QUrl url = feedUrl(m_baseUrl);
     if (url.isEmpty()) {
-        Q_EMIT finished(false, {});
+        Q_EMIT finished(Failure, {});
         return true;
     }
     QNetworkRequest request(url);
     request.setTransferTimeout(kTransferTimeoutMs);
     m_body.clear();
     m_tooBig = false;
+    m_timedOut = false;
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &WeatherFetch::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &WeatherFetch::onFinished);
+    m_deadline.start(m_deadlineTime);
     return true;
 }
 
@@ -237,21 +241,41 @@ void WeatherFetch::onReadyRead()
     }
 }
 
+void WeatherFetch::onDeadline()
+{
+    if (!m_reply)
+        return;
+    m_timedOut = true;
+    m_reply->abort();
+}
+
 void WeatherFetch::onFinished()
 {
+    m_deadline.stop();
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;
-    if (!m_tooBig)
+    if (!m_tooBig && !m_timedOut)
         onReadyRead();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool answered = reply->error() == QNetworkReply::NoError && status >= 200 && status < 400;
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.toInt();
+    const QNetworkReply::NetworkError error = reply->error();
     m_reply = nullptr;
+    reply->disconnect(this);
     reply->deleteLater();
     QByteArray body = std::move(m_body);
     m_body.clear();
-    const bool ok = answered && !m_tooBig && writeFileAtomic(m_cacheFile, body);
-    Q_EMIT finished(ok, ok ? body : QByteArray());
+
+    Outcome outcome = Failure;
+    if (m_tooBig || m_timedOut)
+        outcome = Failure;
+    else if (error == QNetworkReply::HostNotFoundError)
+        outcome = InvalidHost;
+    else if (error != QNetworkReply::NoError && !statusAttribute.isValid())
+        outcome = ConnectionFailed;
+    else if (error == QNetworkReply::NoError && status >= 200 && status < 400 && writeFileAtomic(m_cacheFile, body))
+        outcome = Success;
+    Q_EMIT finished(outcome, outcome == Success ? body : QByteArray());
 }
 
 } // namespace dw

@@ -11,9 +11,11 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include <array>
+#include <chrono>
 
 class QNetworkAccessManager;
 
@@ -53,11 +55,23 @@ QString observationTimeText(const ObservationTime &time);
 
 // One download of the feed at a time from the installation's weather address into the cache file,
 // written whole through a temporary file. Without an address nothing is sent and the fetch fails.
+// A download ends when it hears nothing for kTransferTimeoutMs, and in any case at its deadline.
 class WeatherFetch final : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kTransferTimeoutMs = 30000;
+    // A server that sends a byte now and then never lets the transfer time-out end a download.
+    static constexpr std::chrono::milliseconds kDefaultDeadline{60000};
+
+    // How a download ended, as the HTTP component of the gadget tells it.
+    enum Outcome {
+        Success,          // a whole answer within the size limit, saved to the cache file
+        Failure,          // an error answer, no address, too big, past the deadline, not saved
+        InvalidHost,      // the host name does not resolve
+        ConnectionFailed, // no answer: refused, reset, broken off
+    };
+    Q_ENUM(Outcome)
 
     WeatherFetch(const QString &baseUrl, const QString &cacheFile, QObject *parent = nullptr);
     ~WeatherFetch() override;
@@ -70,20 +84,26 @@ public:
     bool start();
     bool isRunning() const { return m_reply != nullptr; }
 
+    void setDeadline(std::chrono::milliseconds deadline) { m_deadlineTime = deadline; }
+
 Q_SIGNALS:
-    // ok: a whole answer within the size limit, saved to the cache file; body is what was saved.
-    void finished(bool ok, const QByteArray &body);
+    // body is what was saved, on success only.
+    void finished(dw::WeatherFetch::Outcome outcome, const QByteArray &body);
 
 private:
     void onReadyRead();
     void onFinished();
+    void onDeadline();
 
     QString m_baseUrl;
     QString m_cacheFile;
     QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
+    QTimer m_deadline;
+    std::chrono::milliseconds m_deadlineTime = kDefaultDeadline;
     QByteArray m_body;
     bool m_tooBig = false;
+    bool m_timedOut = false;
 };
 
 } // namespace dw
