@@ -444,7 +444,7 @@ void TForm3::setWeatherBaseUrl(const QString &url)
 QRect TForm3::workArea()
 {
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    return dw::views::stripWorkArea(screen->availableGeometry(), m_knownWorkArea, BarPosition);
+    return dw::views::stripWorkArea(screen->availableGeometry(), m_knownWorkArea, BarPosition, screen->geometry());
 }
 
 void TForm3::DockAppBar()

@@ -24,6 +24,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -109,7 +110,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, strutEdges);
         const QRect root(0, 0, 1366, 768);
         QRect known;
-        const QRect area = views::stripWorkArea(available, known, position);
+        const QRect area = views::stripWorkArea(available, known, position, root);
         QCOMPARE(area, available);
         QCOMPARE(views::stripWindowRect(area, position, drop), window);
         const std::array<quint32, 12> strut = views::stripStrut(area, root, position);
@@ -120,7 +121,14 @@ private Q_SLOTS:
         // Once the window manager takes the strip's edge out of the available area, the strip keeps
         // its place.
         const QRect reserved = position == 1 ? available.adjusted(0, 0, 0, -25) : available.adjusted(0, 25, 0, 0);
-        QCOMPARE(views::stripWorkArea(reserved, known, position), available);
+        QCOMPARE(views::stripWorkArea(reserved, known, position, root), available);
+        // On another screen the strip takes that screen's area.
+        const QRect right = root.translated(root.width(), 0);
+        const QRect below = root.translated(0, root.height());
+        QCOMPARE(views::stripWorkArea(reserved.translated(right.topLeft()), known, position, right),
+                 reserved.translated(right.topLeft()));
+        QCOMPARE(views::stripWorkArea(reserved.translated(below.topLeft()), known, position, below),
+                 reserved.translated(below.topLeft()));
     }
 
     // Strips and other docks under a window manager that makes the available area the screen less
@@ -178,7 +186,7 @@ private Q_SLOTS:
             for (int round = 0; round < 20; ++round) {
                 bool changed = false;
                 for (Strip &s : docked) {
-                    const QRect area = views::stripWorkArea(available(), s.known, s.position);
+                    const QRect area = views::stripWorkArea(available(), s.known, s.position, root);
                     const std::array<quint32, 12> strut = views::stripStrut(area, root, s.position);
                     changed = changed || strut != s.strut;
                     s.strut = strut;
@@ -377,6 +385,21 @@ private Q_SLOTS:
         server.setAnswer(path, {404, feed});
         strip.Timer5Timer();
         QTRY_COMPARE(label10->text(), u"오류"_qs);
+
+        // No server at the address: the failure too.
+        server.setAnswer(path, {200, feed});
+        strip.Timer5Timer();
+        QTRY_COMPARE(label10->text(), u"11.2℃"_qs);
+        quint16 closed = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            closed = probe.serverPort();
+        }
+        strip.setWeatherBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed));
+        strip.Timer5Timer();
+        QTRY_COMPARE(label10->text(), u"오류"_qs);
+        QCOMPARE(child<QLabel>(&strip, "Image5")->toolTip(), u"오류"_qs);
     }
 
     void mainWindowMakesTheStrip_data()

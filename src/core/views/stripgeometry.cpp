@@ -4,9 +4,13 @@
 
 namespace dw::views {
 
-QRect stripWorkArea(const QRect &available, QRect &known, int position)
+QRect stripWorkArea(const QRect &available, QRect &known, int position, const QRect &screen)
 {
-    if (!known.isValid()) {
+    // An edge on another screen (the strip's screen changed) is no edge to keep.
+    const int edge = position == 1 ? known.top() + known.height() - 1 : known.top();
+    const bool onScreen = edge >= screen.top() && edge <= screen.bottom() && known.left() <= screen.right()
+                          && known.right() >= screen.left();
+    if (!known.isValid() || !onScreen) {
         known = available;
         return known;
     }

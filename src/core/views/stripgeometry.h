@@ -11,13 +11,13 @@ namespace dw::views {
 
 constexpr int kStripHeight = 25;
 
-// The work area the strip places itself in, given the screen's available area and the area it
-// placed itself in before (known, updated). The strip keeps its edge once it has one: an available
+// The work area the strip places itself in, given the screen's geometry and available area and the
+// area it placed itself in before (known, updated). The strip keeps its edge once it has one: an available
 // edge at or beyond the strip's own reservation is the strip's doing (or another dock's, which the
 // strip does not follow), so the strip neither walks away from its edge nor into another strip.
 // The other three edges, and an edge that comes closer than the strip's reservation (the strip's
 // reservation is not, or no longer, in force), follow the available area.
-QRect stripWorkArea(const QRect &available, QRect &known, int position);
+QRect stripWorkArea(const QRect &available, QRect &known, int position, const QRect &screen);
 
 // The window's rectangle: the strip plus an open drop panel of dropHeight below (top strip) or
 // above (bottom strip) it, the strip on the work area's edge.
