@@ -133,6 +133,8 @@ private:
     void groupTimetableWork(int group);
     void refreshTimetableView();
     bool optimisedTabActive() const;
+    // The name as stored: without leading and trailing blanks.
+    QString scheduleName() const;
     bool storeSchedule(const QStringList &timeParams);
     void removeOldRecord(bool storedAsRepeat, bool targetHadId, int year, int month);
     void describeClass(const QDate &date, int period);
