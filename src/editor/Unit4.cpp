@@ -22,6 +22,7 @@
 #include "ui/tabstrip.h"
 #include "ui/windowpattern.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -560,6 +561,24 @@ void TForm4::open()
     show();
     activateWindow();
     Edit1->setFocus();
+}
+
+TForm4 *TForm4::openEditOf(int scheduleId)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<TForm4 *>(window);
+        if (dialog && dialog->EditMode == 1 && dialog->ScheduleId == scheduleId && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void TForm4::bringForward()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
 }
 
 void TForm4::showOptimisedTab()

@@ -249,6 +249,11 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
         const auto lines = dw::ScheduleRecord::fromLines(record, 0);
         if (!lines)
             return;
+        // The schedule may be open already, from any edit entry: that dialog comes forward.
+        if (TForm4 *open = TForm4::openEditOf((*lines)[dw::ScheduleRecord::Id].toInt())) {
+            open->bringForward();
+            return;
+        }
         auto *dialog = new TForm4;
         dialog->presetRecord(*lines, originalYear, originalMonth);
         dialog->open();

@@ -4,6 +4,7 @@
 #include "mainwindowharness.h"
 #include "viewfixture.h"
 
+#include "editor/Unit4.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/cleanuppage.h"
 #include "mainwindow/listpage.h"
@@ -263,6 +264,66 @@ private Q_SLOTS:
             QTest::mouseClick(label, Qt::LeftButton);
             QCOMPARE(opened.size(), opens ? 1 : 0);
         }
+    }
+
+    // One schedule is edited in one dialog: a second edit entry on it, from another page, brings the
+    // open dialog forward; another schedule gets its own. The save leaves exactly one record per id,
+    // and once the dialog has closed the next edit opens a fresh one.
+    void oneEditDialogPerSchedule()
+    {
+        fx->setSchedules({test::normalRecord(3, kToday, u"장보기"_s, u"10:00"_s),
+                          test::normalRecord(4, kToday, u"회의"_s, u"11:00"_s)});
+        form = &window.open(fx->state, false);
+        QVERIFY(window.show());
+        const auto dialogs = [] {
+            QList<TForm4 *> open;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *d = qobject_cast<TForm4 *>(w); d && d->isVisible())
+                    open.append(d);
+            }
+            return open;
+        };
+        const auto editFromList = [this](const QString &id) {
+            form->FlatButton3Click();
+            auto *list = child<ui::ScheduleReportList>(u"ListView1"_s);
+            list->setCurrentRow(rowIds(list).indexOf(id));
+            child<QPushButton>(u"BitBtn3"_s)->click();
+        };
+        const auto editFromRoutine = [this](const QString &id) {
+            form->FlatButton37Click();
+            auto *list = child<ui::ScheduleReportList>(u"ListView5"_s);
+            list->setCurrentRow(rowIds(list).indexOf(id));
+            child<QPushButton>(u"TaskAdmin_Edit"_s)->click();
+        };
+
+        editFromList(u"3"_s);
+        QCOMPARE(dialogs().size(), 1);
+        TForm4 *first = dialogs().first();
+        first->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"장보기 (수정)"_s);
+        first->lower();
+        editFromRoutine(u"3"_s);
+        QCOMPARE(dialogs(), QList<TForm4 *>{first});
+        QCOMPARE(first->findChild<QLineEdit *>(u"Edit1"_s)->text(), u"장보기 (수정)"_s); // kept what was typed
+        editFromRoutine(u"4"_s);
+        QCOMPARE(dialogs().size(), 2);
+
+        first->findChild<QDateEdit *>(u"DateTimePicker1"_s)->setDate(QDate(2025, 4, 3));
+        QVERIFY(first->FlatButton11Click());
+        QVERIFY(!first->isVisible());
+        const QStringList lines = fx->folder.readLines(u"users/kim/schedules/schedules.dwsd"_s);
+        QStringList ids;
+        for (qsizetype at = 3; at < lines.size(); at += ScheduleRecord::kLines)
+            ids.append(lines.at(at));
+        ids.sort();
+        QCOMPARE(ids, (QStringList{u"3"_s, u"4"_s}));
+        QVERIFY(lines.contains(u"장보기 (수정)"_s));
+
+        setRange(kToday, QDate(2025, 4, 30));
+        editFromList(u"3"_s);
+        const QList<TForm4 *> now = dialogs();
+        QCOMPARE(now.size(), 2);
+        QVERIFY(!now.contains(first));
+        qDeleteAll(now);
     }
 
     // A record of an unknown kind shows no time text, never the previous row's.
