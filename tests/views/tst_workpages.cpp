@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -227,20 +228,45 @@ private Q_SLOTS:
         QVERIFY(!fx->folder.readLines(u"users/kim/schedules/schedules.dwsd"_s).contains(u"B 회의"_s));
     }
 
-    // A link opens only after the question, and only for web and mail addresses.
+    // A link opens only after the question, and only for web and mail addresses and a local file
+    // that is a document: "<dir>" stands for a folder of the test's own.
     void listAndCleanupLinks_data()
     {
         QTest::addColumn<QString>("link");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("https") << u"https://example.org/a"_s << true;
-        QTest::newRow("mailto") << u"mailto:kim@example.org"_s << true;
-        QTest::newRow("local file") << u"file:///etc/passwd"_s << false;
-        QTest::newRow("a program") << u"/usr/bin/xterm"_s << false;
+        QTest::addColumn<QString>("opened"); // empty: refused
+        QTest::newRow("https") << u"https://example.org/a"_s << u"https://example.org/a"_s;
+        QTest::newRow("mailto") << u"mailto:kim@example.org"_s << u"mailto:kim@example.org"_s;
+        QTest::newRow("a chosen document") << u"<dir>/계획 1.pdf"_s << u"<dir>/계획 1.pdf"_s;
+        QTest::newRow("a file URL") << u"file://<dir>/계획 1.pdf"_s << u"<dir>/계획 1.pdf"_s;
+        QTest::newRow("a link to a document") << u"<dir>/바로가기"_s << u"<dir>/계획 1.pdf"_s;
+        QTest::newRow("an executable") << u"<dir>/run.sh"_s << QString();
+        QTest::newRow("a link to an executable") << u"<dir>/실행"_s << QString();
+        QTest::newRow("a folder") << u"<dir>"_s << QString();
+        QTest::newRow("a missing file") << u"<dir>/없는.pdf"_s << QString();
+        QTest::newRow("a relative name") << u"계획 1.pdf"_s << QString();
+        QTest::newRow("ftp") << u"ftp://example.org/a"_s << QString();
     }
     void listAndCleanupLinks()
     {
         QFETCH(QString, link);
-        QFETCH(bool, opens);
+        QFETCH(QString, opened);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile document(dir.filePath(u"계획 1.pdf"_s));
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.close();
+        QFile program(dir.filePath(u"run.sh"_s));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+        program.close();
+        QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QFile::link(document.fileName(), dir.filePath(u"바로가기"_s)));
+        QVERIFY(QFile::link(program.fileName(), dir.filePath(u"실행"_s)));
+        link.replace(u"<dir>"_s, dir.path());
+        const QDir canonical(QFileInfo(dir.path()).canonicalFilePath());
+        const QUrl expected = opened.isEmpty()                ? QUrl()
+                              : opened.startsWith(u"<dir>"_s) ? QUrl::fromLocalFile(canonical.filePath(opened.mid(6)))
+                                                              : QUrl(opened);
         QStringList record = test::normalRecord(1, kToday, u"회의"_s, u"10:00"_s);
         record[ScheduleRecord::Link] = link;
         fx->setSchedules({record});
@@ -257,12 +283,14 @@ private Q_SLOTS:
                 label = child<QLabel>(u"Label15"_s);
             }
             QCOMPARE(label->text(), link);
-            opened.clear();
+            this->opened.clear();
             answers = {QMessageBox::No};
             QTest::mouseClick(label, Qt::LeftButton);
-            QVERIFY2(opened.isEmpty(), page);
+            QVERIFY2(this->opened.isEmpty(), page);
             QTest::mouseClick(label, Qt::LeftButton);
-            QCOMPARE(opened.size(), opens ? 1 : 0);
+            QCOMPARE(this->opened.size(), expected.isEmpty() ? 0 : 1);
+            if (!expected.isEmpty())
+                QCOMPARE(this->opened.first(), expected);
         }
     }
 
