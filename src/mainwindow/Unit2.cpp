@@ -24,6 +24,7 @@
 #include "ui/messages.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
+#include "ui/systemtray.h"
 #include "ui/turningring.h"
 #include "views/dayview.h"
 #include "viewspage.h"
@@ -533,7 +534,7 @@ void TForm2::buildTray()
         if (reason == QSystemTrayIcon::Trigger)
             TrayIcon1Click();
     });
-    setTrayAvailable(QSystemTrayIcon::isSystemTrayAvailable());
+    setTrayAvailable(dw::ui::systemTrayAvailable());
 }
 
 void TForm2::buildTimers()
@@ -963,10 +964,12 @@ void TForm2::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
+    // A tray may have come or gone since the start.
+    setTrayAvailable(dw::ui::systemTrayAvailable());
     if (m_trayAvailable)
         hide();
     else
-        showMinimized();
+        dw::ui::closeLoginWindow(); // nowhere to put the window away: the program's own close
 }
 
 void TForm2::showEvent(QShowEvent *event)
