@@ -45,9 +45,7 @@ bool SingleInstanceLock::tryAcquire()
 
 QString SingleInstanceLock::activationFileName() const
 {
-    QString name = m_fileName;
-    name.replace(name.size() - int(qstrlen(".lock")), qstrlen(".lock"), QStringLiteral(".activate"));
-    return name;
+    return m_fileName.chopped(qsizetype(qstrlen(".lock"))) + QStringLiteral(".activate");
 }
 
 bool passSingleInstanceTest(int argumentCount, SingleInstanceLock &lock)
