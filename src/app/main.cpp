@@ -1,4 +1,6 @@
+#include "app/activation.h"
 #include "app/probe.h"
+#include "app/programend.h"
 #include "app/startup.h"
 #include "login/Unit1.h"
 #include "settings/Unit6.h"
@@ -9,11 +11,19 @@
 
 int main(int argc, char *argv[])
 {
+    // Counted before the application object takes Qt's own options (-style, -platform) away.
+    const int argumentCount = argc - 1;
     dw::app::PlannerApplication app(argc, argv);
     dw::app::installKoreanTranslations();
     dw::app::SingleInstanceLock lock(dw::programFolder());
-    if (!dw::app::passSingleInstanceTest(QCoreApplication::arguments(), lock))
+    if (!dw::app::passSingleInstanceTest(argumentCount, lock))
         return 0;
+    // Only the copy that holds the lock answers a second start.
+    dw::app::ActivationChannel activation(lock.activationFileName());
+    if (lock.isHeld() && activation.listen())
+        QObject::connect(&activation, &dw::app::ActivationChannel::activationRequested, &app,
+                         &dw::app::bringPlannerForward);
+    dw::app::installProgramEnd(app);
 
     // No application display name: the window system would add it to every window title, and each
     // title names the program already. Message boxes take the program's title from ui/messages.h.
@@ -38,8 +48,8 @@ int main(int argc, char *argv[])
         delete Form1;
     } catch (...) {
         app.reportCurrentException();
+        return 0;
     }
-    if (app.exceptionSeen() && code == 0)
-        code = 1;
+    // 0 but for the start-up probe's own failure code.
     return code;
 }

@@ -1,5 +1,8 @@
 #include "startup.h"
 
+#include "app/activation.h"
+#include "login/Unit1.h"
+#include "mainwindow/Unit2.h"
 #include "ui/messages.h"
 
 #include <QCryptographicHash>
@@ -40,12 +43,18 @@ bool SingleInstanceLock::tryAcquire()
     return m_lock.isLocked() || m_lock.tryLock(0);
 }
 
-bool passSingleInstanceTest(const QStringList &arguments, SingleInstanceLock &lock)
+QString SingleInstanceLock::activationFileName() const
 {
-    if (arguments.size() > 1)
+    return m_fileName.chopped(qsizetype(qstrlen(".lock"))) + QStringLiteral(".activate");
+}
+
+bool passSingleInstanceTest(int argumentCount, SingleInstanceLock &lock)
+{
+    if (argumentCount > 0)
         return true;
     if (lock.tryAcquire())
         return true;
+    ActivationChannel::requestActivation(lock.activationFileName());
     const QString text = QStringLiteral("Vantrel Dayweave가 이미 실행중입니다.");
     // Also on the terminal, for a start from a shell or the session's autostart.
     qWarning("%s", qUtf8Printable(text));
@@ -115,8 +124,25 @@ bool PlannerApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        reportCurrentException();
+        // One box: what fails while the program is ending is not shown again.
+        if (!m_exceptionSeen)
+            reportCurrentException();
+        QCoreApplication::exit(0);
         return false;
+    }
+}
+
+void bringPlannerForward()
+{
+    if (Form2) {
+        Form2->M1Click();
+        return;
+    }
+    if (Form1 && Form1->isVisible()) {
+        if (Form1->isMinimized())
+            Form1->showNormal();
+        Form1->raise();
+        Form1->activateWindow();
     }
 }
 

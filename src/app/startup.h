@@ -14,7 +14,10 @@ public:
     explicit SingleInstanceLock(const QString &programFolder);
     // True when this copy now holds the lock; false when a running copy holds it.
     bool tryAcquire();
+    bool isHeld() const { return m_lock.isLocked(); }
     QString fileName() const { return m_fileName; }
+    // The pipe through which a second start asks the holder to show its window (app/activation.h).
+    QString activationFileName() const;
 
 private:
     QString m_fileName;
@@ -22,8 +25,14 @@ private:
 };
 
 // The start-up test: with any command-line argument it is skipped (true). Without one, the lock is
-// taken; when another copy holds it the message is shown and the answer is false (end at once).
-bool passSingleInstanceTest(const QStringList &arguments, SingleInstanceLock &lock);
+// taken; when another copy holds it, that copy is asked to bring its window to the front, the
+// message is shown and the answer is false (end at once). `argumentCount` is counted from main's
+// argc before the application object takes Qt's own options out of it.
+bool passSingleInstanceTest(int argumentCount, SingleInstanceLock &lock);
+
+// The running copy's answer to a second start: the main window once a user is logged in (from the
+// tray or minimised too), else the login window while it is shown.
+void bringPlannerForward();
 
 // The stored font names of the data files (Korean Windows fonts) shown through the fonts installed here.
 // Loads Qt's Korean translations for its built-in texts; false when the catalogue is missing.
@@ -36,8 +45,9 @@ void installIconFallback();
 // Hints (tool tips) of every window appear without delay.
 void installHintTiming();
 
-// Exceptions that escape an event handler end in one error box; the program then goes on, and its
-// exit code tells that one happened.
+// An exception that escapes an event handler is shown in one error box, and then the program ends:
+// going on in a state nobody knows could write damaged data. No close question and no automatic
+// backup run after it; the program's exit code is 0 as after any other end.
 class PlannerApplication final : public QApplication
 {
 public:

@@ -22,6 +22,7 @@
 #include "ui/tabstrip.h"
 #include "ui/windowpattern.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -562,6 +563,24 @@ void TForm4::open()
     Edit1->setFocus();
 }
 
+TForm4 *TForm4::openEditOf(int scheduleId)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<TForm4 *>(window);
+        if (dialog && dialog->EditMode == 1 && dialog->ScheduleId == scheduleId && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void TForm4::bringForward()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
 void TForm4::showOptimisedTab()
 {
     if (PageControl1->isTabVisible(kOptimisedTab))
@@ -856,7 +875,8 @@ QStringList TForm4::ScheduleTimeParams() const
 
 bool TForm4::FlatButton11Click()
 {
-    if (Edit1->text().isEmpty()) {
+    // A name of blanks only would show as nothing in every list: refused like an empty one.
+    if (scheduleName().isEmpty()) {
         dw::ui::showInformation(this, text("일정 이름을 입력해 주세요."));
         Edit1->setFocus();
         return false;
@@ -867,7 +887,7 @@ bool TForm4::FlatButton11Click()
         QWidget *field;
         QString value;
         const char *what;
-    } fields[] = {{Edit1, Edit1->text(), "일정 이름"},
+    } fields[] = {{Edit1, scheduleName(), "일정 이름"},
                   {ComboBox2, ComboBox2->currentText(), "세부 그룹"},
                   {Edit3, Edit3->text(), "관련 링크"}};
     for (const auto &f : fields) {
@@ -886,6 +906,11 @@ bool TForm4::FlatButton11Click()
         main->setLastSavedDate(DateTimePicker1->date());
     FlatButton12Click();
     return true;
+}
+
+QString TForm4::scheduleName() const
+{
+    return Edit1->text().trimmed();
 }
 
 // Stores the dialog's schedule. An edit stores the new record first and then removes the old one
@@ -918,14 +943,14 @@ bool TForm4::storeSchedule(const QStringList &timeParams)
     if (kind == kRepeatTab) {
         dw::SchRepClass store = repeatStore(year, month);
         targetHadId = edit && repeatStoreHolds(store, ScheduleId);
-        stored = store.AddRepeatWithDetails(ScheduleId, CheckBox1->isChecked(), Edit1->text(), ComboBox1->currentText(),
+        stored = store.AddRepeatWithDetails(ScheduleId, CheckBox1->isChecked(), scheduleName(), ComboBox1->currentText(),
                                             ComboBox2->currentText(), kind, CheckBox3->isChecked(), Edit3->text(),
                                             timeParams, details, s.SchedulesEncrypted, s.ScheduleKey);
         reason = store.errorText();
     } else {
         dw::SchClass store = monthStore(year, month);
         targetHadId = edit && sameMonthStore && monthStoreHolds(store, ScheduleId);
-        stored = store.AddScheduleWithDetails(ScheduleId, CheckBox1->isChecked(), Edit1->text(),
+        stored = store.AddScheduleWithDetails(ScheduleId, CheckBox1->isChecked(), scheduleName(),
                                               ComboBox1->currentText(), ComboBox2->currentText(), kind,
                                               CheckBox3->isChecked(), Edit3->text(), timeParams, details,
                                               s.SchedulesEncrypted, s.ScheduleKey);

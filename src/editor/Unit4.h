@@ -72,6 +72,11 @@ public:
     void presetRecord(const dw::ScheduleRecord &record, int year, int month);
     // Shows the dialog and puts the focus on the name.
     void open();
+    // The edit dialog of the schedule that is open now, or nullptr. One schedule is edited in one
+    // dialog at a time: two saves of one record would leave two records with its id.
+    static TForm4 *openEditOf(int scheduleId);
+    // Shows an open dialog over the other windows again.
+    void bringForward();
     // Brings the timetable tab forward, which searches the chosen subject's next class.
     void showOptimisedTab();
 
@@ -133,6 +138,8 @@ private:
     void groupTimetableWork(int group);
     void refreshTimetableView();
     bool optimisedTabActive() const;
+    // The name as stored: without leading and trailing blanks.
+    QString scheduleName() const;
     bool storeSchedule(const QStringList &timeParams);
     void removeOldRecord(bool storedAsRepeat, bool targetHadId, int year, int month);
     void describeClass(const QDate &date, int period);

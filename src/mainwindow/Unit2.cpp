@@ -24,6 +24,7 @@
 #include "ui/messages.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
+#include "ui/systemtray.h"
 #include "ui/turningring.h"
 #include "views/dayview.h"
 #include "viewspage.h"
@@ -249,6 +250,11 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
         const auto lines = dw::ScheduleRecord::fromLines(record, 0);
         if (!lines)
             return;
+        // The schedule may be open already, from any edit entry: that dialog comes forward.
+        if (TForm4 *open = TForm4::openEditOf((*lines)[dw::ScheduleRecord::Id].toInt())) {
+            open->bringForward();
+            return;
+        }
         auto *dialog = new TForm4;
         dialog->presetRecord(*lines, originalYear, originalMonth);
         dialog->open();
@@ -528,7 +534,7 @@ void TForm2::buildTray()
         if (reason == QSystemTrayIcon::Trigger)
             TrayIcon1Click();
     });
-    setTrayAvailable(QSystemTrayIcon::isSystemTrayAvailable());
+    setTrayAvailable(dw::ui::systemTrayAvailable());
 }
 
 void TForm2::buildTimers()
@@ -958,10 +964,12 @@ void TForm2::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
+    // A tray may have come or gone since the start.
+    setTrayAvailable(dw::ui::systemTrayAvailable());
     if (m_trayAvailable)
         hide();
     else
-        showMinimized();
+        dw::ui::closeLoginWindow(); // nowhere to put the window away: the program's own close
 }
 
 void TForm2::showEvent(QShowEvent *event)

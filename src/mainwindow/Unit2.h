@@ -75,8 +75,9 @@ public:
     // The phone box: picture 0 to 4 of the phone window's states.
     void setPhonePicture(int index);
 
-    // Where a system tray exists, closing hides the window to the tray; elsewhere it minimises, so the
-    // window is never out of reach.
+    // Where a system tray exists, closing hides the window to the tray; elsewhere closing it is the
+    // program's own close (question, automatic backup), so the program is never out of reach. The
+    // close asks the desktop again (ui/systemtray.h).
     void setTrayAvailable(bool available);
     bool trayAvailable() const { return m_trayAvailable; }
     int trayPictureIndex() const { return m_trayPictureIndex; }

@@ -135,7 +135,7 @@ QString SchedulePanel::link() const
 void SchedulePanel::LinkClick()
 {
     if (!m_link->text().isEmpty())
-        dw::ui::openLinkAfterQuestion(window(), m_link->text());
+        dw::ui::openScheduleLinkAfterQuestion(window(), m_link->text());
 }
 
 bool SchedulePanel::eventFilter(QObject *watched, QEvent *event)

@@ -184,9 +184,9 @@ void TForm6::VersionHttpSuccess()
     if (!go)
         return;
     dw::ui::openUrl(dw::updatePageUrl(runningVersion()));
-    // The ordinary way out: a run in progress refuses it, the close question and the automatic backup
-    // happen as on every other close.
-    dw::ui::closeLoginWindow();
+    // The ordinary way out, with its automatic backup; the user has just said yes to ending, so the
+    // close question is not asked again. A run in progress still refuses it.
+    dw::ui::endProgramWithoutQuestion();
 }
 
 void TForm6::VersionHttpFailure()

@@ -35,6 +35,21 @@ void closeLoginWindow()
         login->close();
 }
 
+void endProgramWithoutQuestion()
+{
+    if (dw::Session *s = installed().session)
+        s->state().ConfirmClose = false;
+    closeLoginWindow();
+}
+
+void writeDueBackupOnQuit()
+{
+    const dw::Session *s = installed().session;
+    if (!s || !installed().loginWindow || s->state().SkipCloseBackup || s->state().EncryptionRunning)
+        return;
+    endProgramWithoutQuestion();
+}
+
 void installSession(dw::Session *session, QWidget *loginWindow)
 {
     installed().session = session;

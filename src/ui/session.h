@@ -15,6 +15,13 @@ dw::Session &session();
 // Closes the login window, the application's main form: its close query decides whether the program
 // ends. Nothing happens while there is no login window.
 void closeLoginWindow();
+// The same close without the question "정말로 종료하시겠습니까?": for an end the user has already
+// chosen (the update page) or the desktop asks for (SIGTERM, the session's end). The automatic
+// backup is written as on every close; a busy encryption run still refuses.
+void endProgramWithoutQuestion();
+// A quit that came past that close (the session manager's): the automatic backup still due is
+// written now, without a question. Nothing happens before a login or while an encryption run is busy.
+void writeDueBackupOnQuit();
 
 // The login window installs its session and itself when it is created and removes them when it is
 // destroyed. The session's writers then show their failures over loginWindow through the message-box

@@ -18,6 +18,10 @@ bool openUrl(const QUrl &url);
 // http) and mail addresses only. A link in a schedule or a document from elsewhere must not start a
 // program or open a local file: anything else is refused with a message.
 void openLinkAfterQuestion(QWidget *parent, const QString &link);
+// A schedule's own link: the same, and also a local file, which the user may have chosen with
+// "찾아보기". The file opens in the desktop's application for it (never through a shell) when it
+// exists, is a regular file and is not executable; a program is refused like any other link.
+void openScheduleLinkAfterQuestion(QWidget *parent, const QString &link);
 // Installs an opener for tests; an empty one restores QDesktopServices.
 void setUrlOpener(UrlOpener opener);
 

@@ -1,6 +1,8 @@
 #include "exchange/Unit_backup.h"
 #include "fixture.h"
 #include "login/Unit1.h"
+#include "mainwindow/Unit2.h"
+#include "store/Schedules.h"
 #include "store/cipher.h"
 #include "store/profile.h"
 #include "store/sha1.h"
@@ -9,6 +11,7 @@
 #include "text/programfolder.h"
 #include "ui/messages.h"
 #include "ui/session.h"
+#include "ui/systemtray.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,6 +70,8 @@ private Q_SLOTS:
     void closeOfTheProgram_data();
     void closeOfTheProgram();
     void quittingRefusedWhileTheRunIsBusy();
+    void endsWithoutTheQuestion_data();
+    void endsWithoutTheQuestion();
 
 private:
     // A logged-in user (through the login window, which owns the session) with one normal and one
@@ -245,6 +250,62 @@ void BackupWindowTest::quittingRefusedWhileTheRunIsBusy()
     QCOMPARE(ended.count(), 0);
     QVERIFY(m_login->isVisible());
     QVERIFY(m_login->state().ConfirmClose); // not asked yet: the question comes when the run is over
+}
+
+void BackupWindowTest::endsWithoutTheQuestion_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("main window closed, a tray") << u"close"_qs << true << false << false;
+    QTest::newRow("main window closed, no tray") << u"close"_qs << false << true << true;
+    QTest::newRow("the update accepted, SIGTERM, the session's end") << u"unasked"_qs << false << false << true;
+    QTest::newRow("a quit past the close") << u"quit"_qs << false << false << true;
+}
+
+// The main window's close where the desktop has no tray is the program's own close: the question,
+// the automatic backup, the end. An end the user or the desktop already chose is not asked about
+// again but has its backup too, and so has a quit that came past the close.
+void BackupWindowTest::endsWithoutTheQuestion()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, tray);
+    QFETCH(bool, asked);
+    QFETCH(bool, ends);
+    logIn(false);
+    m_fx->addAnniversaryFiles(kUser);
+    LoginState &state = m_login->state();
+    state.ScreenFont = u"돋움"_qs;
+    SchClass(-1, -1, kUser, false, state.ScheduleKey, false, state.ScheduleLists, state.DataVersion).LoadSchedules();
+    state.ValueListEditor1.setValue(u"ComBackup"_qs, u"1"_qs);
+    state.ValueListEditor1.setValue(u"ComBackup_relative"_qs, u"1"_qs);
+    state.SkipCloseBackup = false;
+    state.ConfirmClose = true;
+    ui::setSystemTrayCheck([tray] { return tray; });
+    auto main = std::make_unique<TForm2>();
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+    QSignalSpy ended(m_login.get(), &TForm1::programEndRequested);
+    m_person.shown.clear(); // this folder has no anniversary templates, which the window's pages say
+
+    if (how == u"close")
+        QVERIFY(!main->close()); // the window itself goes only with the program
+    else if (how == u"unasked")
+        ui::endProgramWithoutQuestion();
+    else
+        ui::writeDueBackupOnQuit();
+    if (ends)
+        QTRY_COMPARE(ended.count(), 1);
+    QTest::qWait(50);
+    QCOMPARE(ended.count(), ends ? 1 : 0);
+    QCOMPARE(m_person.shown, asked ? QStringList{u"정말로 종료하시겠습니까?"_qs} : QStringList());
+    QCOMPARE(main->isHidden(), tray);
+    const QStringList backups = QDir(*userPath(kUser, u"backup"_qs)).entryList(QDir::Files);
+    QCOMPARE(backups, tray ? QStringList() : QStringList{u"autobackup-2010-04-23.vdsb"_qs});
+    ui::setSystemTrayCheck({});
+    main.reset();
+    Form2 = nullptr;
 }
 
 QTEST_MAIN(BackupWindowTest)

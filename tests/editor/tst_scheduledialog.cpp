@@ -447,10 +447,18 @@ private Q_SLOTS:
         QCOMPARE(found.value(0), endsRepeating ? u"err"_s : u"20"_s);
     }
 
+    void emptyNameIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks only") << u"  \t "_s;
+    }
     void emptyNameIsRefused()
     {
+        QFETCH(QString, name);
         TForm4 *dialog = addDialog();
         const QByteArray before = m_folder->readBytes(u"users/kim/schedules/schedules.dwsd"_s);
+        control<QLineEdit>(dialog, u"Edit1"_s)->setText(name);
         control<QLineEdit>(dialog, u"Edit3"_s)->setFocus();
         control<QPushButton>(dialog, u"FlatButton11"_s)->click();
         QCOMPARE(takeMessages(), QStringList{u"일정 이름을 입력해 주세요."_s});
@@ -458,6 +466,15 @@ private Q_SLOTS:
         QCOMPARE(dialog->focusWidget(), control<QLineEdit>(dialog, u"Edit1"_s));
         QCOMPARE(m_folder->readBytes(u"users/kim/schedules/schedules.dwsd"_s), before);
         QCOMPARE(m_main.refreshes, 0);
+    }
+
+    void nameIsStoredTrimmed()
+    {
+        TForm4 *dialog = addDialog();
+        apply(dialog, {u"Edit1=  회의 준비 "_s});
+        QVERIFY(confirm(dialog));
+        QCOMPARE(normalRecords().size(), 1);
+        QCOMPARE(normalRecords().first()[ScheduleRecord::Name], u"회의 준비"_s);
     }
 
     void unstorableCharacterIsNamed()

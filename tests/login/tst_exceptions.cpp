@@ -2,6 +2,7 @@
 #include "ui/messages.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -25,10 +26,12 @@ class ExceptionTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void escapedExceptionIsShownOnceAndMarksTheExit();
+    void escapedExceptionIsShownOnceAndEndsTheProgram();
 };
 
-void ExceptionTest::escapedExceptionIsShownOnceAndMarksTheExit()
+// The box first, then the event loop ends with 0; a handler that fails again on the way out shows
+// no second box, and nothing after the failure is handled.
+void ExceptionTest::escapedExceptionIsShownOnceAndEndsTheProgram()
 {
     auto *app = static_cast<app::PlannerApplication *>(QCoreApplication::instance());
     QStringList shown;
@@ -39,13 +42,14 @@ void ExceptionTest::escapedExceptionIsShownOnceAndMarksTheExit()
     QVERIFY(!app->exceptionSeen());
     FailingHandler handler;
     QCoreApplication::postEvent(&handler, new QEvent(QEvent::User));
-    QCoreApplication::sendPostedEvents(&handler);
+    QCoreApplication::postEvent(&handler, new QEvent(QEvent::User));
+    bool laterRan = false;
+    QTimer::singleShot(200, app, [&laterRan] { laterRan = true; });
+    QTimer::singleShot(5000, app, [] { QCoreApplication::exit(7); }); // the program went on
+    QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(shown, QStringList{u"error: 파일을 쓸 수 없습니다."_qs});
     QVERIFY(app->exceptionSeen());
-    // The program goes on: the next event is handled as usual.
-    QEvent other(QEvent::User);
-    QVERIFY(!QCoreApplication::sendEvent(&handler, &other));
-    QCOMPARE(shown.size(), 2);
+    QVERIFY(!laterRan);
     ui::setMessageHandler({});
 }
 

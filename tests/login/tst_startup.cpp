@@ -1,11 +1,15 @@
 #include "fixture.h"
+#include "app/activation.h"
 #include "app/startup.h"
 #include "store/profile.h"
 #include "text/programfolder.h"
 #include "ui/messages.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QFont>
 #include <QFontInfo>
 #include <QProcess>
@@ -21,9 +25,11 @@ private Q_SLOTS:
     void cleanup() { ui::setMessageHandler({}); }
     void secondStartIsRefused_data();
     void secondStartIsRefused();
+    void activationChannel();
     void refusalBoxBearsTheProgramTitle();
     void copiesOfTheWholeProgram();
     void automaticLoginInTheWholeProgram();
+    void terminationWritesTheBackup();
     void startupProbe_data();
     void startupProbe();
     void storedFontNameIsShownThroughNanum();
@@ -32,17 +38,18 @@ private Q_SLOTS:
 
 void StartupTest::secondStartIsRefused_data()
 {
-    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("argumentCount");
     QTest::addColumn<bool>("sameFolder");
     QTest::addColumn<bool>("starts");
-    QTest::newRow("no argument, same folder") << QStringList{u"plandesk"_qs} << true << false;
-    QTest::newRow("an argument, same folder") << QStringList{u"plandesk"_qs, u"x"_qs} << true << true;
-    QTest::newRow("no argument, other folder") << QStringList{u"plandesk"_qs} << false << true;
+    QTest::newRow("no argument, same folder") << 0 << true << false;
+    QTest::newRow("an argument, same folder") << 1 << true << true;
+    QTest::newRow("no argument, other folder") << 0 << false << true;
 }
 
+// The refused start also asks the running copy, through its pipe, to show its window.
 void StartupTest::secondStartIsRefused()
 {
-    QFETCH(QStringList, arguments);
+    QFETCH(int, argumentCount);
     QFETCH(bool, sameFolder);
     QFETCH(bool, starts);
     test::ProgramFolderFixture first;
@@ -54,11 +61,55 @@ void StartupTest::secondStartIsRefused()
     });
 
     app::SingleInstanceLock running(first.root());
-    QVERIFY(app::passSingleInstanceTest({u"plandesk"_qs}, running));
+    QVERIFY(app::passSingleInstanceTest(0, running));
+    app::ActivationChannel channel(running.activationFileName());
+    QVERIFY(channel.listen());
+    QSignalSpy asked(&channel, &app::ActivationChannel::activationRequested);
 
     app::SingleInstanceLock second(sameFolder ? first.root() : other.root());
-    QCOMPARE(app::passSingleInstanceTest(arguments, second), starts);
+    QCOMPARE(app::passSingleInstanceTest(argumentCount, second), starts);
     QCOMPARE(shown, starts ? QStringList() : QStringList{u"Vantrel Dayweave가 이미 실행중입니다."_qs});
+    if (starts) {
+        QTest::qWait(50);
+        QCOMPARE(asked.count(), 0);
+    } else {
+        QTRY_COMPARE(asked.count(), 1);
+    }
+}
+
+// The pipe: requests in a row come as one; nobody listening (the copy is gone) is no failure of the
+// second start; a stale pipe of a copy that died is replaced; a file of the name that is no pipe
+// is never written.
+void StartupTest::activationChannel()
+{
+    test::ProgramFolderFixture home;
+    app::SingleInstanceLock lock(home.root());
+    const QString name = lock.activationFileName();
+    QVERIFY(name.endsWith(u".activate"_qs));
+    QVERIFY(!app::ActivationChannel::requestActivation(name));
+    {
+        app::ActivationChannel channel(name);
+        QVERIFY(channel.listen());
+        QSignalSpy asked(&channel, &app::ActivationChannel::activationRequested);
+        QVERIFY(app::ActivationChannel::requestActivation(name));
+        QVERIFY(app::ActivationChannel::requestActivation(name));
+        QTRY_COMPARE(asked.count(), 1);
+        QVERIFY(app::ActivationChannel::requestActivation(name));
+        QTRY_COMPARE(asked.count(), 2);
+    }
+    QVERIFY(!QFile::exists(name));
+    QVERIFY(!app::ActivationChannel::requestActivation(name));
+
+    QFile plain(name);
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QVERIFY(!app::ActivationChannel::requestActivation(name));
+    QCOMPARE(QFileInfo(name).size(), 0);
+    app::ActivationChannel channel(name);
+    QVERIFY(channel.listen()); // the holder of the lock replaces what it finds
+    QSignalSpy asked(&channel, &app::ActivationChannel::activationRequested);
+    QVERIFY(app::ActivationChannel::requestActivation(name));
+    QTRY_COMPARE(asked.count(), 1);
 }
 
 // The real box, before anything else of the program is set up.
@@ -80,7 +131,7 @@ void StartupTest::refusalBoxBearsTheProgramTitle()
         }
     });
     answer.start();
-    QVERIFY(!app::passSingleInstanceTest({u"plandesk"_qs}, second));
+    QVERIFY(!app::passSingleInstanceTest(0, second));
     QCOMPARE(title, u"Vantrel Dayweave"_qs);
     QCOMPARE(text, u"Vantrel Dayweave가 이미 실행중입니다."_qs);
 }
@@ -118,8 +169,9 @@ void stop(QProcess *p)
 }
 } // namespace
 
-// Whole programs over one program folder: the first runs, a second with an argument runs beside
-// it, a second without argument says so and does not take the folder.
+// Whole programs over one program folder: the first runs; a second with an argument runs beside it,
+// also when its only arguments are Qt's own options, which Qt takes away before the program sees its
+// command line; a second without argument says so and does not take the folder.
 void StartupTest::copiesOfTheWholeProgram()
 {
     test::ProgramFolderFixture home;
@@ -131,8 +183,11 @@ void StartupTest::copiesOfTheWholeProgram()
     QVERIFY(first->waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile), 30000);
 
-    QProcess *withArgument = startPlanner(home.root(), {u"--second"_qs}, &owner);
-    QVERIFY(withArgument->waitForStarted());
+    QList<QProcess *> beside;
+    for (const QStringList &arguments : {QStringList{u"일정.dwsd"_qs}, QStringList{u"-style"_qs, u"fusion"_qs}}) {
+        beside.append(startPlanner(home.root(), arguments, &owner));
+        QVERIFY(beside.last()->waitForStarted());
+    }
     QProcess *refused = startPlanner(home.root(), {}, &owner);
     QVERIFY(refused->waitForStarted());
     QByteArray said;
@@ -141,9 +196,13 @@ void StartupTest::copiesOfTheWholeProgram()
 
     QTest::qWait(1500);
     QCOMPARE(first->state(), QProcess::Running);
-    QCOMPARE(withArgument->state(), QProcess::Running);
+    for (QProcess *p : beside) {
+        QCOMPARE(p->state(), QProcess::Running);
+        QVERIFY(!p->readAll().contains("이미 실행중"));
+    }
     stop(refused);
-    stop(withArgument);
+    for (QProcess *p : beside)
+        stop(p);
     stop(first);
 }
 
@@ -166,6 +225,38 @@ void StartupTest::automaticLoginInTheWholeProgram()
                               u"a83f0e62d9c4b7158f2a6e03c9d7b41e8025f6ca"_qs, 30000);
     QCOMPARE(planner->state(), QProcess::Running);
     stop(planner);
+}
+
+// SIGTERM, as a logout sends it, after an automatic login: the program ends the ordinary way without
+// the close question, which nobody could answer, and the day's automatic backup is written.
+void StartupTest::terminationWritesTheBackup()
+{
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs, u"c4e8a2f06b1d9375e0a4c8f2b6d01e93"_qs);
+    addStoreFiles(home, u"kim"_qs);
+    QVERIFY(QDir().mkpath(home.path(u"users/kim/backup"_qs)));
+    home.writeLines(u"settings.vtd"_qs, {u"AutoStart=0"_qs, u"AutoLogin=1"_qs, u"AutoLogin_user=kim"_qs});
+    home.writeLines(u"users/kim/settings.dwd"_qs, {u"CloseConfirm=1"_qs, u"ComBackup=1"_qs});
+
+    QObject owner;
+    QProcess *planner = startPlanner(home.root(), {}, &owner);
+    QVERIFY(planner->waitForStarted());
+    // The replaced verifier tells that the after-login run is over.
+    QTRY_COMPARE_WITH_TIMEOUT(home.readLines(u"users/kim/profile.dwd"_qs).value(ProfileVerifier),
+                              u"a83f0e62d9c4b7158f2a6e03c9d7b41e8025f6ca"_qs, 30000);
+    QVERIFY(QDir(home.path(u"users/kim/backup"_qs)).isEmpty());
+    planner->terminate();
+    const bool ended = planner->waitForFinished(30000);
+    const QByteArray said = planner->readAll();
+    if (!ended)
+        stop(planner);
+    QVERIFY2(ended, said.constData());
+    QCOMPARE(planner->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(planner->exitCode(), 0);
+    const QStringList backups = QDir(home.path(u"users/kim/backup"_qs)).entryList(QDir::Files);
+    QCOMPARE(backups.size(), 1);
+    QVERIFY(backups.first().startsWith(u"autobackup-"_qs));
+    QVERIFY(!home.readLines(u"users/kim/backup/"_qs + backups.first()).isEmpty());
 }
 
 void StartupTest::startupProbe_data()

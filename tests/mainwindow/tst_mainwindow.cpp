@@ -9,6 +9,7 @@
 #include "text/clock.h"
 #include "ui/messages.h"
 #include "ui/session.h"
+#include "ui/systemtray.h"
 #include "ui/windowpattern.h"
 
 #include <QAction>
@@ -170,32 +171,37 @@ private Q_SLOTS:
         QCOMPARE(visiblePanels(form), QStringList{});
     }
 
-    void closeHidesToTrayOrMinimises_data()
+    // With a tray the window goes there and comes back with its page; without one its close is the
+    // program's own, through the login window, and the window stays until the program ends.
+    void closeHidesToTrayOrEndsTheProgram_data()
     {
         QTest::addColumn<bool>("tray");
         QTest::newRow("tray") << true;
         QTest::newRow("no tray") << false;
     }
-    void closeHidesToTrayOrMinimises()
+    void closeHidesToTrayOrEndsTheProgram()
     {
         QFETCH(bool, tray);
         logIn({});
+        dw::ui::setSystemTrayCheck([] { return true; });
         TForm2 form;
-        form.setTrayAvailable(tray);
+        QVERIFY(form.trayAvailable());
+        // The desktop is asked again at the close: a tray may come or go while the program runs.
+        dw::ui::setSystemTrayCheck([tray] { return tray; });
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.FlatButton3Click();
+        m_loginWindow->show();
         QVERIFY(!form.close());
+        QCOMPARE(form.trayAvailable(), tray);
+        QCOMPARE(m_loginWindow->isVisible(), tray); // closed: the program's end
         if (tray) {
             QVERIFY(!form.isVisible());
             QAction *open = form.trayMenu()->findChild<QAction *>(u"M1"_s);
             QVERIFY(open);
             open->trigger();
-        } else {
-            QVERIFY(form.isVisible());
-            QVERIFY(form.isMinimized());
-            form.M1Click();
         }
+        dw::ui::setSystemTrayCheck({});
         QVERIFY(form.isVisible());
         QVERIFY(!form.isMinimized());
         QCOMPARE(visiblePanels(form), QStringList{u"FlatPanel3"_s});

@@ -42,12 +42,15 @@ class LoginStandIn final : public QWidget
 {
 public:
     int closes = 0;
+    Session *session = nullptr;
+    bool askedAtClose = false; // the close question would come
 
 protected:
     bool event(QEvent *e) override
     {
         if (e->type() == QEvent::Close) {
             ++closes;
+            askedAtClose = session->state().ConfirmClose;
             e->ignore();
             return true;
         }
@@ -92,6 +95,8 @@ void AboutBoxTest::init()
     m_fx = std::make_unique<test::ProgramFolderFixture>(false);
     ui::installSession(&m_session, &m_login);
     m_login.closes = 0;
+    m_login.session = &m_session;
+    m_session.state().ConfirmClose = true; // CloseConfirm=1
     m_shown.clear();
     m_opened.clear();
     ui::setMessageHandler([this](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
@@ -179,6 +184,7 @@ void AboutBoxTest::updateCheck()
     if (yes) {
         QCOMPARE(m_opened, QList<QUrl>{QUrl(m_server.base(kind) + u"/dayweave/update.php?ver=2.1.0"_qs)});
         QCOMPARE(m_login.closes, 1);
+        QVERIFY(!m_login.askedAtClose); // the end was agreed to already
     } else {
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(m_login.closes, 0);

@@ -227,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(messages.isEmpty());
     }
 
-    // A link opens only after the question, and only as a web or mail address.
+    // A link opens only after the question, and only as a web or mail address or a local document.
     void linkOpensAfterTheQuestion_data()
     {
         QTest::addColumn<QString>("link");
@@ -237,7 +237,9 @@ private Q_SLOTS:
         QTest::newRow("web, yes") << u"https://example.org/a"_s << int(QMessageBox::Yes) << u"https://example.org/a"_s << 1;
         QTest::newRow("web, no") << u"https://example.org/a"_s << int(QMessageBox::No) << u""_s << 1;
         QTest::newRow("mail") << u"mailto:kim@example.org"_s << int(QMessageBox::Yes) << u"mailto:kim@example.org"_s << 1;
-        QTest::newRow("a local file is refused") << u"file:///etc/passwd"_s << int(QMessageBox::Yes) << u""_s << 2;
+        QTest::newRow("a missing file is refused") << u"file:///nonexistent/dayweave.txt"_s << int(QMessageBox::Yes)
+                                                   << u""_s << 2;
+        QTest::newRow("ftp is refused") << u"ftp://example.org/a"_s << int(QMessageBox::Yes) << u""_s << 2;
         QTest::newRow("a program is refused") << u"/usr/bin/xterm"_s << int(QMessageBox::Yes) << u""_s << 2;
     }
     void linkOpensAfterTheQuestion()

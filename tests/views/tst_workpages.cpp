@@ -4,6 +4,7 @@
 #include "mainwindowharness.h"
 #include "viewfixture.h"
 
+#include "editor/Unit4.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/cleanuppage.h"
 #include "mainwindow/listpage.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -226,20 +228,45 @@ private Q_SLOTS:
         QVERIFY(!fx->folder.readLines(u"users/kim/schedules/schedules.dwsd"_s).contains(u"B 회의"_s));
     }
 
-    // A link opens only after the question, and only for web and mail addresses.
+    // A link opens only after the question, and only for web and mail addresses and a local file
+    // that is a document: "<dir>" stands for a folder of the test's own.
     void listAndCleanupLinks_data()
     {
         QTest::addColumn<QString>("link");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("https") << u"https://example.org/a"_s << true;
-        QTest::newRow("mailto") << u"mailto:kim@example.org"_s << true;
-        QTest::newRow("local file") << u"file:///etc/passwd"_s << false;
-        QTest::newRow("a program") << u"/usr/bin/xterm"_s << false;
+        QTest::addColumn<QString>("opened"); // empty: refused
+        QTest::newRow("https") << u"https://example.org/a"_s << u"https://example.org/a"_s;
+        QTest::newRow("mailto") << u"mailto:kim@example.org"_s << u"mailto:kim@example.org"_s;
+        QTest::newRow("a chosen document") << u"<dir>/계획 1.pdf"_s << u"<dir>/계획 1.pdf"_s;
+        QTest::newRow("a file URL") << u"file://<dir>/계획 1.pdf"_s << u"<dir>/계획 1.pdf"_s;
+        QTest::newRow("a link to a document") << u"<dir>/바로가기"_s << u"<dir>/계획 1.pdf"_s;
+        QTest::newRow("an executable") << u"<dir>/run.sh"_s << QString();
+        QTest::newRow("a link to an executable") << u"<dir>/실행"_s << QString();
+        QTest::newRow("a folder") << u"<dir>"_s << QString();
+        QTest::newRow("a missing file") << u"<dir>/없는.pdf"_s << QString();
+        QTest::newRow("a relative name") << u"계획 1.pdf"_s << QString();
+        QTest::newRow("ftp") << u"ftp://example.org/a"_s << QString();
     }
     void listAndCleanupLinks()
     {
         QFETCH(QString, link);
-        QFETCH(bool, opens);
+        QFETCH(QString, opened);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile document(dir.filePath(u"계획 1.pdf"_s));
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.close();
+        QFile program(dir.filePath(u"run.sh"_s));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\n");
+        program.close();
+        QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QFile::link(document.fileName(), dir.filePath(u"바로가기"_s)));
+        QVERIFY(QFile::link(program.fileName(), dir.filePath(u"실행"_s)));
+        link.replace(u"<dir>"_s, dir.path());
+        const QDir canonical(QFileInfo(dir.path()).canonicalFilePath());
+        const QUrl expected = opened.isEmpty()                ? QUrl()
+                              : opened.startsWith(u"<dir>"_s) ? QUrl::fromLocalFile(canonical.filePath(opened.mid(6)))
+                                                              : QUrl(opened);
         QStringList record = test::normalRecord(1, kToday, u"회의"_s, u"10:00"_s);
         record[ScheduleRecord::Link] = link;
         fx->setSchedules({record});
@@ -256,13 +283,75 @@ private Q_SLOTS:
                 label = child<QLabel>(u"Label15"_s);
             }
             QCOMPARE(label->text(), link);
-            opened.clear();
+            this->opened.clear();
             answers = {QMessageBox::No};
             QTest::mouseClick(label, Qt::LeftButton);
-            QVERIFY2(opened.isEmpty(), page);
+            QVERIFY2(this->opened.isEmpty(), page);
             QTest::mouseClick(label, Qt::LeftButton);
-            QCOMPARE(opened.size(), opens ? 1 : 0);
+            QCOMPARE(this->opened.size(), expected.isEmpty() ? 0 : 1);
+            if (!expected.isEmpty())
+                QCOMPARE(this->opened.first(), expected);
         }
+    }
+
+    // One schedule is edited in one dialog: a second edit entry on it, from another page, brings the
+    // open dialog forward; another schedule gets its own. The save leaves exactly one record per id,
+    // and once the dialog has closed the next edit opens a fresh one.
+    void oneEditDialogPerSchedule()
+    {
+        fx->setSchedules({test::normalRecord(3, kToday, u"장보기"_s, u"10:00"_s),
+                          test::normalRecord(4, kToday, u"회의"_s, u"11:00"_s)});
+        form = &window.open(fx->state, false);
+        QVERIFY(window.show());
+        const auto dialogs = [] {
+            QList<TForm4 *> open;
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *d = qobject_cast<TForm4 *>(w); d && d->isVisible())
+                    open.append(d);
+            }
+            return open;
+        };
+        const auto editFromList = [this](const QString &id) {
+            form->FlatButton3Click();
+            auto *list = child<ui::ScheduleReportList>(u"ListView1"_s);
+            list->setCurrentRow(rowIds(list).indexOf(id));
+            child<QPushButton>(u"BitBtn3"_s)->click();
+        };
+        const auto editFromRoutine = [this](const QString &id) {
+            form->FlatButton37Click();
+            auto *list = child<ui::ScheduleReportList>(u"ListView5"_s);
+            list->setCurrentRow(rowIds(list).indexOf(id));
+            child<QPushButton>(u"TaskAdmin_Edit"_s)->click();
+        };
+
+        editFromList(u"3"_s);
+        QCOMPARE(dialogs().size(), 1);
+        TForm4 *first = dialogs().first();
+        first->findChild<QLineEdit *>(u"Edit1"_s)->setText(u"장보기 (수정)"_s);
+        first->lower();
+        editFromRoutine(u"3"_s);
+        QCOMPARE(dialogs(), QList<TForm4 *>{first});
+        QCOMPARE(first->findChild<QLineEdit *>(u"Edit1"_s)->text(), u"장보기 (수정)"_s); // kept what was typed
+        editFromRoutine(u"4"_s);
+        QCOMPARE(dialogs().size(), 2);
+
+        first->findChild<QDateEdit *>(u"DateTimePicker1"_s)->setDate(QDate(2025, 4, 3));
+        QVERIFY(first->FlatButton11Click());
+        QVERIFY(!first->isVisible());
+        const QStringList lines = fx->folder.readLines(u"users/kim/schedules/schedules.dwsd"_s);
+        QStringList ids;
+        for (qsizetype at = 3; at < lines.size(); at += ScheduleRecord::kLines)
+            ids.append(lines.at(at));
+        ids.sort();
+        QCOMPARE(ids, (QStringList{u"3"_s, u"4"_s}));
+        QVERIFY(lines.contains(u"장보기 (수정)"_s));
+
+        setRange(kToday, QDate(2025, 4, 30));
+        editFromList(u"3"_s);
+        const QList<TForm4 *> now = dialogs();
+        QCOMPARE(now.size(), 2);
+        QVERIFY(!now.contains(first));
+        qDeleteAll(now);
     }
 
     // A record of an unknown kind shows no time text, never the previous row's.
