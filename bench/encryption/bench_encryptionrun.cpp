@@ -75,6 +75,17 @@ QStringList runFiles()
 // Read every file the run converts and write the same bytes once beside it; with `sync`, one sync of
 // the file system at the end, as the run does before it commits; with `replace`, each copy then
 // renamed over its original, as any change that must not leave a file half written does.
+// The rename floor: the best time of the last loop of floorPass with `replace`, plain rename(2) calls
+// alone, set against the run's rename steps (whose folder syncs come later, in its finish).
+double g_renameFloor = 1e300;
+
+void syncFolderOf(const QString &relative)
+{
+    const int fd = ::open(QFile::encodeName(*userPath(kUser, relative)).constData(), O_RDONLY | O_DIRECTORY);
+    ::fsync(fd);
+    ::close(fd);
+}
+
 bool floorPass(bool sync, bool replace = false)
 {
     const QStringList files = runFiles();
@@ -92,12 +103,23 @@ bool floorPass(bool sync, bool replace = false)
         ::syncfs(fd);
         ::close(fd);
     }
+    QList<QByteArray> from, to;
     for (const QString &file : files) {
-        const QByteArray copy = QFile::encodeName(*userPath(kUser, file) + QStringLiteral(".floor"));
+        from.append(QFile::encodeName(*userPath(kUser, file) + QStringLiteral(".floor")));
+        to.append(QFile::encodeName(*userPath(kUser, file)));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (qsizetype i = 0; i < files.size(); ++i) {
         if (replace)
-            ::rename(copy.constData(), QFile::encodeName(*userPath(kUser, file)).constData());
+            ::rename(from.at(i).constData(), to.at(i).constData());
         else
-            ::unlink(copy.constData());
+            ::unlink(from.at(i).constData());
+    }
+    if (replace) {
+        g_renameFloor = std::min(g_renameFloor, double(timer.nsecsElapsed()) / 1e6);
+        syncFolderOf(QStringLiteral("schedules"));
+        syncFolderOf(QStringLiteral("schedules/details"));
     }
     return true;
 }
@@ -218,5 +240,8 @@ int main(int argc, char **argv)
     out << "  last run's parts: converting " << fmt(g_parts.convert) << " ms, sync and commit "
         << fmt(g_parts.commit) << " ms, renames " << fmt(g_parts.rename) << " ms, profile and journal "
         << fmt(g_parts.finish) << " ms\n";
+    out << "  renames of the last run " << fmt(g_parts.rename) << " ms against as many rename(2) calls "
+        << fmt(g_renameFloor) << " ms: x" << fmt(g_parts.rename / g_renameFloor, 2)
+        << " (goal x1.5)\n";
     return 0;
 }

@@ -29,7 +29,7 @@ using namespace dw;
 
 namespace {
 
-constexpr int kLaunchRuns = 15;
+constexpr int kLaunchRuns = 40;
 constexpr int kLoginRuns = 5;
 constexpr int kTimeoutMs = 120'000;
 
@@ -195,6 +195,14 @@ int main(int argc, char **argv)
         out << "  " << l.label << "  begins " << fmt(shown) << " ms (x" << fmt(shown / labelShown, 2) << ")  done "
             << fmt(painted) << " ms (x" << fmt(painted / labelPainted, 2) << ")\n";
     }
+    // Each planner run against the label run just before it: the pair saw the same load.
+    QList<double> pairShown, pairPainted;
+    for (int run = 0; run < kLaunchRuns; ++run) {
+        pairShown.append(launched[2].shown[run] / launched[1].shown[run]);
+        pairPainted.append(launched[2].painted[run] / launched[1].painted[run]);
+    }
+    out << "  plandesk against the label, median of the " << kLaunchRuns << " pairs: begins x"
+        << fmt(median(pairShown), 2) << ", done x" << fmt(median(pairPainted), 2) << "\n";
     out << "  (x: times the program with the Korean label; goal for plandesk: within x1.2)\n\n";
 
     out << "Login to the main window shown (user chosen -> main window's first paint; median of " << kLoginRuns

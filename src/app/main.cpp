@@ -38,7 +38,12 @@ int main(int argc, char *argv[])
     try {
         TForm1::setNewUserWizardOpener([](TForm1 &login) { TForm9::openFrom(&login); });
         Form1 = new TForm1;
-        Form6 = new TForm6; // the about box: hidden until the main window shows it
+        // The about box, hidden until the main window shows it, is made once the login window has
+        // appeared: it is not needed before, and making it would delay that first paint.
+        QObject::connect(Form1, &TForm1::firstPainted, &app, [] {
+            if (!Form6)
+                Form6 = new TForm6;
+        });
         QObject::connect(Form1, &TForm1::programEndRequested, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         dw::app::installStartupProbe(*Form1);

@@ -240,6 +240,8 @@ QFrame *makePanel(QWidget *parent, const char *name)
     return panel;
 }
 
+constexpr const char *kStyleIconProperty = "dwStyleIcon";
+
 QToolButton *makeSpeedButton(QWidget *parent, const char *name, const QString &hint,
                              QStyle::StandardPixmap icon, const QRect &geometry)
 {
@@ -247,12 +249,9 @@ QToolButton *makeSpeedButton(QWidget *parent, const char *name, const QString &h
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(hint);
     button->setAutoRaise(true);
-    // Only the size shown is read: the style's icon decodes three sizes of each picture, the largest
-    // 128 pixels, while the login window starts. A high-density screen shows a larger one.
-    if (parent->devicePixelRatioF() > 1.0)
-        button->setIcon(parent->style()->standardIcon(icon, nullptr, button));
-    else
-        button->setIcon(QIcon(parent->style()->standardPixmap(icon, nullptr, button)));
+    // Looking the picture up in the icon theme costs about as much as the rest of the window: it is
+    // set once the window has first been painted (loadButtonIcons).
+    button->setProperty(kStyleIconProperty, int(icon));
     button->setGeometry(geometry);
     return button;
 }
@@ -780,8 +779,30 @@ void TForm1::closeEvent(QCloseEvent *event)
     Q_EMIT programEndRequested();
 }
 
+void TForm1::loadButtonIcons()
+{
+    for (QToolButton *button : findChildren<QToolButton *>()) {
+        const QVariant icon = button->property(kStyleIconProperty);
+        if (!icon.isValid())
+            continue;
+        const auto which = QStyle::StandardPixmap(icon.toInt());
+        // Only the size shown is read: the style's icon decodes three sizes of each picture, the
+        // largest 128 pixels. A high-density screen shows a larger one.
+        if (devicePixelRatioF() > 1.0)
+            button->setIcon(style()->standardIcon(which, nullptr, button));
+        else
+            button->setIcon(QIcon(style()->standardPixmap(which, nullptr, button)));
+    }
+}
+
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Image1 && event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        // Queued: runs after this paint, so the window appears first.
+        QMetaObject::invokeMethod(this, &TForm1::loadButtonIcons, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TForm1::firstPainted, Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (watched == Edit1)

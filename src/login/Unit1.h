@@ -75,6 +75,8 @@ public:
 Q_SIGNALS:
     // The login window accepted its close: the program ends.
     void programEndRequested();
+    // The window's first paint has begun: what is not needed to show it can be made now.
+    void firstPainted();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -84,10 +86,12 @@ protected:
 private:
     void buildControls();
     void showChoosing();
+    void loadButtonIcons();
 
     dw::Session m_session;
     bool m_programSettingsRead = false;
     bool m_loggedIn = false;
+    bool m_painted = false;
 
     QLabel *Image1 = nullptr;
     QLabel *Label1 = nullptr;

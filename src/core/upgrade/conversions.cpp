@@ -95,6 +95,20 @@ bool rewriteGroupFiles(const UpgradeUser &user, QByteArrayView version, const Up
 bool readMonthFiles(const UpgradeUser &user, const UpgradeLog &log, const QString &yearDone,
                     const std::function<void(const QString &path, MonthRecords &&records)> &take, QString *error)
 {
+    MonthFilesRead *const read = user.monthFiles.get();
+    if (read && read->complete) {
+        qsizetype next = 0;
+        for (int year = kFirstYear; year <= kLastYear; ++year) {
+            for (; next < read->files.size() && read->files.at(next).year == year; ++next) {
+                const MonthFilesRead::File &file = read->files.at(next);
+                take(file.path, MonthRecords(file.records));
+            }
+            log(yearText(year) + yearDone);
+        }
+        return true;
+    }
+    if (read)
+        read->files.clear();
     for (int year = kFirstYear; year <= kLastYear; ++year) {
         for (int month = 1; month <= 12; ++month) {
             SchMonthClass file(year, month, user.name, user.encrypted, user.key);
@@ -107,10 +121,14 @@ bool readMonthFiles(const UpgradeUser &user, const UpgradeLog &log, const QStrin
             auto records = file.records(&reason);
             if (!records)
                 return fileFailure(error, QStringLiteral("월별 일정 파일이 손상되었습니다."), file.filePath(), reason);
+            if (read)
+                read->files.append({year, file.filePath(), *records});
             take(file.filePath(), std::move(*records));
         }
         log(yearText(year) + yearDone);
     }
+    if (read)
+        read->complete = true;
     return true;
 }
 
@@ -341,6 +359,9 @@ bool mergeSchedulesTo10300(const UpgradeUser &user, const UpgradeLog &log, QStri
     }
     log(QStringLiteral(" - 일정 데이터 업그레이드 완료."));
 
+    // The month files go now: what was read of them must not be handed out again.
+    if (user.monthFiles)
+        *user.monthFiles = MonthFilesRead();
     for (const QString &path : std::as_const(monthPaths)) {
         QFile file(path);
         if (!file.remove())

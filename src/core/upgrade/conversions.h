@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace dw {
@@ -28,11 +29,16 @@ QString unknownVersionMessage(QStringView dataVersion);
 // list saved back whole would be; nullopt when the file has fewer than two lines.
 std::optional<QByteArray> withVersionLine(QByteArrayView plain, QByteArrayView version);
 
+struct MonthFilesRead;
+
 struct UpgradeUser
 {
     QString name;           // a checked user name (isValidUserName)
     bool encrypted = false; // profile line 9 is "1"
     QByteArray key;         // the 40-character schedule key when encrypted
+    // When set, the month files are read and checked once: the conversions that follow in the same
+    // tick take the records from here instead of reading the 600 files again.
+    std::shared_ptr<MonthFilesRead> monthFiles;
 };
 
 // Receives each log text as it happens.

@@ -5,6 +5,7 @@
 // the month's 20-line records; enciphered as a whole like the schedules file when the user's are.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -19,6 +20,19 @@ struct MonthRecords
 {
     int count = 0;
     QByteArray records;
+};
+
+// Every month file of a user as one pass read it, in calendar order.
+struct MonthFilesRead
+{
+    struct File
+    {
+        int year = 0;
+        QString path;
+        MonthRecords records;
+    };
+    bool complete = false; // every month file was read and none was damaged
+    QList<File> files;
 };
 
 // Reads a month file's plain bytes. Damaged (nullopt, with a reason) when it has no count line, the

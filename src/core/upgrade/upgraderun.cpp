@@ -3,11 +3,13 @@
 #include "store/profile.h"
 #include "text/linefile.h"
 #include "text/programfolder.h"
+#include "upgrade/monthfile.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace dw {
@@ -146,6 +148,10 @@ bool UpgradeRun::runConversions(const std::array<Conversion, 3> &conversions, QS
     // conversions[i] produces kVersions[i]; each runs only when NextVersion names it, in this order.
     static const std::array<QString, 4> kVersions{QStringLiteral("10100"), QStringLiteral("10200"),
                                                   QStringLiteral("10300"), QStringLiteral("10301")};
+    // The conversions of one tick read the month files once between them; nothing read is kept past
+    // the tick, when the window may let the user do other things.
+    m_user.monthFiles = std::make_shared<MonthFilesRead>();
+    const auto forget = qScopeGuard([this] { m_user.monthFiles.reset(); });
     for (size_t i = 0; i < conversions.size(); ++i) {
         if (NextVersion == kVersions[i]) {
             if (!conversions[i](m_user, m_log, error))
