@@ -14,10 +14,10 @@ bool PythonServer::start(const QString &script, const QStringList &arguments)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("python3"), QStringList{script} + arguments);
-    if (!m_process.waitForStarted(10000))
+    if (!m_process.waitForStarted(30000))
         return false;
     while (!m_process.canReadLine()) {
-        if (!m_process.waitForReadyRead(10000))
+        if (!m_process.waitForReadyRead(30000))
             return false;
     }
     m_port = m_process.readLine().trimmed().toInt();
