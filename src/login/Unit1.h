@@ -71,10 +71,13 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     bool FormCloseQuery();
+    void Image1MouseDown(Qt::MouseButton button);
 
 Q_SIGNALS:
     // The login window accepted its close: the program ends.
     void programEndRequested();
+    // A damaged profile ended the program at once, with exit code 0.
+    void programEndedAtOnce();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -84,6 +87,7 @@ protected:
 private:
     void buildControls();
     void showChoosing();
+    void endProgramAtOnce();
 
     dw::Session m_session;
     bool m_programSettingsRead = false;
