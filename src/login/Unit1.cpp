@@ -34,7 +34,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -62,19 +61,6 @@ TForm1::NewUserWizardOpener &wizardOpener()
     static TForm1::NewUserWizardOpener opener;
     return opener;
 }
-
-// The password box masks with '*' as the login always did, whatever the platform style draws.
-class StarPasswordStyle final : public QProxyStyle
-{
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return u'*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 // The window's background, drawn straight into the window when it is painted: a pixmap of the whole
 // window would cost its memory and a second drawing before the login window first appears.
@@ -265,6 +251,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     // The stores report file errors through the application's error box.
     dw::SchClass::setErrorHandler([](const QString &text) { dw::ui::showError(nullptr, text); });
     dw::SchRepClass::setErrorHandler([](const QString &text) { dw::ui::showError(nullptr, text); });
+    dw::SchClass::setNoticeHandler([](const QString &text) { dw::ui::showInformation(nullptr, text); });
     ValueListEditor3 = dw::defaultProgramSettings();
     state().ScheduleKey = QByteArray(40, '0');
     state().SchedulesEncrypted = false;
@@ -357,11 +344,8 @@ void TForm1::buildControls()
     Label4 = makeLabel(Panel3, "Label4", QStringLiteral("암호 입력"), QRect(98, 50, 220, 18));
     Edit1 = new QLineEdit(Panel3);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setEchoMode(QLineEdit::Password);
+    dw::ui::maskWithStars(Edit1);
     Edit1->setMaxLength(30);
-    auto *stars = new StarPasswordStyle;
-    stars->setParent(Edit1);
-    Edit1->setStyle(stars);
     Edit1->setGeometry(98, 72, 220, 24);
     Edit1->installEventFilter(this);
     Button1 = new QPushButton(QStringLiteral("취소"), Panel3);
@@ -469,9 +453,12 @@ void TForm1::FormShow()
     }
     if (ComboBox1->currentIndex() < 0 && ComboBox1->count() > 0)
         ComboBox1->setCurrentIndex(0);
-    // The users read before a damaged line stay listed and usable.
-    if (!users.ok())
+    // The users read before a damaged line stay listed and usable by hand, but the rest of this
+    // showing (the first-user question, the automatic login) does not happen over a list cut short.
+    if (!users.ok()) {
         dw::ui::showError(this, users.error);
+        return;
+    }
 
     if (!FirstLoginShow)
         return;
@@ -545,11 +532,12 @@ void TForm1::ListView1DblClick()
     const dw::StoreResult profile = dw::loadProfile(state());
     const QString damagedProfile = damagedProfileText();
     if (!profile.ok()) {
-        // The list stays usable: one user's damaged profile must not keep the others out.
-        if (profile.damaged())
+        if (profile.damaged()) {
             dw::ui::showError(this, damagedProfile);
-        else
+            endProgramAtOnce();
+        } else {
             dw::ui::showError(this, profile.error);
+        }
         return;
     }
     switch (dw::checkProfileVersion(state().Profiles)) {
@@ -557,6 +545,7 @@ void TForm1::ListView1DblClick()
         break;
     case dw::ProfileVersion::Damaged:
         dw::ui::showError(this, damagedProfile);
+        endProgramAtOnce();
         return;
     case dw::ProfileVersion::NeedsUpgrade:
         if (dw::ui::askYesNo(this, QStringLiteral("사용자 프로파일 및 일정 업데이트가 필요합니다.\n"
@@ -587,6 +576,14 @@ void TForm1::ListView1DblClick()
         Timer1->start();
     }
     Panel2->hide();
+}
+
+void TForm1::endProgramAtOnce()
+{
+    // Nothing of the user was loaded: no close question and no automatic backup are due.
+    hide();
+    Q_EMIT programEndedAtOnce();
+    QCoreApplication::exit(0);
 }
 
 bool TForm1::Edit1KeyDown(int key)
@@ -813,11 +810,17 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         }
     }
     if (watched == Image1 && event->type() == QEvent::MouseButtonPress) {
-        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && windowHandle())
-            windowHandle()->startSystemMove();
+        Image1MouseDown(static_cast<QMouseEvent *>(event)->button());
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::Image1MouseDown(Qt::MouseButton button)
+{
+    // The window has no frame: the window manager moves it while the button is held.
+    if (button == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
 }
 
 void TForm1::ApplyFontToControls(const QString &fontName, QWidget *parent)

@@ -71,12 +71,15 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     bool FormCloseQuery();
+    void Image1MouseDown(Qt::MouseButton button);
 
 Q_SIGNALS:
     // The login window accepted its close: the program ends.
     void programEndRequested();
     // The window's first paint has begun: what is not needed to show it can be made now.
     void firstPainted();
+    // A damaged profile ended the program at once, with exit code 0.
+    void programEndedAtOnce();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -87,6 +90,7 @@ private:
     void buildControls();
     void showChoosing();
     void loadButtonIcons();
+    void endProgramAtOnce();
 
     dw::Session m_session;
     bool m_programSettingsRead = false;

@@ -182,6 +182,23 @@ void TForm7::setDevice(std::unique_ptr<dw::PhoneDevice> device)
     RapiLoaded = m_device != nullptr;
 }
 
+int TForm7::OpenDeviceFile(const QString &devicePath, int access, bool createNew)
+{
+    return RapiLoaded && m_device ? dw::OpenDeviceFile(*m_device, devicePath, access, createNew) : -1;
+}
+
+bool TForm7::CopyFileFromDevice(const QString &devicePath, const QString &localPath)
+{
+    return RapiLoaded && m_device && dw::CopyFileFromDevice(*m_device, devicePath, localPath);
+}
+
+int TForm7::CopyFileToDevice(const QString &localPath, const QString &devicePath)
+{
+    if (!RapiLoaded || !m_device)
+        return int(dw::DeviceCopyResult::OtherError);
+    return int(dw::CopyFileToDevice(*m_device, localPath, devicePath));
+}
+
 void TForm7::showState(const dw::PhoneStatusLook &look)
 {
     Label3->setText(look.text);
@@ -200,7 +217,8 @@ void TForm7::Timer1Timer()
         return;
     }
     Timer1->stop();
-    m_connection.check(dw::programPath(QStringLiteral("tmp_group._wd")));
+    // The phone's group file is read only to tell its version: no work file is kept of it.
+    m_connection.check();
     showState(dw::phoneStatusLook(m_connection.state()));
     Timer1->start();
 }

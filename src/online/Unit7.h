@@ -46,6 +46,13 @@ public:
     // Tests put a device of their own in place of the folder.
     void setDevice(std::unique_ptr<dw::PhoneDevice> device);
 
+    // The phone's files: a handle or -1; whether the copy from the phone was made; the copy to the
+    // phone's result (0 done, 1 the file exists, 2 invalid parameter, 3 the phone full, 4 any other
+    // error). Without the device: -1, false and 4.
+    int OpenDeviceFile(const QString &devicePath, int access, bool createNew);
+    bool CopyFileFromDevice(const QString &devicePath, const QString &localPath);
+    int CopyFileToDevice(const QString &localPath, const QString &devicePath);
+
     void Timer1Timer();
     void SpeedButton1Click();
     void SpeedButton11Click();

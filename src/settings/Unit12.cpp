@@ -53,9 +53,8 @@ dw::LoginState &loginState()
 QLineEdit *makePasswordEdit(QWidget *parent, const char *name, const QRect &geometry)
 {
     QLineEdit *edit = dw::ui::makeEdit(parent, name, geometry);
-    edit->setEchoMode(QLineEdit::Password);
+    dw::ui::maskWithStars(edit);
     edit->setMaxLength(30);
-    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     return edit;
 }
 

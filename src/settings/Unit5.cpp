@@ -112,14 +112,23 @@ QLineEdit *makeLabeledEdit(QWidget *parent, const char *name, const QString &cap
     return dw::ui::makeEdit(parent, name, geometry);
 }
 
-// The names of the ".jpg" files of a folder, without the extension.
-QStringList pictureNames(const QString &folder)
+// The ".jpg" pictures of a folder, listed by name without the extension. Each item keeps its file's
+// own path: the extension's case varies ("sea.JPG"), and the file name is case-sensitive here.
+void listPictures(QListWidget *list, const QString &folder)
 {
-    QStringList names;
-    const QStringList files = QDir(folder).entryList({u"*.jpg"_s}, QDir::Files, QDir::Name);
-    for (const QString &file : files)
-        names.append(file.left(file.size() - 4));
-    return names;
+    const QDir dir(folder);
+    const QStringList files = dir.entryList({u"*.jpg"_s}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString &file : files) {
+        auto *item = new QListWidgetItem(file.left(file.size() - 4), list);
+        item->setData(Qt::UserRole, dir.filePath(file));
+    }
+}
+
+// The file of a listed picture, or an empty text when none is selected.
+QString pictureFile(const QListWidget *list)
+{
+    const QListWidgetItem *item = list->currentItem();
+    return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
 QStringList fieldsOf(const QString &entry)
@@ -595,8 +604,8 @@ void TForm5::FormCreate()
     }
     showPicture(Image5, QImage(userFile(u"myimage.jpg"_s)), true);
 
-    ListBox1->addItems(pictureNames(BackgroundPicturesFolder));
-    ListBox2->addItems(pictureNames(ProfilePicturesFolder));
+    listPictures(ListBox1, BackgroundPicturesFolder);
+    listPictures(ListBox2, ProfilePicturesFolder);
 
     loadAnniversaryFiles();
     ComboBox5Change();
@@ -679,8 +688,8 @@ void TForm5::RadioButton5Click()
 {
     RadioButton5->setChecked(true);
     Image2->show();
-    if (QListWidgetItem *item = ListBox1->currentItem())
-        previewPicture(Image2, BackgroundPicturesFolder + item->text() + u".jpg"_s);
+    if (const QString file = pictureFile(ListBox1); !file.isEmpty())
+        previewPicture(Image2, file);
 }
 
 void TForm5::ListBox1Click()
@@ -688,13 +697,26 @@ void TForm5::ListBox1Click()
     RadioButton5Click();
 }
 
-void TForm5::SpeedButton8Click()
+// A picture chosen with "찾아보기": the radio button is checked and its click handler shows the picture
+// (checking a radio button from code runs no click handler).
+bool TForm5::choosePictureFile(QLineEdit *edit, QRadioButton *radio)
 {
     const QString file = dw::ui::getOpenFileName(this, u"JPEG 이미지 파일(*.jpg) (*.jpg)"_s);
-    if (file.isEmpty() || !previewPicture(Image2, file))
-        return;
-    LabeledEdit3->setText(file);
-    RadioButton6->setChecked(true);
+    if (file.isEmpty())
+        return false;
+    if (!readablePicture(file)) {
+        dw::ui::showInformation(this, u"그림 파일을 읽을 수 없습니다.\n"_s + file);
+        return false;
+    }
+    edit->setText(file);
+    radio->setChecked(true);
+    return true;
+}
+
+void TForm5::SpeedButton8Click()
+{
+    if (choosePictureFile(LabeledEdit3, RadioButton6))
+        RadioButton6Click();
 }
 
 void TForm5::RadioButton6Click()
@@ -707,8 +729,8 @@ void TForm5::RadioButton6Click()
 void TForm5::RadioButton7Click()
 {
     RadioButton7->setChecked(true);
-    if (QListWidgetItem *item = ListBox2->currentItem())
-        previewPicture(Image5, ProfilePicturesFolder + item->text() + u".jpg"_s);
+    if (const QString file = pictureFile(ListBox2); !file.isEmpty())
+        previewPicture(Image5, file);
 }
 
 void TForm5::ListBox2Click()
@@ -718,11 +740,8 @@ void TForm5::ListBox2Click()
 
 void TForm5::SpeedButton3Click()
 {
-    const QString file = dw::ui::getOpenFileName(this, u"JPEG 이미지 파일(*.jpg) (*.jpg)"_s);
-    if (file.isEmpty() || !previewPicture(Image5, file))
-        return;
-    Edit6->setText(file);
-    RadioButton8->setChecked(true);
+    if (choosePictureFile(Edit6, RadioButton8))
+        RadioButton8Click();
 }
 
 void TForm5::RadioButton8Click()
@@ -896,8 +915,8 @@ void TForm5::ListView1DblClick()
 
 QString TForm5::chosenBackgroundSource() const
 {
-    if (RadioButton5->isChecked() && ListBox1->currentItem())
-        return BackgroundPicturesFolder + ListBox1->currentItem()->text() + u".jpg"_s;
+    if (RadioButton5->isChecked())
+        return pictureFile(ListBox1);
     if (RadioButton6->isChecked())
         return LabeledEdit3->text();
     return QString();
@@ -905,8 +924,8 @@ QString TForm5::chosenBackgroundSource() const
 
 QString TForm5::chosenProfileSource() const
 {
-    if (RadioButton7->isChecked() && ListBox2->currentItem())
-        return ProfilePicturesFolder + ListBox2->currentItem()->text() + u".jpg"_s;
+    if (RadioButton7->isChecked())
+        return pictureFile(ListBox2);
     if (RadioButton8->isChecked())
         return Edit6->text();
     return QString();

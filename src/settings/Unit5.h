@@ -95,6 +95,7 @@ private:
     QColor panelColour(QFrame *panel) const;
     // Shows a chosen picture in the preview; an unreadable one is reported and not taken.
     bool previewPicture(QLabel *image, const QString &file);
+    bool choosePictureFile(QLineEdit *edit, QRadioButton *radio);
     QString chosenBackgroundSource() const;
     QString chosenProfileSource() const;
     QString userFile(const QString &name) const;

@@ -50,11 +50,22 @@ TForm6::TForm6(QWidget *parent) : QWidget(parent, Qt::Window)
     VersionMinor = state.VersionMinor;
     VersionRelease = state.VersionRelease;
     m_check = new dw::VersionCheck(this);
-    connect(m_check, &dw::VersionCheck::finished, this, [this](bool ok) {
-        if (ok)
+    connect(m_check, &dw::VersionCheck::finished, this, [this] {
+        using Outcome = dw::VersionCheck::Outcome;
+        switch (m_check->outcome()) {
+        case Outcome::Success:
             VersionHttpSuccess();
-        else
+            break;
+        case Outcome::Failure:
             VersionHttpFailure();
+            break;
+        case Outcome::InvalidHost:
+            VersionHttpInvalidHost();
+            break;
+        case Outcome::ConnectionFailed:
+            VersionHttpConnectionFailed();
+            break;
+        }
     });
     buildControls();
     FormCreate();
@@ -194,6 +205,16 @@ void TForm6::VersionHttpFailure()
     Label2->setText(QStringLiteral("버전확인 실패!"));
     Label2->setStyleSheet(QString());
     Button1->setEnabled(true);
+}
+
+void TForm6::VersionHttpInvalidHost()
+{
+    VersionHttpFailure();
+}
+
+void TForm6::VersionHttpConnectionFailed()
+{
+    VersionHttpFailure();
 }
 
 void TForm6::Button2Click()

@@ -42,8 +42,11 @@ public:
 
 private:
     void buildControls();
+    // How the check ended: an answer, a failed request, no host to ask, no connection.
     void VersionHttpSuccess();
     void VersionHttpFailure();
+    void VersionHttpInvalidHost();
+    void VersionHttpConnectionFailed();
 
     QLabel *Image2 = nullptr;
     QLabel *Label2 = nullptr;

@@ -276,9 +276,8 @@ void TForm9::buildControls()
         makeLabel(page, "", text("암호 확인"), QRect(contentLeft, 153, 110, 20));
         Edit7 = makeEdit(page, "Edit7", QRect(contentLeft + 116, 150, 220, 24));
         for (QLineEdit *edit : {Edit6, Edit7}) {
-            edit->setEchoMode(QLineEdit::Password);
+            dw::ui::maskWithStars(edit);
             edit->setMaxLength(kPasswordBytes);
-            edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
         }
         auto *note = new QLabel(text("※ 암호 확인은 암호와 똑같이 입력해 주세요."), page);
         note->setGeometry(contentLeft + 116, 182, 400, 18);

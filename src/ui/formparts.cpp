@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -81,6 +82,30 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, const QRect &geometry)
     edit->setObjectName(QString::fromLatin1(name));
     edit->setGeometry(geometry);
     return edit;
+}
+
+namespace {
+
+class StarPasswordStyle final : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+void maskWithStars(QLineEdit *edit)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    auto *stars = new StarPasswordStyle;
+    stars->setParent(edit);
+    edit->setStyle(stars);
 }
 
 QTimer *makeTimer(QObject *parent, const char *name, int interval)

@@ -34,6 +34,8 @@ QPixmap titleBand(const QSize &size, const QColor &left, const QColor &right, co
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 QLineEdit *makeEdit(QWidget *parent, const char *name, const QRect &geometry);
+// A password box that masks with '*', whatever character the platform style would draw.
+void maskWithStars(QLineEdit *edit);
 QGroupBox *makeGroupBox(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 QCheckBox *makeCheckBox(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 QListWidget *makeListBox(QWidget *parent, const char *name, const QRect &geometry);

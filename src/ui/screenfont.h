@@ -7,8 +7,12 @@ class QWidget;
 namespace dw::ui {
 
 // Gives the font family to the controls inside parent, recursively: each window calls it with the
-// user's screen font when it is created. Containers (panels, group boxes, pages) keep their own font;
-// only the family changes, never size or style. A font chooser shows the font instead of wearing it.
+// user's screen font when it is created. A control's class is read from its designer name ("Panel3"
+// is a panel, "Edit1" an edit) or, without one, from its widget type. Labels, panels, pages, combo
+// boxes, check boxes, report lists, rich edits, grids and the flat and speed buttons take the family;
+// plain edits, buttons and radio buttons keep theirs, and so do group boxes and flat panels (only
+// their contents change). A font chooser of the rich-text bars shows the font instead of wearing it.
+// Only the family changes, never size or style.
 void ApplyFontToControls(const QString &fontName, QWidget *parent);
 
 } // namespace dw::ui

@@ -283,7 +283,6 @@ void TForm_upgrade::Timer2Timer()
         }
         m_backupFolder = backup.folder;
         AddLogLine(text("기존 파일들 백업 완료."));
-        AddLogLine(text(" - 백업 폴더 : ") + QDir::toNativeSeparators(QDir(ProgramFolder).relativeFilePath(backup.folder)));
     }
     dw::UpgradeUser user{UserName, m_encrypted, m_encrypted ? ScheduleKey : QByteArray()};
     m_run = std::make_unique<dw::UpgradeRun>(std::move(user), [this](const QString &line) { AddLogLine(line); });

@@ -113,7 +113,10 @@ private Q_SLOTS:
     void password();
     void upgradeQuestion_data();
     void upgradeQuestion();
-    void damagedProfileOfAutoLoginUser();
+    void damagedProfile_data();
+    void damagedProfile();
+    void damagedUserList_data();
+    void damagedUserList();
     void leftoversOfKilledSaves_data();
     void leftoversOfKilledSaves();
     void escapingNamesInTheList_data();
@@ -480,27 +483,83 @@ void LoginWindowTest::interruptedEncryptionRun()
     QCOMPARE(home.readBytes(file), encipherBytes(plain, ScheduleKeyFor(password), CipherRule::Schedules));
 }
 
-void LoginWindowTest::damagedProfileOfAutoLoginUser()
+void LoginWindowTest::damagedProfile_data()
 {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("automatic");
+    QTest::newRow("wrong marker, automatic login") << int(ProfileMarker) << u"#profile date#"_qs << true;
+    QTest::newRow("wrong marker, chosen by hand") << int(ProfileMarker) << u"#profile date#"_qs << false;
+    QTest::newRow("data version no number") << int(ProfileDataVersion) << u"1O300"_qs << false;
+}
+
+// A damaged profile ends the program at once: the message, then no close question, no backup,
+// nothing loaded and no countdown.
+void LoginWindowTest::damagedProfile()
+{
+    QFETCH(int, line);
+    QFETCH(QString, value);
+    QFETCH(bool, automatic);
     test::ProgramFolderFixture home;
     home.addCompleteUser(u"kim"_qs);
     home.addCompleteUser(u"lee"_qs);
-    setProfileLine(home, u"kim"_qs, ProfileMarker, u"#profile date#"_qs);
-    setAutoLogin(home, u"kim"_qs);
+    setProfileLine(home, u"kim"_qs, line, value);
+    if (automatic)
+        setAutoLogin(home, u"kim"_qs);
     TForm1 form;
-    QSignalSpy ended(&form, &TForm1::programEndRequested);
+    QSignalSpy endedAtOnce(&form, &TForm1::programEndedAtOnce);
+    QSignalSpy closed(&form, &TForm1::programEndRequested);
+    form.state().ConfirmClose = true;
     form.FormShow();
+    if (!automatic) {
+        QCOMPARE(endedAtOnce.count(), 0);
+        choose(form, 0);
+    }
     QCOMPARE(m_person.shown, QStringList{kDamaged});
-    QCOMPARE(ended.count(), 0);
-    QVERIFY(shown(form, "Panel2"));
+    QCOMPARE(endedAtOnce.count(), 1);
+    QCOMPARE(closed.count(), 0);
     QVERIFY(!shown(form, "Panel4"));
     QVERIFY(!timerOn(form, "Timer1"));
-    QCOMPARE(control<QListWidget>(form, "ListView1")->count(), 2);
+    QVERIFY(!timerOn(form, "Timer4"));
+    QCOMPARE(home.readLines(u"users/kim/settings.dwd"_qs), QStringList());
+}
 
-    choose(form, 1);
-    QCOMPARE(form.state().CurrentUser, u"lee"_qs);
-    QVERIFY(timerOn(form, "Timer1"));
+void LoginWindowTest::damagedUserList_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("count not a number") << QStringList{u"x"_qs, u"kim"_qs} << 0;
+    QTest::newRow("fewer names than the count") << QStringList{u"2"_qs} << 0;
+    QTest::newRow("one name of two") << QStringList{u"2"_qs, u"kim"_qs} << 1;
+}
+
+// A user list that cannot be read whole: its message, and nothing more of the first showing: no
+// first-user question, no wizard, no automatic login; the users read before the fault stay listed.
+void LoginWindowTest::damagedUserList()
+{
+    QFETCH(QStringList, list);
+    QFETCH(int, listed);
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs);
+    home.writeLines(u"users/userlist.vtd"_qs, list);
+    setAutoLogin(home, u"kim"_qs);
+    int opened = 0;
+    TForm1::setNewUserWizardOpener([&opened](TForm1 &) { ++opened; });
+    TForm1 form;
+    form.show();
+    QTRY_COMPARE(m_person.shown.size(), 1);
+    QTest::qWait(700);
     QCOMPARE(m_person.shown.size(), 1);
+    QVERIFY(m_person.shown.first() != kNoUsers);
+    QCOMPARE(opened, 0);
+    QVERIFY(!timerOn(form, "Timer3"));
+    QVERIFY(!timerOn(form, "Timer4"));
+    QVERIFY(!timerOn(form, "Timer1"));
+    QVERIFY(!shown(form, "Panel4"));
+    QVERIFY(shown(form, "Panel2"));
+    QVERIFY(form.state().CurrentUser.isEmpty());
+    QCOMPARE(control<QListWidget>(form, "ListView1")->count(), listed);
+    QCOMPARE(home.readLines(u"users/userlist.vtd"_qs), list);
 }
 
 void LoginWindowTest::escapingNamesInTheList_data()
@@ -627,20 +686,31 @@ void LoginWindowTest::fontOfControls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("takesFamily");
-    QTest::newRow("label on the form") << u"label"_qs << true;
-    QTest::newRow("label inside a group box") << u"innerLabel"_qs << true;
-    QTest::newRow("the group box itself") << u"group"_qs << false;
-    QTest::newRow("panel") << u"panel"_qs << false;
-    QTest::newRow("button inside the panel") << u"button"_qs << true;
-    QTest::newRow("tool button") << u"tool"_qs << true;
-    QTest::newRow("check box") << u"check"_qs << true;
-    QTest::newRow("line edit on a page") << u"edit"_qs << true;
-    QTest::newRow("tree on a page") << u"tree"_qs << true;
-    QTest::newRow("combo box") << u"combo"_qs << true;
-    QTest::newRow("radio button keeps its font") << u"radio"_qs << false;
-    QTest::newRow("spin box keeps its font") << u"spin"_qs << false;
+    QTest::newRow("label on the form") << u"Label1"_qs << true;
+    QTest::newRow("label inside a group box") << u"Label2"_qs << true;
+    QTest::newRow("the group box itself") << u"GroupBox1"_qs << false;
+    QTest::newRow("panel") << u"Panel1"_qs << true;
+    QTest::newRow("flat button inside the panel") << u"FlatButton1"_qs << true;
+    QTest::newRow("plain button inside the panel") << u"Button1"_qs << false;
+    QTest::newRow("plain edit inside the panel") << u"Edit1"_qs << false;
+    QTest::newRow("unnamed edit inside the panel") << u"m_edit"_qs << false;
+    QTest::newRow("flat panel") << u"FlatPanel1"_qs << false;
+    QTest::newRow("label inside the flat panel") << u"Label3"_qs << true;
+    QTest::newRow("speed button") << u"SpeedButton1"_qs << true;
+    QTest::newRow("check box") << u"CheckBox1"_qs << true;
+    QTest::newRow("combo box") << u"ComboBox1"_qs << true;
+    QTest::newRow("font combo box wears the font") << u"FontComboBox1"_qs << true;
+    QTest::newRow("radio button") << u"RadioButton1"_qs << false;
+    QTest::newRow("spin edit") << u"JvSpinEdit1"_qs << false;
+    QTest::newRow("page control") << u"PageControl1"_qs << true;
+    QTest::newRow("page") << u"TabSheet1"_qs << true;
+    QTest::newRow("flat edit on a page") << u"FlatEdit1"_qs << true;
+    QTest::newRow("plain edit on a page") << u"Edit2"_qs << false;
+    QTest::newRow("report list on a page") << u"ListView1"_qs << true;
+    QTest::newRow("unnamed label") << u"m_label"_qs << true;
 }
 
+// The classes the controls stand for, read from their designer names, decide which take the font.
 void LoginWindowTest::fontOfControls()
 {
     QFETCH(QString, name);
@@ -653,22 +723,31 @@ void LoginWindowTest::fontOfControls()
         w->setObjectName(n);
         return w;
     };
-    named(new QLabel(u"a"_qs, &form), u"label"_qs);
-    auto *group = named(new QGroupBox(&form), u"group"_qs);
-    named(new QLabel(u"b"_qs, group), u"innerLabel"_qs);
-    auto *panel = named(new QFrame(&form), u"panel"_qs);
-    named(new QPushButton(panel), u"button"_qs);
-    named(new QToolButton(&form), u"tool"_qs);
-    named(new QCheckBox(&form), u"check"_qs);
-    named(new QComboBox(&form), u"combo"_qs);
-    named(new QRadioButton(&form), u"radio"_qs);
-    named(new QSpinBox(&form), u"spin"_qs);
-    auto *tabs = new QTabWidget(&form);
-    auto *page = new QWidget;
+    named(new QLabel(u"a"_qs, &form), u"Label1"_qs);
+    auto *group = named(new QGroupBox(&form), u"GroupBox1"_qs);
+    named(new QLabel(u"b"_qs, group), u"Label2"_qs);
+    auto *panel = named(new QFrame(&form), u"Panel1"_qs);
+    named(new QPushButton(panel), u"FlatButton1"_qs);
+    named(new QPushButton(panel), u"Button1"_qs);
+    named(new QLineEdit(panel), u"Edit1"_qs);
+    named(new QLineEdit(panel), u"m_edit"_qs);
+    auto *flat = named(new QFrame(&form), u"FlatPanel1"_qs);
+    named(new QLabel(u"c"_qs, flat), u"Label3"_qs);
+    named(new QToolButton(&form), u"SpeedButton1"_qs);
+    named(new QCheckBox(&form), u"CheckBox1"_qs);
+    named(new QComboBox(&form), u"ComboBox1"_qs);
+    auto *plainChooser = static_cast<QFontComboBox *>(named(new QFontComboBox(&form), u"FontComboBox1"_qs));
+    const QString shownBefore = plainChooser->currentText();
+    named(new QRadioButton(&form), u"RadioButton1"_qs);
+    named(new QSpinBox(&form), u"JvSpinEdit1"_qs);
+    named(new QLabel(u"d"_qs, &form), u"m_label"_qs);
+    auto *tabs = static_cast<QTabWidget *>(named(new QTabWidget(&form), u"PageControl1"_qs));
+    auto *page = named(new QWidget, u"TabSheet1"_qs);
     tabs->addTab(page, u"p"_qs);
-    named(new QLineEdit(page), u"edit"_qs);
-    named(new QTreeWidget(page), u"tree"_qs);
-    auto *chooser = new QFontComboBox(&form);
+    named(new QLineEdit(page), u"FlatEdit1"_qs);
+    named(new QLineEdit(page), u"Edit2"_qs);
+    named(new QTreeWidget(page), u"ListView1"_qs);
+    auto *chooser = static_cast<QFontComboBox *>(named(new QFontComboBox(&form), u"JvFontComboBox1"_qs));
     auto *bold = new QLabel(&form);
     QFont big = bold->font();
     big.setPixelSize(27);
@@ -682,12 +761,14 @@ void LoginWindowTest::fontOfControls()
     QCOMPARE(w->font().family() == u"NanumGothic"_qs, takesFamily);
     QCOMPARE(w->font().pixelSize(), 13);
     QCOMPARE(form.font().family(), u"DejaVu Sans"_qs);
-    // Only the family changes; a font chooser selects the font instead of wearing it.
+    // Only the family changes; the rich-text bars' font chooser selects the font instead of wearing
+    // it, while a plain font combo box wears it and keeps its choice.
     QCOMPARE(bold->font().family(), u"NanumGothic"_qs);
     QCOMPARE(bold->font().pixelSize(), 27);
     QVERIFY(bold->font().bold());
     QCOMPARE(chooser->currentFont().family(), u"NanumGothic"_qs);
     QCOMPARE(chooser->font().family(), u"DejaVu Sans"_qs);
+    QCOMPARE(plainChooser->currentText(), shownBefore);
 }
 
 QTEST_MAIN(LoginWindowTest)

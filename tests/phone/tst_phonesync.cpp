@@ -215,7 +215,7 @@ void PhoneSyncTest::chunks()
     const QString local = dir.path() + u"/local.bin"_s;
     QVERIFY(dw::writeFileAtomic(local, bytes));
 
-    QCOMPARE(dw::copyFileToDevice(device, local, u"\\copy.bin"_s), dw::DeviceCopyResult::Done);
+    QCOMPARE(dw::CopyFileToDevice(device, local, u"\\copy.bin"_s), dw::DeviceCopyResult::Done);
     QCOMPARE(device.writeSizes, asked);
     QFile written(dir.path() + u"/copy.bin"_s);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -224,7 +224,7 @@ void PhoneSyncTest::chunks()
 
     // And back again.
     const QString back = dir.path() + u"/back.bin"_s;
-    QVERIFY(dw::copyFileFromDevice(device, u"\\copy.bin"_s, back));
+    QVERIFY(dw::CopyFileFromDevice(device, u"\\copy.bin"_s, back));
     QCOMPARE(dw::readFileBytes(back).value_or("missing"), bytes);
 }
 
@@ -285,9 +285,9 @@ void PhoneSyncTest::failedReadEndsTheCopy()
     device.readsBeforeError = 2;
     QVERIFY(device.init());
     QVERIFY(!dw::readDeviceFile(device, u"\\big.bin"_s));
-    QVERIFY(!dw::copyFileFromDevice(device, u"\\big.bin"_s, dir.path() + u"/local.bin"_s));
+    QVERIFY(!dw::CopyFileFromDevice(device, u"\\big.bin"_s, dir.path() + u"/local.bin"_s));
     QCOMPARE(dw::readFileBytes(dir.path() + u"/local.bin"_s).value_or(QByteArray()), QByteArray("keep"));
-    QVERIFY(!dw::copyFileFromDevice(device, u"\\missing.bin"_s, dir.path() + u"/local.bin"_s));
+    QVERIFY(!dw::CopyFileFromDevice(device, u"\\missing.bin"_s, dir.path() + u"/local.bin"_s));
 }
 
 void PhoneSyncTest::groupFileBytes()

@@ -28,6 +28,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kMobile = u"Program Files/Dayweave Mobile/"_s;
+const QString kDeviceCopy = u"\\Program Files\\Dayweave Mobile\\copy.dwd"_s;
 const QString kNotReady = u"장치와 연결되어 있고, 장치에 Dayweave Mobile이 정상적으로 설치되어 있는지 확인해 주세요."_s;
 const QString kNoDevice =
     u"ActiveSync에 필요한 DLL 파일을 찾을 수 없습니다.\nActiveSync나 WMDC가 컴퓨터에 설치되어 있지 않을 수 있습니다."_s;
@@ -151,6 +152,9 @@ void PhoneWindowTest::switchedOff()
     QCOMPARE(child<QLabel>(Form7, u"Label3"_s)->palette().color(QPalette::WindowText), QColor(Qt::red));
     QCOMPARE(picture(), 4);
     QVERIFY(!Form7->RapiLoaded);
+    QCOMPARE(Form7->OpenDeviceFile(dw::phoneGroupFilePath(), dw::PhoneDevice::Read, false), -1);
+    QVERIFY(!Form7->CopyFileFromDevice(dw::phoneGroupFilePath(), m_home->path(u"copy.txt"_s)));
+    QCOMPARE(Form7->CopyFileToDevice(m_home->path(u"settings.vtd"_s), kDeviceCopy), 4);
     QVERIFY(!child<QTimer>(Form7, u"Timer1"_s)->isActive());
     child<QPushButton>(Form7, u"SpeedButton2"_s)->click();
     QCOMPARE(texts(), QStringList{kNotReady});
@@ -229,6 +233,21 @@ void PhoneWindowTest::copyToThePhone()
     QVERIFY(child<QTabWidget>(Form7, u"PageControl2"_s)->isEnabled());
     QVERIFY(child<QTimer>(Form7, u"Timer1"_s)->isActive());
     QVERIFY(!child<QWidget>(Form2, u"RxGIFAnimator1"_s)->isVisibleTo(Form2));
+    // No work file is left in the program folder.
+    QCOMPARE(QDir(m_home->root()).entryList({u"tmp_*"_s}, QDir::Files), QStringList());
+
+    // The window's file operations, over a phone whose remote interface was opened.
+    auto device = std::make_unique<dw::FolderDevice>(m_phone);
+    QVERIFY(device->init());
+    Form7->setDevice(std::move(device));
+    const QString local = m_home->path(u"copy.txt"_s);
+    QVERIFY(Form7->CopyFileFromDevice(dw::phoneGroupFilePath(), local));
+    QCOMPARE(Form7->CopyFileToDevice(local, dw::phoneGroupFilePath()), 1);
+    QCOMPARE(Form7->CopyFileToDevice(local, kDeviceCopy), 0);
+    QCOMPARE(dw::readFileBytes(m_phone + kMobile + u"copy.dwd"_s), dw::readFileBytes(local));
+    const int handle = Form7->OpenDeviceFile(kDeviceCopy, dw::PhoneDevice::Read, false);
+    QVERIFY(handle >= 0);
+    QVERIFY(Form7->OpenDeviceFile(kDeviceCopy + u"x"_s, dw::PhoneDevice::Read, false) < 0);
 }
 
 void PhoneWindowTest::scheduleCopyAnsweredNo()
@@ -261,6 +280,7 @@ void PhoneWindowTest::failedCopyRestoresTheWindow()
     // The phone's group file was deleted and nothing cut was left in its place.
     QVERIFY(!QFile::exists(m_phone + kMobile + u"group.dwd"_s));
     QCOMPARE(QDir(m_phone + kMobile).entryList(QDir::Files), (QStringList{u"profile.dwd"_s, u"schedules.dwsd"_s}));
+    QCOMPARE(QDir(m_home->root()).entryList({u"tmp_*"_s}, QDir::Files), QStringList());
 }
 
 QTEST_MAIN(PhoneWindowTest)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -323,6 +324,62 @@ private Q_SLOTS:
         QVERIFY(store(-1, -1, false).LoadSchedules());
         QCOMPARE(table->month(2009, 7).count(), 1);
         QVERIFY(reported.isEmpty());
+        QVERIFY(!table->linesPastCount);
+    }
+
+    void linesPastTheCount_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("encrypted");
+        const QByteArray record = linesToBytes(rec(2, "2009-07-02", "past").lines());
+        QTest::newRow("a record past the count") << record << false;
+        QTest::newRow("a record past the count, enciphered") << record << true;
+        QTest::newRow("stray lines") << QByteArray("stray\r\n\r\nline") << false;
+    }
+    // The counted records are read and the rest ignored; the first save, which drops the rest,
+    // first keeps the file as found beside it, says so once, and never replaces an earlier copy.
+    void linesPastTheCount()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, encrypted);
+        QStringList notices;
+        SchClass::setNoticeHandler([&notices](const QString &text) { notices.append(text); });
+        const auto cleanup = qScopeGuard([] { SchClass::setNoticeHandler({}); });
+        const QByteArray plain = linesToBytes(fileLines({rec(1, "2009-07-01", "counted")})) + tail;
+        const QByteArray found = encrypted ? encipherBytes(plain, kKey, CipherRule::Schedules) : plain;
+        const QString copy = kFile + QStringLiteral(".as-found");
+        fx->writeBytes(kFile, found);
+
+        QVERIFY(store(-1, -1, encrypted).LoadSchedules());
+        QVERIFY(reported.isEmpty());
+        QCOMPARE(names(table->month(2009, 7)), L({"counted"}));
+        QVERIFY(!QFile::exists(fx->path(copy)));
+
+        SchClass s = store(2009, 7, encrypted);
+        QVERIFY(s.AddSchedule(rec(3, "2009-07-03", "added").lines()));
+        QCOMPARE(fx->readBytes(copy), found);
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices.first().endsWith(fx->path(copy)));
+        QVERIFY(s.DeleteSchedule(3));
+        QVERIFY(s.AddSchedule(rec(4, "2009-07-04", "again").lines()));
+        QCOMPARE(notices.size(), 1);
+        const QStringList side = QDir(fx->path(QStringLiteral("users/kim/schedules"))).entryList(QDir::Files);
+        QCOMPARE(side, (QStringList{QStringLiteral("schedules.dwsd"), QStringLiteral("schedules.dwsd.as-found")}));
+
+        // The saved file holds the counted records and the new one, and nothing past them.
+        const QByteArray saved = fx->readBytes(kFile);
+        ScheduleTable reread;
+        QVERIFY(parseSchedulesFile(encrypted ? decipherBytes(saved, kKey, CipherRule::Schedules) : saved, reread));
+        QVERIFY(!reread.linesPastCount);
+        QCOMPARE(names(reread.month(2009, 7)), L({"counted", "again"}));
+
+        // The same trouble again later: a second copy beside the first.
+        fx->writeBytes(kFile, found);
+        QVERIFY(store(-1, -1, encrypted).LoadSchedules());
+        QVERIFY(store(2009, 7, encrypted).SaveSchedules());
+        QCOMPARE(fx->readBytes(copy), found);
+        QCOMPARE(fx->readBytes(copy + QStringLiteral("-2")), found);
+        QCOMPARE(notices.size(), 2);
     }
 
     void encipheredGoldenBytes()
@@ -559,8 +616,6 @@ private Q_SLOTS:
         QTest::newRow("count not a number") << QByteArray(good).replace("\r\n2\r\n", "\r\n2x\r\n") << false;
         QTest::newRow("negative count") << QByteArray(good).replace("\r\n2\r\n", "\r\n-2\r\n") << false;
         QTest::newRow("truncated") << good.left(good.size() - 30) << false;
-        QTest::newRow("count lower than its records")
-            << QByteArray(good).replace("\r\n2\r\n", "\r\n1\r\n") << false;
         QTest::newRow("empty file") << QByteArray() << false;
         QTest::newRow("wrong marker") << QByteArray(good).replace("#schedule", "#scheduel") << false;
         QTest::newRow("plain file read as enciphered") << good << true;

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QTextEdit>
 
@@ -71,6 +73,8 @@ private Q_SLOTS:
     void updateCheck();
     void versionFile_data();
     void versionFile();
+    void failureKinds_data();
+    void failureKinds();
     void licenceAndHistoryThroughTheReader();
     void webPages();
 
@@ -192,6 +196,42 @@ void AboutBoxTest::updateCheck()
     // A whole answer "200 OK" is kept as the version file; a failed request leaves none.
     const bool answered = !question.isEmpty() || kind == u"same" || kind == u"blankline";
     QCOMPARE(QFile::exists(programPath(u"version.vtd"_qs)), answered);
+}
+
+void AboutBoxTest::failureKinds_data()
+{
+    using Outcome = VersionCheck::Outcome;
+    QTest::addColumn<QString>("kind"); // the server's answer; "-" no site, "refused" a closed port
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("answer") << u"same"_qs << Outcome::Success;
+    QTest::newRow("404") << u"missing"_qs << Outcome::Failure;
+    QTest::newRow("oversized") << u"oversized"_qs << Outcome::Failure;
+    QTest::newRow("no site") << u"-"_qs << Outcome::InvalidHost;
+    QTest::newRow("connection refused") << u"refused"_qs << Outcome::ConnectionFailed;
+    QTest::newRow("no answer in time") << u"slow"_qs << Outcome::ConnectionFailed;
+}
+
+// Each way a check can end reaches its own handler of the about box.
+void AboutBoxTest::failureKinds()
+{
+    QFETCH(QString, kind);
+    QFETCH(VersionCheck::Outcome, outcome);
+    QString base;
+    if (kind == u"refused") {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        base = u"http://127.0.0.1:%1/x"_qs.arg(closed.serverPort());
+    } else if (kind != u"-") {
+        base = m_server.base(kind);
+    }
+    setSite(base);
+    VersionCheck check;
+    check.setTimeout(std::chrono::milliseconds(800));
+    QSignalSpy finished(&check, &VersionCheck::finished);
+    QVERIFY(check.start());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+    QCOMPARE(finished.first().first().toBool(), outcome == VersionCheck::Outcome::Success);
+    QCOMPARE(check.outcome(), outcome);
 }
 
 void AboutBoxTest::versionFile_data()

@@ -278,6 +278,13 @@ void DataSettingsTest::wrongPasswordInTheEntryChangesNothing()
     control<QPushButton>(form, "Button7")->click();
     auto *edit = control<QLineEdit>(form, "Edit7");
     edit->setText(u"비밀12"_qs);
+    // Every password box masks with '*'.
+    for (const char *name : {"Edit7", "LabeledEdit4", "LabeledEdit5", "LabeledEdit6"}) {
+        auto *box = control<QLineEdit>(form, name);
+        if (box != edit)
+            box->setText(u"ab"_qs);
+        QCOMPARE(box->displayText(), QString(box->text().size(), u'*'));
+    }
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(m_shown, (QList<Shown>{{u"비밀번호가 틀렸습니다."_qs, QMessageBox::Critical}}));
     QVERIFY(control<QFrame>(form, "Panel6")->isVisible());

@@ -131,6 +131,9 @@ private Q_SLOTS:
     void backgrounds_data();
     void backgrounds();
     void unreadablePictureRefusedBeforeAnyChange();
+    void pictureChosenOnAColourBackgroundIsShown();
+    void picturesWithAnUpperCaseExtension();
+    void fontTheListLacksIsKept();
     void profilePictureAndThumbnail();
     void ownAnniversaries();
     void cancelLeavesEveryFile();
@@ -279,6 +282,71 @@ void SettingsWindowsTest::unreadablePictureRefusedBeforeAnyChange()
     QVERIFY(state().Profiles[dw::ProfileNickname] != u"새 닉네임"_s);
     QCOMPARE(state().ValueListEditor1.value(u"AutoMaximize"), dw::ValueListEditor2().value(u"AutoMaximize"));
     Q_UNUSED(before);
+}
+
+// The dialog opened on a plain colour: a picture chosen with "찾아보기" checks "직접 가져오기" and the
+// preview shows it at once.
+void SettingsWindowsTest::pictureChosenOnAColourBackgroundIsShown()
+{
+    logIn();
+    state().Profiles[dw::ProfileBackgroundMode] = u"0"_s;
+    TForm5 dialog;
+    auto *preview = child<QLabel>(dialog, u"Image2"_s);
+    QVERIFY(preview->isHidden());
+    m_chosenFile = m_folder->path(u"data/images/background_common/숲.jpg"_s);
+    child<QToolButton>(dialog, u"SpeedButton8"_s)->click();
+    QVERIFY(takeMessages().isEmpty());
+    QVERIFY(child<QRadioButton>(dialog, u"RadioButton6"_s)->isChecked());
+    QCOMPARE(child<QLineEdit>(dialog, u"LabeledEdit3"_s)->text(), m_chosenFile);
+    QVERIFY(!preview->isHidden());
+    QCOMPARE(preview->pixmap().isNull(), false);
+    child<QPushButton>(dialog, u"SpeedButton1"_s)->click();
+    QCOMPARE(m_folder->readLines(kUserDir + u"profile.dwd"_s)[dw::ProfileBackgroundMode], u"1"_s);
+    QCOMPARE(m_folder->readBytes(kUserDir + u"background.jpg"_s), m_folder->readBytes(u"data/images/background_common/숲.jpg"_s));
+}
+
+// Provided pictures named "*.JPG" are listed without the extension, previewed and copied from their
+// own file.
+void SettingsWindowsTest::picturesWithAnUpperCaseExtension()
+{
+    logIn();
+    const QString background = u"data/images/background_common/"_s;
+    const QString profile = u"data/images/profile_common/"_s;
+    QVERIFY(QFile::rename(m_folder->path(background + u"노을.jpg"_s), m_folder->path(background + u"노을.JPG"_s)));
+    QVERIFY(QFile::rename(m_folder->path(profile + u"꽃.jpg"_s), m_folder->path(profile + u"꽃.JPG"_s)));
+    state().Profiles[dw::ProfileBackgroundMode] = u"0"_s;
+    TForm5 dialog;
+    auto *backgrounds = child<QListWidget>(dialog, u"ListBox1"_s);
+    auto *profiles = child<QListWidget>(dialog, u"ListBox2"_s);
+    backgrounds->setCurrentItem(backgrounds->findItems(u"노을"_s, Qt::MatchExactly).value(0));
+    QVERIFY(backgrounds->currentItem());
+    dialog.ListBox1Click();
+    profiles->setCurrentItem(profiles->findItems(u"꽃"_s, Qt::MatchExactly).value(0));
+    QVERIFY(profiles->currentItem());
+    dialog.ListBox2Click();
+    QVERIFY(takeMessages().isEmpty());
+    QVERIFY(!child<QLabel>(dialog, u"Image2"_s)->isHidden());
+    QVERIFY(!child<QLabel>(dialog, u"Image2"_s)->pixmap().isNull());
+    child<QPushButton>(dialog, u"SpeedButton1"_s)->click();
+    QCOMPARE(takeMessages(), QStringList{u"설정이 저장되었습니다.\n일부 설정은 재시작해야 적용됩니다."_s});
+    QCOMPARE(m_folder->readBytes(kUserDir + u"background.jpg"_s), m_folder->readBytes(background + u"노을.JPG"_s));
+    QCOMPARE(m_folder->readBytes(kUserDir + u"myimage.jpg"_s), m_folder->readBytes(profile + u"꽃.JPG"_s));
+}
+
+// Opened the way the main window opens it (in the user's screen font), the dialog keeps a stored font
+// name its list does not hold when "확인" is pressed without touching the font.
+void SettingsWindowsTest::fontTheListLacksIsKept()
+{
+    logIn();
+    QVERIFY(state().ValueListEditor1.setValue(u"DefaultFont", u"돋움"_s));
+    state().ScreenFont = u"돋움"_s;
+    TForm5::showDialog();
+    QPointer<TForm5> dialog = Form5;
+    QVERIFY(dialog);
+    child<QPushButton>(*dialog, u"SpeedButton1"_s)->click();
+    const dw::SettingsList file(m_folder->readLines(kUserDir + u"settings.dwd"_s));
+    QCOMPARE(file.value(u"DefaultFont"), std::optional<QString>(u"돋움"_s));
+    QTRY_VERIFY(!dialog);
 }
 
 void SettingsWindowsTest::profilePictureAndThumbnail()

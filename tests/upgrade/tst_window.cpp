@@ -246,7 +246,6 @@ private Q_SLOTS:
         add(u"사용자 정보 업그레이드를 시작합니다."_s);
         add(u"기존 파일들을 백업중입니다."_s);
         add(u"기존 파일들 백업 완료."_s);
-        add(u" - 백업 폴더 : "_s + QDir::toNativeSeparators(u"upgrade_backup/kim"_s));
         add(u"일정 데이터 업그레이드를 시작합니다."_s);
         add(u"* 현재 버전 : v 1.00.00"_s);
         add(u"* 업그레이드 버전 : v 1.03.00"_s);

@@ -202,9 +202,14 @@ QString phoneProfileFilePath()
     return QStringLiteral("\\Program Files\\Dayweave Mobile\\profile.dwd");
 }
 
+int OpenDeviceFile(PhoneDevice &device, const QString &devicePath, int access, bool createNew)
+{
+    return device.open(devicePath, access, createNew);
+}
+
 std::optional<QByteArray> readDeviceFile(PhoneDevice &device, const QString &devicePath)
 {
-    const int handle = device.open(devicePath, PhoneDevice::Read, false);
+    const int handle = OpenDeviceFile(device, devicePath, PhoneDevice::Read, false);
     if (handle < 0)
         return std::nullopt;
     QByteArray bytes;
@@ -227,7 +232,7 @@ std::optional<QByteArray> readDeviceFile(PhoneDevice &device, const QString &dev
 
 DeviceCopyResult writeDeviceFile(PhoneDevice &device, const QByteArray &bytes, const QString &devicePath)
 {
-    const int handle = device.open(devicePath, PhoneDevice::Write, true);
+    const int handle = OpenDeviceFile(device, devicePath, PhoneDevice::Write, true);
     if (handle < 0) {
         switch (device.lastError()) {
         case PhoneDevice::kErrorFileExists:
@@ -265,13 +270,13 @@ DeviceCopyResult writeDeviceFile(PhoneDevice &device, const QByteArray &bytes, c
     return DeviceCopyResult::Done;
 }
 
-bool copyFileFromDevice(PhoneDevice &device, const QString &devicePath, const QString &localPath)
+bool CopyFileFromDevice(PhoneDevice &device, const QString &devicePath, const QString &localPath)
 {
     const std::optional<QByteArray> bytes = readDeviceFile(device, devicePath);
     return bytes && writeFileAtomic(localPath, *bytes);
 }
 
-DeviceCopyResult copyFileToDevice(PhoneDevice &device, const QString &localPath, const QString &devicePath)
+DeviceCopyResult CopyFileToDevice(PhoneDevice &device, const QString &localPath, const QString &devicePath)
 {
     const std::optional<QByteArray> bytes = readFileBytes(localPath);
     if (!bytes)

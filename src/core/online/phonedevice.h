@@ -90,6 +90,10 @@ QString phoneProfileFilePath();   // "\Program Files\Dayweave Mobile\profile.dwd
 
 constexpr qint64 kPhoneChunkSize = 2048;
 
+// Opens a device file: a handle, or -1 (the device's lastError says why). createNew: the file is
+// created and must not exist; otherwise it must exist.
+int OpenDeviceFile(PhoneDevice &device, const QString &devicePath, int access, bool createNew);
+
 // Reads a whole device file in chunks of 2048 bytes; nullopt when it cannot be opened or a read fails.
 std::optional<QByteArray> readDeviceFile(PhoneDevice &device, const QString &devicePath);
 
@@ -102,7 +106,7 @@ enum class DeviceCopyResult { Done = 0, Exists = 1, InvalidParameter = 2, Device
 DeviceCopyResult writeDeviceFile(PhoneDevice &device, const QByteArray &bytes, const QString &devicePath);
 
 // The same from and to files of the computer; the computer's file is written whole or not at all.
-bool copyFileFromDevice(PhoneDevice &device, const QString &devicePath, const QString &localPath);
-DeviceCopyResult copyFileToDevice(PhoneDevice &device, const QString &localPath, const QString &devicePath);
+bool CopyFileFromDevice(PhoneDevice &device, const QString &devicePath, const QString &localPath);
+DeviceCopyResult CopyFileToDevice(PhoneDevice &device, const QString &localPath, const QString &devicePath);
 
 } // namespace dw

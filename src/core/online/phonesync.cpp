@@ -6,6 +6,7 @@
 #include "text/programfolder.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace dw {
 
@@ -72,7 +73,7 @@ int PhoneConnection::check(const QString &groupWorkFile)
         m_state = PhoneNotConnected;
         return m_state;
     }
-    const int handle = m_device->open(phoneSchedulesFilePath(), PhoneDevice::Read, false);
+    const int handle = OpenDeviceFile(*m_device, phoneSchedulesFilePath(), PhoneDevice::Read, false);
     if (handle < 0) {
         m_state = PhoneProgramMissing;
     } else if (m_state == PhoneNotConnected || m_state == PhoneProgramMissing) {
@@ -133,15 +134,23 @@ QString PhoneSync::workFile(const char *name) const
     return folder + QString::fromLatin1(name);
 }
 
+// The work files serve one copy only: none is left in the program folder when it ends.
+void PhoneSync::removeWorkFiles(std::initializer_list<const char *> names) const
+{
+    for (const char *name : names)
+        QFile::remove(workFile(name));
+}
+
 PhoneSyncResult PhoneSync::syncGroups()
 {
     m_device.init(); // a phone that is gone shows as a failed copy below
     const auto finish = [this](PhoneSyncResult result) {
         m_device.uninit();
+        removeWorkFiles({"tmp_group._wd", "tmp_write_group._wd"});
         return result;
     };
     progress("장치에서 일정 그룹 데이터를 가져오는중...");
-    if (!copyFileFromDevice(m_device, phoneGroupFilePath(), workFile("tmp_group._wd")))
+    if (!CopyFileFromDevice(m_device, phoneGroupFilePath(), workFile("tmp_group._wd")))
         return finish(PhoneSyncResult::ReadGroupsFailed);
 
     progress("장치에 기록할 일정 그룹 데이터 생성중...");
@@ -153,9 +162,9 @@ PhoneSyncResult PhoneSync::syncGroups()
     m_device.remove(phoneGroupFilePath());
 
     progress("장치에 일정 그룹 데이터를 기록하는중...");
-    if (copyFileToDevice(m_device, written, phoneGroupFilePath()) != DeviceCopyResult::Done) {
+    if (CopyFileToDevice(m_device, written, phoneGroupFilePath()) != DeviceCopyResult::Done) {
         // The phone's program cannot start without its group file: give it back the one just read.
-        copyFileToDevice(m_device, workFile("tmp_group._wd"), phoneGroupFilePath());
+        CopyFileToDevice(m_device, workFile("tmp_group._wd"), phoneGroupFilePath());
         return finish(PhoneSyncResult::WriteGroupsFailed);
     }
     return finish(PhoneSyncResult::Done);
@@ -166,6 +175,7 @@ PhoneSyncResult PhoneSync::syncSchedules(int nextScheduleId)
     m_device.init();
     const auto finish = [this](PhoneSyncResult result) {
         m_device.uninit();
+        removeWorkFiles({"tmp_profile._wd", "tmp_write_profile._wd"});
         return result;
     };
     progress("장치에서 일정 데이터를 가져오는중...");
@@ -177,7 +187,7 @@ PhoneSyncResult PhoneSync::syncSchedules(int nextScheduleId)
 
     progress("장치에서 사용자 정보를 가져오는중...");
     const QString phoneProfile = workFile("tmp_profile._wd");
-    if (!copyFileFromDevice(m_device, phoneProfileFilePath(), phoneProfile))
+    if (!CopyFileFromDevice(m_device, phoneProfileFilePath(), phoneProfile))
         return finish(PhoneSyncResult::ReadProfileFailed);
 
     progress("장치에 기록할 일정 데이터 및 사용자 정보 생성중...");
@@ -205,11 +215,11 @@ PhoneSyncResult PhoneSync::syncSchedules(int nextScheduleId)
     // What a failed write leaves: the phone's own files again, so that its program still starts.
     const auto restore = [&](bool profileToo) {
         if (profileToo)
-            copyFileToDevice(m_device, phoneProfile, phoneProfileFilePath());
+            CopyFileToDevice(m_device, phoneProfile, phoneProfileFilePath());
         writeDeviceFile(m_device, *phoneSchedules, phoneSchedulesFilePath());
     };
     progress("장치에 사용자 정보를 기록하는중...");
-    if (copyFileToDevice(m_device, profileWritten, phoneProfileFilePath()) != DeviceCopyResult::Done) {
+    if (CopyFileToDevice(m_device, profileWritten, phoneProfileFilePath()) != DeviceCopyResult::Done) {
         restore(true);
         return finish(PhoneSyncResult::WriteProfileFailed);
     }

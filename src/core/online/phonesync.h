@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace dw {
@@ -102,6 +103,7 @@ public:
 private:
     void progress(const char *utf8) const;
     QString workFile(const char *name) const;
+    void removeWorkFiles(std::initializer_list<const char *> names) const;
 
     PhoneDevice &m_device;
     LoginState &m_state;

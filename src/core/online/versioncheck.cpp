@@ -57,8 +57,9 @@ bool VersionCheck::start()
     const QUrl url = versionFileUrl();
     if (url.isEmpty()) {
         // Reported after start() returned, as every other end.
-        QMetaObject::invokeMethod(this, [this] { end(false, QStringLiteral("no web site configured")); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { end(Outcome::InvalidHost, QStringLiteral("no web site configured")); },
+            Qt::QueuedConnection);
         return true;
     }
     if (!m_manager)
@@ -107,30 +108,55 @@ void VersionCheck::onFinished()
     onReadyRead();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     QString error;
-    if (m_timedOut)
+    Outcome outcome = Outcome::Failure;
+    if (m_timedOut) {
         error = QStringLiteral("timed out");
-    else if (m_tooLarge)
+        outcome = Outcome::ConnectionFailed;
+    } else if (m_tooLarge) {
         error = QStringLiteral("answer larger than %1 bytes").arg(kMaxBytes);
-    else if (reply->error() != QNetworkReply::NoError)
+    } else if (reply->error() != QNetworkReply::NoError) {
         error = reply->errorString();
-    else if (status != 200)
+        switch (reply->error()) {
+        case QNetworkReply::HostNotFoundError:
+            outcome = Outcome::InvalidHost;
+            break;
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::UnknownNetworkError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyConnectionClosedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyTimeoutError:
+            outcome = Outcome::ConnectionFailed;
+            break;
+        default:
+            break;
+        }
+    } else if (status != 200) {
         error = QStringLiteral("HTTP status %1").arg(status);
-    else if (m_body.isEmpty())
+    } else if (m_body.isEmpty()) {
         error = QStringLiteral("empty answer");
+    } else {
+        outcome = Outcome::Success;
+    }
     reply->disconnect(this);
     reply->deleteLater();
     m_reply = nullptr;
-    if (!error.isEmpty())
+    if (outcome != Outcome::Success)
         m_body.clear();
-    end(error.isEmpty(), error);
+    end(outcome, error);
 }
 
-void VersionCheck::end(bool ok, const QString &error)
+void VersionCheck::end(Outcome outcome, const QString &error)
 {
     m_timer.stop();
     m_error = error;
+    m_outcome = outcome;
     m_running = false;
-    Q_EMIT finished(ok);
+    Q_EMIT finished(outcome == Outcome::Success);
 }
 
 } // namespace dw

@@ -60,17 +60,23 @@ public:
     // Why the last check failed (for logs), empty after a success.
     QString errorText() const { return m_error; }
 
+    // How the last check ended: an answer, a failed request (an answer that is no version file, or
+    // an error of the request), no host to ask (none configured, or its name not found), or no
+    // connection made or kept (refused, closed, timed out).
+    enum class Outcome { Success, Failure, InvalidHost, ConnectionFailed };
+    Outcome outcome() const { return m_outcome; }
+
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
 Q_SIGNALS:
-    // ok: an answer "200 OK" with a body of 1 to kMaxBytes bytes.
+    // ok: an answer "200 OK" with a body of 1 to kMaxBytes bytes; outcome() says more.
     void finished(bool ok);
 
 private:
     void onReadyRead();
     void onFinished();
     void onTimeout();
-    void end(bool ok, const QString &error = QString());
+    void end(Outcome outcome, const QString &error = QString());
 
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
@@ -78,6 +84,7 @@ private:
     QByteArray m_body;
     QString m_error;
     std::chrono::milliseconds m_timeout = kDefaultTimeout;
+    Outcome m_outcome = Outcome::Failure;
     bool m_running = false;
     bool m_tooLarge = false;
     bool m_timedOut = false;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <QDebug>
+#include <QFileInfo>
 
 #include <memory>
 #include <vector>
@@ -27,6 +28,20 @@ SchClass::ErrorHandler &errorHandler()
 {
     static SchClass::ErrorHandler handler;
     return handler;
+}
+
+SchClass::ErrorHandler &noticeHandler()
+{
+    static SchClass::ErrorHandler handler;
+    return handler;
+}
+
+void notice(const QString &text)
+{
+    if (noticeHandler())
+        noticeHandler()(text);
+    else
+        qInfo("%s", qPrintable(text));
 }
 
 void report(const QString &text)
@@ -262,10 +277,13 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
         s.bytes += end - begin;
     }
     const qsizetype recordsEnd = cursor.offset();
-    // Records past the count would be dropped by the next save: such a file is damaged, not short.
+    // What follows the counted records is not read; the next save keeps a copy of the file first
+    // when it is more than empty lines.
     while (cursor.next(line, crlf)) {
-        if (!line.isEmpty())
-            return fail(error, QStringLiteral("the schedules file holds more lines than its count"));
+        if (!line.isEmpty()) {
+            into.linesPastCount = true;
+            break;
+        }
     }
 
     // Second pass: a month whose records lie together in the file, as every file this program wrote
@@ -365,6 +383,11 @@ void SchClass::setErrorHandler(ErrorHandler handler)
     errorHandler() = std::move(handler);
 }
 
+void SchClass::setNoticeHandler(ErrorHandler handler)
+{
+    noticeHandler() = std::move(handler);
+}
+
 SchClass::SchClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key, bool busy,
                    ScheduleTable &table, int dataVersion)
     : m_user(user)
@@ -442,6 +465,11 @@ bool SchClass::SaveSchedules()
         report(QStringLiteral("일정 파일을 저장하지 못했습니다.\n") + m_error);
         return false;
     }
+    if (m_table.linesPastCount) {
+        if (!keepFileAsFound(*path))
+            return false;
+        m_table.linesPastCount = false;
+    }
     // Each month's bytes go straight into the file (small months gathered, every byte enciphered on
     // the way when the flag is set): no copy of the whole file is built.
     AtomicFile file(*path);
@@ -457,6 +485,27 @@ bool SchClass::SaveSchedules()
     // table until one of them changes.
     m_work.clear();
     m_saved = std::make_unique<ScheduleTable>(m_table);
+    return true;
+}
+
+// The file's bytes as they are on disk (enciphered when they are), under the first free name of
+// "schedules.dwsd.as-found", "schedules.dwsd.as-found-2", ... beside it; an earlier copy is never
+// replaced. Without the copy the save is refused, so nothing is dropped unseen.
+bool SchClass::keepFileAsFound(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    const auto bytes = readFileBytes(path, &m_error);
+    QString copy = path + QStringLiteral(".as-found");
+    for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
+        copy = path + QStringLiteral(".as-found-") + QString::number(n);
+    if (!bytes || !writeFileAtomic(copy, *bytes, &m_error)) {
+        report(QStringLiteral("일정 파일을 저장하지 못했습니다.\n") + path + QStringLiteral("\n") + m_error);
+        return false;
+    }
+    notice(QStringLiteral("일정 파일의 일정 개수 뒤에 읽지 않은 줄이 있어, 저장하기 전에 원래 파일을 다음 "
+                          "이름으로 보관했습니다.\n")
+           + copy);
     return true;
 }
 

@@ -47,6 +47,8 @@ public:
     // Receives the text of a file error; the windows install one that shows an error box.
     using ErrorHandler = std::function<void(const QString &text)>;
     static void setErrorHandler(ErrorHandler handler);
+    // Receives what the user is told without an error (the copy a save keeps of the file as found).
+    static void setNoticeHandler(ErrorHandler handler);
 
     SchClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key, bool busy,
              ScheduleTable &table, int dataVersion);
@@ -106,6 +108,7 @@ public:
     QString errorText() const { return m_error; }
 
 private:
+    bool keepFileAsFound(const QString &path);
     bool guard();
     MonthList *current() const;
     // Index in the current month of the record named by (day, number) for the setters.

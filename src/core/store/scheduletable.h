@@ -157,6 +157,7 @@ public:
             m.clear();
         outOfRange.clear();
         loaded = false;
+        linesPastCount = false;
     }
 
     // Records whose date lies outside the table: kept aside and written back unchanged.
@@ -165,6 +166,10 @@ public:
     // Set only by a complete load. An unloaded table is never saved, so a failed load cannot
     // empty the user's file.
     bool loaded = false;
+
+    // The file last read held lines past its record count, which are not records and which the
+    // next save drops: that save first keeps the file as it was found, beside it.
+    bool linesPastCount = false;
 
 private:
     static int index(int year, int month) { return (year - kFirstYear) * 12 + (month - 1); }
