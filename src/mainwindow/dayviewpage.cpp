@@ -3,6 +3,7 @@
 #include "ui/RichEditClass.h"
 #include "Unit2.h"
 #include "dayviewwidgets.h"
+#include "ui/datebox.h"
 #include "ui/itemspanel.h"
 #include "ui/resizehook.h"
 #include "ui/session.h"
@@ -19,7 +20,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -76,13 +76,8 @@ DayViewPage::DayViewPage(TForm2 &form, QWidget *sheet) : QObject(sheet), m_form(
 
     auto *bar = new QHBoxLayout;
     FlatButton9 = namedButton(sheet, "FlatButton9", QStringLiteral("<"));
-    DateTimePicker1 = new QDateEdit(sheet);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
-    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy년 MM월 dd일 dddd"));
-    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1 = new dw::ui::DateBox(sheet, "DateTimePicker1", QStringLiteral("yyyy년 MM월 dd일 dddd"));
     DateTimePicker1->setMinimumWidth(DateTimePicker1->fontMetrics().horizontalAdvance(QStringLiteral("2000년 00월 00일 수요일")) + 40);
-    DateTimePicker1->setDateRange(dw::views::firstTableDay(), dw::views::lastTableDay());
     DateTimePicker1->setDate(dw::views::clampToTable(dw::Clock::today()));
     FlatButton10 = namedButton(sheet, "FlatButton10", QStringLiteral(">"));
     FlatButton5 = namedButton(sheet, "FlatButton5", QStringLiteral("오늘"));

@@ -11,6 +11,7 @@
 #include "text/numbers.h"
 #include "text/programfolder.h"
 #include "text/wincolor.h"
+#include "ui/datebox.h"
 #include "ui/filedialogs.h"
 #include "ui/formparts.h"
 #include "ui/helppage.h"
@@ -409,9 +410,8 @@ QWidget *TForm5::buildAnniversaryPage()
     Edit8 = dw::ui::makeEdit(entry, "Edit8", QRect(44, 4, 180, 22));
     RadioButton3 = makeRadio(entry, "RadioButton3", u"특정일"_s, QRect(0, 34, 70, 22));
     CheckBox10 = dw::ui::makeCheckBox(entry, "CheckBox10", u"음력"_s, QRect(74, 34, 60, 22));
-    DateTimePicker4 = new QDateEdit(QDate::currentDate(), entry);
-    DateTimePicker4->setObjectName(u"DateTimePicker4"_s);
-    DateTimePicker4->setDisplayFormat(u"MM월 dd일"_s);
+    DateTimePicker4 = new dw::ui::DateBox(entry, "DateTimePicker4", u"MM월 dd일"_s, false);
+    DateTimePicker4->setDate(QDate::currentDate());
     DateTimePicker4->setGeometry(140, 34, 100, 22);
     RadioButton4 = makeRadio(entry, "RadioButton4", u"변동일"_s, QRect(0, 64, 70, 22));
     QStringList months;
