@@ -219,6 +219,8 @@ QWidget *DayViewPage::buildDetailsPage()
 
     connect(TabControl1->tabStrip(), &dw::ui::TabStrip::currentChanged, this, &DayViewPage::TabControl1Change);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { m_form.BitBtn1Click(dw::views::EditSource::DayTab); });
+    connect(BitBtn2, &QPushButton::clicked, this, &DayViewPage::BitBtn2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &DayViewPage::SpeedButton3Click);
     return page;
 }
 
@@ -455,6 +457,29 @@ void DayViewPage::TabControl1Change()
     const dw::LoginState &state = dw::ui::session().state();
     dw::LoadDetailsFile(state.CurrentUser, view->id, RichEdit1->document(), state.SchedulesEncrypted,
                         state.ScheduleKey);
+}
+
+void DayViewPage::BitBtn2Click()
+{
+    const int index = tabIndex();
+    if (index < 0)
+        return;
+    if (!dw::ui::askYesNo(&m_form, QStringLiteral("정말로 삭제하시겠습니까?")))
+        return;
+    if (!dw::views::deleteDayTabSchedule(source(), m_form.SelectedDate, index, m_details.repeatingCount))
+        dw::ui::showError(&m_form, QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
+    m_form.RefreshVisiblePanel();
+}
+
+void DayViewPage::SpeedButton3Click()
+{
+    // Repeating schedules have no done mark of their own here.
+    const int index = tabIndex();
+    if (index < m_details.repeatingCount)
+        return;
+    dw::views::setDayTabDone(source(), m_form.SelectedDate, index, m_details.repeatingCount,
+                             SpeedButton3->text().isEmpty() ? 1 : 0);
+    m_form.RefreshVisiblePanel();
 }
 
 bool DayViewPage::eventFilter(QObject *watched, QEvent *event)

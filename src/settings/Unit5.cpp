@@ -180,9 +180,11 @@ TForm5::~TForm5()
         Form5 = nullptr;
 }
 
-void TForm5::showDialog()
+void TForm5::showDialog(int page)
 {
     dw::ui::showSettingsWindow(Form2 ? &Form2->SettingsFormCreated : nullptr, Form5);
+    if (Form5 && page >= 0 && page < Form5->PageControl1->count())
+        Form5->PageControl1->setCurrentIndex(page);
 }
 
 QString TForm5::userFile(const QString &name) const
@@ -289,6 +291,7 @@ QWidget *TForm5::buildProfilePage()
     Button1 = dw::ui::makeButton(bg, "Button1", u"색상 설정"_s, QRect(100, 22, 90, 22));
     RadioButton5 = makeRadio(bg, "RadioButton5", u"제공 배경화면"_s, QRect(10, 48, 120, 22));
     ListBox1 = dw::ui::makeListBox(bg, "ListBox1", QRect(28, 72, 252, 62));
+    dw::ui::showWholeRows(ListBox1);
     RadioButton6 = makeRadio(bg, "RadioButton6", u"직접 가져오기"_s, QRect(10, 140, 110, 22));
     LabeledEdit3 = dw::ui::makeEdit(bg, "LabeledEdit3", QRect(120, 140, 130, 22));
     LabeledEdit3->setReadOnly(true);
@@ -301,6 +304,7 @@ QWidget *TForm5::buildProfilePage()
     auto *profile = dw::ui::makeGroupBox(pictures, "Panel5", u"프로필 이미지 바꾸기"_s, QRect(10, 200, 290, 126));
     RadioButton7 = makeRadio(profile, "RadioButton7", u"제공 프로필"_s, QRect(10, 22, 120, 22));
     ListBox2 = dw::ui::makeListBox(profile, "ListBox2", QRect(28, 46, 252, 44));
+    dw::ui::showWholeRows(ListBox2);
     RadioButton8 = makeRadio(profile, "RadioButton8", u"직접 가져오기"_s, QRect(10, 96, 110, 22));
     Edit6 = dw::ui::makeEdit(profile, "Edit6", QRect(120, 96, 130, 22));
     Edit6->setReadOnly(true);
