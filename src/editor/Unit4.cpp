@@ -12,6 +12,7 @@
 #include "text/codec.h"
 #include "text/wincolor.h"
 #include "ui/RichEditClass.h"
+#include "ui/datebox.h"
 #include "ui/filedialogs.h"
 #include "ui/formparts.h"
 #include "ui/helppage.h"
@@ -101,11 +102,7 @@ QSlider *makeTrackBar(QWidget *parent, const char *name, int minimum, int maximu
 
 QDateEdit *makeDatePicker(QWidget *parent, const char *name, const QRect &geometry)
 {
-    auto *picker = named(new QDateEdit(parent), name);
-    picker->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd ddd"));
-    picker->setDateRange(kFirstDate, kLastDate);
-    picker->setCalendarPopup(true);
+    auto *picker = new dw::ui::DateBox(parent, name, QStringLiteral("yyyy-MM-dd ddd"));
     picker->setGeometry(geometry);
     return picker;
 }

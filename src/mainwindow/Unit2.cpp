@@ -829,8 +829,13 @@ void TForm2::showDayPage()
 
 void TForm2::FlatButton6Click()
 {
+    openSettingsDialog(-1);
+}
+
+void TForm2::openSettingsDialog(int page)
+{
     if (m_settingsDialogOpener)
-        m_settingsDialogOpener();
+        m_settingsDialogOpener(page);
 }
 
 void TForm2::FlatButton7Click()

@@ -114,8 +114,11 @@ public:
     void setAddDialogOpener(AddDialogOpener opener) { m_addDialogOpener = std::move(opener); }
     void setAddPresetsOpener(AddPresetsOpener opener) { m_addPresetsOpener = std::move(opener); }
     void setEditDialogOpener(EditDialogOpener opener) { m_editDialogOpener = std::move(opener); }
-    // Where the settings entry opens the user settings dialog; installed by whoever provides it.
-    void setSettingsDialogOpener(std::function<void()> opener) { m_settingsDialogOpener = std::move(opener); }
+    // Where the settings entries open the user settings dialog, on the page of that index (-1: the
+    // page it shows); installed by whoever provides it.
+    using SettingsDialogOpener = std::function<void(int page)>;
+    void setSettingsDialogOpener(SettingsDialogOpener opener) { m_settingsDialogOpener = std::move(opener); }
+    void openSettingsDialog(int page);
 
     // An anniversary store's error, reported once the page is filled (never while painting).
     void reportAnniversaryError(int code);
@@ -242,7 +245,7 @@ private:
     AddDialogOpener m_addDialogOpener;
     AddPresetsOpener m_addPresetsOpener;
     EditDialogOpener m_editDialogOpener;
-    std::function<void()> m_settingsDialogOpener;
+    SettingsDialogOpener m_settingsDialogOpener;
 
     QString m_siteBaseUrl;
     // The welcome window, until it is shown over this window.

@@ -3,6 +3,7 @@
 #include "ui/RichEditClass.h"
 #include "Unit2.h"
 #include "dayviewwidgets.h"
+#include "ui/datebox.h"
 #include "ui/itemspanel.h"
 #include "ui/resizehook.h"
 #include "ui/session.h"
@@ -19,7 +20,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -76,13 +76,8 @@ DayViewPage::DayViewPage(TForm2 &form, QWidget *sheet) : QObject(sheet), m_form(
 
     auto *bar = new QHBoxLayout;
     FlatButton9 = namedButton(sheet, "FlatButton9", QStringLiteral("<"));
-    DateTimePicker1 = new QDateEdit(sheet);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
-    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy년 MM월 dd일 dddd"));
-    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1 = new dw::ui::DateBox(sheet, "DateTimePicker1", QStringLiteral("yyyy년 MM월 dd일 dddd"));
     DateTimePicker1->setMinimumWidth(DateTimePicker1->fontMetrics().horizontalAdvance(QStringLiteral("2000년 00월 00일 수요일")) + 40);
-    DateTimePicker1->setDateRange(dw::views::firstTableDay(), dw::views::lastTableDay());
     DateTimePicker1->setDate(dw::views::clampToTable(dw::Clock::today()));
     FlatButton10 = namedButton(sheet, "FlatButton10", QStringLiteral(">"));
     FlatButton5 = namedButton(sheet, "FlatButton5", QStringLiteral("오늘"));
@@ -224,6 +219,8 @@ QWidget *DayViewPage::buildDetailsPage()
 
     connect(TabControl1->tabStrip(), &dw::ui::TabStrip::currentChanged, this, &DayViewPage::TabControl1Change);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { m_form.BitBtn1Click(dw::views::EditSource::DayTab); });
+    connect(BitBtn2, &QPushButton::clicked, this, &DayViewPage::BitBtn2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &DayViewPage::SpeedButton3Click);
     return page;
 }
 
@@ -460,6 +457,29 @@ void DayViewPage::TabControl1Change()
     const dw::LoginState &state = dw::ui::session().state();
     dw::LoadDetailsFile(state.CurrentUser, view->id, RichEdit1->document(), state.SchedulesEncrypted,
                         state.ScheduleKey);
+}
+
+void DayViewPage::BitBtn2Click()
+{
+    const int index = tabIndex();
+    if (index < 0)
+        return;
+    if (!dw::ui::askYesNo(&m_form, QStringLiteral("정말로 삭제하시겠습니까?")))
+        return;
+    if (!dw::views::deleteDayTabSchedule(source(), m_form.SelectedDate, index, m_details.repeatingCount))
+        dw::ui::showError(&m_form, QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
+    m_form.RefreshVisiblePanel();
+}
+
+void DayViewPage::SpeedButton3Click()
+{
+    // Repeating schedules have no done mark of their own here.
+    const int index = tabIndex();
+    if (index < m_details.repeatingCount)
+        return;
+    dw::views::setDayTabDone(source(), m_form.SelectedDate, index, m_details.repeatingCount,
+                             SpeedButton3->text().isEmpty() ? 1 : 0);
+    m_form.RefreshVisiblePanel();
 }
 
 bool DayViewPage::eventFilter(QObject *watched, QEvent *event)

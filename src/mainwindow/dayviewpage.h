@@ -57,6 +57,8 @@ public:
     void SpeedButton27Click();
     void TabSheet5Show();
     void TabControl1Change();
+    void BitBtn2Click();
+    void SpeedButton3Click();
     void Label32Click();
     void TabSheet12Show();
     void TabSheet12Resize();

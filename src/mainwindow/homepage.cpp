@@ -113,8 +113,8 @@ void HomePage::refresh()
 
 void HomePage::SpeedButton24Click()
 {
-    m_form.FlatButton6Click();
-    // The settings dialog then opens on its third page, once it exists.
+    // The user's own page ("사용자 정보") of the settings dialog.
+    m_form.openSettingsDialog(2);
 }
 
 void HomePage::SpeedButton10Click()

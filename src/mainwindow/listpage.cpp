@@ -295,7 +295,8 @@ void ListPage::Label39Click()
 
 void ListPage::FlatButton72Click()
 {
-    const QString file = dw::ui::getSaveFileName(&m_form, kExchangeFilter);
+    const QString file = dw::ui::getSaveFileName(
+        &m_form, kExchangeFilter, {.defaultSuffix = QStringLiteral("dwsd"), .askBeforeReplacing = true});
     if (file.isEmpty())
         return;
     const dw::views::ExportResult result = dw::views::exportSchedules(pageSource(), ListView1->rows());

@@ -6,6 +6,7 @@
 #include "richtext/detailsdocument.h"
 #include "text/clock.h"
 #include "views/schedulelist.h"
+#include "ui/datebox.h"
 #include "ui/messages.h"
 #include "ui/session.h"
 #include "ui/urlopener.h"
@@ -13,7 +14,6 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QTextEdit>
 #include <QToolButton>
@@ -35,12 +35,7 @@ bool askAndDeleteRow(QWidget *parent, const dw::ScheduleListRow &row)
 
 QDateEdit *makeTableDatePicker(QWidget *parent, const char *name, const QString &format)
 {
-    auto *picker = new QDateEdit(parent);
-    picker->setObjectName(QLatin1String(name));
-    picker->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
-    picker->setDisplayFormat(format);
-    picker->setCalendarPopup(true);
-    picker->setDateRange(dw::views::firstTableDay(), dw::views::lastTableDay());
+    auto *picker = new dw::ui::DateBox(parent, name, format);
     picker->setDate(dw::views::clampToTable(dw::Clock::today()));
     picker->setMinimumWidth(picker->fontMetrics().horizontalAdvance(QStringLiteral("2000년 00월 00일 수요일")) + 36);
     return picker;

@@ -5,6 +5,7 @@
 #include "dayviewpage.h"
 #include "ui/resizehook.h"
 #include "ui/session.h"
+#include "listpage.h"
 #include "mainwindowart.h"
 #include "ui/tabstrip.h"
 #include "text/clock.h"
@@ -612,6 +613,6 @@ void ViewsPage::showDayPageQuietly()
 
 void ViewsPage::SpeedButton5Click()
 {
-    // The list's date range (DateTimePicker2, DateTimePicker3) takes SelectedDate once the list exists.
+    m_form.listPage()->setRange(m_form.SelectedDate, m_form.SelectedDate);
     m_form.FlatButton3Click();
 }

@@ -459,7 +459,7 @@ void TForm12::SpeedButton1Click()
 void TForm12::SpeedButton2Click()
 {
     QString file = dw::ui::getSaveFileName(this, QStringLiteral("Dayweave 일정 백업 파일(*.vdsb)"),
-                                           QStringLiteral("vdsb"));
+                                           {.defaultSuffix = QStringLiteral("vdsb"), .askBeforeReplacing = true});
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())

@@ -11,6 +11,7 @@
 #include "text/numbers.h"
 #include "text/programfolder.h"
 #include "text/wincolor.h"
+#include "ui/datebox.h"
 #include "ui/filedialogs.h"
 #include "ui/formparts.h"
 #include "ui/helppage.h"
@@ -188,9 +189,11 @@ TForm5::~TForm5()
         Form5 = nullptr;
 }
 
-void TForm5::showDialog()
+void TForm5::showDialog(int page)
 {
     dw::ui::showSettingsWindow(Form2 ? &Form2->SettingsFormCreated : nullptr, Form5);
+    if (Form5 && page >= 0 && page < Form5->PageControl1->count())
+        Form5->PageControl1->setCurrentIndex(page);
 }
 
 QString TForm5::userFile(const QString &name) const
@@ -297,6 +300,7 @@ QWidget *TForm5::buildProfilePage()
     Button1 = dw::ui::makeButton(bg, "Button1", u"색상 설정"_s, QRect(100, 22, 90, 22));
     RadioButton5 = makeRadio(bg, "RadioButton5", u"제공 배경화면"_s, QRect(10, 48, 120, 22));
     ListBox1 = dw::ui::makeListBox(bg, "ListBox1", QRect(28, 72, 252, 62));
+    dw::ui::showWholeRows(ListBox1);
     RadioButton6 = makeRadio(bg, "RadioButton6", u"직접 가져오기"_s, QRect(10, 140, 110, 22));
     LabeledEdit3 = dw::ui::makeEdit(bg, "LabeledEdit3", QRect(120, 140, 130, 22));
     LabeledEdit3->setReadOnly(true);
@@ -309,6 +313,7 @@ QWidget *TForm5::buildProfilePage()
     auto *profile = dw::ui::makeGroupBox(pictures, "Panel5", u"프로필 이미지 바꾸기"_s, QRect(10, 200, 290, 126));
     RadioButton7 = makeRadio(profile, "RadioButton7", u"제공 프로필"_s, QRect(10, 22, 120, 22));
     ListBox2 = dw::ui::makeListBox(profile, "ListBox2", QRect(28, 46, 252, 44));
+    dw::ui::showWholeRows(ListBox2);
     RadioButton8 = makeRadio(profile, "RadioButton8", u"직접 가져오기"_s, QRect(10, 96, 110, 22));
     Edit6 = dw::ui::makeEdit(profile, "Edit6", QRect(120, 96, 130, 22));
     Edit6->setReadOnly(true);
@@ -418,9 +423,8 @@ QWidget *TForm5::buildAnniversaryPage()
     Edit8 = dw::ui::makeEdit(entry, "Edit8", QRect(44, 4, 180, 22));
     RadioButton3 = makeRadio(entry, "RadioButton3", u"특정일"_s, QRect(0, 34, 70, 22));
     CheckBox10 = dw::ui::makeCheckBox(entry, "CheckBox10", u"음력"_s, QRect(74, 34, 60, 22));
-    DateTimePicker4 = new QDateEdit(QDate::currentDate(), entry);
-    DateTimePicker4->setObjectName(u"DateTimePicker4"_s);
-    DateTimePicker4->setDisplayFormat(u"MM월 dd일"_s);
+    DateTimePicker4 = new dw::ui::DateBox(entry, "DateTimePicker4", u"MM월 dd일"_s, false);
+    DateTimePicker4->setDate(QDate::currentDate());
     DateTimePicker4->setGeometry(140, 34, 100, 22);
     RadioButton4 = makeRadio(entry, "RadioButton4", u"변동일"_s, QRect(0, 64, 70, 22));
     QStringList months;

@@ -32,8 +32,9 @@ public:
     explicit TForm5(QWidget *parent = nullptr);
     ~TForm5() override;
 
-    // Shows the one dialog, made first when there is none (the main window's SettingsFormCreated).
-    static void showDialog();
+    // Shows the one dialog, made first when there is none (the main window's SettingsFormCreated),
+    // on the page of PageControl1 with that index (-1: the page it shows).
+    static void showDialog(int page = -1);
 
     // Tests answer the colour dialog; the default asks the user. An invalid colour means cancelled.
     using ColourChooser = std::function<QColor(const QColor &initial, QWidget *parent)>;

@@ -8,6 +8,7 @@
 #include "text/numbers.h"
 #include "text/programfolder.h"
 #include "text/settingslist.h"
+#include "ui/datebox.h"
 #include "ui/schedulereportlist.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
@@ -352,7 +353,7 @@ void TForm3::buildDropPanels()
     Panel12->resize(217, 193);
     MonthCalendar1 = new QCalendarWidget(Panel12);
     MonthCalendar1->setObjectName(QStringLiteral("MonthCalendar1"));
-    MonthCalendar1->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    dw::ui::setUpCalendar(MonthCalendar1);
     MonthCalendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     MonthCalendar1->setGeometry(2, 2, 213, 189);
 

@@ -126,7 +126,19 @@ void CalendarGridWidget::paintHeader(QPainter &p, int column)
     p.drawText(r.adjusted(0, 3, 0, 0), Qt::AlignHCenter | Qt::AlignTop, name);
 }
 
-void CalendarGridWidget::paintDay(QPainter &p, const views::CalendarCell &cell, const QRect &r)
+QFont CalendarGridWidget::yearNumberFont() const
+{
+    // At the window's default size a year grid's columns are barely wider than two digits: the
+    // grid's font is taken down until two-digit days keep a gap between them.
+    QFont f = font();
+    const int room = m_metrics.columnWidth - 4;
+    for (int size = QFontInfo(f).pixelSize(); size > 8 && QFontMetrics(f).horizontalAdvance(QStringLiteral("00")) > room;)
+        f.setPixelSize(--size);
+    return f;
+}
+
+void CalendarGridWidget::paintDay(QPainter &p, const views::CalendarCell &cell, const QRect &r,
+                                  const QFont &yearNumbers)
 {
     if (!cell.isDay()) {
         p.fillRect(r, Qt::white);
@@ -137,7 +149,7 @@ void CalendarGridWidget::paintDay(QPainter &p, const views::CalendarCell &cell, 
     p.save();
     p.setClipRect(r);
     if (isYear()) {
-        p.setFont(font());
+        p.setFont(yearNumbers);
         p.setPen(numberColor);
         p.drawText(r.adjusted(0, 3, 0, 0), Qt::AlignHCenter | Qt::AlignTop, cell.number);
         p.restore();
@@ -184,11 +196,12 @@ void CalendarGridWidget::paintEvent(QPaintEvent *event)
         if (event->rect().intersects(cellRect(0, column)))
             paintHeader(p, column);
     }
+    const QFont yearNumbers = isYear() ? yearNumberFont() : QFont();
     for (int row = 1; row <= m_grid.rows; ++row) {
         for (int column = 0; column < 7; ++column) {
             const QRect r = cellRect(row, column);
             if (event->rect().intersects(r))
-                paintDay(p, m_grid.cell(row - 1, column), r);
+                paintDay(p, m_grid.cell(row - 1, column), r, yearNumbers);
         }
     }
     if (hasFocus() && !isYear()) {

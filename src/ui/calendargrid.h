@@ -56,7 +56,8 @@ private:
     int lineWidth() const { return isYear() ? 0 : 1; }
     void followSelection();
     void paintHeader(QPainter &p, int column);
-    void paintDay(QPainter &p, const views::CalendarCell &cell, const QRect &r);
+    void paintDay(QPainter &p, const views::CalendarCell &cell, const QRect &r, const QFont &yearNumbers);
+    QFont yearNumberFont() const;
 
     views::CalendarGrid m_grid;
     std::array<QColor, 7> m_colors{};

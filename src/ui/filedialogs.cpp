@@ -5,9 +5,9 @@
 namespace dw::ui {
 
 namespace {
-FileDialogHandler &handler()
+FileDialogRequestHandler &handler()
 {
-    static FileDialogHandler h;
+    static FileDialogRequestHandler h;
     return h;
 }
 
@@ -21,26 +21,18 @@ FolderDialogHandler &folderHandler()
 QString getOpenFileName(QWidget *parent, const QString &filter, const QString &title)
 {
     if (handler())
-        return handler()(false, filter);
+        return handler()({false, filter, title, {}});
     return QFileDialog::getOpenFileName(parent, title, QString(), filter);
 }
 
-QString getSaveFileName(QWidget *parent, const QString &filter)
+QString getSaveFileName(QWidget *parent, const QString &filter, const SaveOptions &options)
 {
     if (handler())
-        return handler()(true, filter);
-    // No default suffix and no question before replacing: the name chosen is the name written.
-    return QFileDialog::getSaveFileName(parent, QString(), QString(), filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
-}
-
-QString getSaveFileName(QWidget *parent, const QString &filter, const QString &defaultSuffix)
-{
-    if (handler())
-        return handler()(true, filter);
+        return handler()({true, filter, QString(), options});
     QFileDialog dialog(parent, QString(), QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.setDefaultSuffix(options.defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.askBeforeReplacing);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
@@ -59,6 +51,15 @@ void setFolderDialogHandler(FolderDialogHandler h)
 }
 
 void setFileDialogHandler(FileDialogHandler h)
+{
+    if (!h) {
+        handler() = nullptr;
+        return;
+    }
+    handler() = [h = std::move(h)](const FileDialogRequest &request) { return h(request.save, request.filter); };
+}
+
+void setFileDialogRequestHandler(FileDialogRequestHandler h)
 {
     handler() = std::move(h);
 }

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -138,6 +139,47 @@ QListWidget *makeListBox(QWidget *parent, const char *name, const QRect &geometr
     list->setObjectName(QString::fromLatin1(name));
     list->setGeometry(geometry);
     return list;
+}
+
+namespace {
+
+class WholeRows final : public QObject
+{
+public:
+    WholeRows(QListWidget *list) : QObject(list), m_list(list), m_height(list->height())
+    {
+        list->installEventFilter(this);
+        fit();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_list && (event->type() == QEvent::FontChange || event->type() == QEvent::Show))
+            fit();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const int frame = 2 * m_list->frameWidth();
+        const int row = m_list->count() > 0 ? m_list->sizeHintForRow(0) : m_list->fontMetrics().height();
+        if (row <= 0)
+            return;
+        const int rows = qMax(1, (m_height - frame) / row);
+        m_list->resize(m_list->width(), frame + rows * row);
+    }
+
+    QListWidget *m_list;
+    int m_height;
+};
+
+} // namespace
+
+void showWholeRows(QListWidget *list)
+{
+    new WholeRows(list);
 }
 
 QComboBox *makeComboBox(QWidget *parent, const char *name, const QStringList &items, const QRect &geometry)

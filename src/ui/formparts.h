@@ -39,6 +39,9 @@ void maskWithStars(QLineEdit *edit);
 QGroupBox *makeGroupBox(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 QCheckBox *makeCheckBox(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 QListWidget *makeListBox(QWidget *parent, const char *name, const QRect &geometry);
+// A short list that scrolls shows whole rows: its height is taken down from the one it has now to
+// the rows that fit, again whenever it is shown or its font changes.
+void showWholeRows(QListWidget *list);
 QComboBox *makeComboBox(QWidget *parent, const char *name, const QStringList &items, const QRect &geometry);
 // A run's log: the suffix ("완료") goes on the end of the last line.
 void appendToLastLine(QPlainTextEdit *log, const QString &suffix);

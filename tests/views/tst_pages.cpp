@@ -5,6 +5,7 @@
 #include "viewfixture.h"
 
 #include "mainwindow/Unit2.h"
+#include "settings/Unit5.h"
 #include "store/Schedules_repeat.h"
 #include "store/profile.h"
 #include "store/session.h"
@@ -17,11 +18,16 @@
 #include "ui/urlopener.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -103,6 +109,21 @@ class PagesTest : public QObject
     }
 
     QAction *action(const char *name) { return child<QAction>(QLatin1String(name)); }
+
+    void clickDetailsTab(int index)
+    {
+        ui::TabStrip *tabs = child<ui::TabControl>(u"TabControl1"_s)->tabStrip();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        QCOMPARE(tabs->currentIndex(), index);
+    }
+
+    QStringList detailsTabs() { return child<ui::TabControl>(u"TabControl1"_s)->tabStrip()->tabs(); }
+
+    QByteArray scheduleFiles()
+    {
+        return fx->folder.readBytes(u"users/kim/schedules/schedules.dwsd"_s)
+               + fx->folder.readBytes(u"users/kim/schedules/repeat.dwsd"_s);
+    }
 
 private Q_SLOTS:
     void init()
@@ -225,6 +246,122 @@ private Q_SLOTS:
         QVERIFY(!child<ui::TabControl>(u"TabControl1"_s)->isEnabled());
         QCOMPARE(child<QLabel>(u"Label24"_s)->text(), u"총 0개의 일정"_s);
         QVERIFY(messages.isEmpty());
+    }
+
+    // The "O" button marks the normal schedule its tab shows, found by its id among the day's
+    // schedules as the views list them; on a repeating schedule's tab it changes nothing.
+    void detailsDoneMark_data()
+    {
+        QTest::addColumn<bool>("showDone");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("done");
+        QTest::newRow("open schedule, completed ones hidden") << false << 1 << 2 << u"1"_s;
+        QTest::newRow("open schedule, completed ones shown") << true << 2 << 2 << u"1"_s;
+        QTest::newRow("completed schedule made open") << true << 1 << 1 << u"0"_s;
+        QTest::newRow("repeating schedule") << false << 0 << 0 << QString();
+    }
+    void detailsDoneMark()
+    {
+        QFETCH(bool, showDone);
+        QFETCH(int, tab);
+        QFETCH(int, id);
+        QFETCH(QString, done);
+        fx->setSchedules({test::normalRecord(1, kToday, u"완료"_s, {}, true), test::normalRecord(2, kToday, u"열림"_s),
+                          test::normalRecord(3, kToday, u"다른 일"_s)});
+        fx->setRepeats({test::onceRepeat(4, kToday, u"반복"_s)});
+        open(showDone);
+        showDayPage(kToday, 0);
+        clickDetailsTab(tab);
+        const QByteArray before = scheduleFiles();
+        auto *mark = child<QToolButton>(u"SpeedButton3"_s);
+        QCOMPARE(mark->text(), done == u"0"_s ? u"O"_s : QString());
+        QTest::mouseClick(mark, Qt::LeftButton);
+        if (id == 0) {
+            QCOMPARE(scheduleFiles(), before);
+        } else {
+            QCOMPARE(recordInFile(id).value(ScheduleRecord::Done), done);
+            QCOMPARE(recordInFile(1).value(ScheduleRecord::Done), id == 1 ? done : u"1"_s);
+            QCOMPARE(recordInFile(3).value(ScheduleRecord::Done), u"0"_s);
+        }
+        QVERIFY(messages.isEmpty());
+    }
+
+    // "삭제" asks first; No keeps the files as they were, Yes deletes the schedule the tab shows.
+    void detailsDeleteAsksFirst()
+    {
+        fx->setSchedules({test::normalRecord(1, kToday, u"완료"_s, {}, true), test::normalRecord(2, kToday, u"B"_s),
+                          test::normalRecord(3, kToday, u"C"_s)});
+        fx->setRepeats({test::onceRepeat(4, kToday, u"R"_s)});
+        open();
+        showDayPage(kToday, 0);
+        QCOMPARE(detailsTabs(), (QStringList{u"R"_s, u"B"_s, u"C"_s}));
+        clickDetailsTab(2);
+        const QByteArray before = scheduleFiles();
+        answer = QMessageBox::No;
+        child<QPushButton>(u"BitBtn2"_s)->click();
+        QCOMPARE(messages, QStringList{u"정말로 삭제하시겠습니까?"_s});
+        QCOMPARE(scheduleFiles(), before);
+
+        answer = QMessageBox::Yes;
+        child<QPushButton>(u"BitBtn2"_s)->click();
+        QVERIFY(recordInFile(3).isEmpty());
+        QCOMPARE(recordInFile(1).value(ScheduleRecord::Name), u"완료"_s);
+        QCOMPARE(recordInFile(2).value(ScheduleRecord::Name), u"B"_s);
+        QCOMPARE(detailsTabs(), (QStringList{u"R"_s, u"B"_s}));
+
+        clickDetailsTab(0);
+        child<QPushButton>(u"BitBtn2"_s)->click();
+        QCOMPARE(SchRepClass(2025, 3, u"kim"_s, false, {}, false).GetRepeatCount(), 0);
+        QCOMPARE(recordInFile(2).value(ScheduleRecord::Name), u"B"_s);
+        QCOMPARE(detailsTabs(), QStringList{u"B"_s});
+        QCOMPARE(messages.size(), 3);
+    }
+
+    // Digits typed over the part of the date that was clicked; a year outside 1980-2029 gives the
+    // table's nearest day.
+    void typedDateInTheDayPicker_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("whole date") << u"20240229"_s << QDate(2024, 2, 29);
+        QTest::newRow("year only") << u"1999"_s << QDate(1999, 3, 12);
+        QTest::newRow("first year") << u"19800101"_s << QDate(1980, 1, 1);
+        QTest::newRow("after the last year") << u"2030"_s << QDate(2029, 12, 31);
+        QTest::newRow("before the first year") << u"1979"_s << QDate(1980, 1, 1);
+    }
+    void typedDateInTheDayPicker()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        fx->setSchedules({test::normalRecord(1, QDate(2024, 2, 29), u"윤일"_s)});
+        open();
+        showDayPage(kToday, 0);
+        auto *picker = child<QDateEdit>(u"DateTimePicker1"_s);
+        auto *text = picker->findChild<QLineEdit *>();
+        QVERIFY(text);
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->fontMetrics().horizontalAdvance(u"20"_s), text->height() / 2));
+        QCOMPARE(picker->currentSection(), QDateTimeEdit::YearSection);
+        QTest::keyClicks(picker, typed);
+        QTest::keyClick(picker, Qt::Key_Return);
+        QCOMPARE(picker->date(), expected);
+        QCOMPARE(form->SelectedDate, expected);
+        QCOMPARE(child<QLabel>(u"Label23"_s)->text(), QString::number(expected.day()));
+        if (expected == QDate(2024, 2, 29))
+            QCOMPARE(detailsTabs(), QStringList{u"윤일"_s});
+    }
+
+    // The calendar popup of a date box starts on Sunday with Sundays red, Saturdays black, as the views.
+    void datePopupStartsOnSunday()
+    {
+        open();
+        for (const char *name : {"DateTimePicker1", "DateTimePicker2", "DateTimePicker3", "DateTimePicker4"}) {
+            QCalendarWidget *calendar = child<QDateEdit>(QLatin1String(name))->calendarWidget();
+            QVERIFY(calendar);
+            QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+            QCOMPARE(calendar->weekdayTextFormat(Qt::Sunday).foreground().color(), QColor(Qt::red));
+            QCOMPARE(calendar->weekdayTextFormat(Qt::Saturday).foreground().color(), QColor(Qt::black));
+        }
     }
 
     // A link opens only after the question, and only as a web or mail address or a local document.
@@ -372,6 +509,47 @@ private Q_SLOTS:
         open();
         for (const char *name : {"MonthGrid", "YearGrid1", "ComboBox2", "Label16", "Label28", "HourItems9", "Label24"})
             QCOMPARE(child<QWidget>(QLatin1String(name))->font().family(), u"돋움"_s);
+    }
+
+    // "해당 날짜 일정편집" of the date panel opens the list on the selected day.
+    void dateListButtonSetsTheRange()
+    {
+        fx->setSchedules({test::normalRecord(1, QDate(2025, 2, 3), u"그날"_s), test::normalRecord(2, kToday, u"오늘"_s)});
+        open();
+        form->FlatButton2Click();
+        form->SelectedDate = QDate(2025, 2, 3);
+        child<QToolButton>(u"SpeedButton5"_s)->click();
+        QVERIFY(child<QFrame>(u"FlatPanel3"_s)->isVisible());
+        QCOMPARE(child<QDateEdit>(u"DateTimePicker2"_s)->date(), QDate(2025, 2, 3));
+        QCOMPARE(child<QDateEdit>(u"DateTimePicker3"_s)->date(), QDate(2025, 2, 3));
+        QCOMPARE(child<QLabel>(u"Label41"_s)->text(), u"1개"_s);
+    }
+
+    // The Home's "사용자 설정" opens the settings dialog on its user page, also when it is open already.
+    void homeSettingsButtonOpensTheUserPage()
+    {
+        open();
+        form->setSettingsDialogOpener(&TForm5::showDialog);
+        form->FlatButton1Click();
+        child<QToolButton>(u"SpeedButton24"_s)->click();
+        QVERIFY(Form5);
+        auto *pages = Form5->findChild<QTabWidget *>(u"PageControl1"_s);
+        QCOMPARE(pages->currentIndex(), 2);
+        // Its picture lists show whole rows.
+        for (const char *name : {"ListBox1", "ListBox2"}) {
+            auto *list = Form5->findChild<QListWidget *>(QLatin1String(name));
+            QVERIFY(list->count() > 0);
+            QCOMPARE(list->viewport()->height() % list->sizeHintForRow(0), 0);
+        }
+        pages->setCurrentIndex(0);
+        form->FlatButton6Click();
+        QCOMPARE(pages->currentIndex(), 0);
+        child<QToolButton>(u"SpeedButton24"_s)->click();
+        QCOMPARE(pages->currentIndex(), 2);
+        Form5->close();
+        QApplication::processEvents();
+        delete Form5;
+        QVERIFY(messages.isEmpty());
     }
 
     // Every add entry takes the next id and saves it at once, on its own date.

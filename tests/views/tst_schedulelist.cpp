@@ -309,9 +309,13 @@ private Q_SLOTS:
         QCOMPARE(fx->folder.readLines(file).value(2), u"10"_s);
     }
 
+    // The header is the schedules file's template with the logged-in data version.
     void emptyExport()
     {
         QCOMPARE(exportSchedules(fx->source(), {}).bytes, QByteArray("#schedule data#\r\n10300\r\n0\r\n"));
+        views::ViewSource source = fx->source();
+        source.dataVersion = 10400;
+        QCOMPARE(exportSchedules(source, {}).bytes, QByteArray("#schedule data#\r\n10400\r\n0\r\n"));
     }
 
     // A file that fails anywhere adds nothing at all.

@@ -380,11 +380,28 @@ private Q_SLOTS:
         form->FlatButton3Click();
         setRange(kToday, kToday.addDays(1));
         dialogFile = fx->folder.path(u"exchange.dwsd"_s);
+        // The save dialog adds the extension and asks before replacing a file; the open dialog has
+        // the same filter.
+        QList<ui::FileDialogRequest> requests;
+        ui::setFileDialogRequestHandler([&](const ui::FileDialogRequest &request) {
+            requests.append(request);
+            return dialogFile;
+        });
         form->listPage()->FlatButton72Click();
+        QCOMPARE(requests.size(), 1);
+        QVERIFY(requests[0].save);
+        QCOMPARE(requests[0].filter, u"일정 데이터 파일 (*.dwsd)"_s);
+        QCOMPARE(requests[0].options.defaultSuffix, u"dwsd"_s);
+        QVERIFY(requests[0].options.askBeforeReplacing);
         QCOMPARE(messages.last(), u"데이터가 저장되었습니다.\n세부내용은 저장되지 않습니다."_s);
-        QCOMPARE(fx->folder.readLines(u"exchange.dwsd"_s).value(2), u"2"_s);
+        QStringList header = ScheduleDefault();
+        header[2] = u"2"_s;
+        QCOMPARE(fx->folder.readLines(u"exchange.dwsd"_s).mid(0, 3), header);
 
         form->listPage()->FlatButton70Click();
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(!requests[1].save);
+        QCOMPARE(requests[1].filter, requests[0].filter);
         QVERIFY(messages.contains(u"일정 개수 : 2개 입니다.\n가져올까요?"_s));
         QCOMPARE(messages.last(), u"데이터가 추가되었습니다."_s);
         QCOMPARE(form->NextScheduleId, 502);

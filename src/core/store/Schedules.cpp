@@ -2,6 +2,7 @@
 
 #include "store/cipher.h"
 #include "store/details.h"
+#include "store/loginstate.h"
 #include "text/codec.h"
 #include "text/linefile.h"
 #include "text/numbers.h"
@@ -21,7 +22,6 @@ namespace {
 
 const QString kFileDamagedText = QStringLiteral(
     "일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
-constexpr QByteArrayView kMarker = "#schedule data#";
 constexpr qsizetype kKeyLength = qsizetype(CipherRule::Schedules);
 
 SchClass::ErrorHandler &errorHandler()
@@ -216,7 +216,7 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
     LineCursor cursor(plain);
     QByteArrayView line;
     bool crlf = false;
-    if (!cursor.next(line, crlf) || line != kMarker)
+    if (!cursor.next(line, crlf) || line != kScheduleMarker)
         return fail(error, QStringLiteral("the schedules file does not begin with its marker"));
     QByteArrayView countLine;
     if (!cursor.next(line, crlf) || !cursor.next(countLine, crlf))
@@ -339,12 +339,6 @@ bool parseSchedulesFile(QByteArrayView plain, ScheduleTable &into, QString *erro
 
 namespace {
 
-QByteArray headerBytes(qsizetype total, int dataVersion)
-{
-    return kMarker.toByteArray() + "\r\n" + QByteArray::number(dataVersion) + "\r\n" + QByteArray::number(total)
-           + "\r\n";
-}
-
 // Hands the file's pieces in order to `write`, which may stop the walk by returning false.
 template<typename Write>
 bool writeSchedulesFile(const ScheduleTable &table, int dataVersion, Write write)
@@ -354,7 +348,7 @@ bool writeSchedulesFile(const ScheduleTable &table, int dataVersion, Write write
         for (int month = 1; month <= 12; ++month)
             total += table.month(year, month).count();
     }
-    if (!write(headerBytes(total, dataVersion)))
+    if (!write(scheduleFileHeader(dataVersion, total)))
         return false;
     for (int year = kFirstYear; year <= kLastYear; ++year) {
         for (int month = 1; month <= 12; ++month) {
@@ -367,6 +361,19 @@ bool writeSchedulesFile(const ScheduleTable &table, int dataVersion, Write write
 }
 
 } // namespace
+
+QStringList ScheduleDefault()
+{
+    return {QString::fromLatin1(kScheduleMarker), QString::number(kDataVersion), QStringLiteral("0")};
+}
+
+QByteArray scheduleFileHeader(int dataVersion, qsizetype count)
+{
+    QStringList lines = ScheduleDefault();
+    lines[1] = QString::number(dataVersion);
+    lines[2] = QString::number(count);
+    return lines.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+}
 
 QByteArray schedulesFileBytes(const ScheduleTable &table, int dataVersion)
 {

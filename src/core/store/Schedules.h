@@ -28,6 +28,15 @@ struct ScheduleListRow
     friend bool operator==(const ScheduleListRow &, const ScheduleListRow &) = default;
 };
 
+// The first line of a schedules file, of the repeat file and of an exchange file.
+inline constexpr QByteArrayView kScheduleMarker = "#schedule data#";
+
+// Template of an empty schedules file: the marker, the data version and the record count "0".
+QStringList ScheduleDefault();
+// The three header lines of a file in the schedules file's layout, each ended by CR LF: the
+// template's with the given data version (the logged-in DataVersion) and record count.
+QByteArray scheduleFileHeader(int dataVersion, qsizetype count);
+
 // The schedules file as bytes: header, then every month's records in calendar order, then the
 // records whose date lies outside the table. Parsing fills a fresh table and fails on a wrong
 // marker, a count that is not a number, or fewer lines than the count promises. The table's months

@@ -1,5 +1,6 @@
 #include "Schedules_repeat.h"
 
+#include "store/Schedules.h"
 #include "store/cipher.h"
 #include "store/dates.h"
 #include "store/details.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr qsizetype kKeyLength = 40;
 constexpr int kMaxDay = 31;
 
-constexpr QByteArrayView kMarker = "#schedule data#";
 
 SchRepClass::ErrorHandler &errorHandler()
 {
@@ -117,7 +117,7 @@ bool SchRepClass::LoadRepeatSchedules()
     LineCursor cursor(plain);
     QByteArrayView marker, version, countLine;
     bool crlf = false;
-    if (!cursor.next(marker, crlf) || marker != kMarker) {
+    if (!cursor.next(marker, crlf) || marker != kScheduleMarker) {
         m_error = QStringLiteral("repeat file: no schedule marker");
         return false;
     }
@@ -182,7 +182,7 @@ template<typename Write>
 bool SchRepClass::writeFile(Write write) const
 {
     QByteArray header;
-    appendLine(header, kMarker);
+    appendLine(header, kScheduleMarker);
     appendLine(header, m_version);
     appendLine(header, m_countLine);
     return write(header) && write(m_records.bytes()) && write(m_trailing);

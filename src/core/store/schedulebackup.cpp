@@ -114,7 +114,8 @@ std::optional<QByteArray> scheduleBackupBytes(const QString &user, bool encrypte
     }
     QByteArray bytes;
     bytes.reserve(64 + normal->lines.size() + repeating->lines.size());
-    bytes.append("#schedule data#\r\n");
+    bytes.append(kScheduleMarker);
+    bytes.append("\r\n");
     bytes.append(normal->version);
     bytes.append("\r\n");
     bytes.append(QByteArray::number(qint64(normal->count) + repeating->count));

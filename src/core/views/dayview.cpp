@@ -209,20 +209,47 @@ bool setTimelineDone(const ViewSource &source, const QDate &date, int timelineIn
     return store && store->SetScheduleDone(date.day(), timelineIndex, value);
 }
 
-bool deleteTimelineSchedule(const ViewSource &source, const QDate &date, int timelineIndex)
+namespace {
+
+// Deletes the schedule of a record read from the date's month, by its id, from its own store.
+bool deleteRecordOfDay(const ViewSource &source, const QDate &date, const QStringList &record, bool repeating)
 {
-    const QStringList record = timelineRecord(source, date, timelineIndex);
     if (isErr(record))
         return false;
     const auto id = parseStrictInt(record[ScheduleRecord::Id]);
     if (!id)
         return false;
-    if (timelineIndex < 0) {
+    if (repeating) {
         auto store = source.repeatStore(date.year(), date.month());
         return store && store->DeleteRepeatSchedule(*id);
     }
     auto store = source.normalStore(date.year(), date.month());
     return store && store->DeleteSchedule(*id);
+}
+
+} // namespace
+
+bool deleteTimelineSchedule(const ViewSource &source, const QDate &date, int timelineIndex)
+{
+    return deleteRecordOfDay(source, date, timelineRecord(source, date, timelineIndex), timelineIndex < 0);
+}
+
+bool deleteDayTabSchedule(const ViewSource &source, const QDate &date, int tabIndex, int repeatingCount)
+{
+    return deleteRecordOfDay(source, date, dayTabRecord(source, date, tabIndex, repeatingCount),
+                             tabIndex < repeatingCount);
+}
+
+bool setDayTabDone(const ViewSource &source, const QDate &date, int tabIndex, int repeatingCount, int value)
+{
+    if (tabIndex < repeatingCount)
+        return false;
+    const QStringList record = dayTabRecord(source, date, tabIndex, repeatingCount);
+    if (isErr(record))
+        return false;
+    const auto id = parseStrictInt(record[ScheduleRecord::Id]);
+    auto store = source.normalStore(date.year(), date.month());
+    return id && store && store->SetScheduleDone(-1, *id, value);
 }
 
 FlowChart buildFlowChart(const ViewSource &source, const QDate &date)

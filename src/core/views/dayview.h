@@ -32,6 +32,12 @@ DayDetails buildDayDetails(const ViewSource &source, AnniversaryLookup &annivers
 // line "err".
 QStringList dayTabRecord(const ViewSource &source, const QDate &date, int tabIndex, int repeatingCount);
 
+// Deletes the schedule a details tab shows, by its id, from its own store.
+bool deleteDayTabSchedule(const ViewSource &source, const QDate &date, int tabIndex, int repeatingCount);
+// Marks the normal schedule a details tab shows done (1) or not done (0), found by its id; a
+// repeating schedule's tab changes nothing.
+bool setDayTabDone(const ViewSource &source, const QDate &date, int tabIndex, int repeatingCount, int value);
+
 // A schedule record as the details tab and the side panels show it.
 struct RecordView
 {

@@ -281,7 +281,7 @@ ExportResult exportSchedules(const ViewSource &source, const QList<ScheduleListR
             ++result.written;
         }
     }
-    result.bytes = "#schedule data#\r\n10300\r\n" + QByteArray::number(result.written) + "\r\n" + body;
+    result.bytes = scheduleFileHeader(source.dataVersion, result.written) + body;
     return result;
 }
 
@@ -313,7 +313,7 @@ ImportCheck checkImportFile(const QByteArray &bytes)
     LineCursor cursor(check.bytes);
     QByteArrayView marker, version, countLine;
     bool crlf = false;
-    if (!cursor.next(marker, crlf) || marker != "#schedule data#")
+    if (!cursor.next(marker, crlf) || marker != kScheduleMarker)
         return fail(QStringLiteral("일정 데이터 파일이 아닙니다."));
     const std::optional<int> count =
         cursor.next(version, crlf) && cursor.next(countLine, crlf) ? parseStrictInt(QString::fromLatin1(countLine))

@@ -91,7 +91,8 @@ struct RelativeDayLabel
 };
 RelativeDayLabel relativeDayLabel(const QDate &date, const QDate &today);
 
-// The exchange file: "#schedule data#", "10300", the count, then the records.
+// The exchange file: the schedules file's header (ScheduleDefault with the source's data version and
+// the count), then the records.
 struct ExportResult
 {
     QByteArray bytes;
