@@ -58,6 +58,10 @@ bool syncFolder(const QString &folder, int (*sync)(int) = &::fsync)
 
 bool replaceFile(const QString &from, const QString &to, QString *why)
 {
+    if (QString refusal = realLocationRefusal(to); !refusal.isEmpty()) {
+        *why = std::move(refusal);
+        return false;
+    }
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
     *why = systemReason();
@@ -227,9 +231,15 @@ EncryptionRun::Refusal EncryptionRun::start(Kind kind, const QString &password, 
                                                 : m_state.Profiles.at(ProfileVerifier);
     m_files.clear();
     m_details.clear();
+    m_listingRefusal.clear();
     if (kind != Kind::ChangePassword || encrypted) {
+        // A details folder that leads elsewhere is not listed; the run's first step reports it.
+        m_listingRefusal = realLocationRefusal(m_home + kDetailsFolder);
         const QDir folder(m_home + kDetailsFolder);
-        for (const QString &name : folder.entryList({QStringLiteral("*.dwsd")}, QDir::Files, QDir::Name)) {
+        const QStringList names = m_listingRefusal.isEmpty()
+                                      ? folder.entryList({QStringLiteral("*.dwsd")}, QDir::Files, QDir::Name)
+                                      : QStringList();
+        for (const QString &name : names) {
             if (isDetailsName(name))
                 m_details.append(kDetailsFolder + name);
         }
@@ -339,6 +349,8 @@ void EncryptionRun::rollBack()
 
 bool EncryptionRun::writeJournal(bool committed)
 {
+    if (!m_listingRefusal.isEmpty())
+        return fail(m_listingRefusal);
     const Journal j{committed, m_toEncrypted, m_toVerifier, m_files};
     QString why;
     if (!writeLineFile(m_home + kJournalFile, journalLines(j), &why))
@@ -354,8 +366,9 @@ bool EncryptionRun::writeBeside(const QString &relative, const QByteArray &bytes
     m_written.append(relative);
     QFile::remove(side); // left by an earlier attempt that was undone
     QFile file(side);
-    QString why;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QString why = realLocationRefusal(side);
+    if (!why.isEmpty()) {
+    } else if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         why = file.errorString();
     } else {
         struct stat st;

@@ -1,6 +1,7 @@
 #include "linefile.h"
 
 #include "codec.h"
+#include "programfolder.h"
 
 #include <QFile>
 
@@ -101,6 +102,11 @@ int LineCursor::take(QByteArrayView *lines, int n, bool &allEndInCrLf)
 
 std::optional<QByteArray> readFileBytes(const QString &path, QString *error)
 {
+    if (QString refusal = realLocationRefusal(path); !refusal.isEmpty()) {
+        if (error)
+            *error = std::move(refusal);
+        return std::nullopt;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -124,9 +130,9 @@ std::optional<QStringList> readLineFile(const QString &path, QString *error)
     return linesFromBytes(*bytes);
 }
 
-AtomicFile::AtomicFile(const QString &path) : m_file(path)
+AtomicFile::AtomicFile(const QString &path) : m_file(path), m_error(realLocationRefusal(path))
 {
-    if (!m_file.open(QIODevice::WriteOnly))
+    if (m_error.isEmpty() && !m_file.open(QIODevice::WriteOnly))
         m_error = m_file.errorString();
 }
 
