@@ -150,6 +150,8 @@ void LinksTest::plantedLinksLeadNowhere()
     const QString outside = folder ? decoyUser + link.mid(QStringView(u"users/kim").size()) : decoyUser;
     if (folder) {
         dw::test::writeUserFilesAt(decoyUser);
+        // A name the encryption run removes when it gives up: not out there.
+        dw::writeFileAtomic(decoyUser + u"/schedules/schedules.dwsd.converted"_s, "not the run's");
         QDir().mkpath(outside);
         QVERIFY(QDir(fx.path(link)).removeRecursively());
     } else {

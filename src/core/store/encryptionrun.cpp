@@ -338,10 +338,15 @@ bool EncryptionRun::fail(const QString &text)
 
 void EncryptionRun::rollBack()
 {
+    // Only what the run put there: a name that a link leads out of the user's folder is left alone.
+    const auto removeOwn = [](const QString &path) {
+        if (realLocationRefusal(path).isEmpty())
+            QFile::remove(path);
+    };
     for (const QString &relative : std::as_const(m_written))
-        QFile::remove(m_home + relative + kSideSuffix);
+        removeOwn(m_home + relative + kSideSuffix);
     m_written.clear();
-    QFile::remove(m_home + kJournalFile);
+    removeOwn(m_home + kJournalFile);
     m_table.reset();
     m_state.EncryptionRunning = false;
     m_stage = Stage::Failed;
@@ -362,13 +367,15 @@ bool EncryptionRun::writeBeside(const QString &relative, const QByteArray &bytes
 {
     const QString original = m_home + relative;
     const QString side = original + kSideSuffix;
+    // Nothing is removed or written where a link leads out of the user's folder.
+    if (const QString refusal = realLocationRefusal(side); !refusal.isEmpty())
+        return fail(QStringLiteral("변환한 파일을 쓰지 못했습니다.\n") + refusal);
     // Listed before it is written, so that a failure half way removes it too.
     m_written.append(relative);
     QFile::remove(side); // left by an earlier attempt that was undone
     QFile file(side);
-    QString why = realLocationRefusal(side);
-    if (!why.isEmpty()) {
-    } else if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QString why;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         why = file.errorString();
     } else {
         struct stat st;
