@@ -149,12 +149,18 @@ void TForm12::buildControls()
     bold.setPixelSize(14);
     Label30->setFont(bold);
     Button7 = makeButton(Panel4, "Button7", QString(), QRect((Panel4->width() - 180) / 2, 48, 180, 30));
+    // What the cipher of the data format can and cannot do, said where it is switched on.
+    Panel4->setToolTip(QStringLiteral("일정 암호화는 이 컴퓨터의 다른 사용자가 일정을 쉽게 열어 보지 못하게 할 뿐,\n"
+                                      "파일을 복사해 간 사람으로부터 일정을 지켜 주지는 못합니다.\n"
+                                      "그렇게 지키려면 암호화된 홈 폴더를 쓰세요."));
     CheckBox1 = dw::ui::makeCheckBox(GroupBox14, "CheckBox1",
                              QStringLiteral("사용자 선택화면에서 암호 묻기(암호화 기능 미사용중일 경우)"),
                              QRect(12, 140, GroupBox14->width() - 20, 22));
 
     // Data backup.
     Panel2 = dw::ui::makeGroupBox(this, "Panel2", QStringLiteral("데이터 백업"), QRect(16, 298, kFormWidth - 32, 150));
+    Panel2->setToolTip(QStringLiteral("일정을 암호화해도 백업 파일에는 일정이 암호화되지 않은 채 저장됩니다.\n"
+                                      "백업 파일은 본인만 읽을 수 있게 만들어집니다."));
     GroupBox2 = dw::ui::makeGroupBox(Panel2, "GroupBox2", QStringLiteral("지금 백업"), QRect(10, 22, 150, 118));
     SpeedButton2 = makeButton(GroupBox2, "SpeedButton2", QStringLiteral("지금 백업"), QRect(15, 42, 120, 40));
     GroupBox1 = dw::ui::makeGroupBox(Panel2, "GroupBox1", QStringLiteral("내 컴퓨터에 자동 백업"),

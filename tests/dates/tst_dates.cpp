@@ -1,4 +1,5 @@
 #include "store/dates.h"
+#include "store/scheduletable.h"
 #include "text/clock.h"
 
 #include <QTest>
@@ -248,6 +249,9 @@ void DatesTest::strictDateTexts_data()
     QTest::newRow("day 00") << QStringLiteral("2010-04-00") << false;
     QTest::newRow("before 1979") << QStringLiteral("1978-12-31") << false;
     QTest::newRow("full-width digits") << QStringLiteral("２０１０-04-23") << false;
+    QTest::newRow("signed day") << QStringLiteral("2010-04-+3") << false;
+    QTest::newRow("signed year") << QStringLiteral("+010-04-23") << false;
+    QTest::newRow("blank in the month") << QStringLiteral("2010- 4-23") << false;
 }
 
 void DatesTest::strictDateTexts()
@@ -262,6 +266,15 @@ void DatesTest::strictDateTexts()
     QCOMPARE(DateTextPlusDays(text, 0), valid ? text : QString());
     if (!valid)
         QCOMPARE(RelativeDayText(text), QStringLiteral("-1"));
+
+    // A schedule record's date and the file bytes are read the same way: no reader takes a text
+    // another refuses.
+    const auto parts = dateTextParts(QStringView(text));
+    QCOMPARE(parts && IsValidDate((*parts)[0], (*parts)[1], (*parts)[2]), valid);
+    QCOMPARE(dateTextParts(QByteArrayView(text.toUtf8())), parts);
+    ScheduleRecord record;
+    record[ScheduleRecord::Date] = text;
+    QCOMPARE(record.dateParts(), parts);
 }
 
 void DatesTest::daysBetween_data()

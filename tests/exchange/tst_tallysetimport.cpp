@@ -69,6 +69,7 @@ private Q_SLOTS:
     void storesEveryRecordOnce();
     void encipheredUserKeepsNoPlainCopy();
     void emptyFile();
+    void linesNotReadAreNotChecked();
     void badFileAddsNothing_data();
     void badFileAddsNothing();
     void refusedWhileEncrypting();
@@ -219,6 +220,19 @@ void TallysetImportTest::emptyFile()
     QCOMPARE(home.readLines(u"users/kim/schedules/schedules.dwsd"_s).value(2), u"0"_s);
 }
 
+void TallysetImportTest::linesNotReadAreNotChecked()
+{
+    // The first line and the lines after the records are never read, whatever their bytes.
+    const QByteArray file = QByteArray("\xc6\xa0 list \xb3\r\n")
+                            + listFile({record(u"일반"_s, u"2009-07-04"_s)}).sliced(QByteArray("Tallyset schedule list\r\n").size())
+                            + "\xc6\xa0\r\n\xb3";
+    QString why;
+    const std::optional<dw::ScheduleList> list = dw::readScheduleList(file, {u"일반"_s}, &why);
+    QVERIFY2(list, qPrintable(why));
+    QCOMPARE(list->schedules.size(), 1);
+    QCOMPARE(list->groups, QStringList{u"일반"_s});
+}
+
 void TallysetImportTest::badFileAddsNothing_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -233,6 +247,9 @@ void TallysetImportTest::badFileAddsNothing_data()
     QTest::newRow("month 0") << listFile({record(u"일반"_s, u"2009-00-10"_s)}) << u"6번째 줄:"_s;
     QTest::newRow("30 February") << listFile({record(u"일반"_s, u"2009-02-30"_s)}) << u"6번째 줄:"_s;
     QTest::newRow("year not a number") << listFile({record(u"일반"_s, u"20x9-01-01"_s)}) << u"6번째 줄:"_s;
+    // The schedules loader reads only digits: a signed month would be stored, then lost at the next login.
+    QTest::newRow("signed month") << listFile({good, record(u"일반"_s, u"2009-+7-04"_s)}) << u"13번째 줄:"_s;
+    QTest::newRow("signed day") << listFile({record(u"일반"_s, u"2009-07-+4"_s)}) << u"6번째 줄:"_s;
     QTest::newRow("year before the table") << listFile({record(u"일반"_s, u"1979-12-31"_s)}) << u"6번째 줄:"_s;
     QTest::newRow("year after the table") << listFile({record(u"일반"_s, u"2030-01-01"_s)}) << u"6번째 줄:"_s;
     QTest::newRow("hour not a number") << listFile({record(u"일반"_s, u"2009-07-04"_s, u"AM 9:05"_s)}) << u"7번째 줄:"_s;
@@ -243,6 +260,18 @@ void TallysetImportTest::badFileAddsNothing_data()
         many.append(record(u"그룹 %1"_s.arg(g), u"2009-07-04"_s));
     // "일반" and 19 new groups fill the table; the 20th new one is the line at fault.
     QTest::newRow("more than 20 groups") << listFile(many) << u"%1번째 줄:"_s.arg(2 + 19 * 7 + 2);
+
+    // Bytes that are not CP949 make the file damaged, at the first such line that is read.
+    QStringList utf8Lines{u"Tallyset schedule list"_s, u"5"_s};
+    const QStringList groups{u"일반"_s, u"회사"_s, u"가족"_s, u"회사"_s, u"가족"_s};
+    for (const QString &group : groups)
+        utf8Lines += record(group, u"2009-07-04"_s, u"지정안함"_s, u"0"_s, u"회의 준비"_s);
+    QTest::newRow("saved as UTF-8") << QByteArray(utf8Lines.join(u"\r\n"_s).toUtf8() + "\r\n") << u"4번째 줄:"_s;
+    const QByteArray head = listFile({good, good}).split('\n').mid(0, 9 + 5).join('\n') + '\n';
+    const QByteArray tail = listFile({good, good}).split('\n').mid(9 + 6).join('\n');
+    QTest::newRow("half a character in a name") << QByteArray(head + "\xc8\xb8\xc0\xc7\xb3\r\n" + tail)
+                                                << u"15번째 줄:"_s;
+    QTest::newRow("no character for a pair") << QByteArray(head + "\xc8\xb8\xc6\xa0\r\n" + tail) << u"15번째 줄:"_s;
 }
 
 void TallysetImportTest::badFileAddsNothing()

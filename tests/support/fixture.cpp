@@ -146,7 +146,9 @@ QStringList ProgramFolderFixture::readLines(const QString &relative) const
 
 QByteArray ProgramFolderFixture::readBytes(const QString &relative) const
 {
-    return readFileBytes(path(relative)).value_or(QByteArray());
+    // What is really there, also through a link the program itself would refuse to follow.
+    QFile file(path(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QMap<QString, QByteArray> treeSnapshot(const QString &root)
@@ -156,8 +158,10 @@ QMap<QString, QByteArray> treeSnapshot(const QString &root)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(path, it.fileInfo().isDir() ? QByteArray("<dir>")
-                                                 : readFileBytes(path).value_or(QByteArray("<unreadable>")));
+        QFile file(path);
+        files.insert(path, it.fileInfo().isDir()                ? QByteArray("<dir>")
+                           : file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                            : QByteArray("<unreadable>"));
     }
     return files;
 }

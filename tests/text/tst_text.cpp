@@ -215,6 +215,18 @@ void TextTest::unchangedLinesKeepTheirBytes_data()
                                                   << QByteArray("a\r\n" + odd + "\r\n");
     QTest::newRow("no previous file") << QByteArray() << QStringList{u"a"_qs, u"똠"_qs}
                                       << QByteArray("a\r\n\x8c\x63\r\n");
+    // Half a character at the very end reads as nothing, but as U+FFFD once its line is ended: the
+    // kept line loses the half character, so that the count still reads as a number.
+    QTest::newRow("half a character at the end")
+        << QByteArray("#group data#\r\n10300\r\n0\xb3") << QStringList{u"#group data#"_qs, u"10300"_qs, u"0"_qs}
+        << QByteArray("#group data#\r\n10300\r\n0\r\n");
+    QTest::newRow("half a character after whole ones") << QByteArray("1\r\nx\xb0\xa1\xb3")
+                                                        << QStringList{u"2"_qs, u"x가"_qs, u"kim"_qs}
+                                                        << QByteArray("2\r\nx\xb0\xa1\r\nkim\r\n");
+    QTest::newRow("a last line of half a character") << QByteArray("a\r\n\xb3") << QStringList{u"a"_qs, QString()}
+                                                     << QByteArray("a\r\n\r\n");
+    QTest::newRow("a whole odd pair at the end is kept")
+        << QByteArray("1\r\n" + otherOdd) << QStringList{u"1"_qs, oddText} << QByteArray("1\r\n" + otherOdd + "\r\n");
 }
 
 void TextTest::unchangedLinesKeepTheirBytes()
@@ -223,6 +235,8 @@ void TextTest::unchangedLinesKeepTheirBytes()
     QFETCH(QStringList, lines);
     QFETCH(QByteArray, expected);
     QCOMPARE(linesToBytesKeeping(lines, previous), expected);
+    // What is written reads back as the lines given.
+    QCOMPARE(linesFromBytes(expected), lines);
 
     QTemporaryDir dir;
     const QString file = dir.filePath(u"list.vtd"_qs);

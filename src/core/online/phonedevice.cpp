@@ -1,6 +1,7 @@
 #include "phonedevice.h"
 
 #include "text/linefile.h"
+#include "text/programfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,11 +56,7 @@ std::optional<QString> FolderDevice::localPath(const QString &devicePath) const
 bool FolderDevice::staysInside(const QString &path) const
 {
     // The folder's own links must not lead out of it either: compare where things really are.
-    const QString root = QFileInfo(m_folder).canonicalFilePath();
-    const QFileInfo info(path);
-    const QString real = info.exists() || info.isSymLink() ? info.canonicalFilePath()
-                                                           : QFileInfo(info.absolutePath()).canonicalFilePath();
-    return !root.isEmpty() && !real.isEmpty() && (real == root || real.startsWith(root + u'/'));
+    return liesInside(path, m_folder);
 }
 
 int FolderDevice::fail(int error)

@@ -3,7 +3,6 @@
 #include "store/Solnlun.h"
 #include "store/scheduletable.h"
 #include "text/clock.h"
-#include "text/numbers.h"
 
 #include <array>
 
@@ -51,15 +50,6 @@ QString weekdayNameOf(int index)
     return names[index];
 }
 
-// Digits only: parseStrictInt alone would take a sign.
-std::optional<int> digitsAt(QStringView text, qsizetype from, qsizetype length)
-{
-    const QStringView part = text.mid(from, length);
-    if (part.isEmpty() || !part.front().isDigit())
-        return std::nullopt;
-    return parseStrictInt(part);
-}
-
 // The number the leading decimal digits give; 0 when there are none.
 int leadingNumber(QStringView text)
 {
@@ -100,14 +90,10 @@ bool IsValidDate(int year, int month, int day)
 
 std::optional<QDate> ParseDateText(QStringView text)
 {
-    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+    const auto parts = dateTextParts(text);
+    if (!parts)
         return std::nullopt;
-    const auto year = digitsAt(text, 0, 4);
-    const auto month = digitsAt(text, 5, 2);
-    const auto day = digitsAt(text, 8, 2);
-    if (!year || !month || !day)
-        return std::nullopt;
-    return toDate(*year, *month, *day);
+    return toDate((*parts)[0], (*parts)[1], (*parts)[2]);
 }
 
 std::optional<int> DayNumberSince1979(int year, int month, int day)

@@ -58,6 +58,10 @@ bool syncFolder(const QString &folder, int (*sync)(int) = &::fsync)
 
 bool replaceFile(const QString &from, const QString &to, QString *why)
 {
+    if (QString refusal = realLocationRefusal(to); !refusal.isEmpty()) {
+        *why = std::move(refusal);
+        return false;
+    }
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
     *why = systemReason();
@@ -227,9 +231,15 @@ EncryptionRun::Refusal EncryptionRun::start(Kind kind, const QString &password, 
                                                 : m_state.Profiles.at(ProfileVerifier);
     m_files.clear();
     m_details.clear();
+    m_listingRefusal.clear();
     if (kind != Kind::ChangePassword || encrypted) {
+        // A details folder that leads elsewhere is not listed; the run's first step reports it.
+        m_listingRefusal = realLocationRefusal(m_home + kDetailsFolder);
         const QDir folder(m_home + kDetailsFolder);
-        for (const QString &name : folder.entryList({QStringLiteral("*.dwsd")}, QDir::Files, QDir::Name)) {
+        const QStringList names = m_listingRefusal.isEmpty()
+                                      ? folder.entryList({QStringLiteral("*.dwsd")}, QDir::Files, QDir::Name)
+                                      : QStringList();
+        for (const QString &name : names) {
             if (isDetailsName(name))
                 m_details.append(kDetailsFolder + name);
         }
@@ -328,10 +338,15 @@ bool EncryptionRun::fail(const QString &text)
 
 void EncryptionRun::rollBack()
 {
+    // Only what the run put there: a name that a link leads out of the user's folder is left alone.
+    const auto removeOwn = [](const QString &path) {
+        if (realLocationRefusal(path).isEmpty())
+            QFile::remove(path);
+    };
     for (const QString &relative : std::as_const(m_written))
-        QFile::remove(m_home + relative + kSideSuffix);
+        removeOwn(m_home + relative + kSideSuffix);
     m_written.clear();
-    QFile::remove(m_home + kJournalFile);
+    removeOwn(m_home + kJournalFile);
     m_table.reset();
     m_state.EncryptionRunning = false;
     m_stage = Stage::Failed;
@@ -339,6 +354,8 @@ void EncryptionRun::rollBack()
 
 bool EncryptionRun::writeJournal(bool committed)
 {
+    if (!m_listingRefusal.isEmpty())
+        return fail(m_listingRefusal);
     const Journal j{committed, m_toEncrypted, m_toVerifier, m_files};
     QString why;
     if (!writeLineFile(m_home + kJournalFile, journalLines(j), &why))
@@ -350,6 +367,9 @@ bool EncryptionRun::writeBeside(const QString &relative, const QByteArray &bytes
 {
     const QString original = m_home + relative;
     const QString side = original + kSideSuffix;
+    // Nothing is removed or written where a link leads out of the user's folder.
+    if (const QString refusal = realLocationRefusal(side); !refusal.isEmpty())
+        return fail(QStringLiteral("변환한 파일을 쓰지 못했습니다.\n") + refusal);
     // Listed before it is written, so that a failure half way removes it too.
     m_written.append(relative);
     QFile::remove(side); // left by an earlier attempt that was undone

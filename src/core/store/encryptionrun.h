@@ -117,6 +117,7 @@ private:
     QStringList m_files;
     QStringList m_details;
     QStringList m_written; // converted files on disk beside their originals
+    QString m_listingRefusal; // why the details folder was not listed
     // The schedules file as parsed for the check; it becomes the session's table at the end.
     std::unique_ptr<ScheduleTable> m_table;
     int m_detailsIndex = 0;

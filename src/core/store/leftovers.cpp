@@ -40,6 +40,9 @@ QStringList removeSaveLeftovers(const QString &user)
         const QRegularExpression leftover(QStringLiteral("^(?:%1)\\.(?=[A-Za-z]{0,5}[A-Z])[A-Za-z]{6}$")
                                               .arg(QLatin1String(folder.ownFiles)));
         const QString relative = QString::fromLatin1(folder.relative);
+        // A folder that a link leads elsewhere is not the user's: nothing in it is removed.
+        if (!realLocationRefusal(home + relative).isEmpty())
+            continue;
         const QDir dir(home + relative);
         const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
         for (const QString &name : names) {

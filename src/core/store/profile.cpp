@@ -55,7 +55,7 @@ void completeSettings(SettingsList &settings, const QString &user)
     if (backup && *backup == u"(default)") {
         const QString value = backupSettingValue(user);
         settings.setValue(u"ComBackup_src", value);
-        if (const auto folder = resolveStoredFolder(value, true))
+        if (const auto folder = resolveStoredFolder(value, true); folder && realLocationRefusal(*folder).isEmpty())
             QDir().mkpath(*folder);
     }
 }

@@ -47,17 +47,34 @@ std::optional<ScheduleRecord> ScheduleRecord::fromFields(int id, int done, const
     return record;
 }
 
+std::optional<std::array<int, 3>> dateTextParts(QByteArrayView text)
+{
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
+        return std::nullopt;
+    const int year = digitsValue(text.first(4));
+    const int month = digitsValue(text.sliced(5, 2));
+    const int day = digitsValue(text.sliced(8, 2));
+    if (year < 0 || month < 0 || day < 0)
+        return std::nullopt;
+    return std::array<int, 3>{year, month, day};
+}
+
+std::optional<std::array<int, 3>> dateTextParts(QStringView text)
+{
+    if (text.size() != 10)
+        return std::nullopt;
+    std::array<char, 10> bytes;
+    for (qsizetype i = 0; i < 10; ++i) {
+        if (text[i].unicode() > 0x7f)
+            return std::nullopt;
+        bytes[size_t(i)] = char(text[i].unicode());
+    }
+    return dateTextParts(QByteArrayView(bytes.data(), bytes.size()));
+}
+
 std::optional<std::array<int, 3>> ScheduleRecord::dateParts() const
 {
-    const QString &date = lines[Date];
-    if (date.size() != 10 || date[4] != u'-' || date[7] != u'-')
-        return std::nullopt;
-    const auto y = parseStrictInt(QStringView(date).mid(0, 4));
-    const auto m = parseStrictInt(QStringView(date).mid(5, 2));
-    const auto d = parseStrictInt(QStringView(date).mid(8, 2));
-    if (!y || !m || !d || *y < 0 || *m < 0 || *d < 0)
-        return std::nullopt;
-    return std::array<int, 3>{*y, *m, *d};
+    return dateTextParts(QStringView(lines[Date]));
 }
 
 std::optional<int> ScheduleRecord::minutes() const

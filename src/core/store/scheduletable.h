@@ -66,6 +66,12 @@ inline int digitsValue(QByteArrayView text)
     return value;
 }
 
+// Year, month and day of a date text "yyyy-mm-dd": ten characters, plain digits around the two
+// dashes (no sign, no blank). The one reading of date texts, so that no reader takes a date another
+// refuses; whether the day exists is the caller's to check.
+std::optional<std::array<int, 3>> dateTextParts(QByteArrayView text);
+std::optional<std::array<int, 3>> dateTextParts(QStringView text);
+
 // The records of one month, kept as their file bytes (CP949, every line ending in CR LF): a
 // 100k-schedule user stays near the file's size in memory, and saving writes the bytes as they are.
 // After a load a month points into the file's bytes, shared by all months; it takes a copy of its

@@ -5,6 +5,7 @@
 #include "store/details.h"
 #include "store/groups.h"
 #include "store/profile.h"
+#include "text/codec.h"
 #include "text/linefile.h"
 #include "text/numbers.h"
 
@@ -84,8 +85,24 @@ std::optional<ScheduleList> readScheduleList(QByteArrayView bytes, const QString
             *error = reason;
         return std::nullopt;
     };
-    const QStringList lines = linesFromBytes(bytes);
+    // Each line decoded on its own, so that a line that is not CP949 can be named: a file saved in
+    // another encoding (UTF-8) would otherwise add garbled names and groups.
+    QStringList lines;
+    qsizetype firstNotCp949 = -1;
+    LineCursor cursor(bytes);
+    bool crlf = false;
+    for (QByteArrayView line; cursor.next(line, crlf);) {
+        std::optional<QString> decoded = fromCp949Strict(line);
+        if (!decoded && firstNotCp949 < 0)
+            firstNotCp949 = lines.size();
+        lines.append(decoded ? std::move(*decoded) : fromCp949(line));
+    }
     const std::optional<int> count = parseStrictInt(lines.value(1));
+    // Lines 0 and those after the records are not read.
+    const qsizetype readEnd = count && *count > 0 ? 2 + qsizetype(*count) * kScheduleListRecordLines : 2;
+    if (firstNotCp949 >= 1 && firstNotCp949 < readEnd)
+        return refuse(atLine(firstNotCp949, text("한국어(CP949) 글자로 읽을 수 없는 바이트가 있습니다. "
+                                                 "다른 인코딩(UTF-8 등)으로 저장된 파일은 가져올 수 없습니다.")));
     if (lines.size() < 2 || !count || *count < 0)
         return refuse(atLine(1, text("일정의 개수가 올바르지 않습니다 (\"%1\").").arg(lines.value(1))));
     if (*count > (lines.size() - 2) / kScheduleListRecordLines)

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 namespace dw {
 
 namespace {
@@ -20,6 +22,18 @@ QString fromCp949(QByteArrayView bytes)
         }
     }
     return QString::fromLatin1(bytes);
+}
+
+std::optional<QString> fromCp949Strict(QByteArrayView bytes)
+{
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
+    // A converter of its own: an error stays flagged in a converter even after resetState().
+    QStringDecoder decoder(kCodecName, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 QByteArray toCp949(QStringView text, bool *ok)

@@ -11,6 +11,10 @@ namespace dw {
 // without the extended Hangul syllables, so everything goes through "windows-949".
 QString fromCp949(QByteArrayView bytes);
 
+// The text of bytes that are CP949 throughout; nullopt when some bytes have no character there or
+// the bytes end in half a character. For files from elsewhere that must not be read as garbage.
+std::optional<QString> fromCp949Strict(QByteArrayView bytes);
+
 // Characters CP949 cannot hold become '?'; ok (when given) tells whether that happened.
 QByteArray toCp949(QStringView text, bool *ok = nullptr);
 

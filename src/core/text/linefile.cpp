@@ -1,9 +1,11 @@
 #include "linefile.h"
 
 #include "codec.h"
+#include "programfolder.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +102,11 @@ int LineCursor::take(QByteArrayView *lines, int n, bool &allEndInCrLf)
 
 std::optional<QByteArray> readFileBytes(const QString &path, QString *error)
 {
+    if (QString refusal = realLocationRefusal(path); !refusal.isEmpty()) {
+        if (error)
+            *error = std::move(refusal);
+        return std::nullopt;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -123,9 +130,9 @@ std::optional<QStringList> readLineFile(const QString &path, QString *error)
     return linesFromBytes(*bytes);
 }
 
-AtomicFile::AtomicFile(const QString &path) : m_file(path)
+AtomicFile::AtomicFile(const QString &path) : m_file(path), m_error(realLocationRefusal(path))
 {
-    if (!m_file.open(QIODevice::WriteOnly))
+    if (m_error.isEmpty() && !m_file.open(QIODevice::WriteOnly))
         m_error = m_file.errorString();
 }
 
@@ -277,7 +284,27 @@ QByteArray linesToBytesKeeping(const QStringList &lines, QByteArrayView previous
         for (const QByteArrayView line : oldBytes)
             oldTexts.append(fromCp949(line));
     }
-    const QList<qsizetype> kept = matchUnchanged(oldTexts, lines);
+    // The last line may lack its end. A half character there (a lead byte at the file's end) decodes
+    // to nothing, but to a replacement character once the line is ended: such a line keeps only its
+    // whole characters, or is written from its text when that does not give the same text.
+    qsizetype unkeepable = -1;
+    if (!oldBytes.isEmpty() && !previous.endsWith('\n') && !previous.endsWith('\r')) {
+        const QString &text = oldTexts.last();
+        const auto endsAsItReads = [&text](QByteArrayView line) {
+            const QString ended = fromCp949(line.toByteArray() + "\r\n");
+            return ended.size() == text.size() + 2 && ended.startsWith(text);
+        };
+        QByteArrayView &last = oldBytes.last();
+        if (!endsAsItReads(last)) {
+            if (!last.isEmpty() && endsAsItReads(last.chopped(1)))
+                last = last.chopped(1);
+            else
+                unkeepable = oldBytes.size() - 1;
+        }
+    }
+    QList<qsizetype> kept = matchUnchanged(oldTexts, lines);
+    if (unkeepable >= 0)
+        std::replace(kept.begin(), kept.end(), unkeepable, qsizetype(-1));
 
     QByteArray bytes;
     QStringList fresh; // lines to encode, gathered so that one conversion serves a run of them

@@ -87,7 +87,8 @@ private:
     quint64 m_pairs = 0;
 };
 
-// Whole-file read. On failure returns nullopt and sets error to a readable reason.
+// Whole-file read. On failure returns nullopt and sets error to a readable reason. Reads and writes
+// of the program folder's files are refused where a link leads them out of it (realLocationRefusal).
 std::optional<QByteArray> readFileBytes(const QString &path, QString *error = nullptr);
 std::optional<QStringList> readLineFile(const QString &path, QString *error = nullptr);
 

@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <sys/stat.h>
 
 namespace dw {
 
@@ -79,6 +83,63 @@ std::optional<QString> userPath(const QString &user, const QString &relative)
 QString invalidUserNameText(const QString &user)
 {
     return QStringLiteral("사용자 이름이 올바르지 않아 사용자 폴더로 쓸 수 없습니다: \"%1\"").arg(user);
+}
+
+bool liesInside(const QString &path, const QString &root)
+{
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    const QFileInfo info(path);
+    const QString real = info.exists() || info.isSymLink() ? info.canonicalFilePath()
+                                                           : QFileInfo(info.absolutePath()).canonicalFilePath();
+    return !realRoot.isEmpty() && !real.isEmpty() && (real == realRoot || real.startsWith(realRoot + u'/'));
+}
+
+namespace {
+
+// A folder already found inside the program folder, known by its device and inode: while its path
+// still leads to that same folder, the answer holds without resolving every link again.
+struct CheckedFolder
+{
+    dev_t device;
+    ino_t inode;
+    QString root;
+    bool inside;
+};
+
+bool folderStaysInside(const QString &folder, const QString &root)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return true; // nothing there: whatever is done in it fails on its own
+    thread_local QHash<QString, CheckedFolder> checked;
+    const auto it = checked.constFind(folder);
+    if (it != checked.cend() && it->device == st.st_dev && it->inode == st.st_ino && it->root == root)
+        return it->inside;
+    if (checked.size() > 256)
+        checked.clear();
+    const bool inside = liesInside(folder, root);
+    checked.insert(folder, {st.st_dev, st.st_ino, root, inside});
+    return inside;
+}
+
+} // namespace
+
+QString realLocationRefusal(const QString &path)
+{
+    const QString root = QDir::cleanPath(programFolder());
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (!clean.startsWith(root == u"/" ? root : root + u'/'))
+        return {};
+    const auto refusal = [&clean] {
+        return QStringLiteral("프로그램 폴더 안의 링크가 프로그램 폴더 밖을 가리키고 있어 읽거나 쓰지 않습니다.\n%1")
+            .arg(clean);
+    };
+    if (!folderStaysInside(QFileInfo(clean).path(), root))
+        return refusal();
+    struct stat st;
+    if (::lstat(QFile::encodeName(clean).constData(), &st) == 0 && S_ISLNK(st.st_mode) && !liesInside(clean, root))
+        return refusal();
+    return {};
 }
 
 std::optional<QString> resolveStoredFolder(const QString &stored, bool relativeToProgramFolder)

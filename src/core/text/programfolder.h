@@ -51,6 +51,19 @@ std::optional<QString> userPath(const QString &user, const QString &relative = Q
 // The reason the stores give when they refuse a user name (a readable message, not a path).
 QString invalidUserNameText(const QString &user);
 
+// Whether path (a file or folder, there or not yet) really lies inside root once every link on its
+// way is followed: a path not there yet is judged by the folder that would hold it, and a link
+// whose target cannot be found lies nowhere.
+bool liesInside(const QString &path, const QString &root);
+
+// Empty when path stays where its text says. A path whose text lies inside the program folder must
+// really lie there: a link planted in a user's folder (the folder itself, schedules/, backup/, a
+// file) must not lead reads and writes elsewhere. Otherwise the message that refuses it. Paths
+// outside the program folder by their text (a backup folder chosen as a full path, files the user
+// picks) are not this check's business. Each folder is resolved once and remembered while it stays
+// the same folder, so that a loop over many files in one folder costs no more than a stat per file.
+QString realLocationRefusal(const QString &path);
+
 // A folder kept as text in a setting (the backup folder): relative to the program folder
 // ("\users\kim\backup\") or a full path of the user's own ("/srv/backup"). Returns the folder with a
 // trailing '/', or nullopt when a relative text leads out of the program folder or a text that

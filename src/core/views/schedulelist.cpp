@@ -290,12 +290,9 @@ namespace {
 // "yyyy-mm-dd" of the table's years naming a real day.
 bool isTableDateText(QByteArrayView text)
 {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
-        return false;
-    const int year = digitsValue(text.first(4));
-    const int month = digitsValue(text.sliced(5, 2));
-    const int day = digitsValue(text.sliced(8, 2));
-    return year >= kFirstYear && year <= kLastYear && IsValidDate(year, month, day);
+    const auto parts = dateTextParts(text);
+    return parts && (*parts)[0] >= kFirstYear && (*parts)[0] <= kLastYear
+        && IsValidDate((*parts)[0], (*parts)[1], (*parts)[2]);
 }
 
 } // namespace
