@@ -8,6 +8,7 @@
 #include "text/linefile.h"
 #include "text/programfolder.h"
 #include "ui/messages.h"
+#include "ui/richtextedit.h"
 #include "ui/session.h"
 
 #include <QFrame>
@@ -42,7 +43,7 @@ MemoPage::MemoPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
     outer->addLayout(bar);
     QWidget *toolbar = RichEditClass::createToolbar(panel, RichEditClass::ToolbarNames::Memo);
     outer->addWidget(toolbar);
-    RichEdit4 = new QTextEdit(panel);
+    RichEdit4 = new RichTextEdit(panel);
     RichEdit4->setObjectName(QStringLiteral("RichEdit4"));
     RichEdit4->setAcceptRichText(true);
     RichEdit4->setTabChangesFocus(false);

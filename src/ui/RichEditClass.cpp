@@ -414,8 +414,11 @@ void RichEditClass::InsertImage()
         return;
     }
     // The picture goes into the document's own resources; the clipboard keeps what it holds.
-    EditControl->textCursor().insertImage(
-        dw::addPicture(EditControl->document(), image, 0, 0, *bytes, dw::sniffPictureKind(*bytes)));
+    QTextCursor cursor = EditControl->textCursor();
+    cursor.insertImage(dw::addPicture(EditControl->document(), image, 0, 0, *bytes, dw::sniffPictureKind(*bytes)));
+    EditControl->setTextCursor(cursor);
+    // What is typed next is text, not more of the picture.
+    EditControl->setCurrentCharFormat(dw::textFormatOf(cursor.charFormat()));
 }
 
 void RichEditClass::Cut()

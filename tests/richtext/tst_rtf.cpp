@@ -179,6 +179,7 @@ private Q_SLOTS:
     void writeThenRead();
     void writerOutputForm();
     void writerKeepsPictureBytes();
+    void writerWritesTextInPictureFormatAsText();
     void unrtfReadsWriterOutput();
     void detailsFileLoads_data();
     void detailsFileLoads();
@@ -414,6 +415,27 @@ void TestRtf::writerKeepsPictureBytes()
     QTextCursor first(&again);
     first.movePosition(QTextCursor::NextCharacter);
     QCOMPARE(first.charFormat().property(dw::kPictureBytesProperty).toByteArray(), jpeg);
+}
+
+// An editor once gave text pasted after a picture the picture's format; such text is written as text,
+// and each picture once.
+void TestRtf::writerWritesTextInPictureFormatAsText()
+{
+    QTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("돋움"), 12));
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("AB"));
+    const QByteArray png = imageBytes(solidImage(4, 4, Qt::red), "PNG");
+    const QTextImageFormat picture = dw::addPicture(&doc, solidImage(4, 4, Qt::red), 0, 0, png, dw::PictureKind::Png);
+    cursor.insertText(QString(2, QChar::ObjectReplacementCharacter) + QStringLiteral("p1\np2"), picture);
+    QCOMPARE(pictures(doc).size(), 2); // Qt shows every character of the run as the picture
+    const QByteArray rtf = dw::writeRichText(doc);
+    QCOMPARE(rtf.count("{\\pict"), 2);
+    QTextDocument again;
+    again.setDefaultFont(doc.defaultFont());
+    QVERIFY(dw::readRichText(rtf, &again));
+    QCOMPARE(again.toPlainText(), QStringLiteral("AB\uFFFC\uFFFCp1\np2"));
+    QCOMPARE(describe(again), QStringLiteral("AB/<img 4x4 png #ff0000>/<img 4x4 png #ff0000>/p1|p2"));
 }
 
 void TestRtf::unrtfReadsWriterOutput()

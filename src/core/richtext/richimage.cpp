@@ -39,4 +39,24 @@ PictureKind sniffPictureKind(QByteArrayView bytes)
     return PictureKind::None;
 }
 
+bool isPictureFormat(const QTextFormat &format)
+{
+    return format.isImageFormat() || format.hasProperty(QTextFormat::ImageName)
+           || format.hasProperty(kPictureBytesProperty);
+}
+
+QTextCharFormat textFormatOf(const QTextCharFormat &format)
+{
+    QTextCharFormat text = format;
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        const int key = it.key();
+        // The image properties (name, size, title, quality) share one range of numbers.
+        if ((key >= QTextFormat::ImageName && key <= QTextFormat::ImageName + 0xFFF) || key == QTextFormat::ObjectType
+            || key == QTextFormat::ObjectIndex || key == kPictureBytesProperty || key == kPictureKindProperty)
+            text.clearProperty(key);
+    }
+    return text;
+}
+
 } // namespace dw

@@ -33,4 +33,11 @@ QTextImageFormat addPicture(QTextDocument *document, const QImage &image, double
 // PNG or JPEG when the bytes start with that format's signature, None otherwise.
 PictureKind sniffPictureKind(QByteArrayView bytes);
 
+// True when format makes its object character show a picture.
+bool isPictureFormat(const QTextFormat &format);
+
+// The format of text that follows a picture: format without what makes a character a picture, so
+// that text typed, pasted or inserted after a picture stays text.
+QTextCharFormat textFormatOf(const QTextCharFormat &format);
+
 } // namespace dw

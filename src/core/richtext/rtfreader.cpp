@@ -147,10 +147,11 @@ int hexValue(char c)
     return -1;
 }
 
-// Control characters have no form in the writer's output (tab and the paragraph marks have).
+// Control characters have no form in the writer's output (tab and the paragraph marks have), and an
+// object character in text would show as an object that is not there.
 bool isDroppedControl(QChar c)
 {
-    return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+    return (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == QChar::ObjectReplacementCharacter;
 }
 
 // One image shared by every placeholder.

@@ -15,8 +15,8 @@ namespace dw {
 // Returns false when the input was damaged (ends inside a group); the document then holds the part
 // that was read. Time is linear in the input size.
 //
-// Control characters other than tab are dropped (CR and LF, as escapes, start a paragraph), since
-// the writer could not keep them either.
+// Control characters other than tab, and the object character, are dropped (CR and LF, as escapes,
+// start a paragraph), since the writer could not keep them either.
 bool readRichText(QByteArrayView bytes, QTextDocument *document, QString *error = nullptr);
 
 // Pictures are decoded no larger than they can be seen: at most twice the size they are shown at

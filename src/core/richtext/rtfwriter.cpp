@@ -116,6 +116,7 @@ void Writer::writeChar(char16_t c)
     case u'\t': m_out.append("\\tab "); return;
     case QChar::LineSeparator: case u'\n': m_out.append("\\line "); return;
     case QChar::Nbsp: m_out.append("\\~"); return;
+    case QChar::ObjectReplacementCharacter: return; // an object that is no picture has no form here
     default: break;
     }
     if (c < 0x20)
@@ -318,13 +319,26 @@ QByteArray Writer::run()
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
-            if (format.isImageFormat()) {
-                for (qsizetype i = 0; i < fragment.length(); ++i)
-                    writePicture(format.toImageFormat());
+            const QString text = fragment.text();
+            if (!format.isImageFormat()) {
+                writeRunFormat(format);
+                writeText(text);
                 continue;
             }
-            writeRunFormat(format);
-            writeText(fragment.text());
+            // Only an object character shows the picture; any other character that carries the
+            // picture's format (text pasted after it by an older editor) is text.
+            qsizetype from = 0;
+            for (qsizetype i = 0; i <= text.size(); ++i) {
+                if (i < text.size() && text[i] != QChar::ObjectReplacementCharacter)
+                    continue;
+                if (i > from) {
+                    writeRunFormat(textFormatOf(format));
+                    writeText(QStringView(text).sliced(from, i - from));
+                }
+                if (i < text.size())
+                    writePicture(format.toImageFormat());
+                from = i + 1;
+            }
         }
         m_out.append("\\par\r\n");
     }
