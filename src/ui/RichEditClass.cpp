@@ -468,7 +468,11 @@ void RichEditClass::ImportFile()
         return;
     }
     EditControl->viewport()->update();
-    if (!dw::readRichText(*bytes, EditControl->document(), &error))
+    const bool whole = dw::readRichText(*bytes, EditControl->document(), &error);
+    // The reader leaves a document unmodified, as a load should be; an import is a change of the
+    // text, which the memo's auto-save and its save at the end must write.
+    EditControl->document()->setModified(true);
+    if (!whole)
         dw::ui::showMessage(OwnerWindow, QMessageBox::Warning, error);
 }
 

@@ -12,6 +12,7 @@
 #include "store/groups.h"
 #include "store/profile.h"
 #include "store/session.h"
+#include "richtext/rtfreader.h"
 #include "richtext/rtfwriter.h"
 #include "text/clock.h"
 #include "text/linefile.h"
@@ -484,6 +485,39 @@ private Q_SLOTS:
         QVERIFY(fx->folder.readBytes(memo).size() > afterTick.size());
         open();
         QVERIFY(form->memoPage()->editor()->toPlainText().contains(u"첫 메모 둘째 마지막"_s));
+    }
+
+    // A memo read from a file with "파일로부터 가져오기" is a change: the next tick writes it, and so
+    // does the end of the program.
+    void memoImportIsSaved_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("auto-save") << true;
+        QTest::newRow("end of the program") << false;
+    }
+    void memoImportIsSaved()
+    {
+        QFETCH(bool, tick);
+        const QString memo = u"users/kim/memo.dwd"_s;
+        QTextDocument old;
+        old.setPlainText(u"예전 메모"_s);
+        fx->folder.writeBytes(memo, writeRichText(old));
+        QTextDocument imported;
+        imported.setPlainText(u"가져온 메모"_s);
+        fx->folder.writeBytes(u"import.rtf"_s, writeRichText(imported));
+        open();
+        dialogFile = fx->folder.path(u"import.rtf"_s);
+        child<QAbstractButton>(u"FlatButton89"_s)->click();
+        QCOMPARE(form->memoPage()->editor()->toPlainText(), u"가져온 메모"_s);
+        if (tick) {
+            form->Timer2Timer();
+        } else {
+            window.form.reset();
+            Form2 = nullptr;
+        }
+        QTextDocument saved;
+        QVERIFY(readRichText(fx->folder.readBytes(memo), &saved));
+        QCOMPARE(saved.toPlainText(), u"가져온 메모"_s);
     }
 
     // A memo that cannot be written stays modified and the user is told.
