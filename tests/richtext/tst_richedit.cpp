@@ -316,6 +316,23 @@ void TestRichEdit::insertImageLeavesClipboard()
     QCOMPARE(describe(*e.edit->document()), QStringLiteral("<img 7x5 png #ff0000>"));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("keep"));
 
+    // A picture whose decoding would pass the bound shows the placeholder at its own size and keeps its bytes.
+    const QByteArray huge = dw::test::imageBytes(dw::test::solidImage(5000, 5000, Qt::green), "PNG");
+    QFile hugeFile(dir.filePath(QStringLiteral("큰 그림.png")));
+    QVERIFY(hugeFile.open(QIODevice::WriteOnly));
+    hugeFile.write(huge);
+    hugeFile.close();
+    e.dialogPath = hugeFile.fileName();
+    e.click("FlatButton24");
+    QCOMPARE(describe(*e.edit->document()), QStringLiteral("<img 7x5 png #ff0000>/<img 5000x5000 png #909090>"));
+    QTextDocument again;
+    QVERIFY(dw::readRichText(dw::writeRichText(*e.edit->document()), &again));
+    QCOMPARE(describe(again), describe(*e.edit->document()));
+    QTextCursor last(e.edit->document());
+    last.movePosition(QTextCursor::End);
+    QCOMPARE(last.charFormat().property(dw::kPictureBytesProperty).toByteArray(), huge);
+    e.edit->undo();
+
     QFile broken(dir.filePath(QStringLiteral("broken.png")));
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");

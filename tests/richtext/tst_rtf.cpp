@@ -586,17 +586,29 @@ void TestRtf::picturesDecodeWithinBounds_data()
                                         << QList<QSize>{half};
     QTest::newRow("pasted bitmap shown small") << "{\\rtf1 " + pictureGroup("wmetafile8", wmf, {50, 25}) + "}" << wmf
                                                << QList<QSize>{half};
-    QTest::newRow("more pixels than a picture may have")
-        << "{\\rtf1 " + pictureGroup("pngblip\\picw5000\\pich5000", hugePng()) + "}" << hugePng() << QList<QSize>{QSize(4096, 4096)};
+    // A PNG is decoded whole before it is scaled: one beyond the bound is not decoded at all. JPEG is
+    // read at the largest fraction of its size within the bound.
+    QTest::newRow("png with more pixels than a picture may have")
+        << "{\\rtf1 " + pictureGroup("pngblip\\picw5000\\pich5000", hugePng()) + "}" << hugePng() << QList<QSize>{QSize(32, 32)};
+    const QByteArray bigJpeg = imageBytes(solidImage(5000, 5000, QColor(200, 120, 40)), "JPEG");
+    QTest::newRow("jpeg with more pixels than a picture may have")
+        << "{\\rtf1 " + pictureGroup("jpegblip", bigJpeg) + "}" << bigJpeg << QList<QSize>{QSize(2500, 2500)};
 
-    // 1.75 MB of small PNGs that would take 2.4 GB decoded: those beyond the document's bound are placeholders.
+    // 24 PNGs of 4000 x 4000, small in the file: those beyond the document's bound are placeholders.
+    const QByteArray largePng = imageBytes(solidImage(4000, 4000, QColor(40, 120, 200)), "PNG");
     QByteArray many = "{\\rtf1 ";
     for (int i = 0; i < 24; ++i)
-        many += "{\\pict\\pngblip\\picw5000\\pich5000\\bin" + QByteArray::number(hugePng().size()) + ' ' + hugePng() + "}";
+        many += "{\\pict\\pngblip\\bin" + QByteArray::number(largePng.size()) + ' ' + largePng + "}";
     QList<QSize> sizes(24, QSize(32, 32));
-    for (qint64 i = 0; i < dw::kMaxDocumentPixels / (5000 * 5000); ++i)
-        sizes[i] = QSize(4096, 4096);
-    QTest::newRow("pictures beyond the document's bound") << many + "}" << hugePng() << sizes;
+    for (qint64 i = 0; i < dw::kMaxDocumentPixels / (4000 * 4000); ++i)
+        sizes[i] = QSize(4000, 4000);
+    QTest::newRow("pictures beyond the document's bound") << many + "}" << largePng << sizes;
+
+    // Pictures beyond the bound cost no decoding: 24 of 5000 x 5000 are all placeholders.
+    QByteArray huge = "{\\rtf1 ";
+    for (int i = 0; i < 24; ++i)
+        huge += "{\\pict\\pngblip\\picw5000\\pich5000\\bin" + QByteArray::number(hugePng().size()) + ' ' + hugePng() + "}";
+    QTest::newRow("pictures beyond a picture's bound") << huge + "}" << hugePng() << QList<QSize>(24, QSize(32, 32));
 }
 
 void TestRtf::picturesDecodeWithinBounds()

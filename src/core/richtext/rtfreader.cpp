@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -152,20 +151,6 @@ int hexValue(char c)
 bool isDroppedControl(QChar c)
 {
     return (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == QChar::ObjectReplacementCharacter;
-}
-
-// One image shared by every placeholder.
-QImage placeholderImage()
-{
-    static const QImage image = [] {
-        QImage box(32, 32, QImage::Format_RGB32);
-        box.fill(QColor(0xE0, 0xE0, 0xE0));
-        QPainter painter(&box);
-        painter.setPen(QColor(0x90, 0x90, 0x90));
-        painter.drawRect(0, 0, 31, 31);
-        return box;
-    }();
-    return image;
 }
 
 enum class Dest : quint8 { Text, Skip, FontTable, ColorTable, Pict, Pn, ListTable, ListOverrideTable };
@@ -343,7 +328,6 @@ private:
     void openBlockForContent();
     void finishParagraph();
     void finishPicture();
-    QImage decodePicture(QImageReader &reader, QSize source, QSizeF shown);
     bool joinList(QTextList *list);
     QTextList *newList(QTextListFormat::Style style, int indent);
     QString decode(const QByteArray &bytes, int fontId);
@@ -954,36 +938,6 @@ QTextList *Reader::newList(QTextListFormat::Style style, int indent)
     return m_cursor.createList(format);
 }
 
-// Decodes the picture that reader holds (source pixels large) for showing at shown, within the
-// bounds of the header; a null image when it cannot or must not be decoded.
-QImage Reader::decodePicture(QImageReader &reader, QSize source, QSizeF shown)
-{
-    if (!source.isValid() || source.isEmpty())
-        return {};
-    QSize target = source;
-    const QSize most(int(std::ceil(shown.width() * 2)), int(std::ceil(shown.height() * 2)));
-    if (target.width() > most.width() || target.height() > most.height())
-        target = target.scaled(most, Qt::KeepAspectRatio);
-    const qint64 targetPixels = qint64(target.width()) * target.height();
-    if (targetPixels > kMaxPicturePixels) {
-        const double factor = std::sqrt(double(kMaxPicturePixels) / double(targetPixels));
-        target = QSize(int(target.width() * factor), int(target.height() * factor));
-    }
-    target = target.expandedTo(QSize(1, 1));
-    // JPEG decodes at a power-of-two fraction no smaller than the target, so at most twice its width
-    // and height; the other decoders read the whole picture and scale it afterwards.
-    const qint64 sourcePixels = qint64(source.width()) * source.height();
-    const qint64 work = reader.supportsOption(QImageIOHandler::ScaledSize)
-                            ? std::min(sourcePixels, 4 * qint64(target.width()) * target.height())
-                            : sourcePixels;
-    if (work > kMaxDocumentPixels - m_decodedPixels)
-        return {};
-    m_decodedPixels += work;
-    if (target != source)
-        reader.setScaledSize(target);
-    return reader.read();
-}
-
 void Reader::finishPicture()
 {
     Picture pict = std::exchange(m_pict, Picture());
@@ -1049,11 +1003,15 @@ void Reader::finishPicture()
     }
     width = std::clamp(width * std::clamp(pict.scalex, 1, 1000) / 100.0, 1.0, kMaxPictureSide);
     height = std::clamp(height * std::clamp(pict.scaley, 1, 1000) / 100.0, 1.0, kMaxPictureSide);
-    QImage image = decodePicture(reader, source, QSizeF(width, height));
+    qint64 work = 0;
+    QImage image = file.isEmpty() ? QImage()
+                                  : decodeBoundedPicture(reader, QSizeF(width, height),
+                                                         kMaxDocumentPixels - m_decodedPixels, &work);
+    m_decodedPixels += work;
     if (image.isNull() || image.size() != source)
         kind = partKind;
     if (image.isNull())
-        image = placeholderImage();
+        image = placeholderPicture();
     m_cursor.insertImage(addPicture(m_doc, image, width, height, pict.data, kind));
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "richtext/richimage.h"
+
 class QTextDocument;
 
 namespace dw {
@@ -19,14 +21,10 @@ namespace dw {
 // start a paragraph), since the writer could not keep them either.
 bool readRichText(QByteArrayView bytes, QTextDocument *document, QString *error = nullptr);
 
-// Pictures are decoded no larger than they can be seen: at most twice the size they are shown at
-// (sharp on a double-density screen) and at most kMaxPicturePixels (4096 x 4096), keeping their
-// shape. A document's pictures decode at most kMaxDocumentPixels in all, counted at the size the
-// decoder works at (PNG and bitmaps are decoded whole before they are scaled; JPEG scales while
-// decoding); the pictures beyond show a grey placeholder. A picture that was not decoded whole keeps
-// its own bytes, so that writing the document gives them back unchanged.
-inline constexpr qint64 kMaxPicturePixels = 4096 * 4096;
-inline constexpr qint64 kMaxDocumentPixels = 4 * kMaxPicturePixels;
+// Pictures are decoded within the bounds of decodeBoundedPicture (richimage.h), and a document's
+// pictures at most kMaxDocumentPixels in all, counted at the size the decoder works at; the pictures
+// beyond show a grey placeholder. A picture that was not decoded whole keeps its own bytes, so that
+// writing the document gives them back unchanged.
 
 // Adding a paragraph to a Qt list costs time in the list's length, so the paragraphs of one list in
 // the file become several lists of the document: bulleted ones of kBulletListRun paragraphs, which
