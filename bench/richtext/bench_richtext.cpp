@@ -128,22 +128,44 @@ QByteArray makeParagraphs(int count, Paragraphs kind)
     return out;
 }
 
-double readMs(const QByteArray &rtf, int rounds)
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct ReadTimes {
+    double wall = 1e300;
+    double cpu = 1e300; // this thread's processor time, which other work on a busy machine does not lengthen
+};
+
+ReadTimes readMs(const QByteArray &rtf, int rounds)
 {
     QTextDocument doc;
-    return bestMs([&] { dw::readRichText(rtf, &doc); }, rounds);
+    ReadTimes best;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = threadCpuMs();
+        dw::readRichText(rtf, &doc);
+        best.cpu = std::min(best.cpu, threadCpuMs() - cpu);
+        best.wall = std::min(best.wall, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
 }
 
 void measureLists(const QList<int> &counts)
 {
-    std::printf("\nparagraphs   plain ms   bullets ms  ratio   numbered ms  ratio\n");
+    std::printf("\nparagraphs   plain ms   bullets ms  ratio (cpu)   numbered ms  ratio (cpu)\n");
     for (const int count : counts) {
-        const int rounds = count >= 100000 ? 1 : 3;
-        const double plain = readMs(makeParagraphs(count, Paragraphs::Plain), rounds);
-        const double bullets = readMs(makeParagraphs(count, Paragraphs::Bullets), rounds);
-        const double numbers = readMs(makeParagraphs(count, Paragraphs::Numbers), rounds);
-        std::printf("%10d %10.1f %12.1f %6.2f %13.1f %6.2f\n", count, plain, bullets, bullets / plain, numbers,
-                    numbers / plain);
+        const int rounds = count >= 100000 ? 2 : 5;
+        const ReadTimes plain = readMs(makeParagraphs(count, Paragraphs::Plain), rounds);
+        const ReadTimes bullets = readMs(makeParagraphs(count, Paragraphs::Bullets), rounds);
+        const ReadTimes numbers = readMs(makeParagraphs(count, Paragraphs::Numbers), rounds);
+        std::printf("%10d %10.1f %12.1f %6.2f (%4.2f) %13.1f %6.2f (%4.2f)\n", count, plain.wall, bullets.wall,
+                    bullets.wall / plain.wall, bullets.cpu / plain.cpu, numbers.wall, numbers.wall / plain.wall,
+                    numbers.cpu / plain.cpu);
         std::fflush(stdout);
     }
 }

@@ -192,6 +192,7 @@ private Q_SLOTS:
     void longListsReadInLinearTime();
     void splitListsLookLikeOne_data();
     void splitListsLookLikeOne();
+    void splitNumberedListIsWrittenAsOne();
 };
 
 void TestRtf::reads_data()
@@ -680,7 +681,10 @@ void TestRtf::splitListsLookLikeOne_data()
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<int>("count");
     QTest::newRow("bullets") << QByteArray("bullets") << 3 * dw::kBulletListRun + 5;
-    QTest::newRow("numbers") << QByteArray("numbers") << 300;
+    // Older Qt cannot start a list at another number: there a numbered run starts again at 1.
+    QTest::newRow("numbers") << QByteArray("numbers")
+                             << (QT_VERSION >= QT_VERSION_CHECK(6, 6, 0) ? 3 * dw::kNumberedListRun + 5
+                                                                         : dw::kNumberedListRun);
 }
 
 // The reader splits long lists; the document looks as it would with all the paragraphs in one list.
@@ -703,6 +707,32 @@ void TestRtf::splitListsLookLikeOne()
     QVERIFY(render(doc) == render(*joined));
 }
 
+// The runs of a long numbered list are written back as one list, numbered on.
+void TestRtf::splitNumberedListIsWrittenAsOne()
+{
+    const int count = 2 * dw::kNumberedListRun + 3;
+    QTextDocument doc;
+    QVERIFY(dw::readRichText(paragraphs(count, "numbers"), &doc));
+    int inLists = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (QTextList *list = block.textList()) {
+            ++inLists;
+            QVERIFY(list->count() <= dw::kNumberedListRun);
+            QCOMPARE(list->format().style(), QTextListFormat::ListDecimal);
+        }
+    }
+    QCOMPARE(inLists, count);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    QCOMPARE(doc.lastBlock().previous().textList()->itemText(doc.lastBlock().previous()), QString::number(count) + u'.');
+#endif
+    const QByteArray rtf = dw::writeRichText(doc);
+    for (const int n : {1, dw::kNumberedListRun, dw::kNumberedListRun + 1, count})
+        QVERIFY2(rtf.contains("{\\pntext\\f0 " + QByteArray::number(n) + ".\\tab}"), QByteArray::number(n).constData());
+    QCOMPARE(rtf.count("{\\pntext\\f0 1.\\tab}"), 1);
+    QTextDocument again;
+    QVERIFY(dw::readRichText(rtf, &again));
+    QCOMPARE(describe(again), describe(doc));
+}
 
 QTEST_MAIN(TestRtf)
 #include "tst_rtf.moc"

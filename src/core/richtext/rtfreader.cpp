@@ -329,7 +329,7 @@ private:
     void finishParagraph();
     void finishPicture();
     bool joinList(QTextList *list);
-    QTextList *newList(QTextListFormat::Style style, int indent);
+    QTextList *newList(QTextListFormat::Style style, int indent, int firstNumber);
     QString decode(const QByteArray &bytes, int fontId);
     QTextCharFormat charFormat(const CharState &s) const;
     QTextListFormat::Style lsStyle(int ls, int ilvl) const;
@@ -364,7 +364,9 @@ private:
     bool m_lastBlockPn = false;
     QTextList *m_pnList = nullptr;
     QTextListFormat::Style m_pnListStyle = QTextListFormat::ListDisc;
+    int m_pnItems = 0; // paragraphs of the file's list that m_pnList continues
     QHash<qint64, QTextList *> m_lsLists; // \ls and \ilvl -> the list that paragraphs of both join
+    QHash<qint64, int> m_lsItems; // \ls and \ilvl -> the paragraphs of that list so far
 
     Picture m_pict;
     qsizetype m_pictures = 0;
@@ -904,13 +906,17 @@ void Reader::finishParagraph()
     m_cursor.setBlockFormat(block);
 
     if (pa.list == ListKind::Pn) {
-        if (!m_lastBlockPn || m_pnListStyle != pa.pnStyle || !joinList(m_pnList))
-            m_pnList = newList(pa.pnStyle, 1);
+        const bool continues = m_lastBlockPn && m_pnListStyle == pa.pnStyle;
+        m_pnItems = continues ? m_pnItems + 1 : 1;
+        if (!continues || !joinList(m_pnList))
+            m_pnList = newList(pa.pnStyle, 1, m_pnItems);
         m_pnListStyle = pa.pnStyle;
     } else if (pa.list == ListKind::Ls) {
-        QTextList *&list = m_lsLists[qint64(pa.ls) * 16 + pa.ilvl];
+        const qint64 key = qint64(pa.ls) * 16 + pa.ilvl;
+        QTextList *&list = m_lsLists[key];
+        const int items = ++m_lsItems[key];
         if (!joinList(list))
-            list = newList(lsStyle(pa.ls, pa.ilvl), pa.ilvl + 1);
+            list = newList(lsStyle(pa.ls, pa.ilvl), pa.ilvl + 1, items);
     }
     m_lastBlockPn = pa.list == ListKind::Pn;
     m_blockPending = true;
@@ -930,11 +936,15 @@ bool Reader::joinList(QTextList *list)
     return true;
 }
 
-QTextList *Reader::newList(QTextListFormat::Style style, int indent)
+// A list that continues a longer one of the file starts at firstNumber, where Qt can do that.
+QTextList *Reader::newList(QTextListFormat::Style style, int indent, [[maybe_unused]] int firstNumber)
 {
     QTextListFormat format;
     format.setStyle(style);
     format.setIndent(indent);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    format.setStart(firstNumber);
+#endif
     return m_cursor.createList(format);
 }
 

@@ -28,9 +28,11 @@ bool readRichText(QByteArrayView bytes, QTextDocument *document, QString *error 
 
 // Adding a paragraph to a Qt list costs time in the list's length, so the paragraphs of one list in
 // the file become several lists of the document: bulleted ones of kBulletListRun paragraphs, which
-// look the same as one, and numbered ones of kNumberedListRun, where the numbering starts again.
+// look the same as one, and numbered ones of kNumberedListRun, which go on counting from the
+// paragraphs before with Qt 6.6 and later and start again at 1 with older Qt (it cannot start a list
+// at another number). The writer numbers the paragraphs of such lists as one list.
 inline constexpr int kBulletListRun = 64;
-inline constexpr int kNumberedListRun = 1000;
+inline constexpr int kNumberedListRun = 128;
 
 inline bool isRtf(QByteArrayView bytes)
 {

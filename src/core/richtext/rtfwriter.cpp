@@ -42,6 +42,38 @@ struct RunState {
     int bold = -1, italic = -1, underline = -1, strike = -1;
 };
 
+// A list item's number as Qt shows it in style: 1, a, A, i or I onwards.
+QString listNumberText(int n, QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha: {
+        QString text;
+        for (int rest = n; rest > 0; rest = (rest - 1) / 26)
+            text.prepend(QChar(u'a' + (rest - 1) % 26));
+        return style == QTextListFormat::ListUpperAlpha ? text.toUpper() : text;
+    }
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman: {
+        if (n >= 5000)
+            break;
+        static constexpr std::pair<int, const char *> kNumerals[] = {
+            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+        QString text;
+        int rest = n;
+        for (const auto &[value, numeral] : kNumerals) {
+            for (; rest >= value; rest -= value)
+                text += QLatin1String(numeral);
+        }
+        return style == QTextListFormat::ListUpperRoman ? text.toUpper() : text;
+    }
+    default:
+        break;
+    }
+    return QString::number(n);
+}
+
 class Writer {
 public:
     explicit Writer(const QTextDocument &doc) : m_doc(doc) {}
@@ -70,6 +102,10 @@ private:
     QHash<QRgb, int> m_colorIndex;
     int m_symbolFont = -1;
     RunState m_state;
+    // The numbered paragraph before, and its number: lists that follow each other are one list in the
+    // file, as the reader splits long ones.
+    int m_lastNumberedStyle = 0;
+    int m_number = 0;
     QHash<char16_t, QByteArray> m_encoded;
 };
 
@@ -184,6 +220,7 @@ void Writer::writeRunFormat(const QTextCharFormat &format)
 void Writer::writeBlockStart(const QTextBlock &block)
 {
     const QTextBlockFormat format = block.blockFormat();
+    int numbered = 0;
     m_out.append("\\pard");
     if (QTextList *list = block.textList()) {
         const QTextListFormat listFormat = list->format();
@@ -198,9 +235,12 @@ void Writer::writeBlockStart(const QTextBlock &block)
             word("pnf", m_symbolFont);
             m_out.append("\\pnindent0{\\pntxtb\\'b7}}");
         } else {
+            const int style = listFormat.style();
+            m_number = m_lastNumberedStyle == style ? m_number + 1 : 1;
+            numbered = style;
             word("f", 0);
             m_out.append(' ');
-            writeText(list->itemText(block));
+            writeText(listNumberText(m_number, listFormat.style()) + u'.');
             m_out.append("\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1");
             switch (listFormat.style()) {
             case QTextListFormat::ListLowerAlpha: m_out.append("\\pnlcltr"); break;
@@ -234,6 +274,7 @@ void Writer::writeBlockStart(const QTextBlock &block)
     else if (align & Qt::AlignRight)
         m_out.append("\\qr");
     m_out.append(' ');
+    m_lastNumberedStyle = numbered;
 }
 
 void Writer::writePicture(const QTextImageFormat &format)
