@@ -47,8 +47,11 @@ MemoPage::MemoPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
     RichEdit4->setObjectName(QStringLiteral("RichEdit4"));
     RichEdit4->setAcceptRichText(true);
     RichEdit4->setTabChangesFocus(false);
+    // The editor's own font, not only the document's: a font the window passes down would otherwise
+    // replace the document's and the text would show at another size than the size box.
     QFont font(QStringLiteral("돋움"));
     font.setPointSize(10);
+    RichEdit4->setFont(font);
     RichEdit4->document()->setDefaultFont(font);
     outer->addWidget(RichEdit4, 1);
     m_controller = RichEditClass::attach(RichEditClass::defaultHighlightColor(), &form, RichEdit4, toolbar);

@@ -174,6 +174,7 @@ std::unique_ptr<RichEditClass> RichEditClass::attach(const QColor &highlightColo
         toolbar->findChild<dw::ui::ColorButton *>(QStringLiteral("JvColorButton2")), button("FlatButton26"),
         button("FlatButton84"), button("FlatButton85"), button("FlatButton86"));
     controller->connectControls(toolbar);
+    controller->RefreshToolbar(); // the boxes show the editor's formats from the start
     return controller;
 }
 
@@ -272,9 +273,10 @@ void RichEditClass::RefreshToolbar()
     setHighlighted(UnderlineButton, format.fontUnderline());
     setHighlighted(BulletButton, cursor.currentList() != nullptr);
 
-    const QFont font = format.font();
+    // Text without a size of its own shows in the document's font.
     if (FontSizeEdit)
-        FontSizeEdit->setValue(format.fontPointSize() > 0 ? format.fontPointSize() : font.pointSizeF());
+        FontSizeEdit->setValue(format.fontPointSize() > 0 ? format.fontPointSize()
+                                                          : EditControl->document()->defaultFont().pointSizeF());
     if (FontNameBox) {
         const QStringList families = format.fontFamilies().toStringList();
         FontNameBox->setCurrentFont(QFont(families.isEmpty() ? EditControl->document()->defaultFont().family()

@@ -44,6 +44,7 @@ struct Editor {
         toolbar = RichEditClass::createToolbar(&owner, names);
         edit = new RichTextEdit(&owner);
         edit->setObjectName(QStringLiteral("RichEdit4"));
+        edit->setFont(QFont(QStringLiteral("돋움"), 10)); // as the memo and the details editor
         layout->addWidget(toolbar);
         layout->addWidget(edit);
         owner.resize(900, 400);

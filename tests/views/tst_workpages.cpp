@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -518,6 +520,22 @@ private Q_SLOTS:
         QTextDocument saved;
         QVERIFY(readRichText(fx->folder.readBytes(memo), &saved));
         QCOMPARE(saved.toPlainText(), u"가져온 메모"_s);
+    }
+
+    // The size box shows the size the memo's text is shown and written in, before and after typing.
+    void memoSizeBoxShowsTheTextSize()
+    {
+        open();
+        QTextEdit *editor = form->memoPage()->editor();
+        auto *size = child<QDoubleSpinBox>(u"JvSpinEdit1"_s);
+        QCOMPARE(size->value(), 10.0);
+        QCOMPARE(editor->document()->defaultFont().pointSizeF(), 10.0);
+        editor->textCursor().insertText(u"메모"_s);
+        QCOMPARE(size->value(), 10.0);
+        QTextDocument saved;
+        saved.setDefaultFont(QFont(u"돋움"_s, 12));
+        QVERIFY(readRichText(writeRichText(*editor->document()), &saved));
+        QCOMPARE(saved.begin().begin().fragment().charFormat().fontPointSize(), 10.0);
     }
 
     // A memo that cannot be written stays modified and the user is told.
