@@ -969,6 +969,13 @@ void Reader::finishPicture()
         case Picture::Jpeg:
             file = pict.data;
             kind = partKind = pict.type == Picture::Png ? PictureKind::Png : PictureKind::Jpeg;
+            // Named by what the bytes are (writers mislabel them), which spares the reader asking every
+            // image plugin in turn.
+            switch (sniffPictureKind(file)) {
+            case PictureKind::Png: format = "png"; break;
+            case PictureKind::Jpeg: format = "jpeg"; break;
+            default: break;
+            }
             break;
         case Picture::Dib:
             file = bmpFromDib(pict.data);
