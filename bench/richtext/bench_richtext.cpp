@@ -4,12 +4,14 @@
 //
 // Then reads 1k, 10k and 100k bulleted and numbered paragraphs beside the same paragraphs without a list
 // (the ratio stays flat when list building is linear), and, in a process of its own so that its peak
-// memory is its own, a file of 24 pictures of 5000 x 5000 pixels.
+// memory is its own, a file of 24 pictures of 5000 x 5000 pixels beside the same file with the
+// placeholders the reader shows for them.
 //
 //   bench_richtext                       everything
 //   bench_richtext lists N...            the list table for the given paragraph counts only
+//   bench_richtext picture-table         the picture file beside its placeholders only
 //   bench_richtext make-pictures FILE    writes the picture file
-//   bench_richtext pictures FILE         reads it, in this process
+//   bench_richtext pictures FILE         opens it, in this process
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,10 +21,13 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
 #include <cstdio>
+#include <ctime>
 
+#include "richtext/richimage.h"
 #include "richtext/rtfreader.h"
 #include "richtext/rtfwriter.h"
 #include "text/codec.h"
@@ -123,31 +128,55 @@ QByteArray makeParagraphs(int count, Paragraphs kind)
     return out;
 }
 
-double readMs(const QByteArray &rtf, int rounds)
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct ReadTimes {
+    double wall = 1e300;
+    double cpu = 1e300; // this thread's processor time, which other work on a busy machine does not lengthen
+};
+
+ReadTimes readMs(const QByteArray &rtf, int rounds)
 {
     QTextDocument doc;
-    return bestMs([&] { dw::readRichText(rtf, &doc); }, rounds);
+    ReadTimes best;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = threadCpuMs();
+        dw::readRichText(rtf, &doc);
+        best.cpu = std::min(best.cpu, threadCpuMs() - cpu);
+        best.wall = std::min(best.wall, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
 }
 
 void measureLists(const QList<int> &counts)
 {
-    std::printf("\nparagraphs   plain ms   bullets ms  ratio   numbered ms  ratio\n");
+    std::printf("\nparagraphs   plain ms   bullets ms  ratio (cpu)   numbered ms  ratio (cpu)\n");
     for (const int count : counts) {
-        const int rounds = count >= 100000 ? 1 : 3;
-        const double plain = readMs(makeParagraphs(count, Paragraphs::Plain), rounds);
-        const double bullets = readMs(makeParagraphs(count, Paragraphs::Bullets), rounds);
-        const double numbers = readMs(makeParagraphs(count, Paragraphs::Numbers), rounds);
-        std::printf("%10d %10.1f %12.1f %6.2f %13.1f %6.2f\n", count, plain, bullets, bullets / plain, numbers,
-                    numbers / plain);
+        const int rounds = count >= 100000 ? 2 : 5;
+        const ReadTimes plain = readMs(makeParagraphs(count, Paragraphs::Plain), rounds);
+        const ReadTimes bullets = readMs(makeParagraphs(count, Paragraphs::Bullets), rounds);
+        const ReadTimes numbers = readMs(makeParagraphs(count, Paragraphs::Numbers), rounds);
+        std::printf("%10d %10.1f %12.1f %6.2f (%4.2f) %13.1f %6.2f (%4.2f)\n", count, plain.wall, bullets.wall,
+                    bullets.wall / plain.wall, bullets.cpu / plain.cpu, numbers.wall, numbers.wall / plain.wall,
+                    numbers.cpu / plain.cpu);
         std::fflush(stdout);
     }
 }
 
-// 24 PNG pictures of 5000 x 5000 pixels of one colour, about 73 KB each, as binary picture data.
-QByteArray makePictureFile()
+// 24 PNG pictures of 5000 x 5000 pixels of one colour, about 73 KB each, as binary picture data; or,
+// with placeholders, the same file with each picture replaced by the placeholder the reader shows.
+QByteArray makePictureFile(bool placeholders)
 {
-    QImage image(5000, 5000, QImage::Format_RGB32);
-    image.fill(QColor(40, 120, 200));
+    QImage image = placeholders ? dw::placeholderPicture() : QImage(5000, 5000, QImage::Format_RGB32);
+    if (!placeholders)
+        image.fill(QColor(40, 120, 200));
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -172,21 +201,61 @@ double peakMb()
     return 0;
 }
 
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Opens the file as the details editor does (read, then lay out) and prints "wall-ms cpu-ms peak-MB".
 int readPictureFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return 1;
     const QByteArray rtf = file.readAll();
-    const double before = peakMb();
     QTextDocument doc;
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = cpuMs();
     dw::readRichText(rtf, &doc);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    std::printf("24 pictures of 5000x5000 (%.2f MB file): read %.0f ms, peak memory %.0f MB (%.0f MB before reading)\n",
-                rtf.size() / 1048576.0, ms, peakMb(), before);
+    doc.setTextWidth(800);
+    volatile double height = doc.documentLayout()->documentSize().height();
+    (void)height;
+    std::printf("%.1f %.1f %.0f\n", timer.nsecsElapsed() / 1e6, cpuMs() - cpuStart, peakMb());
     return 0;
+}
+
+// Each file is opened by fresh processes, so that memory and caches are the reader's alone; the best
+// of three.
+void measurePictures(const QString &program)
+{
+    double figures[2][3] = {{1e300, 1e300, 0}, {1e300, 1e300, 0}};
+    qint64 sizes[2] = {0, 0};
+    for (const bool placeholders : {false, true}) {
+        QTemporaryFile file;
+        const QByteArray rtf = makePictureFile(placeholders);
+        sizes[placeholders] = rtf.size();
+        if (!file.open() || file.write(rtf) != rtf.size() || !file.flush())
+            return;
+        for (int round = 0; round < 3; ++round) {
+            QProcess child;
+            child.start(program, {QStringLiteral("pictures"), file.fileName()});
+            child.waitForFinished(-1);
+            const QList<QByteArray> out = child.readAllStandardOutput().trimmed().split(' ');
+            double *f = figures[placeholders];
+            f[0] = std::min(f[0], out.value(0).toDouble());
+            f[1] = std::min(f[1], out.value(1).toDouble());
+            f[2] = std::max(f[2], out.value(2).toDouble());
+        }
+    }
+    std::printf("24 pictures of 5000x5000 (%.2f MB file): open %.0f ms (cpu %.0f ms), peak %.0f MB\n"
+                "  floor: the same file with placeholders (%.2f MB): open %.0f ms (cpu %.0f ms), peak %.0f MB\n"
+                "  ratio %.2f (cpu %.2f)\n",
+                sizes[0] / 1048576.0, figures[0][0], figures[0][1], figures[0][2], sizes[1] / 1048576.0,
+                figures[1][0], figures[1][1], figures[1][2], figures[0][0] / figures[1][0],
+                figures[0][1] / figures[1][1]);
 }
 
 } // namespace
@@ -197,10 +266,14 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == QLatin1String("make-pictures")) {
         QFile file(args[1]);
-        return file.open(QIODevice::WriteOnly) && file.write(makePictureFile()) > 0 ? 0 : 1;
+        return file.open(QIODevice::WriteOnly) && file.write(makePictureFile(false)) > 0 ? 0 : 1;
     }
     if (args.size() == 2 && args[0] == QLatin1String("pictures"))
         return readPictureFile(args[1]);
+    if (args.value(0) == QLatin1String("picture-table")) {
+        measurePictures(app.applicationFilePath());
+        return 0;
+    }
     if (args.value(0) == QLatin1String("lists")) {
         QList<int> counts;
         for (const QString &arg : args.mid(1))
@@ -211,15 +284,7 @@ int main(int argc, char **argv)
     measure("1 MB", 10000, 40);
     measure("10 MB", 100000, 400);
     measureLists({1000, 10000, 100000});
-    // The picture file is read by a fresh process, so that its peak memory is the reader's alone.
-    QTemporaryFile pictures;
-    if (!pictures.open() || pictures.write(makePictureFile()) <= 0 || !pictures.flush())
-        return 1;
     std::printf("\n");
-    std::fflush(stdout);
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(app.applicationFilePath(), {QStringLiteral("pictures"), pictures.fileName()});
-    child.waitForFinished(-1);
-    return child.exitCode();
+    measurePictures(app.applicationFilePath());
+    return 0;
 }

@@ -17,6 +17,7 @@
 #include "ui/formparts.h"
 #include "ui/helppage.h"
 #include "ui/mainwindowlink.h"
+#include "ui/richtextedit.h"
 #include "ui/messages.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
@@ -254,7 +255,7 @@ void TForm4::buildControls()
     m_detailsToolbar->setGeometry(10, 432, kFormWidth - 20, 28);
     if (auto *fonts = m_detailsToolbar->findChild<QWidget *>(QStringLiteral("JvFontComboBox1")))
         fonts->setMinimumWidth(150);
-    RichEdit1 = named(new QTextEdit(this), "RichEdit1");
+    RichEdit1 = named(new RichTextEdit(this), "RichEdit1");
     RichEdit1->setGeometry(10, 462, kFormWidth - 20, 136);
     RichEdit1->setAcceptRichText(true);
     // Details are written in points, as the size box shows them.

@@ -8,6 +8,7 @@
 #include "text/linefile.h"
 #include "text/programfolder.h"
 #include "ui/messages.h"
+#include "ui/richtextedit.h"
 #include "ui/session.h"
 
 #include <QFrame>
@@ -42,12 +43,15 @@ MemoPage::MemoPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
     outer->addLayout(bar);
     QWidget *toolbar = RichEditClass::createToolbar(panel, RichEditClass::ToolbarNames::Memo);
     outer->addWidget(toolbar);
-    RichEdit4 = new QTextEdit(panel);
+    RichEdit4 = new RichTextEdit(panel);
     RichEdit4->setObjectName(QStringLiteral("RichEdit4"));
     RichEdit4->setAcceptRichText(true);
     RichEdit4->setTabChangesFocus(false);
+    // The editor's own font, not only the document's: a font the window passes down would otherwise
+    // replace the document's and the text would show at another size than the size box.
     QFont font(QStringLiteral("돋움"));
     font.setPointSize(10);
+    RichEdit4->setFont(font);
     RichEdit4->document()->setDefaultFont(font);
     outer->addWidget(RichEdit4, 1);
     m_controller = RichEditClass::attach(RichEditClass::defaultHighlightColor(), &form, RichEdit4, toolbar);

@@ -10,10 +10,12 @@
 #include "text/linefile.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDoubleSpinBox>
 #include <QEvent>
 #include <QFontComboBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -172,6 +174,7 @@ std::unique_ptr<RichEditClass> RichEditClass::attach(const QColor &highlightColo
         toolbar->findChild<dw::ui::ColorButton *>(QStringLiteral("JvColorButton2")), button("FlatButton26"),
         button("FlatButton84"), button("FlatButton85"), button("FlatButton86"));
     controller->connectControls(toolbar);
+    controller->RefreshToolbar(); // the boxes show the editor's formats from the start
     return controller;
 }
 
@@ -270,9 +273,10 @@ void RichEditClass::RefreshToolbar()
     setHighlighted(UnderlineButton, format.fontUnderline());
     setHighlighted(BulletButton, cursor.currentList() != nullptr);
 
-    const QFont font = format.font();
+    // Text without a size of its own shows in the document's font.
     if (FontSizeEdit)
-        FontSizeEdit->setValue(format.fontPointSize() > 0 ? format.fontPointSize() : font.pointSizeF());
+        FontSizeEdit->setValue(format.fontPointSize() > 0 ? format.fontPointSize()
+                                                          : EditControl->document()->defaultFont().pointSizeF());
     if (FontNameBox) {
         const QStringList families = format.fontFamilies().toStringList();
         FontNameBox->setCurrentFont(QFont(families.isEmpty() ? EditControl->document()->defaultFont().family()
@@ -405,17 +409,34 @@ void RichEditClass::InsertImage()
     if (path.isEmpty())
         return;
     QString error;
-    const std::optional<QByteArray> bytes = dw::readFileBytes(path, &error);
-    QImage image;
-    if (bytes)
-        image.loadFromData(*bytes);
+    std::optional<QByteArray> bytes = dw::readFileBytes(path, &error);
+    if (!bytes)
+        bytes.emplace();
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize source = reader.size();
+    // Within the same bounds as a picture read from a file: one too large to decode shows the
+    // placeholder and keeps its bytes, which only PNG and JPEG can keep.
+    const dw::PictureKind kind = dw::sniffPictureKind(*bytes);
+    qint64 work = 0;
+    QImage image = source.isValid() ? dw::decodeBoundedPicture(reader, {}, dw::kMaxPicturePixels, &work) : QImage();
+    const bool tooLarge = image.isNull() && work == 0 && source.isValid() && !source.isEmpty();
+    if (tooLarge && kind != dw::PictureKind::None)
+        image = dw::placeholderPicture();
     if (image.isNull()) {
         dw::ui::showError(OwnerWindow, QStringLiteral("그림 파일을 읽을 수 없습니다.\n") + path);
         return;
     }
+    QSizeF shown(source);
+    if (shown.width() > dw::kMaxPictureSide || shown.height() > dw::kMaxPictureSide)
+        shown = shown.scaled(dw::kMaxPictureSide, dw::kMaxPictureSide, Qt::KeepAspectRatio);
     // The picture goes into the document's own resources; the clipboard keeps what it holds.
-    EditControl->textCursor().insertImage(
-        dw::addPicture(EditControl->document(), image, 0, 0, *bytes, dw::sniffPictureKind(*bytes)));
+    QTextCursor cursor = EditControl->textCursor();
+    cursor.insertImage(dw::addPicture(EditControl->document(), image, shown.width(), shown.height(), *bytes, kind));
+    EditControl->setTextCursor(cursor);
+    // What is typed next is text, not more of the picture.
+    EditControl->setCurrentCharFormat(dw::textFormatOf(cursor.charFormat()));
 }
 
 void RichEditClass::Cut()
@@ -465,7 +486,11 @@ void RichEditClass::ImportFile()
         return;
     }
     EditControl->viewport()->update();
-    if (!dw::readRichText(*bytes, EditControl->document(), &error))
+    const bool whole = dw::readRichText(*bytes, EditControl->document(), &error);
+    // The reader leaves a document unmodified, as a load should be; an import is a change of the
+    // text, which the memo's auto-save and its save at the end must write.
+    EditControl->document()->setModified(true);
+    if (!whole)
         dw::ui::showMessage(OwnerWindow, QMessageBox::Warning, error);
 }
 

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -552,6 +553,29 @@ private Q_SLOTS:
         TForm4 *again = editDialog(normalRecords().first(), 2010, 4);
         QCOMPARE(control<QTextEdit>(again, u"RichEdit1"_s)->toPlainText(), u"준비물: 공책"_s);
         QCOMPARE(labelText(again, "Label17"), u"일정 편집"_s);
+    }
+
+    // Lines pasted with the toolbar right after a picture come back as text, beside one picture.
+    void textPastedAfterPictureComesBackAsText()
+    {
+        QImage star(16, 16, QImage::Format_RGB32);
+        star.fill(Qt::yellow);
+        QVERIFY(star.save(m_folder->path(u"별.png"_s), "PNG"));
+        dw::ui::setFileDialogHandler([this](bool, const QString &) { return m_folder->path(u"별.png"_s); });
+        TForm4 *dialog = addDialog(43);
+        apply(dialog, {u"Edit1=그림 있는 일정"_s});
+        auto *details = control<QTextEdit>(dialog, u"RichEdit1"_s);
+        typeText(details, u"AB"_s);
+        control<QToolButton>(dialog, u"FlatButton24"_s)->click();
+        QTest::keyClick(details, Qt::Key_Left);
+        QTest::keyClick(details, Qt::Key_Right);
+        QApplication::clipboard()->setText(u"p1\np2"_s);
+        control<QToolButton>(dialog, u"FlatButton23"_s)->click();
+        QVERIFY(confirm(dialog));
+        TForm4 *again = editDialog(normalRecords().first(), 2010, 4);
+        const QString text = control<QTextEdit>(again, u"RichEdit1"_s)->toPlainText();
+        QCOMPARE(text, u"AB\uFFFCp1\np2"_s);
+        QCOMPARE(m_folder->readBytes(u"users/kim/schedules/details/43.dwsd"_s).count("{\\pict"), 1);
     }
 
     void dateButtonsStayInTheYears_data()

@@ -11,7 +11,9 @@
 #include <QVBoxLayout>
 
 #include "ui/RichEditClass.h"
+#include "ui/richtextedit.h"
 #include "richtext/rtfreader.h"
+#include "richtext/rtfwriter.h"
 #include "richtextcheck.h"
 #include "text/codec.h"
 #include "ui/filedialogs.h"
@@ -19,6 +21,7 @@
 #include "ui/urlopener.h"
 
 using dw::test::describe;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -35,12 +38,13 @@ struct Editor {
     QString dialogPath;
     QStringList dialogFilters;
 
-    Editor()
+    explicit Editor(RichEditClass::ToolbarNames names = RichEditClass::ToolbarNames::Memo)
     {
         auto *layout = new QVBoxLayout(&owner);
-        toolbar = RichEditClass::createToolbar(&owner, RichEditClass::ToolbarNames::Memo);
-        edit = new QTextEdit(&owner);
+        toolbar = RichEditClass::createToolbar(&owner, names);
+        edit = new RichTextEdit(&owner);
         edit->setObjectName(QStringLiteral("RichEdit4"));
+        edit->setFont(QFont(QStringLiteral("돋움"), 10)); // as the memo and the details editor
         layout->addWidget(toolbar);
         layout->addWidget(edit);
         owner.resize(900, 400);
@@ -111,6 +115,8 @@ private Q_SLOTS:
     void linkClick_data();
     void linkClick();
     void insertImageLeavesClipboard();
+    void textAfterPictureStaysText_data();
+    void textAfterPictureStaysText();
     void importAndExport();
 };
 
@@ -311,6 +317,23 @@ void TestRichEdit::insertImageLeavesClipboard()
     QCOMPARE(describe(*e.edit->document()), QStringLiteral("<img 7x5 png #ff0000>"));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("keep"));
 
+    // A picture whose decoding would pass the bound shows the placeholder at its own size and keeps its bytes.
+    const QByteArray huge = dw::test::imageBytes(dw::test::solidImage(5000, 5000, Qt::green), "PNG");
+    QFile hugeFile(dir.filePath(QStringLiteral("큰 그림.png")));
+    QVERIFY(hugeFile.open(QIODevice::WriteOnly));
+    hugeFile.write(huge);
+    hugeFile.close();
+    e.dialogPath = hugeFile.fileName();
+    e.click("FlatButton24");
+    QCOMPARE(describe(*e.edit->document()), QStringLiteral("<img 7x5 png #ff0000>/<img 5000x5000 png #909090>"));
+    QTextDocument again;
+    QVERIFY(dw::readRichText(dw::writeRichText(*e.edit->document()), &again));
+    QCOMPARE(describe(again), describe(*e.edit->document()));
+    QTextCursor last(e.edit->document());
+    last.movePosition(QTextCursor::End);
+    QCOMPARE(last.charFormat().property(dw::kPictureBytesProperty).toByteArray(), huge);
+    e.edit->undo();
+
     QFile broken(dir.filePath(QStringLiteral("broken.png")));
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
@@ -319,6 +342,94 @@ void TestRichEdit::insertImageLeavesClipboard()
     e.click("FlatButton24");
     QCOMPARE(e.errors.size(), 1);
     QCOMPARE(describe(*e.edit->document()), QStringLiteral("<img 7x5 png #ff0000>"));
+}
+
+void TestRichEdit::textAfterPictureStaysText_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::addColumn<QStringList>("steps");
+    // Steps: "pic" inserts a picture with the toolbar; "type:", "keys paste:", "button paste:" and
+    // "insert:" put their text in by typing, ctrl+v, the toolbar's paste and the editor's insertion.
+    QString lines;
+    for (int i = 0; i < 5000; ++i)
+        lines += QStringLiteral("줄 %1\n").arg(i);
+    for (const auto &[names, editor] : {std::pair{RichEditClass::ToolbarNames::Memo, "memo"},
+                                        std::pair{RichEditClass::ToolbarNames::Details, "details"}}) {
+        const int n = int(names);
+        QTest::addRow("%s: picture then typed text", editor) << n << QStringList{u"pic"_s, u"type:p1\np2"_s};
+        QTest::addRow("%s: picture then pasted lines", editor) << n << QStringList{u"pic"_s, u"keys paste:p1\np2\n"_s};
+        QTest::addRow("%s: toolbar paste", editor) << n << QStringList{u"pic"_s, u"button paste:p1\np2"_s};
+        QTest::addRow("%s: inserted text", editor) << n << QStringList{u"pic"_s, u"insert:p1\np2"_s};
+        QTest::addRow("%s: two pictures side by side", editor)
+            << n << QStringList{u"pic"_s, u"pic"_s, u"keys paste:p1\np2"_s};
+        QTest::addRow("%s: picture at the end", editor) << n << QStringList{u"keys paste:p1\np2"_s, u"pic"_s};
+        QTest::addRow("%s: 5,000 pasted lines", editor) << n << QStringList{u"pic"_s, u"keys paste:"_s + lines};
+    }
+}
+
+// "AB", then the steps, then save and read again: the same text and as many pictures as were put in.
+void TestRichEdit::textAfterPictureStaysText()
+{
+    QFETCH(int, names);
+    QFETCH(QStringList, steps);
+    Editor e{RichEditClass::ToolbarNames(names)};
+    QTemporaryDir dir;
+    const QByteArray png = dw::test::imageBytes(dw::test::solidImage(40, 30, Qt::blue), "PNG");
+    e.dialogPath = dir.filePath(QStringLiteral("별.png"));
+    QFile file(e.dialogPath);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(png) == png.size());
+    file.close();
+    e.owner.show();
+    e.edit->setFocus();
+    QTest::keyClicks(e.edit, QStringLiteral("AB"));
+    QString expected = QStringLiteral("AB");
+    int pictures = 0;
+    for (const QString &step : std::as_const(steps)) {
+        const QString text = step.section(u':', 1);
+        if (step == QLatin1String("pic")) {
+            e.click("FlatButton24");
+            // The caret comes back to the picture's right side, as after a click there.
+            QTest::keyClick(e.edit, Qt::Key_Left);
+            QTest::keyClick(e.edit, Qt::Key_Right);
+            expected += QChar::ObjectReplacementCharacter;
+            ++pictures;
+        } else if (step.startsWith(QLatin1String("type:"))) {
+            const QStringList lines = text.split(u'\n');
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (i > 0)
+                    QTest::keyClick(e.edit, Qt::Key_Return);
+                QTest::keyClicks(e.edit, lines[i]);
+            }
+            expected += text;
+        } else {
+            QApplication::clipboard()->setText(text);
+            if (step.startsWith(QLatin1String("keys paste:")))
+                QTest::keyClick(e.edit, Qt::Key_V, Qt::ControlModifier);
+            else if (step.startsWith(QLatin1String("button paste:")))
+                e.click("FlatButton23");
+            else
+                e.edit->insertPlainText(text);
+            expected += text;
+        }
+    }
+    QCOMPARE(e.edit->toPlainText(), expected);
+    // In the editor too, text shows as text: only object characters carry a picture's format.
+    for (QTextBlock block = e.edit->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QString text = it.fragment().text();
+            if (dw::isPictureFormat(it.fragment().charFormat()))
+                QCOMPARE(text, QString(text.size(), QChar::ObjectReplacementCharacter));
+        }
+    }
+    const QByteArray written = dw::writeRichText(*e.edit->document());
+    QCOMPARE(written.count("{\\pict"), pictures);
+    // About the size of the text and the pictures: nothing is written once for every character.
+    QVERIFY2(written.size() < 4 * expected.size() + pictures * (2 * png.size() + 200) + 1024,
+             QByteArray::number(written.size()).constData());
+    QTextDocument again;
+    QVERIFY(dw::readRichText(written, &again));
+    QCOMPARE(again.toPlainText(), expected);
+    QCOMPARE(again.toPlainText().count(QChar::ObjectReplacementCharacter), pictures);
 }
 
 void TestRichEdit::importAndExport()

@@ -179,6 +179,7 @@ private Q_SLOTS:
     void writeThenRead();
     void writerOutputForm();
     void writerKeepsPictureBytes();
+    void writerWritesTextInPictureFormatAsText();
     void unrtfReadsWriterOutput();
     void detailsFileLoads_data();
     void detailsFileLoads();
@@ -191,6 +192,7 @@ private Q_SLOTS:
     void longListsReadInLinearTime();
     void splitListsLookLikeOne_data();
     void splitListsLookLikeOne();
+    void splitNumberedListIsWrittenAsOne();
 };
 
 void TestRtf::reads_data()
@@ -416,6 +418,27 @@ void TestRtf::writerKeepsPictureBytes()
     QCOMPARE(first.charFormat().property(dw::kPictureBytesProperty).toByteArray(), jpeg);
 }
 
+// An editor once gave text pasted after a picture the picture's format; such text is written as text,
+// and each picture once.
+void TestRtf::writerWritesTextInPictureFormatAsText()
+{
+    QTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("돋움"), 12));
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("AB"));
+    const QByteArray png = imageBytes(solidImage(4, 4, Qt::red), "PNG");
+    const QTextImageFormat picture = dw::addPicture(&doc, solidImage(4, 4, Qt::red), 0, 0, png, dw::PictureKind::Png);
+    cursor.insertText(QString(2, QChar::ObjectReplacementCharacter) + QStringLiteral("p1\np2"), picture);
+    QCOMPARE(pictures(doc).size(), 2); // Qt shows every character of the run as the picture
+    const QByteArray rtf = dw::writeRichText(doc);
+    QCOMPARE(rtf.count("{\\pict"), 2);
+    QTextDocument again;
+    again.setDefaultFont(doc.defaultFont());
+    QVERIFY(dw::readRichText(rtf, &again));
+    QCOMPARE(again.toPlainText(), QStringLiteral("AB\uFFFC\uFFFCp1\np2"));
+    QCOMPARE(describe(again), QStringLiteral("AB/<img 4x4 png #ff0000>/<img 4x4 png #ff0000>/p1|p2"));
+}
+
 void TestRtf::unrtfReadsWriterOutput()
 {
     const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
@@ -564,17 +587,29 @@ void TestRtf::picturesDecodeWithinBounds_data()
                                         << QList<QSize>{half};
     QTest::newRow("pasted bitmap shown small") << "{\\rtf1 " + pictureGroup("wmetafile8", wmf, {50, 25}) + "}" << wmf
                                                << QList<QSize>{half};
-    QTest::newRow("more pixels than a picture may have")
-        << "{\\rtf1 " + pictureGroup("pngblip\\picw5000\\pich5000", hugePng()) + "}" << hugePng() << QList<QSize>{QSize(4096, 4096)};
+    // A PNG is decoded whole before it is scaled: one beyond the bound is not decoded at all. JPEG is
+    // read at the largest fraction of its size within the bound.
+    QTest::newRow("png with more pixels than a picture may have")
+        << "{\\rtf1 " + pictureGroup("pngblip\\picw5000\\pich5000", hugePng()) + "}" << hugePng() << QList<QSize>{QSize(32, 32)};
+    const QByteArray bigJpeg = imageBytes(solidImage(5000, 5000, QColor(200, 120, 40)), "JPEG");
+    QTest::newRow("jpeg with more pixels than a picture may have")
+        << "{\\rtf1 " + pictureGroup("jpegblip", bigJpeg) + "}" << bigJpeg << QList<QSize>{QSize(2500, 2500)};
 
-    // 1.75 MB of small PNGs that would take 2.4 GB decoded: those beyond the document's bound are placeholders.
+    // 24 PNGs of 4000 x 4000, small in the file: those beyond the document's bound are placeholders.
+    const QByteArray largePng = imageBytes(solidImage(4000, 4000, QColor(40, 120, 200)), "PNG");
     QByteArray many = "{\\rtf1 ";
     for (int i = 0; i < 24; ++i)
-        many += "{\\pict\\pngblip\\picw5000\\pich5000\\bin" + QByteArray::number(hugePng().size()) + ' ' + hugePng() + "}";
+        many += "{\\pict\\pngblip\\bin" + QByteArray::number(largePng.size()) + ' ' + largePng + "}";
     QList<QSize> sizes(24, QSize(32, 32));
-    for (qint64 i = 0; i < dw::kMaxDocumentPixels / (5000 * 5000); ++i)
-        sizes[i] = QSize(4096, 4096);
-    QTest::newRow("pictures beyond the document's bound") << many + "}" << hugePng() << sizes;
+    for (qint64 i = 0; i < dw::kMaxDocumentPixels / (4000 * 4000); ++i)
+        sizes[i] = QSize(4000, 4000);
+    QTest::newRow("pictures beyond the document's bound") << many + "}" << largePng << sizes;
+
+    // Pictures beyond the bound cost no decoding: 24 of 5000 x 5000 are all placeholders.
+    QByteArray huge = "{\\rtf1 ";
+    for (int i = 0; i < 24; ++i)
+        huge += "{\\pict\\pngblip\\picw5000\\pich5000\\bin" + QByteArray::number(hugePng().size()) + ' ' + hugePng() + "}";
+    QTest::newRow("pictures beyond a picture's bound") << huge + "}" << hugePng() << QList<QSize>(24, QSize(32, 32));
 }
 
 void TestRtf::picturesDecodeWithinBounds()
@@ -646,7 +681,10 @@ void TestRtf::splitListsLookLikeOne_data()
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<int>("count");
     QTest::newRow("bullets") << QByteArray("bullets") << 3 * dw::kBulletListRun + 5;
-    QTest::newRow("numbers") << QByteArray("numbers") << 300;
+    // Older Qt cannot start a list at another number: there a numbered run starts again at 1.
+    QTest::newRow("numbers") << QByteArray("numbers")
+                             << (QT_VERSION >= QT_VERSION_CHECK(6, 6, 0) ? 3 * dw::kNumberedListRun + 5
+                                                                         : dw::kNumberedListRun);
 }
 
 // The reader splits long lists; the document looks as it would with all the paragraphs in one list.
@@ -669,6 +707,32 @@ void TestRtf::splitListsLookLikeOne()
     QVERIFY(render(doc) == render(*joined));
 }
 
+// The runs of a long numbered list are written back as one list, numbered on.
+void TestRtf::splitNumberedListIsWrittenAsOne()
+{
+    const int count = 2 * dw::kNumberedListRun + 3;
+    QTextDocument doc;
+    QVERIFY(dw::readRichText(paragraphs(count, "numbers"), &doc));
+    int inLists = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (QTextList *list = block.textList()) {
+            ++inLists;
+            QVERIFY(list->count() <= dw::kNumberedListRun);
+            QCOMPARE(list->format().style(), QTextListFormat::ListDecimal);
+        }
+    }
+    QCOMPARE(inLists, count);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    QCOMPARE(doc.lastBlock().previous().textList()->itemText(doc.lastBlock().previous()), QString::number(count) + u'.');
+#endif
+    const QByteArray rtf = dw::writeRichText(doc);
+    for (const int n : {1, dw::kNumberedListRun, dw::kNumberedListRun + 1, count})
+        QVERIFY2(rtf.contains("{\\pntext\\f0 " + QByteArray::number(n) + ".\\tab}"), QByteArray::number(n).constData());
+    QCOMPARE(rtf.count("{\\pntext\\f0 1.\\tab}"), 1);
+    QTextDocument again;
+    QVERIFY(dw::readRichText(rtf, &again));
+    QCOMPARE(describe(again), describe(doc));
+}
 
 QTEST_MAIN(TestRtf)
 #include "tst_rtf.moc"

@@ -13,6 +13,7 @@
 #include "store/groups.h"
 #include "store/profile.h"
 #include "store/session.h"
+#include "richtext/rtfreader.h"
 #include "richtext/rtfwriter.h"
 #include "text/clock.h"
 #include "text/linefile.h"
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -590,6 +593,55 @@ private Q_SLOTS:
         QVERIFY(fx->folder.readBytes(memo).size() > afterTick.size());
         open();
         QVERIFY(form->memoPage()->editor()->toPlainText().contains(u"첫 메모 둘째 마지막"_s));
+    }
+
+    // A memo read from a file with "파일로부터 가져오기" is a change: the next tick writes it, and so
+    // does the end of the program.
+    void memoImportIsSaved_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("auto-save") << true;
+        QTest::newRow("end of the program") << false;
+    }
+    void memoImportIsSaved()
+    {
+        QFETCH(bool, tick);
+        const QString memo = u"users/kim/memo.dwd"_s;
+        QTextDocument old;
+        old.setPlainText(u"예전 메모"_s);
+        fx->folder.writeBytes(memo, writeRichText(old));
+        QTextDocument imported;
+        imported.setPlainText(u"가져온 메모"_s);
+        fx->folder.writeBytes(u"import.rtf"_s, writeRichText(imported));
+        open();
+        dialogFile = fx->folder.path(u"import.rtf"_s);
+        child<QAbstractButton>(u"FlatButton89"_s)->click();
+        QCOMPARE(form->memoPage()->editor()->toPlainText(), u"가져온 메모"_s);
+        if (tick) {
+            form->Timer2Timer();
+        } else {
+            window.form.reset();
+            Form2 = nullptr;
+        }
+        QTextDocument saved;
+        QVERIFY(readRichText(fx->folder.readBytes(memo), &saved));
+        QCOMPARE(saved.toPlainText(), u"가져온 메모"_s);
+    }
+
+    // The size box shows the size the memo's text is shown and written in, before and after typing.
+    void memoSizeBoxShowsTheTextSize()
+    {
+        open();
+        QTextEdit *editor = form->memoPage()->editor();
+        auto *size = child<QDoubleSpinBox>(u"JvSpinEdit1"_s);
+        QCOMPARE(size->value(), 10.0);
+        QCOMPARE(editor->document()->defaultFont().pointSizeF(), 10.0);
+        editor->textCursor().insertText(u"메모"_s);
+        QCOMPARE(size->value(), 10.0);
+        QTextDocument saved;
+        saved.setDefaultFont(QFont(u"돋움"_s, 12));
+        QVERIFY(readRichText(writeRichText(*editor->document()), &saved));
+        QCOMPARE(saved.begin().begin().fragment().charFormat().fontPointSize(), 10.0);
     }
 
     // A memo that cannot be written stays modified and the user is told.

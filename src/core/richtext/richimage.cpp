@@ -1,12 +1,91 @@
 #include "richimage.h"
 
+#include <QImageReader>
+#include <QPainter>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
 
 #include <atomic>
+#include <cmath>
 
 namespace dw {
+
+namespace {
+
+qint64 pixels(QSize size)
+{
+    return qint64(size.width()) * size.height();
+}
+
+// size read at 1/denominator, as the JPEG decoder rounds it.
+QSize reduced(QSize size, int denominator)
+{
+    return QSize((size.width() + denominator - 1) / denominator, (size.height() + denominator - 1) / denominator);
+}
+
+// The fraction at which Qt's JPEG decoder reads a picture of source pixels asked for at target: the
+// smallest of 1/1, 1/2, 1/4 and 1/8 that is still no smaller than the target.
+int jpegDenominator(QSize source, QSize target)
+{
+    const int ratio = std::min(source.width() / target.width(), source.height() / target.height());
+    return ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
+}
+
+} // namespace
+
+QImage decodeBoundedPicture(QImageReader &reader, QSizeF shown, qint64 budget, qint64 *work)
+{
+    if (work)
+        *work = 0;
+    const QSize source = reader.size();
+    if (!source.isValid() || source.isEmpty())
+        return {};
+    QSize target = source;
+    if (!shown.isEmpty()) {
+        const QSize most(int(std::ceil(shown.width() * 2)), int(std::ceil(shown.height() * 2)));
+        if (target.width() > most.width() || target.height() > most.height())
+            target = target.scaled(most, Qt::KeepAspectRatio);
+    }
+    if (pixels(target) > kMaxPicturePixels) {
+        const double factor = std::sqrt(double(kMaxPicturePixels) / double(pixels(target)));
+        target = QSize(int(target.width() * factor), int(target.height() * factor));
+    }
+    target = target.expandedTo(QSize(1, 1));
+    qint64 produced = pixels(source);
+    // Other decoders that take a scaled size (PNG among them) still decode the whole picture first.
+    if (reader.format() == "jpeg") {
+        // Ask for no more than the largest fraction whose decoding stays within the bound.
+        for (const int denominator : {1, 2, 4, 8}) {
+            if (pixels(reduced(source, denominator)) <= kMaxPicturePixels) {
+                target = target.boundedTo(QSize(std::max(source.width() / denominator, 1),
+                                                std::max(source.height() / denominator, 1)));
+                break;
+            }
+        }
+        produced = pixels(reduced(source, jpegDenominator(source, target)));
+    }
+    if (produced > kMaxPicturePixels || produced > budget)
+        return {};
+    if (work)
+        *work = produced;
+    if (target != source)
+        reader.setScaledSize(target);
+    return reader.read();
+}
+
+QImage placeholderPicture()
+{
+    static const QImage image = [] {
+        QImage box(32, 32, QImage::Format_RGB32);
+        box.fill(QColor(0xE0, 0xE0, 0xE0));
+        QPainter painter(&box);
+        painter.setPen(QColor(0x90, 0x90, 0x90));
+        painter.drawRect(0, 0, 31, 31);
+        return box;
+    }();
+    return image;
+}
 
 QString newImageResourceName()
 {
@@ -37,6 +116,26 @@ PictureKind sniffPictureKind(QByteArrayView bytes)
     if (bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF)
         return PictureKind::Jpeg;
     return PictureKind::None;
+}
+
+bool isPictureFormat(const QTextFormat &format)
+{
+    return format.isImageFormat() || format.hasProperty(QTextFormat::ImageName)
+           || format.hasProperty(kPictureBytesProperty);
+}
+
+QTextCharFormat textFormatOf(const QTextCharFormat &format)
+{
+    QTextCharFormat text = format;
+    const QMap<int, QVariant> properties = format.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        const int key = it.key();
+        // The image properties (name, size, title, quality) share one range of numbers.
+        if ((key >= QTextFormat::ImageName && key <= QTextFormat::ImageName + 0xFFF) || key == QTextFormat::ObjectType
+            || key == QTextFormat::ObjectIndex || key == kPictureBytesProperty || key == kPictureKindProperty)
+            text.clearProperty(key);
+    }
+    return text;
 }
 
 } // namespace dw

@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -147,24 +146,11 @@ int hexValue(char c)
     return -1;
 }
 
-// Control characters have no form in the writer's output (tab and the paragraph marks have).
+// Control characters have no form in the writer's output (tab and the paragraph marks have), and an
+// object character in text would show as an object that is not there.
 bool isDroppedControl(QChar c)
 {
-    return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
-}
-
-// One image shared by every placeholder.
-QImage placeholderImage()
-{
-    static const QImage image = [] {
-        QImage box(32, 32, QImage::Format_RGB32);
-        box.fill(QColor(0xE0, 0xE0, 0xE0));
-        QPainter painter(&box);
-        painter.setPen(QColor(0x90, 0x90, 0x90));
-        painter.drawRect(0, 0, 31, 31);
-        return box;
-    }();
-    return image;
+    return (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == QChar::ObjectReplacementCharacter;
 }
 
 enum class Dest : quint8 { Text, Skip, FontTable, ColorTable, Pict, Pn, ListTable, ListOverrideTable };
@@ -342,9 +328,8 @@ private:
     void openBlockForContent();
     void finishParagraph();
     void finishPicture();
-    QImage decodePicture(QImageReader &reader, QSize source, QSizeF shown);
     bool joinList(QTextList *list);
-    QTextList *newList(QTextListFormat::Style style, int indent);
+    QTextList *newList(QTextListFormat::Style style, int indent, int firstNumber);
     QString decode(const QByteArray &bytes, int fontId);
     QTextCharFormat charFormat(const CharState &s) const;
     QTextListFormat::Style lsStyle(int ls, int ilvl) const;
@@ -379,7 +364,9 @@ private:
     bool m_lastBlockPn = false;
     QTextList *m_pnList = nullptr;
     QTextListFormat::Style m_pnListStyle = QTextListFormat::ListDisc;
+    int m_pnItems = 0; // paragraphs of the file's list that m_pnList continues
     QHash<qint64, QTextList *> m_lsLists; // \ls and \ilvl -> the list that paragraphs of both join
+    QHash<qint64, int> m_lsItems; // \ls and \ilvl -> the paragraphs of that list so far
 
     Picture m_pict;
     qsizetype m_pictures = 0;
@@ -919,13 +906,17 @@ void Reader::finishParagraph()
     m_cursor.setBlockFormat(block);
 
     if (pa.list == ListKind::Pn) {
-        if (!m_lastBlockPn || m_pnListStyle != pa.pnStyle || !joinList(m_pnList))
-            m_pnList = newList(pa.pnStyle, 1);
+        const bool continues = m_lastBlockPn && m_pnListStyle == pa.pnStyle;
+        m_pnItems = continues ? m_pnItems + 1 : 1;
+        if (!continues || !joinList(m_pnList))
+            m_pnList = newList(pa.pnStyle, 1, m_pnItems);
         m_pnListStyle = pa.pnStyle;
     } else if (pa.list == ListKind::Ls) {
-        QTextList *&list = m_lsLists[qint64(pa.ls) * 16 + pa.ilvl];
+        const qint64 key = qint64(pa.ls) * 16 + pa.ilvl;
+        QTextList *&list = m_lsLists[key];
+        const int items = ++m_lsItems[key];
         if (!joinList(list))
-            list = newList(lsStyle(pa.ls, pa.ilvl), pa.ilvl + 1);
+            list = newList(lsStyle(pa.ls, pa.ilvl), pa.ilvl + 1, items);
     }
     m_lastBlockPn = pa.list == ListKind::Pn;
     m_blockPending = true;
@@ -945,42 +936,16 @@ bool Reader::joinList(QTextList *list)
     return true;
 }
 
-QTextList *Reader::newList(QTextListFormat::Style style, int indent)
+// A list that continues a longer one of the file starts at firstNumber, where Qt can do that.
+QTextList *Reader::newList(QTextListFormat::Style style, int indent, [[maybe_unused]] int firstNumber)
 {
     QTextListFormat format;
     format.setStyle(style);
     format.setIndent(indent);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    format.setStart(firstNumber);
+#endif
     return m_cursor.createList(format);
-}
-
-// Decodes the picture that reader holds (source pixels large) for showing at shown, within the
-// bounds of the header; a null image when it cannot or must not be decoded.
-QImage Reader::decodePicture(QImageReader &reader, QSize source, QSizeF shown)
-{
-    if (!source.isValid() || source.isEmpty())
-        return {};
-    QSize target = source;
-    const QSize most(int(std::ceil(shown.width() * 2)), int(std::ceil(shown.height() * 2)));
-    if (target.width() > most.width() || target.height() > most.height())
-        target = target.scaled(most, Qt::KeepAspectRatio);
-    const qint64 targetPixels = qint64(target.width()) * target.height();
-    if (targetPixels > kMaxPicturePixels) {
-        const double factor = std::sqrt(double(kMaxPicturePixels) / double(targetPixels));
-        target = QSize(int(target.width() * factor), int(target.height() * factor));
-    }
-    target = target.expandedTo(QSize(1, 1));
-    // JPEG decodes at a power-of-two fraction no smaller than the target, so at most twice its width
-    // and height; the other decoders read the whole picture and scale it afterwards.
-    const qint64 sourcePixels = qint64(source.width()) * source.height();
-    const qint64 work = reader.supportsOption(QImageIOHandler::ScaledSize)
-                            ? std::min(sourcePixels, 4 * qint64(target.width()) * target.height())
-                            : sourcePixels;
-    if (work > kMaxDocumentPixels - m_decodedPixels)
-        return {};
-    m_decodedPixels += work;
-    if (target != source)
-        reader.setScaledSize(target);
-    return reader.read();
 }
 
 void Reader::finishPicture()
@@ -1004,6 +969,13 @@ void Reader::finishPicture()
         case Picture::Jpeg:
             file = pict.data;
             kind = partKind = pict.type == Picture::Png ? PictureKind::Png : PictureKind::Jpeg;
+            // Named by what the bytes are (writers mislabel them), which spares the reader asking every
+            // image plugin in turn.
+            switch (sniffPictureKind(file)) {
+            case PictureKind::Png: format = "png"; break;
+            case PictureKind::Jpeg: format = "jpeg"; break;
+            default: break;
+            }
             break;
         case Picture::Dib:
             file = bmpFromDib(pict.data);
@@ -1048,11 +1020,15 @@ void Reader::finishPicture()
     }
     width = std::clamp(width * std::clamp(pict.scalex, 1, 1000) / 100.0, 1.0, kMaxPictureSide);
     height = std::clamp(height * std::clamp(pict.scaley, 1, 1000) / 100.0, 1.0, kMaxPictureSide);
-    QImage image = decodePicture(reader, source, QSizeF(width, height));
+    qint64 work = 0;
+    QImage image = file.isEmpty() ? QImage()
+                                  : decodeBoundedPicture(reader, QSizeF(width, height),
+                                                         kMaxDocumentPixels - m_decodedPixels, &work);
+    m_decodedPixels += work;
     if (image.isNull() || image.size() != source)
         kind = partKind;
     if (image.isNull())
-        image = placeholderImage();
+        image = placeholderPicture();
     m_cursor.insertImage(addPicture(m_doc, image, width, height, pict.data, kind));
 }
 

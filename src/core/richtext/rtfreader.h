@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "richtext/richimage.h"
+
 class QTextDocument;
 
 namespace dw {
@@ -15,24 +17,22 @@ namespace dw {
 // Returns false when the input was damaged (ends inside a group); the document then holds the part
 // that was read. Time is linear in the input size.
 //
-// Control characters other than tab are dropped (CR and LF, as escapes, start a paragraph), since
-// the writer could not keep them either.
+// Control characters other than tab, and the object character, are dropped (CR and LF, as escapes,
+// start a paragraph), since the writer could not keep them either.
 bool readRichText(QByteArrayView bytes, QTextDocument *document, QString *error = nullptr);
 
-// Pictures are decoded no larger than they can be seen: at most twice the size they are shown at
-// (sharp on a double-density screen) and at most kMaxPicturePixels (4096 x 4096), keeping their
-// shape. A document's pictures decode at most kMaxDocumentPixels in all, counted at the size the
-// decoder works at (PNG and bitmaps are decoded whole before they are scaled; JPEG scales while
-// decoding); the pictures beyond show a grey placeholder. A picture that was not decoded whole keeps
-// its own bytes, so that writing the document gives them back unchanged.
-inline constexpr qint64 kMaxPicturePixels = 4096 * 4096;
-inline constexpr qint64 kMaxDocumentPixels = 4 * kMaxPicturePixels;
+// Pictures are decoded within the bounds of decodeBoundedPicture (richimage.h), and a document's
+// pictures at most kMaxDocumentPixels in all, counted at the size the decoder works at; the pictures
+// beyond show a grey placeholder. A picture that was not decoded whole keeps its own bytes, so that
+// writing the document gives them back unchanged.
 
 // Adding a paragraph to a Qt list costs time in the list's length, so the paragraphs of one list in
 // the file become several lists of the document: bulleted ones of kBulletListRun paragraphs, which
-// look the same as one, and numbered ones of kNumberedListRun, where the numbering starts again.
+// look the same as one, and numbered ones of kNumberedListRun, which go on counting from the
+// paragraphs before with Qt 6.6 and later and start again at 1 with older Qt (it cannot start a list
+// at another number). The writer numbers the paragraphs of such lists as one list.
 inline constexpr int kBulletListRun = 64;
-inline constexpr int kNumberedListRun = 1000;
+inline constexpr int kNumberedListRun = 128;
 
 inline bool isRtf(QByteArrayView bytes)
 {

@@ -42,6 +42,38 @@ struct RunState {
     int bold = -1, italic = -1, underline = -1, strike = -1;
 };
 
+// A list item's number as Qt shows it in style: 1, a, A, i or I onwards.
+QString listNumberText(int n, QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha: {
+        QString text;
+        for (int rest = n; rest > 0; rest = (rest - 1) / 26)
+            text.prepend(QChar(u'a' + (rest - 1) % 26));
+        return style == QTextListFormat::ListUpperAlpha ? text.toUpper() : text;
+    }
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman: {
+        if (n >= 5000)
+            break;
+        static constexpr std::pair<int, const char *> kNumerals[] = {
+            {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+            {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
+        QString text;
+        int rest = n;
+        for (const auto &[value, numeral] : kNumerals) {
+            for (; rest >= value; rest -= value)
+                text += QLatin1String(numeral);
+        }
+        return style == QTextListFormat::ListUpperRoman ? text.toUpper() : text;
+    }
+    default:
+        break;
+    }
+    return QString::number(n);
+}
+
 class Writer {
 public:
     explicit Writer(const QTextDocument &doc) : m_doc(doc) {}
@@ -70,6 +102,10 @@ private:
     QHash<QRgb, int> m_colorIndex;
     int m_symbolFont = -1;
     RunState m_state;
+    // The numbered paragraph before, and its number: lists that follow each other are one list in the
+    // file, as the reader splits long ones.
+    int m_lastNumberedStyle = 0;
+    int m_number = 0;
     QHash<char16_t, QByteArray> m_encoded;
 };
 
@@ -116,6 +152,7 @@ void Writer::writeChar(char16_t c)
     case u'\t': m_out.append("\\tab "); return;
     case QChar::LineSeparator: case u'\n': m_out.append("\\line "); return;
     case QChar::Nbsp: m_out.append("\\~"); return;
+    case QChar::ObjectReplacementCharacter: return; // an object that is no picture has no form here
     default: break;
     }
     if (c < 0x20)
@@ -183,6 +220,7 @@ void Writer::writeRunFormat(const QTextCharFormat &format)
 void Writer::writeBlockStart(const QTextBlock &block)
 {
     const QTextBlockFormat format = block.blockFormat();
+    int numbered = 0;
     m_out.append("\\pard");
     if (QTextList *list = block.textList()) {
         const QTextListFormat listFormat = list->format();
@@ -197,9 +235,12 @@ void Writer::writeBlockStart(const QTextBlock &block)
             word("pnf", m_symbolFont);
             m_out.append("\\pnindent0{\\pntxtb\\'b7}}");
         } else {
+            const int style = listFormat.style();
+            m_number = m_lastNumberedStyle == style ? m_number + 1 : 1;
+            numbered = style;
             word("f", 0);
             m_out.append(' ');
-            writeText(list->itemText(block));
+            writeText(listNumberText(m_number, listFormat.style()) + u'.');
             m_out.append("\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1");
             switch (listFormat.style()) {
             case QTextListFormat::ListLowerAlpha: m_out.append("\\pnlcltr"); break;
@@ -233,6 +274,7 @@ void Writer::writeBlockStart(const QTextBlock &block)
     else if (align & Qt::AlignRight)
         m_out.append("\\qr");
     m_out.append(' ');
+    m_lastNumberedStyle = numbered;
 }
 
 void Writer::writePicture(const QTextImageFormat &format)
@@ -318,13 +360,26 @@ QByteArray Writer::run()
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
-            if (format.isImageFormat()) {
-                for (qsizetype i = 0; i < fragment.length(); ++i)
-                    writePicture(format.toImageFormat());
+            const QString text = fragment.text();
+            if (!format.isImageFormat()) {
+                writeRunFormat(format);
+                writeText(text);
                 continue;
             }
-            writeRunFormat(format);
-            writeText(fragment.text());
+            // Only an object character shows the picture; any other character that carries the
+            // picture's format (text pasted after it by an older editor) is text.
+            qsizetype from = 0;
+            for (qsizetype i = 0; i <= text.size(); ++i) {
+                if (i < text.size() && text[i] != QChar::ObjectReplacementCharacter)
+                    continue;
+                if (i > from) {
+                    writeRunFormat(textFormatOf(format));
+                    writeText(QStringView(text).sliced(from, i - from));
+                }
+                if (i < text.size())
+                    writePicture(format.toImageFormat());
+                from = i + 1;
+            }
         }
         m_out.append("\\par\r\n");
     }

@@ -1,0 +1,39 @@
+#include "richtextedit.h"
+
+#include "richtext/richimage.h"
+
+#include <QMimeData>
+#include <QTextCursor>
+
+RichTextEdit::RichTextEdit(QWidget *parent) : QTextEdit(parent)
+{
+    connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextEdit::keepTextFormatAtCaret);
+}
+
+void RichTextEdit::keepTextFormatAtCaret()
+{
+    const QTextCursor cursor = textCursor();
+    if (cursor.hasSelection())
+        return;
+    const QTextCharFormat format = cursor.charFormat();
+    if (dw::isPictureFormat(format))
+        setCurrentCharFormat(dw::textFormatOf(format));
+}
+
+void RichTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    // Rich text brings its own formats; plain text takes the caret's, which Qt takes whole, picture and all.
+    const bool rich = acceptRichText()
+                      && (source->hasFormat(QStringLiteral("application/x-qrichtext")) || source->hasHtml());
+    if (rich || !source->hasText() || isReadOnly()) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    cursor.insertText(source->text(), dw::textFormatOf(cursor.charFormat()));
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
