@@ -145,15 +145,16 @@ void measureUser(int count, bool exchange, QTextStream &out)
 
     const Figure loadFigure = measure(load);
     const Figure saveFigure = measure([&] { store().SaveSchedules(); });
+    // What the list page does before it paints: the rows as places in the table, sorted.
     const Figure listData = measure([&] {
-        QList<ScheduleListRow> rows = views::fillScheduleList(source, whole);
-        views::sortListRows(rows);
+        std::vector<ScheduleRowRef> rows = views::fillScheduleRefs(source, whole);
+        views::sortRowRefs(state.ScheduleLists, rows);
         listed = int(rows.size());
     });
 
     Figure listPage, wholePage;
     int wholeRows = 0;
-    double retainedPerRow = 0, peakPerRow = 0;
+    double retainedPerRow = 0, residentPerRow = 0, peakPerRow = 0;
     {
         TForm2 form;
         Form2 = &form;
@@ -189,6 +190,7 @@ void measureUser(int count, bool exchange, QTextStream &out)
         QApplication::processEvents();
         wholeRows = list->count();
         const qint64 peak = statusKiB("VmHWM:");
+        residentPerRow = double(statusKiB("VmRSS:") - rssBefore) * 1024.0 / std::max(wholeRows, 1);
         retainedPerRow = double(heapInUse() - heapBefore) / std::max(wholeRows, 1);
         peakPerRow = double(peak - rssBefore) * 1024.0 / std::max(wholeRows, 1);
         wholePage = measure(refresh);
@@ -208,18 +210,22 @@ void measureUser(int count, bool exchange, QTextStream &out)
         ratio(listPage.median, loadFigure.median, 2) + QStringLiteral(" load"));
     row(QStringLiteral("list page 1980-2029, no search (%1 rows)").arg(wholeRows), wholePage,
         ratio(wholePage.median, loadFigure.median, 2) + QStringLiteral(" load"));
-    out << QStringLiteral("  its memory per row: %1 bytes kept (goal 64, %2), %3 bytes at the peak\n")
+    // Allocated counts what the allocator handed out, also pages never touched (Qt's lists grow to a
+    // power of two); resident counts what the rows occupy.
+    out << QStringLiteral("  its memory per row: %1 bytes kept resident (goal 64, %2), %3 allocated (%4), %5 at the peak\n")
+               .arg(residentPerRow, 0, 'f', 1)
+               .arg(residentPerRow < 64 ? QStringLiteral("met") : QStringLiteral("missed"))
                .arg(retainedPerRow, 0, 'f', 1)
                .arg(retainedPerRow < 64 ? QStringLiteral("met") : QStringLiteral("missed"))
                .arg(peakPerRow, 0, 'f', 1);
 
     if (exchange) {
-        const QList<ScheduleListRow> all = views::fillScheduleList(
+        const std::vector<ScheduleRowRef> all = views::fillScheduleRefs(
             source, {views::firstTableDay(), views::lastTableDay(), views::kAllGroups, true, true, QString()});
         const QString exchangeFile = dir.path() + QStringLiteral("/exchange.dwsd");
         int written = 0;
         const Figure exportFigure = measure([&] {
-            const views::ExportResult result = views::exportSchedules(source, all);
+            const views::ExportResult result = views::exportRowRefs(source, all);
             written = result.written;
             if (!writeFileAtomic(exchangeFile, result.bytes))
                 qFatal("could not write the exchange file");
