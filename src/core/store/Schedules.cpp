@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <QByteArrayMatcher>
 #include <QDebug>
 
 #include <memory>
@@ -684,15 +685,16 @@ void forEachListed(const MonthList &list, int firstDay, int lastDay, const QStri
     }
     // A name holds the text only where the month's bytes do: one search through them finds the few
     // records worth reading.
+    const QByteArrayMatcher matcher(searchBytes);
     const QByteArrayView all = list.bytes();
-    qsizetype at = all.indexOf(searchBytes);
+    qsizetype at = matcher.indexIn(all);
     for (int i = 0; at >= 0 && i < list.count(); ++i) {
         while (i + 1 < list.count() && list.recordBytes(i + 1).data() - all.data() <= at)
             ++i;
         if (passes(i))
             take(i);
         const QByteArrayView record = list.recordBytes(i);
-        at = all.indexOf(searchBytes, record.data() + record.size() - all.data());
+        at = matcher.indexIn(all, record.data() + record.size() - all.data());
     }
 }
 
