@@ -1,7 +1,8 @@
-// Times the schedule list over the whole table (1980-2029) with a search text, and the export and
-// import of every schedule, for a synthetic user with 100k normal schedules, each beside the load and
-// the save of the same user's schedules measured in the same run.
-// Run offscreen: QT_QPA_PLATFORM=offscreen bench_lists
+// Times the list page over the whole table (1980-2029), with a search text and without, and the
+// export and import of every schedule, for synthetic users of 100k and 1M normal schedules, each
+// beside the load and the save of the same user's schedules measured in the same run. Every timed
+// round starts from the same inputs: the user's file is put back before each import.
+// Run offscreen: QT_QPA_PLATFORM=offscreen bench_lists [counts...]   (default: 100000 1000000)
 
 #include "generator.h"
 
@@ -20,10 +21,14 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <functional>
@@ -60,29 +65,53 @@ Figure measure(const std::function<void()> &run, const std::function<void()> &pr
     return {ms.front(), ms[ms.size() / 2]};
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Bytes the allocator has handed out and not taken back.
+qint64 heapInUse()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QFont::insertSubstitution(QStringLiteral("돋움"), QStringLiteral("NanumGothic"));
-    ui::setMessageHandler([](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
-        QTextStream(stderr) << "message: " << text << '\n';
-        return QMessageBox::Ok;
-    });
-    Clock::setFixed(QDateTime(QDate(2015, 6, 17), QTime(9, 0)));
+    return qint64(mallinfo2().uordblks) + qint64(mallinfo2().hblkhd);
+}
 
+// The process's resident set: now, or its high-water mark since resetPeak().
+qint64 statusKiB(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+QString ratio(double figure, double floor, double goal = 0)
+{
+    QString text = QStringLiteral("x%1").arg(figure / floor, 0, 'f', 2);
+    if (goal > 0)
+        text += QStringLiteral(" (goal %1x, %2)").arg(goal).arg(figure / floor <= goal ? QStringLiteral("met") : QStringLiteral("missed"));
+    return text;
+}
+
+void measureUser(int count, bool exchange, QTextStream &out)
+{
     QTemporaryDir dir;
     if (!dir.isValid())
-        return 1;
+        qFatal("no temporary folder");
     setProgramFolder(dir.path());
     bench::SyntheticUser user;
-    user.name = QStringLiteral("bench100000");
-    user.normalSchedules = 100000;
+    user.name = QStringLiteral("bench%1").arg(count);
+    user.normalSchedules = count;
     if (!bench::generateUser(dir.path(), user))
         qFatal("could not write the synthetic user");
+    const QString userFile = dir.path() + QStringLiteral("/users/") + user.name + QStringLiteral("/schedules/schedules.dwsd");
+    // What every round that writes the user's file starts from.
+    const QByteArray pristine = readFileBytes(userFile).value_or(QByteArray());
     // The main window rebuilds the anniversary files from the templates; with none it reports an
     // error and goes on, which is fine for the list.
 
@@ -100,6 +129,11 @@ int main(int argc, char **argv)
         if (!store().LoadSchedules())
             qFatal("could not load the synthetic user");
     };
+    const auto restore = [&] {
+        if (!writeFileAtomic(userFile, pristine))
+            qFatal("could not put the user's file back");
+        load();
+    };
     load();
     QWidget loginWindow;
     ui::installSession(&session, &loginWindow);
@@ -108,17 +142,19 @@ int main(int argc, char **argv)
     const QString search = QStringLiteral("회의");
     const views::ListFilter whole{views::firstTableDay(), views::lastTableDay(), views::kAllGroups, true, true, search};
     int listed = 0;
-    int everything = 0;
 
     const Figure loadFigure = measure(load);
     const Figure saveFigure = measure([&] { store().SaveSchedules(); });
+    // What the list page does before it paints: the rows as places in the table, sorted.
     const Figure listData = measure([&] {
-        QList<ScheduleListRow> rows = views::fillScheduleList(source, whole);
-        views::sortListRows(rows);
+        std::vector<ScheduleRowRef> rows = views::fillScheduleRefs(source, whole);
+        views::sortRowRefs(state.ScheduleLists, rows);
         listed = int(rows.size());
     });
 
-    Figure listPage;
+    Figure listPage, wholePage;
+    int wholeRows = 0;
+    double retainedPerRow = 0, residentPerRow = 0, peakPerRow = 0;
     {
         TForm2 form;
         Form2 = &form;
@@ -126,77 +162,141 @@ int main(int argc, char **argv)
         form.show();
         form.FlatButton3Click();
         QApplication::processEvents();
-        form.findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"))->setDate(views::firstTableDay());
-        form.findChild<QDateEdit *>(QStringLiteral("DateTimePicker3"))->setDate(views::lastTableDay());
-        form.findChild<QLineEdit *>(QStringLiteral("FlatEdit1"))->setText(search);
+        auto *from = form.findChild<QDateEdit *>(QStringLiteral("DateTimePicker2"));
+        auto *to = form.findChild<QDateEdit *>(QStringLiteral("DateTimePicker3"));
+        auto *searchEdit = form.findChild<QLineEdit *>(QStringLiteral("FlatEdit1"));
+        auto *list = form.findChild<ui::ScheduleReportList *>(QStringLiteral("ListView1"));
         QWidget *panel = form.findChild<QWidget *>(QStringLiteral("FlatPanel3"));
         QPixmap canvas(panel->size());
-        listPage = measure([&] {
+        const auto refresh = [&] {
             form.RefreshVisiblePanel();
             panel->render(&canvas);
-        });
+        };
+        from->setDate(views::firstTableDay());
+        to->setDate(views::lastTableDay());
+        searchEdit->setText(search);
+        listPage = measure(refresh);
+
+        // The whole range without a search; its memory beside the same page listing one day.
+        from->setDate(views::lastTableDay());
+        searchEdit->clear();
+        refresh();
+        QApplication::processEvents();
+        const qint64 heapBefore = heapInUse();
+        const qint64 rssBefore = statusKiB("VmRSS:");
+        resetPeak();
+        from->setDate(views::firstTableDay());
+        refresh();
+        QApplication::processEvents();
+        wholeRows = list->count();
+        const qint64 peak = statusKiB("VmHWM:");
+        residentPerRow = double(statusKiB("VmRSS:") - rssBefore) * 1024.0 / std::max(wholeRows, 1);
+        retainedPerRow = double(heapInUse() - heapBefore) / std::max(wholeRows, 1);
+        peakPerRow = double(peak - rssBefore) * 1024.0 / std::max(wholeRows, 1);
+        wholePage = measure(refresh);
         Form2 = nullptr;
     }
 
-    const QList<ScheduleListRow> all = views::fillScheduleList(
-        source, {views::firstTableDay(), views::lastTableDay(), views::kAllGroups, true, true, QString()});
-    everything = int(all.size());
-    const QString exchange = dir.path() + QStringLiteral("/exchange.dwsd");
-    int written = 0;
-    const Figure exportFigure = measure([&] {
-        const views::ExportResult result = views::exportSchedules(source, all);
-        written = result.written;
-        if (!writeFileAtomic(exchange, result.bytes))
-            qFatal("could not write the exchange file");
-    });
-    // Each import starts from the user's own 100k schedules.
-    int imported = 0;
-    const Figure importFigure = measure(
-        [&] {
-            const std::optional<QByteArray> bytes = readFileBytes(exchange);
-            const views::ImportCheck check = views::checkImportFile(*bytes);
-            if (!check.ok() || !views::importSchedules(source, check.records, 1000000))
-                qFatal("the import failed");
-            imported = int(check.records.size());
-        },
-        [&] {
-            load();
-            store().SaveSchedules();
-        });
-    // Its parts: reading and checking the file; adding and saving (the save is of 200k records).
-    const Figure checkFigure = measure([&] {
-        const std::optional<QByteArray> bytes = readFileBytes(exchange);
-        if (!views::checkImportFile(*bytes).ok())
-            qFatal("the check failed");
-    });
-    const views::ImportCheck checked = views::checkImportFile(*readFileBytes(exchange));
-    const Figure addFigure = measure([&] { views::importSchedules(source, checked.records, 1000000); },
-                                     [&] {
-                                         load();
-                                         store().SaveSchedules();
-                                     });
-    const Figure saveDouble = measure([&] { store().SaveSchedules(); });
-    load();
-    ui::removeSession(&session);
-
-    QTextStream out(stdout);
-    out << "100k normal schedules; ms, best / median of " << kRuns << "\n";
+    out << "\n" << count << " normal schedules (" << pristine.size() / 1048576.0 << " MiB); ms, best / median of "
+        << kRuns << "; ratios of medians\n";
     const auto row = [&out](const QString &name, const Figure &f, const QString &ratio) {
-        out << QStringLiteral("%1 %2 / %3  %4\n").arg(name, -44).arg(f.best, 8, 'f', 1).arg(f.median, 8, 'f', 1).arg(ratio);
+        out << QStringLiteral("%1 %2 / %3  %4\n").arg(name, -52).arg(f.best, 8, 'f', 1).arg(f.median, 8, 'f', 1).arg(ratio);
     };
-    const double loadSave = loadFigure.median + saveFigure.median;
     row(QStringLiteral("load of the schedules (floor)"), loadFigure, QString());
     row(QStringLiteral("save of the schedules"), saveFigure, QString());
     row(QStringLiteral("list data 1980-2029, search (%1 rows)").arg(listed), listData,
-        QStringLiteral("%1x load").arg(listData.median / loadFigure.median, 0, 'f', 2));
+        ratio(listData.median, loadFigure.median) + QStringLiteral(" load"));
     row(QStringLiteral("list page refresh + paint, same range"), listPage,
-        QStringLiteral("%1x load (goal 2x)").arg(listPage.median / loadFigure.median, 0, 'f', 2));
-    row(QStringLiteral("export of %1 (%2 written)").arg(everything).arg(written), exportFigure,
-        QStringLiteral("%1x load").arg(exportFigure.median / loadFigure.median, 0, 'f', 2));
-    row(QStringLiteral("import of %1 (read, check, add, one save)").arg(imported), importFigure,
-        QStringLiteral("%1x (load + save) (goal 3x)").arg(importFigure.median / loadSave, 0, 'f', 2));
-    row(QStringLiteral("  of it: read and check"), checkFigure, QString());
-    row(QStringLiteral("  of it: add and one save"), addFigure, QString());
-    row(QStringLiteral("  save of the 200k schedules after it"), saveDouble, QString());
+        ratio(listPage.median, loadFigure.median, 2) + QStringLiteral(" load"));
+    row(QStringLiteral("list page 1980-2029, no search (%1 rows)").arg(wholeRows), wholePage,
+        ratio(wholePage.median, loadFigure.median, 2) + QStringLiteral(" load"));
+    // Allocated counts what the allocator handed out, also pages never touched (Qt's lists grow to a
+    // power of two); resident counts what the rows occupy.
+    out << QStringLiteral("  its memory per row: %1 bytes kept resident (goal 64, %2), %3 allocated (%4), %5 at the peak\n")
+               .arg(residentPerRow, 0, 'f', 1)
+               .arg(residentPerRow < 64 ? QStringLiteral("met") : QStringLiteral("missed"))
+               .arg(retainedPerRow, 0, 'f', 1)
+               .arg(retainedPerRow < 64 ? QStringLiteral("met") : QStringLiteral("missed"))
+               .arg(peakPerRow, 0, 'f', 1);
+
+    if (exchange) {
+        const std::vector<ScheduleRowRef> all = views::fillScheduleRefs(
+            source, {views::firstTableDay(), views::lastTableDay(), views::kAllGroups, true, true, QString()});
+        const QString exchangeFile = dir.path() + QStringLiteral("/exchange.dwsd");
+        int written = 0;
+        const Figure exportFigure = measure([&] {
+            const views::ExportResult result = views::exportRowRefs(source, all);
+            written = result.written;
+            if (!writeFileAtomic(exchangeFile, result.bytes))
+                qFatal("could not write the exchange file");
+        });
+        const QByteArray exported = *readFileBytes(exchangeFile);
+        const QString floorFile = dir.path() + QStringLiteral("/floor.dwsd");
+        const Figure writeFloor = measure([&] {
+            if (!writeFileAtomic(floorFile, exported))
+                qFatal("could not write the floor file");
+        });
+        // Each import starts from the user's own schedules, file and table.
+        int imported = 0;
+        const Figure importFigure = measure(
+            [&] {
+                const std::optional<QByteArray> bytes = readFileBytes(exchangeFile);
+                const views::ImportCheck check = views::checkImportFile(*bytes);
+                if (!check.ok() || !views::importSchedules(source, check.records, 10000000))
+                    qFatal("the import failed");
+                imported = int(check.records.size());
+            },
+            restore);
+        // Its parts: reading and checking the file; adding and saving (the save is of twice the records).
+        const Figure checkFigure = measure([&] {
+            const std::optional<QByteArray> bytes = readFileBytes(exchangeFile);
+            if (!views::checkImportFile(*bytes).ok())
+                qFatal("the check failed");
+        });
+        const views::ImportCheck checked = views::checkImportFile(*readFileBytes(exchangeFile));
+        const Figure addFigure = measure([&] { views::importSchedules(source, checked.records, 10000000); }, restore);
+        const qint64 doubled = QFileInfo(userFile).size();
+        const Figure saveDouble = measure([&] { store().SaveSchedules(); });
+        restore();
+
+        const double loadSave = loadFigure.median + saveFigure.median;
+        row(QStringLiteral("export of %1 (%2 written)").arg(all.size()).arg(written), exportFigure,
+            ratio(exportFigure.median, writeFloor.median, 2) + QStringLiteral(" write; ")
+                + ratio(exportFigure.median, loadFigure.median) + QStringLiteral(" load"));
+        row(QStringLiteral("  write of the same %1 MiB (floor)").arg(exported.size() / 1048576.0, 0, 'f', 1),
+            writeFloor, QString());
+        row(QStringLiteral("import of %1 (read, check, add, one save)").arg(imported), importFigure,
+            ratio(importFigure.median, loadSave, 3) + QStringLiteral(" (load + save)"));
+        row(QStringLiteral("  of it: read and check"), checkFigure, QString());
+        row(QStringLiteral("  of it: add and one save"), addFigure, QString());
+        row(QStringLiteral("  save of the %1 MiB after it").arg(doubled / 1048576.0, 0, 'f', 1), saveDouble, QString());
+    }
+    ui::removeSession(&session);
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QFont::insertSubstitution(QStringLiteral("돋움"), QStringLiteral("NanumGothic"));
+    ui::setMessageHandler([](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
+        QTextStream(stderr) << "message: " << text << '\n';
+        return QMessageBox::Ok;
+    });
+    Clock::setFixed(QDateTime(QDate(2015, 6, 17), QTime(9, 0)));
+
+    QList<int> counts;
+    for (const QString &arg : app.arguments().mid(1))
+        counts.append(arg.toInt());
+    if (counts.isEmpty())
+        counts = {100000, 1000000};
+    QTextStream out(stdout);
+    // The exchange is measured at the first size only: an import of a million doubles a million.
+    for (qsizetype i = 0; i < counts.size(); ++i)
+        measureUser(counts[i], i == 0, out);
     return 0;
 }

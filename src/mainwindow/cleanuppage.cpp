@@ -121,9 +121,7 @@ void CleanupPage::TabControl3Change()
     filter.to = to;
     filter.showDone = false;
     filter.showNotDone = true;
-    QList<dw::ScheduleListRow> rows = dw::views::fillScheduleList(pageSource(), filter);
-    dw::views::sortListRows(rows);
-    ListView4->setRows(std::move(rows));
+    ListView4->fill(pageSource(), filter);
     if (ListView4->count() > 0) {
         const QSignalBlocker quiet(ListView4);
         ListView4->setCurrentRow(0);

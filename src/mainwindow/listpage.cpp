@@ -220,9 +220,7 @@ dw::views::ListFilter ListPage::filter() const
 void ListPage::DateTimePicker2Change()
 {
     const int remembered = ListView1->currentRow();
-    QList<dw::ScheduleListRow> rows = dw::views::fillScheduleList(pageSource(), filter());
-    dw::views::sortListRows(rows);
-    ListView1->setRows(std::move(rows));
+    ListView1->fill(pageSource(), filter());
     Label41->setText(QString::number(ListView1->count()) + QStringLiteral("개"));
     if (remembered >= 0 && remembered < ListView1->count()) {
         const QSignalBlocker quiet(ListView1);
@@ -258,9 +256,7 @@ void ListPage::ListView1ColumnClick(int column)
     if (column == 0)
         return;
     dw::views::listColumnClick(column);
-    QList<dw::ScheduleListRow> rows = ListView1->rows();
-    dw::views::sortListRows(rows);
-    ListView1->setRows(std::move(rows));
+    ListView1->sortRows();
     ListView1SelectItem();
 }
 
@@ -299,7 +295,7 @@ void ListPage::FlatButton72Click()
         &m_form, kExchangeFilter, {.defaultSuffix = QStringLiteral("dwsd"), .askBeforeReplacing = true});
     if (file.isEmpty())
         return;
-    const dw::views::ExportResult result = dw::views::exportSchedules(pageSource(), ListView1->rows());
+    const dw::views::ExportResult result = dw::views::exportRowRefs(pageSource(), ListView1->rowRefs());
     QString error;
     if (!dw::writeFileAtomic(file, result.bytes, &error)) {
         dw::ui::showError(&m_form, QStringLiteral("파일을 저장하지 못했습니다.\n") + error);

@@ -10,26 +10,15 @@ class ScheduleRowsModel final : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : count(); }
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 7; }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (!index.isValid() || index.row() >= m_rows.size())
+        if (!index.isValid() || index.row() >= count())
             return {};
-        if (role == Qt::DisplayRole) {
-            const ScheduleListRow &r = m_rows[index.row()];
-            switch (index.column()) {
-            case 0: return r.id;
-            case 1: return r.done;
-            case 2: return r.group;
-            case 3: return r.detailGroup;
-            case 4: return r.date;
-            case 5: return r.time;
-            case 6: return r.name;
-            default: return {};
-            }
-        }
+        if (role == Qt::DisplayRole)
+            return views::listCell(shown(index.row()), index.column());
         if (role == Qt::TextAlignmentRole && index.column() >= 2 && index.column() <= 5)
             return int(Qt::AlignCenter);
         return {};
@@ -52,12 +41,45 @@ public:
     {
         beginResetModel();
         m_rows = std::move(rows);
+        m_table = nullptr;
+        m_refs = {};
+        m_decoded = -1;
         endResetModel();
     }
-    const QList<ScheduleListRow> &rows() const { return m_rows; }
+    void setRowRefs(const ScheduleTable *table, std::vector<ScheduleRowRef> refs)
+    {
+        beginResetModel();
+        m_rows = {};
+        m_table = table;
+        m_refs = std::move(refs);
+        m_decoded = -1;
+        endResetModel();
+    }
+
+    int count() const { return m_table ? int(m_refs.size()) : int(m_rows.size()); }
+    const std::vector<ScheduleRowRef> &refs() const { return m_refs; }
+    const ScheduleTable *table() const { return m_table; }
+    const QList<ScheduleListRow> &texts() const { return m_rows; }
+
+    // A row's texts; a row of the table is decoded when asked for, and the last one kept, since a
+    // paint asks for the cells of one row after another.
+    const ScheduleListRow &shown(int row) const
+    {
+        if (!m_table)
+            return m_rows[row];
+        if (m_decoded != row) {
+            m_last = views::refRow(*m_table, m_refs[size_t(row)]);
+            m_decoded = row;
+        }
+        return m_last;
+    }
 
 private:
     QList<ScheduleListRow> m_rows;
+    const ScheduleTable *m_table = nullptr;
+    std::vector<ScheduleRowRef> m_refs;
+    mutable int m_decoded = -1;
+    mutable ScheduleListRow m_last;
 };
 
 ScheduleReportList::ScheduleReportList(QWidget *parent) : QTreeView(parent), m_model(new ScheduleRowsModel(this))
@@ -87,20 +109,63 @@ ScheduleReportList::ScheduleReportList(QWidget *parent) : QTreeView(parent), m_m
             [this] { Q_EMIT rowSelected(currentRow()); });
 }
 
+void ScheduleReportList::fill(const views::ViewSource &source, const views::ListFilter &filter)
+{
+    std::vector<ScheduleRowRef> refs = views::fillScheduleRefs(source, filter);
+    if (source.table)
+        views::sortRowRefs(*source.table, refs);
+    setRowRefs(source.table, std::move(refs));
+}
+
+void ScheduleReportList::sortRows()
+{
+    if (const ScheduleTable *table = m_model->table()) {
+        std::vector<ScheduleRowRef> refs = m_model->refs();
+        views::sortRowRefs(*table, refs);
+        setRowRefs(table, std::move(refs));
+    } else {
+        QList<ScheduleListRow> rows = m_model->texts();
+        views::sortListRows(rows);
+        setRows(std::move(rows));
+    }
+}
+
 void ScheduleReportList::setRows(QList<ScheduleListRow> rows)
 {
     const QSignalBlocker quiet(selectionModel());
     m_model->setRows(std::move(rows));
 }
 
-const QList<ScheduleListRow> &ScheduleReportList::rows() const
+void ScheduleReportList::setRowRefs(const ScheduleTable *table, std::vector<ScheduleRowRef> refs)
 {
-    return m_model->rows();
+    const QSignalBlocker quiet(selectionModel());
+    m_model->setRowRefs(table, std::move(refs));
+}
+
+const std::vector<ScheduleRowRef> &ScheduleReportList::rowRefs() const
+{
+    return m_model->refs();
+}
+
+QList<ScheduleListRow> ScheduleReportList::rows() const
+{
+    if (!m_model->table())
+        return m_model->texts();
+    QList<ScheduleListRow> all;
+    all.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        all.append(m_model->shown(i));
+    return all;
+}
+
+ScheduleListRow ScheduleReportList::row(int row) const
+{
+    return row >= 0 && row < count() ? m_model->shown(row) : ScheduleListRow();
 }
 
 int ScheduleReportList::count() const
 {
-    return int(m_model->rows().size());
+    return m_model->count();
 }
 
 int ScheduleReportList::currentRow() const
@@ -125,7 +190,7 @@ std::optional<ScheduleListRow> ScheduleReportList::selectedRow() const
     const int row = currentRow();
     if (row < 0)
         return std::nullopt;
-    return m_model->rows()[row];
+    return m_model->shown(row);
 }
 
 } // namespace dw::ui

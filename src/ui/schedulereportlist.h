@@ -1,11 +1,13 @@
 #pragma once
 
 #include "store/Schedules.h"
+#include "views/schedulelist.h"
 
 #include <QList>
 #include <QTreeView>
 
 #include <optional>
+#include <vector>
 
 namespace dw::ui {
 
@@ -15,15 +17,29 @@ class ScheduleRowsModel;
 // window share: a hidden id column, then "O", "그룹", "세부", "날짜", "시간", "일정 이름". Read only,
 // whole rows selected, the selection kept visible without the focus. It shows rows in the order it
 // is given; the callers sort them (views/schedulelist.h), so a list of 100k rows costs one sort.
+// Its rows are either texts made before (short lists) or places in the schedule table, whose texts
+// are decoded only for the rows painted, so that a list of the whole table costs a few bytes a row.
 class ScheduleReportList final : public QTreeView
 {
     Q_OBJECT
 public:
     explicit ScheduleReportList(QWidget *parent = nullptr);
 
+    // Lists the rows the filter selects from the source's table, as places in it, in the shared sort
+    // order; nothing is selected afterwards.
+    void fill(const dw::views::ViewSource &source, const dw::views::ListFilter &filter);
+    // Puts the rows in the shared sort order again.
+    void sortRows();
+
     // Replaces the rows; nothing is selected afterwards.
     void setRows(QList<dw::ScheduleListRow> rows);
-    const QList<dw::ScheduleListRow> &rows() const;
+    // Rows as places in `table`, which must outlive the list or be replaced by the next fill.
+    void setRowRefs(const dw::ScheduleTable *table, std::vector<dw::ScheduleRowRef> refs);
+    // The rows as places in the table; empty when the list was given texts.
+    const std::vector<dw::ScheduleRowRef> &rowRefs() const;
+    // Every row's texts (made now for rows given as places).
+    QList<dw::ScheduleListRow> rows() const;
+    dw::ScheduleListRow row(int row) const;
     int count() const;
 
     // The selected row's position, or -1.

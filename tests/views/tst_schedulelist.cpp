@@ -33,6 +33,25 @@ QStringList withGroup(QStringList record, const QString &group)
     return record;
 }
 
+// Every column given, in both directions.
+void sortCases(std::initializer_list<int> columns)
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("direction");
+    for (const int column : columns) {
+        QTest::addRow("column %d ascending", column) << column << 1;
+        QTest::addRow("column %d descending", column) << column << -1;
+    }
+}
+
+QList<ScheduleListRow> refRows(const ScheduleTable &table, const std::vector<ScheduleRowRef> &refs)
+{
+    QList<ScheduleListRow> rows;
+    for (const ScheduleRowRef &r : refs)
+        rows.append(refRow(table, r));
+    return rows;
+}
+
 ScheduleListRow row(const QString &id, const QString &date)
 {
     ScheduleListRow r;
@@ -137,9 +156,14 @@ private Q_SLOTS:
         QFETCH(QString, search);
         QFETCH(QStringList, expected);
         yearEnd();
-        QList<ScheduleListRow> rows = fillScheduleList(fx->source(), {from, to, group, showDone, showNotDone, search});
+        const ListFilter filter{from, to, group, showDone, showNotDone, search};
+        QList<ScheduleListRow> rows = fillScheduleList(fx->source(), filter);
         sortListRows(rows);
         QCOMPARE(ids(rows), expected);
+        // The list page's rows, places in the table, hold the same records in the same order.
+        std::vector<ScheduleRowRef> refs = fillScheduleRefs(fx->source(), filter);
+        sortRowRefs(fx->state.ScheduleLists, refs);
+        QCOMPARE(ids(refRows(fx->state.ScheduleLists, refs)), expected);
     }
 
     // One sort state for every list: the first click on any column flips the order last used.
@@ -169,15 +193,7 @@ private Q_SLOTS:
 
     // The list's sort gives the order the row comparison gives, ties in their old order, over texts
     // that agree in their first characters, differ only in letter case or end inside another.
-    void sortMatchesComparison_data()
-    {
-        QTest::addColumn<int>("column");
-        QTest::addColumn<int>("direction");
-        for (const int column : {2, 4, 5, 6}) {
-            QTest::addRow("column %d ascending", column) << column << 1;
-            QTest::addRow("column %d descending", column) << column << -1;
-        }
-    }
+    void sortMatchesComparison_data() { sortCases({2, 4, 5, 6}); }
     void sortMatchesComparison()
     {
         QFETCH(int, column);
@@ -203,6 +219,58 @@ private Q_SLOTS:
                          [](const ScheduleListRow &a, const ScheduleListRow &b) { return compareListRows(a, b) < 0; });
         sortListRows(rows);
         QCOMPARE(ids(rows), ids(expected));
+    }
+
+    // Rows kept as places in the table sort as their texts do, in every column and both directions,
+    // over names and groups that agree in their first characters, differ in letter case, or hold
+    // extended syllables whose bytes do not follow the characters' order (똠 8C 63 after 가 B0 A1).
+    void refsSortAsTheirTexts_data() { sortCases({1, 2, 3, 4, 5, 6}); }
+    void refsSortAsTheirTexts()
+    {
+        QFETCH(int, column);
+        QFETCH(int, direction);
+        const QStringList texts{u"회의 준비 자료 정리 및 검토 1차"_s, u"회의 준비 자료 정리 및 검토 1차 B"_s,
+                                u"회의 준비 자료 정리 및 검토 1차 a"_s, u"ABCDEFGHIJKLmnop"_s,
+                                u"abcdefghijklMNOP"_s, u"abcdefghijk"_s, u"똠양꿍"_s, u"가나"_s, u"갂자"_s,
+                                u"Z"_s, u"["_s, u"뷁"_s};
+        const QStringList times{u"09:00"_s, u"21:05"_s, u"00:00"_s, QString()};
+        QList<QStringList> records;
+        for (int i = 0; i < 3 * int(texts.size()); ++i) {
+            QStringList record = test::normalRecord(i + 1, QDate(2024, 1 + i % 3, 1 + (i * 5) % 28),
+                                                    texts[(i * 7) % texts.size()], times[i % times.size()],
+                                                    i % 4 == 0);
+            records.append(withGroup(record, texts[(i * 5) % texts.size()]));
+        }
+        fx->setSchedules(records);
+        ListSortColumn = column;
+        ListSortDirection = direction;
+        const ListFilter whole{QDate(2024, 1, 1), QDate(2024, 12, 31)};
+        QList<ScheduleListRow> expected = fillScheduleList(fx->source(), whole);
+        sortListRows(expected);
+        std::vector<ScheduleRowRef> refs = fillScheduleRefs(fx->source(), whole);
+        sortRowRefs(fx->state.ScheduleLists, refs);
+        QCOMPARE(refRows(fx->state.ScheduleLists, refs), expected);
+    }
+
+    // A row kept as a place finds its record again after the month changed under it; a row whose
+    // record is gone shows its id alone, finds no record and is left out of an export.
+    void refsFollowTheirRecords()
+    {
+        const QDate day(2025, 3, 12);
+        fx->setSchedules({test::normalRecord(11, day, u"운동"_s), test::normalRecord(12, day, u"회의"_s),
+                          test::normalRecord(13, day, u"소풍"_s)});
+        const std::vector<ScheduleRowRef> refs = fillScheduleRefs(fx->source(), {day, day});
+        QCOMPARE(refs.size(), size_t(3));
+        QVERIFY(fx->source().normalStore(2025, 3)->DeleteSchedule(11));
+        QCOMPARE(refIndex(fx->state.ScheduleLists, refs[2]), 1);
+        const QList<ScheduleListRow> rows = refRows(fx->state.ScheduleLists, refs);
+        QCOMPARE(rows[0], ScheduleListRow{u"11"_s});
+        QCOMPARE(rowRecord(fx->source(), rows[0]), QStringList{u"err"_s});
+        QCOMPARE(rows[2].name, u"소풍"_s);
+        QCOMPARE(rowRecord(fx->source(), rows[2]).value(ScheduleRecord::Name), u"소풍"_s);
+        const ExportResult exported = exportRowRefs(fx->source(), refs);
+        QCOMPARE(exported.written, 2);
+        QCOMPARE(linesFromBytes(exported.bytes).value(2 + 1 + 20), u"13"_s);
     }
 
     // Rows of different months on the same day and at the same time each show their own date, group
@@ -290,6 +358,9 @@ private Q_SLOTS:
         rows.append(row(u"99"_s, u"2025-01-01"_s)); // gone since the fill: not written, not counted
         const ExportResult exported = exportSchedules(fx->source(), rows);
         QCOMPARE(exported.written, 3);
+        // The list page exports its rows as places in the table: the same file.
+        QCOMPARE(exportRowRefs(fx->source(), fillScheduleRefs(fx->source(), {QDate(2024, 12, 31), QDate(2025, 1, 2)})).bytes,
+                 exported.bytes);
         const QStringList lines = linesFromBytes(exported.bytes);
         QCOMPARE(lines.mid(0, 3), (QStringList{u"#schedule data#"_s, u"10300"_s, u"3"_s}));
         QCOMPARE(lines.size(), 3 + 3 * 20);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <QByteArrayMatcher>
 #include <QDebug>
 #include <QFileInfo>
 
@@ -682,54 +683,142 @@ void SchClass::appendFound(int day, int number, QStringList &list, bool includeD
         current()->record(index).appendTo(list);
 }
 
+namespace {
+
+// Whether CP949 bytes hold the text's bytes beginning at one of their characters: a match that begins
+// on a character's second byte (갂 is 81 41, its second byte the letter A) is none. Each character
+// has one encoding, so this is what a search of the decoded texts finds.
+bool containsAtCharacter(QByteArrayView name, QByteArrayView text)
+{
+    if (text.isEmpty())
+        return true;
+    if (!name.contains(text))
+        return false;
+    const qsizetype last = name.size() - text.size();
+    for (qsizetype i = 0; i <= last; i += static_cast<unsigned char>(name[i]) >= 0x81 ? 2 : 1) {
+        if (name.sliced(i, text.size()) == text)
+            return true;
+    }
+    return false;
+}
+
+// The records of the month that a report list shows for the filters, in list order, each given to
+// `take` by its index. The filters read the stored bytes, and only the lines they need; a name is
+// decoded only for a search text CP949 cannot hold.
+template<typename Take>
+void forEachListed(const MonthList &list, int firstDay, int lastDay, const QString &group, bool showDone,
+                   bool showNotDone, const QString &searchText, Take take)
+{
+    using R = ScheduleRecord;
+    const bool allGroups = group == u"<전체 그룹>";
+    bool groupEncoded = false;
+    const QByteArray groupBytes = allGroups ? QByteArray() : encodedFilterText(group, &groupEncoded);
+    bool searchEncoded = false;
+    const QByteArray searchBytes = encodedFilterText(searchText, &searchEncoded);
+    const bool readLines = !showNotDone || !searchText.isEmpty() || !allGroups;
+    const auto passes = [&](int i) {
+        const int day = list.day(i);
+        if (day < firstDay || day > lastDay || (!showDone && list.isDone(i)))
+            return false;
+        if (!readLines)
+            return true;
+        const QByteArrayView record = list.recordBytes(i);
+        QByteArrayView head[R::Group + 1];
+        splitLines(record.data(), record.data() + record.size(), head, R::Group + 1);
+        if (!showNotDone && head[R::Done] == "0")
+            return false;
+        if (searchEncoded ? !containsAtCharacter(head[R::Name], searchBytes)
+                          : !fromCp949(head[R::Name]).contains(searchText))
+            return false;
+        return allGroups || (groupEncoded ? head[R::Group] == groupBytes : fromCp949(head[R::Group]) == group);
+    };
+    if (!searchEncoded || searchBytes.isEmpty()) {
+        for (int i = 0; i < list.count(); ++i) {
+            if (passes(i))
+                take(i);
+        }
+        return;
+    }
+    // A name holds the text only where the month's bytes do: one search through them finds the few
+    // records worth reading.
+    const QByteArrayMatcher matcher(searchBytes);
+    const QByteArrayView all = list.bytes();
+    qsizetype at = matcher.indexIn(all);
+    for (int i = 0; at >= 0 && i < list.count(); ++i) {
+        while (i + 1 < list.count() && list.recordBytes(i + 1).data() - all.data() <= at)
+            ++i;
+        if (passes(i))
+            take(i);
+        const QByteArrayView record = list.recordBytes(i);
+        at = matcher.indexIn(all, record.data() + record.size() - all.data());
+    }
+}
+
+} // namespace
+
 bool SchClass::AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay, int lastDay,
                                       const QString &group, bool showDone, bool showNotDone,
                                       const QString &searchText)
 {
     if (!guard())
         return false;
-    const MonthList &list = *current();
-    const bool allGroups = group == u"<전체 그룹>";
-    // Only what a row shows is decoded, and only for the rows that pass: the filters read the
-    // stored bytes, the search the decoded name alone.
-    bool groupEncoded = false;
-    const QByteArray groupBytes = allGroups ? QByteArray() : encodedFilterText(group, &groupEncoded);
-    // A name holds the search text only when its bytes hold the text's bytes (each character has one
-    // fixed encoding), so the bytes sort out most names before any is decoded; the decoded name
-    // decides, since a byte match may straddle two characters.
-    bool searchEncoded = false;
-    const QByteArray searchBytes = encodedFilterText(searchText, &searchEncoded);
     // Dates are only shared within a month; groups and times across the fill.
     thread_local ListTextCache shared;
     using R = ScheduleRecord;
-    std::array<QByteArrayView, R::kLines> r;
-    for (int i = 0; i < list.count(); ++i) {
-        const int day = list.day(i);
-        if (day < firstDay || day > lastDay)
-            continue;
-        // Each line is found once: the first three for the filters, the rest only for a row shown.
-        const QByteArrayView record = list.recordBytes(i);
-        const char *const end = record.data() + record.size();
-        QByteArrayView head[R::Name + 1];
-        const char *rest = splitLines(record.data(), end, head, R::Name + 1);
-        const QByteArrayView done = head[R::Done];
-        if ((!showDone && done == "1") || (!showNotDone && done == "0"))
-            continue;
-        if (searchEncoded && !head[R::Name].contains(searchBytes))
-            continue;
+    const MonthList &list = *current();
+    forEachListed(list, firstDay, lastDay, group, showDone, showNotDone, searchText, [&](int i) {
         // The lines a row shows end with the minute; the repeat rule after it is not read.
-        std::copy(std::begin(head), std::end(head), r.begin());
-        splitLines(rest, end, r.data() + R::Name + 1, R::Minute - R::Name);
-        if (!allGroups && (groupEncoded ? r[R::Group] != groupBytes : fromCp949(r[R::Group]) != group))
-            continue;
-        QString name = fromCp949(r[R::Name]);
-        if (!name.contains(searchText))
-            continue;
-        rows.append(ScheduleListRow{fromCp949(r[R::Id]), done == "1" ? QStringLiteral("O") : QString(),
+        const QByteArrayView record = list.recordBytes(i);
+        std::array<QByteArrayView, R::kLines> r;
+        splitLines(record.data(), record.data() + record.size(), r.data(), R::Minute + 1);
+        rows.append(ScheduleListRow{fromCp949(r[R::Id]), r[R::Done] == "1" ? QStringLiteral("O") : QString(),
                                     shared.text(r[R::Group]), shared.text(r[R::DetailGroup]),
-                                    shared.date(day, r[R::Date]), shared.time(r), std::move(name)});
-    }
+                                    shared.date(list.day(i), r[R::Date]), shared.time(r), fromCp949(r[R::Name])});
+    });
     return true;
+}
+
+bool SchClass::AddSchedulesToListView(std::vector<ScheduleRowRef> &rows, int firstDay, int lastDay,
+                                      const QString &group, bool showDone, bool showNotDone,
+                                      const QString &searchText)
+{
+    if (!guard())
+        return false;
+    const auto month = quint16((m_year - kFirstYear) * 12 + m_month - 1);
+    const MonthList &list = *current();
+    forEachListed(list, firstDay, lastDay, group, showDone, showNotDone, searchText, [&](int i) {
+        const QByteArrayView record = list.recordBytes(i);
+        QByteArrayView id;
+        splitLines(record.data(), record.data() + record.size(), &id, 1);
+        rows.push_back(ScheduleRowRef{quint32(i), month, digitsValue(id)});
+    });
+    return true;
+}
+
+namespace {
+
+std::array<QByteArrayView, ScheduleRecord::kLines> shownLines(QByteArrayView recordBytes)
+{
+    std::array<QByteArrayView, ScheduleRecord::kLines> r;
+    splitLines(recordBytes.data(), recordBytes.data() + recordBytes.size(), r.data(), ScheduleRecord::Minute + 1);
+    return r;
+}
+
+} // namespace
+
+ScheduleListRow scheduleListRow(QByteArrayView recordBytes)
+{
+    using R = ScheduleRecord;
+    const auto r = shownLines(recordBytes);
+    return ScheduleListRow{fromCp949(r[R::Id]), r[R::Done] == "1" ? QStringLiteral("O") : QString(),
+                           fromCp949(r[R::Group]), fromCp949(r[R::DetailGroup]), fromCp949(r[R::Date]),
+                           timeText(r), fromCp949(r[R::Name])};
+}
+
+QString scheduleListTime(QByteArrayView recordBytes)
+{
+    thread_local ListTextCache shared;
+    return shared.time(shownLines(recordBytes));
 }
 
 bool SchClass::commit(const MonthList &before)

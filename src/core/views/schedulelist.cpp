@@ -2,10 +2,13 @@
 
 #include "store/dates.h"
 #include "text/linefile.h"
+#include "text/codec.h"
 #include "text/numbers.h"
 #include "views/dayview.h"
 
 #include <QHash>
+
+#include <cstring>
 
 #include <algorithm>
 #include <array>
@@ -73,26 +76,96 @@ int compareListRows(const ScheduleListRow &a, const ScheduleListRow &b)
 namespace {
 
 // A row's sort cell folded into three words (the first twelve characters, in order) and its
-// length: most comparisons end on the words, without touching the rows' strings.
+// length: most comparisons end on the words, without touching the rows' texts.
 struct SortKey
 {
-    static constexpr qsizetype kUnits = 12;
+    static constexpr int kUnits = 12;
     std::array<quint64, 3> words{};
-    qsizetype length = 0;
+    int length = 0;
     int row = 0;
+
+    void put(char16_t c)
+    {
+        if (length < kUnits) {
+            if (c >= u'A' && c <= u'Z')
+                c = char16_t(c + 32);
+            words[size_t(length / 4)] |= quint64(c) << (16 * (3 - length % 4));
+        }
+        ++length;
+    }
 };
 
-SortKey sortKey(const QString &text, int row)
+SortKey sortKey(QStringView text, int row)
 {
     SortKey key;
-    key.length = text.size();
     key.row = row;
-    const qsizetype n = std::min(text.size(), SortKey::kUnits);
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t c = text[i].unicode();
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c + 32);
-        key.words[size_t(i / 4)] |= quint64(c) << (16 * (3 - i % 4));
+    for (const QChar c : text)
+        key.put(c.unicode());
+    return key;
+}
+
+// Sorts the keys in the order of the shared sort state, ties in their old order. `full` compares
+// the whole texts of two rows, needed only when both agree in the first characters and run on.
+template<typename Full>
+void sortKeys(std::vector<SortKey> &keys, Full full)
+{
+    const int direction = ListSortDirection;
+    const auto compare = [&full](const SortKey &a, const SortKey &b) {
+        if (a.words != b.words)
+            return a.words < b.words ? -1 : 1;
+        // Equal first characters: the lengths decide when both texts end within them.
+        if (a.length <= SortKey::kUnits && b.length <= SortKey::kUnits)
+            return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
+        return full(a.row, b.row);
+    };
+    // Ties keep their old order through the row numbers, so the sort needs no buffer of its own.
+    std::sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) {
+        const int order = compare(a, b) * direction;
+        return order != 0 ? order < 0 : a.row < b.row;
+    });
+}
+
+// The UTF-16 unit of each CP949 character of two bytes (lead 81-FE, trail 41-FE), 0 where the pair
+// is no single character; made once from the converter, so that keys are read off the stored bytes.
+const std::vector<char16_t> &cp949Pairs()
+{
+    static const std::vector<char16_t> pairs = [] {
+        std::vector<char16_t> table(size_t(126 * 190), 0);
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x41; trail <= 0xFE; ++trail) {
+                const char pair[2] = {char(lead), char(trail)};
+                const QString c = fromCp949(QByteArrayView(pair, 2));
+                if (c.size() == 1 && c[0] != QChar::ReplacementCharacter)
+                    table[size_t((lead - 0x81) * 190 + trail - 0x41)] = c[0].unicode();
+            }
+        }
+        return table;
+    }();
+    return pairs;
+}
+
+// The key of a stored CP949 text; nullopt when it holds a byte sequence that is no character (the
+// decoded text decides then).
+std::optional<SortKey> bytesKey(QByteArrayView bytes, int row)
+{
+    const std::vector<char16_t> &pairs = cp949Pairs();
+    SortKey key;
+    key.row = row;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            key.put(char16_t(b));
+            ++i;
+            continue;
+        }
+        if (b == 0x80 || b == 0xFF || i + 1 >= bytes.size())
+            return std::nullopt;
+        const auto t = static_cast<unsigned char>(bytes[i + 1]);
+        const char16_t c = t >= 0x41 && t != 0xFF ? pairs[size_t((b - 0x81) * 190 + t - 0x41)] : char16_t(0);
+        if (!c)
+            return std::nullopt;
+        key.put(c);
+        i += 2;
     }
     return key;
 }
@@ -107,17 +180,9 @@ void sortListRows(QList<ScheduleListRow> &rows)
     keys.reserve(size_t(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i)
         keys.push_back(sortKey(listCell(rows[i], ListSortColumn), int(i)));
-    const int direction = ListSortDirection;
-    const auto compare = [&rows](const SortKey &a, const SortKey &b) {
-        if (a.words != b.words)
-            return a.words < b.words ? -1 : 1;
-        // Equal first characters: the lengths decide when both texts end within them.
-        if (a.length <= SortKey::kUnits && b.length <= SortKey::kUnits)
-            return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
-        return foldedCompare(listCell(rows[a.row], ListSortColumn), listCell(rows[b.row], ListSortColumn));
-    };
-    std::stable_sort(keys.begin(), keys.end(),
-                     [&](const SortKey &a, const SortKey &b) { return compare(a, b) * direction < 0; });
+    sortKeys(keys, [&rows](int a, int b) {
+        return foldedCompare(listCell(rows[a], ListSortColumn), listCell(rows[b], ListSortColumn));
+    });
     QList<ScheduleListRow> sorted;
     sorted.reserve(rows.size());
     for (const SortKey &key : keys)
@@ -125,11 +190,123 @@ void sortListRows(QList<ScheduleListRow> &rows)
     rows = std::move(sorted);
 }
 
-QList<ScheduleListRow> fillScheduleList(const ViewSource &source, const ListFilter &filter)
+namespace {
+
+const MonthList &refMonth(const ScheduleTable &table, const ScheduleRowRef &ref)
 {
-    QList<ScheduleListRow> rows;
+    return table.month(kFirstYear + ref.month / 12, ref.month % 12 + 1);
+}
+
+// The bytes of a row's record in its month; empty when the record is gone.
+QByteArrayView refRecord(const ScheduleTable &table, const ScheduleRowRef &ref)
+{
+    if (ref.month >= ScheduleTable::kYears * 12)
+        return {};
+    const MonthList &list = refMonth(table, ref);
+    const int index = refIndex(table, ref);
+    return index < 0 ? QByteArrayView() : list.recordBytes(index);
+}
+
+// One line of a record's bytes; empty past its end.
+QByteArrayView recordLine(QByteArrayView record, int field)
+{
+    const char *p = record.data();
+    const char *const end = p + record.size();
+    for (int f = 0; f < field && p < end; ++f) {
+        p = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
+        p = p ? p + 2 : end;
+    }
+    if (p >= end)
+        return {};
+    const auto *lineEnd = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
+    return QByteArrayView(p, (lineEnd ? lineEnd : end) - p);
+}
+
+// The line a column shows as it stands; -1 for "O" and the time, which are made from lines.
+int columnField(int column)
+{
+    static constexpr int kFields[7] = {ScheduleRecord::Id, -1, ScheduleRecord::Group, ScheduleRecord::DetailGroup,
+                                       ScheduleRecord::Date, -1, ScheduleRecord::Name};
+    return column >= 0 && column < 7 ? kFields[column] : -1;
+}
+
+// A row's text in a column as the list shows it.
+QString cellText(QByteArrayView record, int column)
+{
+    if (record.isEmpty())
+        return {};
+    switch (column) {
+    case 1: return recordLine(record, ScheduleRecord::Done) == "1" ? QStringLiteral("O") : QString();
+    case 5: return scheduleListTime(record);
+    default: return columnField(column) < 0 ? QString() : fromCp949(recordLine(record, columnField(column)));
+    }
+}
+
+} // namespace
+
+int refIndex(const ScheduleTable &table, const ScheduleRowRef &ref)
+{
+    if (ref.month >= ScheduleTable::kYears * 12)
+        return -1;
+    const MonthList &list = refMonth(table, ref);
+    const int count = list.count();
+    if (int(ref.index) < count && digitsValue(list.lineBytes(int(ref.index), ScheduleRecord::Id)) == ref.id)
+        return int(ref.index);
+    // The month changed since the fill: the record is looked for by its id.
+    if (ref.id < 0)
+        return -1;
+    for (int i = 0; i < count; ++i) {
+        if (digitsValue(list.lineBytes(i, ScheduleRecord::Id)) == ref.id)
+            return i;
+    }
+    return -1;
+}
+
+ScheduleListRow refRow(const ScheduleTable &table, const ScheduleRowRef &ref)
+{
+    const QByteArrayView record = refRecord(table, ref);
+    if (record.isEmpty()) {
+        // Gone since the fill: the row keeps its id, and any action on it finds nothing.
+        ScheduleListRow row;
+        row.id = QString::number(ref.id);
+        return row;
+    }
+    return scheduleListRow(record);
+}
+
+void sortRowRefs(const ScheduleTable &table, std::vector<ScheduleRowRef> &refs)
+{
+    if (refs.size() < 2)
+        return;
+    const int column = ListSortColumn;
+    std::vector<SortKey> keys;
+    keys.reserve(refs.size());
+    for (size_t i = 0; i < refs.size(); ++i) {
+        const QByteArrayView record = refRecord(table, refs[i]);
+        std::optional<SortKey> key;
+        if (const int field = columnField(column); field >= 0)
+            key = bytesKey(recordLine(record, field), int(i));
+        keys.push_back(key ? *key : sortKey(cellText(record, column), int(i)));
+    }
+    sortKeys(keys, [&](int a, int b) {
+        return foldedCompare(cellText(refRecord(table, refs[size_t(a)]), column),
+                             cellText(refRecord(table, refs[size_t(b)]), column));
+    });
+    std::vector<ScheduleRowRef> sorted;
+    sorted.reserve(refs.size());
+    for (const SortKey &key : keys)
+        sorted.push_back(refs[size_t(key.row)]);
+    refs = std::move(sorted);
+}
+
+namespace {
+
+// Runs `add` with the month store and the first and last day of every month of the filter's range.
+template<typename Add>
+void forEachRangeMonth(const ViewSource &source, const ListFilter &filter, Add add)
+{
     if (!filter.from.isValid() || !filter.to.isValid() || filter.from > filter.to)
-        return rows;
+        return;
     const QDate from = clampToTable(filter.from);
     const QDate to = clampToTable(filter.to);
     for (int y = from.year(); y <= to.year(); ++y) {
@@ -139,12 +316,32 @@ QList<ScheduleListRow> fillScheduleList(const ViewSource &source, const ListFilt
             const bool first = y == from.year() && m == from.month();
             const bool last = y == to.year() && m == to.month();
             std::optional<SchClass> store = source.normalStore(y, m);
-            if (!store)
-                continue;
-            store->AddSchedulesToListView(rows, first ? from.day() : 1, last ? to.day() : 40, filter.group,
-                                          filter.showDone, filter.showNotDone, filter.search);
+            if (store)
+                add(*store, first ? from.day() : 1, last ? to.day() : 40);
         }
     }
+}
+
+} // namespace
+
+std::vector<ScheduleRowRef> fillScheduleRefs(const ViewSource &source, const ListFilter &filter)
+{
+    std::vector<ScheduleRowRef> rows;
+    forEachRangeMonth(source, filter, [&](SchClass &store, int firstDay, int lastDay) {
+        store.AddSchedulesToListView(rows, firstDay, lastDay, filter.group, filter.showDone, filter.showNotDone,
+                                     filter.search);
+    });
+    rows.shrink_to_fit();
+    return rows;
+}
+
+QList<ScheduleListRow> fillScheduleList(const ViewSource &source, const ListFilter &filter)
+{
+    QList<ScheduleListRow> rows;
+    forEachRangeMonth(source, filter, [&](SchClass &store, int firstDay, int lastDay) {
+        store.AddSchedulesToListView(rows, firstDay, lastDay, filter.group, filter.showDone, filter.showNotDone,
+                                     filter.search);
+    });
     return rows;
 }
 
@@ -249,15 +446,40 @@ RelativeDayLabel relativeDayLabel(const QDate &date, const QDate &today)
     return label;
 }
 
+ExportResult exportRowRefs(const ViewSource &source, const std::vector<ScheduleRowRef> &rows)
+{
+    // The records are copied as the table holds them (file bytes, 20 lines each ending in CR LF),
+    // into a buffer of the file's exact size with the header in front: one copy of each record.
+    // While the encryption run is busy nothing is read.
+    ExportResult result;
+    std::vector<QByteArrayView> records;
+    qsizetype size = 0;
+    if (source.table && !source.busy) {
+        records.reserve(rows.size());
+        for (const ScheduleRowRef &row : rows) {
+            const QByteArrayView record = refRecord(*source.table, row);
+            if (record.isEmpty())
+                continue; // gone since the list was filled: not written, not counted
+            records.push_back(record);
+            size += record.size();
+        }
+    }
+    result.written = int(records.size());
+    const QByteArray header = scheduleFileHeader(source.dataVersion, result.written);
+    result.bytes.reserve(header.size() + size);
+    result.bytes.append(header);
+    for (const QByteArrayView record : records)
+        result.bytes.append(record);
+    return result;
+}
+
 ExportResult exportSchedules(const ViewSource &source, const QList<ScheduleListRow> &rows)
 {
-    // The records are copied as the table holds them (file bytes), found by id in the month of the
-    // row's date, the first of an id as the lookups find it. While the encryption run is busy
-    // nothing is read.
-    ExportResult result;
-    QByteArray body;
+    // Each row's record found by id in the month of its date, the first of an id as the lookups find it.
+    std::vector<ScheduleRowRef> refs;
     if (source.table && !source.busy) {
         std::map<std::pair<int, int>, QHash<int, int>> byId;
+        refs.reserve(size_t(rows.size()));
         for (const ScheduleListRow &row : rows) {
             const auto month = rowMonth(row);
             const std::optional<int> id = parseStrictInt(row.id);
@@ -271,18 +493,12 @@ ExportResult exportSchedules(const ViewSource &source, const QList<ScheduleListR
                     it->second[digitsValue(list.lineBytes(i, ScheduleRecord::Id))] = i;
             }
             const auto found = it->second.constFind(*id);
-            if (found == it->second.constEnd())
-                continue; // gone since the list was filled: not written, not counted
-            // The month list keeps a record as its 20 lines with CR LF between them: one copy.
-            const QByteArrayView first = list.lineBytes(*found, 0);
-            const QByteArrayView last = list.lineBytes(*found, ScheduleRecord::kLines - 1);
-            body.append(QByteArrayView(first.data(), last.data() + last.size() - first.data()));
-            body.append("\r\n");
-            ++result.written;
+            if (found != it->second.constEnd())
+                refs.push_back(ScheduleRowRef{quint32(*found),
+                                              quint16((month->first - kFirstYear) * 12 + month->second - 1), *id});
         }
     }
-    result.bytes = scheduleFileHeader(source.dataVersion, result.written) + body;
-    return result;
+    return exportRowRefs(source, refs);
 }
 
 namespace {

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace dw::views {
 
 // The sort state every report list of the main window reads; only the list page's header click
@@ -41,6 +43,16 @@ struct ListFilter
 // Every normal schedule of the range (the table's days only) that passes the filter, month by month
 // in table order. A range whose start lies after its end holds nothing.
 QList<ScheduleListRow> fillScheduleList(const ViewSource &source, const ListFilter &filter);
+// The same rows as places in the table: a few bytes a row, nothing decoded. The name search reads
+// the stored bytes.
+std::vector<ScheduleRowRef> fillScheduleRefs(const ViewSource &source, const ListFilter &filter);
+// In the order sortListRows gives their texts, read off the stored bytes.
+void sortRowRefs(const ScheduleTable &table, std::vector<ScheduleRowRef> &rows);
+// Where a row's record is now in its month: its place while that holds its id, else the first record
+// of the id; -1 when it is gone.
+int refIndex(const ScheduleTable &table, const ScheduleRowRef &row);
+// The texts a row shows; a row whose record is gone shows its id alone.
+ScheduleListRow refRow(const ScheduleTable &table, const ScheduleRowRef &row);
 
 // The 20 lines of the schedule a row stands for, completed ones included, from the store of the
 // row's date; the single line "err" when it is not there (any more).
@@ -98,6 +110,8 @@ struct ExportResult
     QByteArray bytes;
     int written = 0; // records found and written; the count line says this number
 };
+ExportResult exportRowRefs(const ViewSource &source, const std::vector<ScheduleRowRef> &rows);
+// Rows found by id in the month of their date.
 ExportResult exportSchedules(const ViewSource &source, const QList<ScheduleListRow> &rows);
 
 // An exchange file read and checked whole before anything is added: the marker, a decimal count, as
