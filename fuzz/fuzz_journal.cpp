@@ -21,10 +21,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::Home &home = fuzz::Home::instance();
-    const LoginState fresh = home.freshLogin();
-    for (const char *file : {"schedules/schedules.dwsd.converted", "schedules/repeat.dwsd.converted",
-                             "schedules/details/7.dwsd", "schedules/details/7.dwsd.converted"})
-        home.put(QLatin1String(file), QByteArray("converted ") + file);
+    // The files a run leaves: each schedule file with its converted copy beside it.
+    static const QByteArray profile = linesToBytes(home.state.Profiles);
+    home.put(QStringLiteral("profile.dwd"), profile);
+    home.clearFolder(QStringLiteral("schedules"));
+    for (const char *file : {"schedules/schedules.dwsd", "schedules/repeat.dwsd", "schedules/details/7.dwsd"}) {
+        home.put(QLatin1String(file), QByteArray("old ") + file);
+        home.put(QLatin1String(file) + QStringLiteral(".converted"), QByteArray("converted ") + file);
+    }
     const QByteArray journal(reinterpret_cast<const char *>(data), qsizetype(size));
     home.put(QStringLiteral("encryptionrun.dwd"), journal.isEmpty() ? QByteArray("\r\n") : journal);
     const auto outside = home.outsideSnapshot();
@@ -47,6 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::check(state.Profiles[ProfileVerifier] == lines.value(3) && state.Profiles[ProfileEncrypted] == lines.value(2),
                     "a completed run's profile holds the journal's verifier and flag");
     }
-    (void)fresh;
     return 0;
 }

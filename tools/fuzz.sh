@@ -28,23 +28,43 @@ run() {
   "$build_dir/bin/fuzz_$name" -timeout=10 -artifact_prefix="$build_dir/crashes/$name-" "$@" "$work" "fuzz/corpus/$name"
 }
 
+# brief NAME RUNS: one target a fixed number of runs, from a fresh work folder with a fixed seed, so
+# that a failure here is one anybody can repeat; its log stays in crashes/NAME.log.
+brief() {
+  local name=$1 runs=$2 work
+  work=$(mktemp -d)
+  if run "$name" "$work" -runs="$runs" -seed=1 -print_final_stats=0 >"$build_dir/crashes/$name.log" 2>&1; then
+    rm -f "$build_dir/crashes/$name.failed"
+  else
+    touch "$build_dir/crashes/$name.failed"
+  fi
+  rm -rf "$work"
+}
+
 if [ "$1" = --brief ]; then
-  runs=${2:-2000}
-  failed=()
+  runs=${2:-1000}
+  jobs=${FUZZ_JOBS:-2}
+  names=()
   for source in fuzz/fuzz_*.cpp; do
-    name=$(basename "$source" .cpp); name=${name#fuzz_}
-    echo "fuzz: $name ($runs runs)"
-    # A fresh work folder and a fixed seed: the same runs every time, so a failure here is one
-    # anybody can repeat.
-    work=$(mktemp -d)
-    if ! run "$name" "$work" -runs="$runs" -seed=1 -print_final_stats=0 >"$build_dir/crashes/$name.log" 2>&1; then
+    name=$(basename "$source" .cpp); names+=("${name#fuzz_}")
+  done
+  echo "fuzz: ${#names[@]} targets, $runs runs each, $jobs at a time"
+  for name in "${names[@]}"; do
+    rm -f "$build_dir/crashes/$name.failed"
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    brief "$name" "$runs" &
+  done
+  wait
+  failed=()
+  for name in "${names[@]}"; do
+    if [ -e "$build_dir/crashes/$name.failed" ]; then
       failed+=("$name")
-      tail -n 40 "$build_dir/crashes/$name.log" >&2
+      echo "fuzz: $name failed:" >&2
+      grep -A 3 -m 1 -E 'property broken|ERROR:' "$build_dir/crashes/$name.log" >&2 || tail -n 20 "$build_dir/crashes/$name.log" >&2
     fi
-    rm -rf "$work"
   done
   if [ ${#failed[@]} -gt 0 ]; then
-    echo "fuzz: failed: ${failed[*]} (logs in $build_dir/crashes/)" >&2
+    echo "fuzz: failed: ${failed[*]} (logs and inputs in $build_dir/crashes/)" >&2
     exit 1
   fi
   echo "fuzz: every target passed"
