@@ -33,12 +33,6 @@ LoginState loaded(const fuzz::Home &home, const char *property)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QList<QByteArray> parts = fuzz::splitParts(QByteArrayView(data, qsizetype(size)));

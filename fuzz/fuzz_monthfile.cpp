@@ -29,12 +29,6 @@ QList<QByteArray> byteLines(QByteArrayView bytes)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QList<QByteArray> parts = fuzz::splitParts(QByteArrayView(data, qsizetype(size))).mid(0, 12);

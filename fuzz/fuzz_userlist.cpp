@@ -12,16 +12,10 @@
 
 using namespace dw;
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QList<QByteArray> parts = fuzz::splitParts(QByteArrayView(data, qsizetype(size)));
-    fuzz::Home &home = fuzz::Home::instance();
+    fuzz::Home::instance(); // the program folder
     fuzz::Home::putFile(programPath(QStringLiteral("users/userlist.vtd")), parts.value(0));
     fuzz::Home::putFile(programPath(QStringLiteral("settings.vtd")), parts.value(1));
     const QString users = QDir::cleanPath(programPath(QStringLiteral("users")));
@@ -52,6 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::check(loadProgramSettings(again, &error), "saved program settings load again", error);
         fuzz::check(again == settings, "saved program settings load to the same list");
     }
-    (void)home;
     return 0;
 }

@@ -19,12 +19,6 @@ QByteArray answerHolding(const XmlRpcValue &value, bool fault)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    fuzz::initialize();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray answer(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -36,7 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     const bool fault = !ok;
-    const QByteArray again = answerHolding(value, fault);
+    QByteArray again;
+    try {
+        again = answerHolding(value, fault);
+    } catch (const XmlRpcException &) {
+        // An empty <value></value> reads as a value of no type, which the client's As...() calls
+        // turn into the type they ask for; only writing refuses it.
+        return 0;
+    }
     XmlRpcValue reread;
     try {
         fuzz::check(ParseResponse(reread, again) == ok, "a written answer reads as the same kind (value or fault)");

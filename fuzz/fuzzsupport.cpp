@@ -66,6 +66,17 @@ void initialize(bool gui)
     SchRepClass::setErrorHandler([](const QString &) {});
 }
 
+} // namespace dw::fuzz
+
+// Most targets need no more than this; one that needs the GUI application defines its own.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *, char ***)
+{
+    dw::fuzz::initialize();
+    return 0;
+}
+
+namespace dw::fuzz {
+
 QList<QByteArray> splitParts(QByteArrayView data)
 {
     QList<QByteArray> parts;

@@ -27,7 +27,8 @@ inline void check(bool holds, const char *property, const QString &detail = QStr
 
 // The application object (a QGuiApplication on the offscreen platform when `gui`), Qt's messages
 // silenced (damaged inputs make the parsers complain on every run), the stores' error handlers
-// quiet. Temporary folders go to /dev/shm when there is one: the writers sync every file.
+// quiet. Temporary folders go to /dev/shm when there is one: the writers sync every file. The
+// library's LLVMFuzzerInitialize calls it without the GUI.
 void initialize(bool gui = false);
 
 // An input that stands for several files: the parts between lines "=====" (any line end).
