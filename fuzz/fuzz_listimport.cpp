@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     LoginState groupsAgain;
     groupsAgain.CurrentUser = home.user;
     fuzz::check(loadGroupFiles(groupsAgain).ok() && groupsAgain.GroupNames == state.GroupNames,
-                "the groups after the import load again with the new ones");
+                "the groups after the import load again with the new ones",
+                state.GroupNames.join(u'|') + u'\n' + groupsAgain.GroupNames.join(u'|'));
     for (const QString &group : list->groups)
         fuzz::check(state.GroupNames.contains(group) || state.GroupNames.size() == kMaxGroups,
                     "every group of the list exists after the import", group);
