@@ -11,6 +11,7 @@ packages=(
   python3 openssl
   xvfb xauth
   libxcb1-dev x11-utils
+  clang libclang-rt-dev llvm
 )
 
 missing=()

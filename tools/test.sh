@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Dayweave and runs every test. BUILD_TYPE=CI (the default here) builds with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer. Then the fuzz targets are built with clang and
+# each runs briefly over its corpus (tools/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -10,3 +11,4 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type"
 cmake --build "$build_dir"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+tools/fuzz.sh --brief
