@@ -75,10 +75,8 @@ QLineEdit *siteRow(QWidget *page, int row, const char *caption, const char *name
 {
     dw::ui::makeLabel(page, "", text(caption), QRect(12, kRowTop + row * kRowStep + 3, 96, 18));
     QLineEdit *edit = dw::ui::makeEdit(page, name, QRect(112, kRowTop + row * kRowStep, 220, 24));
-    if (echo == Echo::Masked) {
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    }
+    if (echo == Echo::Masked)
+        dw::ui::maskWithStars(edit);
     return edit;
 }
 
