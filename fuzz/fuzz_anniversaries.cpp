@@ -4,9 +4,9 @@
 
 #include "fuzzsupport.h"
 
-#include "store/Solnlun.h"
-#include "store/annclass.h"
-#include "text/linefile.h"
+#include "core/store/Solnlun.h"
+#include "core/store/annclass.h"
+#include "core/text/linefile.h"
 
 #include <algorithm>
 

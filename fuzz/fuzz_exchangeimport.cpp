@@ -4,9 +4,10 @@
 
 #include "fuzzsupport.h"
 
-#include "store/Schedules.h"
-#include "views/schedulelist.h"
-#include "views/viewsource.h"
+#include "core/store/Schedules.h"
+#include "core/exchange/scheduleexchange.h"
+#include "core/views/schedulelist.h"
+#include "core/views/viewsource.h"
 
 using namespace dw;
 

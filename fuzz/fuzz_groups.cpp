@@ -4,8 +4,8 @@
 
 #include "fuzzsupport.h"
 
-#include "store/groupmodel.h"
-#include "store/groups.h"
+#include "core/store/groupmodel.h"
+#include "core/store/groups.h"
 
 using namespace dw;
 

@@ -4,9 +4,9 @@
 
 #include "fuzzsupport.h"
 
-#include "store/encryptionrun.h"
-#include "store/profile.h"
-#include "text/linefile.h"
+#include "core/store/encryptionrun.h"
+#include "core/store/profile.h"
+#include "core/text/linefile.h"
 
 #include <QFile>
 

@@ -5,10 +5,10 @@
 
 #include "fuzzsupport.h"
 
-#include "store/Schedules.h"
-#include "store/groups.h"
-#include "store/tallysetimport.h"
-#include "text/codec.h"
+#include "core/store/Schedules.h"
+#include "core/store/groups.h"
+#include "core/exchange/tallysetimport.h"
+#include "core/text/codec.h"
 
 using namespace dw;
 

@@ -5,10 +5,10 @@
 
 #include "fuzzsupport.h"
 
-#include "store/Schedules.h"
-#include "text/linefile.h"
-#include "upgrade/conversions.h"
-#include "upgrade/monthfile.h"
+#include "core/store/Schedules.h"
+#include "core/text/linefile.h"
+#include "core/upgrade/conversions.h"
+#include "core/upgrade/monthfile.h"
 
 #include <QDir>
 #include <QFile>

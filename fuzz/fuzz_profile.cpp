@@ -5,8 +5,8 @@
 
 #include "fuzzsupport.h"
 
-#include "store/profile.h"
-#include "text/programfolder.h"
+#include "core/store/profile.h"
+#include "core/text/programfolder.h"
 
 #include <QDir>
 

@@ -3,7 +3,7 @@
 
 #include "fuzzsupport.h"
 
-#include "store/Schedules_repeat.h"
+#include "core/store/Schedules_repeat.h"
 
 using namespace dw;
 

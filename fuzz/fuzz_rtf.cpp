@@ -5,8 +5,8 @@
 
 #include "fuzzsupport.h"
 
-#include "richtext/rtfreader.h"
-#include "richtext/rtfwriter.h"
+#include "core/richtext/rtfreader.h"
+#include "core/richtext/rtfwriter.h"
 
 #include <QTextDocument>
 

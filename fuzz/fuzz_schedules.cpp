@@ -4,7 +4,7 @@
 
 #include "fuzzsupport.h"
 
-#include "store/Schedules.h"
+#include "core/store/Schedules.h"
 
 using namespace dw;
 

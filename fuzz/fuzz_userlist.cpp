@@ -5,8 +5,8 @@
 
 #include "fuzzsupport.h"
 
-#include "store/programfiles.h"
-#include "text/programfolder.h"
+#include "core/store/programfiles.h"
+#include "core/text/programfolder.h"
 
 #include <QDir>
 

@@ -3,8 +3,8 @@
 
 #include "fuzzsupport.h"
 
-#include "online/versioncheck.h"
-#include "text/linefile.h"
+#include "core/online/versioncheck.h"
+#include "core/text/linefile.h"
 
 using namespace dw;
 

@@ -3,7 +3,7 @@
 
 #include "fuzzsupport.h"
 
-#include "online/weather.h"
+#include "core/online/weather.h"
 
 using namespace dw;
 

@@ -3,7 +3,7 @@
 
 #include "fuzzsupport.h"
 
-#include "online/xmlrpcvalue.h"
+#include "core/online/xmlrpcvalue.h"
 
 using namespace dw;
 

@@ -1,10 +1,10 @@
 #include "fuzzsupport.h"
 
-#include "store/Schedules.h"
-#include "store/Schedules_repeat.h"
-#include "store/groups.h"
-#include "store/profile.h"
-#include "text/linefile.h"
+#include "core/store/Schedules.h"
+#include "core/store/Schedules_repeat.h"
+#include "core/store/groups.h"
+#include "core/store/profile.h"
+#include "core/text/linefile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // hold several files, and the checks that stop a run with the property that failed.
 
 #include "fixture.h"
-#include "store/loginstate.h"
-#include "store/scheduletable.h"
+#include "core/store/loginstate.h"
+#include "core/store/scheduletable.h"
 
 #include <QByteArray>
 #include <QList>

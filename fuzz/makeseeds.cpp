@@ -5,15 +5,15 @@
 
 #include "fuzzsupport.h"
 
-#include "online/xmlrpcvalue.h"
-#include "richtext/rtfwriter.h"
-#include "store/Schedules.h"
-#include "store/groupmodel.h"
-#include "store/groups.h"
-#include "store/profile.h"
-#include "store/programfiles.h"
-#include "text/codec.h"
-#include "text/linefile.h"
+#include "core/online/xmlrpcvalue.h"
+#include "core/richtext/rtfwriter.h"
+#include "core/store/Schedules.h"
+#include "core/store/groupmodel.h"
+#include "core/store/groups.h"
+#include "core/store/profile.h"
+#include "core/store/programfiles.h"
+#include "core/text/codec.h"
+#include "core/text/linefile.h"
 
 #include <QDir>
 #include <QFile>

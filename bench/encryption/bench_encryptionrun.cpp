@@ -6,11 +6,11 @@
 
 #include "generator.h"
 
-#include "store/encryptionrun.h"
-#include "store/profile.h"
-#include "store/sha1.h"
-#include "text/linefile.h"
-#include "text/programfolder.h"
+#include "core/store/encryptionrun.h"
+#include "core/store/profile.h"
+#include "core/store/sha1.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

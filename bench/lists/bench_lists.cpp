@@ -7,16 +7,17 @@
 #include "generator.h"
 
 #include "mainwindow/Unit2.h"
-#include "store/Schedules.h"
-#include "store/profile.h"
-#include "store/session.h"
-#include "text/clock.h"
-#include "text/linefile.h"
-#include "text/programfolder.h"
+#include "core/store/Schedules.h"
+#include "core/store/profile.h"
+#include "core/store/session.h"
+#include "core/text/clock.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
-#include "views/schedulelist.h"
+#include "core/exchange/scheduleexchange.h"
+#include "core/views/schedulelist.h"
 
 #include <QApplication>
 #include <QDateEdit>

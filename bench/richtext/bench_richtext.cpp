@@ -27,10 +27,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "richtext/richimage.h"
-#include "richtext/rtfreader.h"
-#include "richtext/rtfwriter.h"
-#include "text/codec.h"
+#include "core/richtext/richimage.h"
+#include "core/richtext/rtfreader.h"
+#include "core/richtext/rtfwriter.h"
+#include "core/text/codec.h"
 
 namespace {
 

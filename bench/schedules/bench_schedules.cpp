@@ -10,10 +10,10 @@
 
 #include "generator.h"
 
-#include "store/Schedules.h"
-#include "store/Schedules_repeat.h"
-#include "text/linefile.h"
-#include "text/programfolder.h"
+#include "core/store/Schedules.h"
+#include "core/store/Schedules_repeat.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "generator.h"
 
-#include "store/cipher.h"
-#include "store/dates.h"
-#include "store/scheduletable.h"
-#include "text/linefile.h"
+#include "core/store/cipher.h"
+#include "core/store/dates.h"
+#include "core/store/scheduletable.h"
+#include "core/text/linefile.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -9,9 +9,9 @@
 #include "fixture.h"
 #include "generator.h"
 
-#include "store/Schedules.h"
-#include "store/scheduletable.h"
-#include "text/programfolder.h"
+#include "core/store/Schedules.h"
+#include "core/store/scheduletable.h"
+#include "core/text/programfolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

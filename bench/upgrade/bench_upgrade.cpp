@@ -7,13 +7,13 @@
 
 #include "generator.h"
 
-#include "store/Schedules.h"
-#include "store/cipher.h"
-#include "store/scheduletable.h"
-#include "text/linefile.h"
-#include "text/programfolder.h"
-#include "upgrade/monthfile.h"
-#include "upgrade/upgraderun.h"
+#include "core/store/Schedules.h"
+#include "core/store/cipher.h"
+#include "core/store/scheduletable.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
+#include "core/upgrade/monthfile.h"
+#include "core/upgrade/upgraderun.h"
 
 #include <QCoreApplication>
 #include <QDir>

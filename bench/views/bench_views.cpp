@@ -5,17 +5,17 @@
 #include "generator.h"
 
 #include "mainwindow/Unit2.h"
-#include "store/Schedules.h"
-#include "store/profile.h"
-#include "store/session.h"
-#include "text/clock.h"
-#include "text/programfolder.h"
+#include "core/store/Schedules.h"
+#include "core/store/profile.h"
+#include "core/store/session.h"
+#include "core/text/clock.h"
+#include "core/text/programfolder.h"
 #include "ui/messages.h"
 #include "ui/session.h"
 #include "ui/tabstrip.h"
-#include "views/calendar.h"
-#include "views/dayview.h"
-#include "views/summary.h"
+#include "core/views/calendar.h"
+#include "core/views/dayview.h"
+#include "core/views/summary.h"
 
 #include <QApplication>
 #include <QDir>

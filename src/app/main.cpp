@@ -5,7 +5,7 @@
 #include "login/Unit1.h"
 #include "settings/Unit6.h"
 #include "settings/Unit9.h"
-#include "text/programfolder.h"
+#include "core/text/programfolder.h"
 
 #include <exception>
 

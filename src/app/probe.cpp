@@ -1,4 +1,4 @@
-#include "probe.h"
+#include "app/probe.h"
 
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"

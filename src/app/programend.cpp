@@ -1,4 +1,4 @@
-#include "programend.h"
+#include "app/programend.h"
 
 #include "app/startup.h"
 #include "ui/session.h"

@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "app/startup.h"
 
 #include "app/activation.h"
 #include "login/Unit1.h"

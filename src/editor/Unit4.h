@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/classperiods.h"
+#include "core/views/classperiods.h"
 
 #include <QDate>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "drawntabwidget.h"
+#include "editor/drawntabwidget.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "timetablegrid.h"
+#include "editor/timetablegrid.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "Unit_backup.h"
+#include "exchange/Unit_backup.h"
 
-#include "store/schedulebackup.h"
-#include "text/clock.h"
+#include "core/exchange/schedulebackup.h"
+#include "core/text/clock.h"
 #include "ui/formparts.h"
 #include "ui/messages.h"
 #include "ui/session.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/session.h"
-#include "text/settingslist.h"
+#include "core/store/session.h"
+#include "core/text/settingslist.h"
 
 #include <QList>
 #include <QPixmap>

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "views/schedulelist.h"
+#include "core/views/schedulelist.h"
 
 #include <array>
 #include <functional>

@@ -1,13 +1,13 @@
-#include "cleanuppage.h"
+#include "mainwindow/cleanuppage.h"
 
-#include "Unit2.h"
-#include "pageparts.h"
-#include "text/clock.h"
+#include "mainwindow/Unit2.h"
+#include "mainwindow/pageparts.h"
+#include "core/text/clock.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
 #include "ui/tabstrip.h"
-#include "views/schedulelist.h"
+#include "core/views/schedulelist.h"
 
 #include <QDateEdit>
 #include <QFrame>

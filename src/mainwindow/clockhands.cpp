@@ -1,4 +1,4 @@
-#include "clockhands.h"
+#include "mainwindow/clockhands.h"
 
 namespace dw {
 

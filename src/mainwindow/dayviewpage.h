@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/dayview.h"
+#include "core/views/dayview.h"
 
 #include <QDate>
 #include <QObject>

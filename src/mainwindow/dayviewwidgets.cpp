@@ -1,7 +1,7 @@
-#include "dayviewwidgets.h"
+#include "mainwindow/dayviewwidgets.h"
 
-#include "text/clock.h"
-#include "text/wincolor.h"
+#include "core/text/clock.h"
+#include "core/text/wincolor.h"
 
 #include <QLocale>
 #include <QMouseEvent>

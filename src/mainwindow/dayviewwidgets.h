@@ -3,7 +3,7 @@
 // The day page's own controls: the strip of a month's days and the time-flow chart. Each paints data
 // set before; none reads a file.
 
-#include "views/dayview.h"
+#include "core/views/dayview.h"
 
 #include <QDate>
 #include <QStringList>

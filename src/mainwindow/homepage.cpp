@@ -1,12 +1,12 @@
-#include "homepage.h"
+#include "mainwindow/homepage.h"
 
-#include "listpage.h"
+#include "mainwindow/listpage.h"
 
-#include "Unit2.h"
+#include "mainwindow/Unit2.h"
 #include "ui/session.h"
-#include "mainwindowart.h"
-#include "text/clock.h"
-#include "views/summary.h"
+#include "mainwindow/mainwindowart.h"
+#include "core/text/clock.h"
+#include "core/views/summary.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/schedulelist.h"
+#include "core/views/schedulelist.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "mainwindowart.h"
+#include "mainwindow/mainwindowart.h"
 
 #include <QFont>
 #include <QLinearGradient>

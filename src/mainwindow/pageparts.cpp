@@ -1,11 +1,11 @@
-#include "pageparts.h"
+#include "mainwindow/pageparts.h"
 
-#include "Unit2.h"
+#include "mainwindow/Unit2.h"
 
-#include "mainwindowart.h"
-#include "richtext/detailsdocument.h"
-#include "text/clock.h"
-#include "views/schedulelist.h"
+#include "mainwindow/mainwindowart.h"
+#include "core/richtext/detailsdocument.h"
+#include "core/text/clock.h"
+#include "core/views/schedulelist.h"
 #include "ui/datebox.h"
 #include "ui/messages.h"
 #include "ui/session.h"

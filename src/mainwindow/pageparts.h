@@ -2,7 +2,7 @@
 
 // Controls that the list, clean-up and routine pages build alike.
 
-#include "views/dayview.h"
+#include "core/views/dayview.h"
 
 #include <QFrame>
 #include <QString>

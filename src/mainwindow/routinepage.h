@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/routine.h"
+#include "core/views/routine.h"
 
 #include <QObject>
 

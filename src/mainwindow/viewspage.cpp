@@ -1,16 +1,16 @@
-#include "viewspage.h"
+#include "mainwindow/viewspage.h"
 
-#include "Unit2.h"
+#include "mainwindow/Unit2.h"
 #include "ui/calendargrid.h"
-#include "dayviewpage.h"
+#include "mainwindow/dayviewpage.h"
 #include "ui/resizehook.h"
 #include "ui/session.h"
-#include "listpage.h"
-#include "mainwindowart.h"
+#include "mainwindow/listpage.h"
+#include "mainwindow/mainwindowart.h"
 #include "ui/tabstrip.h"
-#include "text/clock.h"
-#include "views/gridgeometry.h"
-#include "views/summary.h"
+#include "core/text/clock.h"
+#include "core/views/gridgeometry.h"
+#include "core/views/summary.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/calendar.h"
+#include "core/views/calendar.h"
 
 #include <QDate>
 #include <QObject>

@@ -1,8 +1,8 @@
-#include "Unit11.h"
+#include "online/Unit11.h"
 
-#include "online/blogpost.h"
-#include "online/xmlrpcclient.h"
-#include "text/clock.h"
+#include "core/online/blogpost.h"
+#include "core/online/xmlrpcclient.h"
+#include "core/text/clock.h"
 #include "ui/formparts.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"

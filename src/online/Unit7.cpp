@@ -1,7 +1,7 @@
-#include "Unit7.h"
+#include "online/Unit7.h"
 
-#include "online/phonedevice.h"
-#include "text/programfolder.h"
+#include "core/online/phonedevice.h"
+#include "core/text/programfolder.h"
 #include "ui/formparts.h"
 #include "ui/messages.h"
 #include "ui/session.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/phonesync.h"
+#include "core/online/phonesync.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "Unit10.h"
+#include "settings/Unit10.h"
 
 #include "ui/formparts.h"
 #include "ui/helppage.h"

@@ -1,7 +1,7 @@
-#include "Unit8.h"
+#include "settings/Unit8.h"
 
 #include "mainwindow/Unit2.h"
-#include "store/groups.h"
+#include "core/store/groups.h"
 #include "ui/formparts.h"
 #include "ui/helppage.h"
 #include "ui/messages.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/groupmodel.h"
+#include "core/store/groupmodel.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
-#include "Unit9.h"
+#include "settings/Unit9.h"
 
 #include "ui/formparts.h"
 #include "ui/helppage.h"
 
-#include "store/newuser.h"
-#include "text/codec.h"
-#include "text/installation.h"
-#include "text/programfolder.h"
+#include "core/store/newuser.h"
+#include "core/text/codec.h"
+#include "core/text/installation.h"
+#include "core/text/programfolder.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
 

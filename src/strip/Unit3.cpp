@@ -2,18 +2,18 @@
 
 #include "mainwindow/Unit2.h"
 #include "strip/x11dock.h"
-#include "system/powerstatus.h"
-#include "text/clock.h"
-#include "text/installation.h"
-#include "text/numbers.h"
-#include "text/programfolder.h"
-#include "text/settingslist.h"
+#include "core/system/powerstatus.h"
+#include "core/text/clock.h"
+#include "core/text/installation.h"
+#include "core/text/numbers.h"
+#include "core/text/programfolder.h"
+#include "core/text/settingslist.h"
 #include "ui/datebox.h"
 #include "ui/schedulereportlist.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
-#include "views/stripgeometry.h"
-#include "views/ticker.h"
+#include "core/views/stripgeometry.h"
+#include "core/views/ticker.h"
 
 #include <QCalendarWidget>
 #include <QGuiApplication>

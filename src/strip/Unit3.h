@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/weather.h"
+#include "core/online/weather.h"
 
 #include <QRect>
 #include <QStringList>

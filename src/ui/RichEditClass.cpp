@@ -1,13 +1,13 @@
-#include "RichEditClass.h"
+#include "ui/RichEditClass.h"
 
-#include "colorbutton.h"
-#include "filedialogs.h"
-#include "messages.h"
-#include "urlopener.h"
-#include "richtext/richimage.h"
-#include "richtext/rtfreader.h"
-#include "richtext/rtfwriter.h"
-#include "text/linefile.h"
+#include "ui/colorbutton.h"
+#include "ui/filedialogs.h"
+#include "ui/messages.h"
+#include "ui/urlopener.h"
+#include "core/richtext/richimage.h"
+#include "core/richtext/rtfreader.h"
+#include "core/richtext/rtfwriter.h"
+#include "core/text/linefile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

@@ -1,6 +1,6 @@
-#include "calendargrid.h"
+#include "ui/calendargrid.h"
 
-#include "text/wincolor.h"
+#include "core/text/wincolor.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "views/calendar.h"
-#include "views/gridgeometry.h"
+#include "core/views/calendar.h"
+#include "core/views/gridgeometry.h"
 
 #include <QColor>
 #include <QStringList>

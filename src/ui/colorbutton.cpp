@@ -1,4 +1,4 @@
-#include "colorbutton.h"
+#include "ui/colorbutton.h"
 
 #include <QColorDialog>
 #include <QPixmap>

@@ -1,6 +1,6 @@
-#include "datebox.h"
+#include "ui/datebox.h"
 
-#include "views/viewsource.h"
+#include "core/views/viewsource.h"
 
 #include <QCalendarWidget>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "formparts.h"
+#include "ui/formparts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "helppage.h"
+#include "ui/helppage.h"
 
-#include "urlopener.h"
-#include "online/website.h"
+#include "ui/urlopener.h"
+#include "core/online/website.h"
 
 namespace dw::ui {
 

@@ -1,4 +1,4 @@
-#include "itemspanel.h"
+#include "ui/itemspanel.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "mainwindowlink.h"
+#include "ui/mainwindowlink.h"
 
 namespace dw::ui {
 

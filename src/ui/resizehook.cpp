@@ -1,4 +1,4 @@
-#include "resizehook.h"
+#include "ui/resizehook.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "richtextedit.h"
+#include "ui/richtextedit.h"
 
-#include "richtext/richimage.h"
+#include "core/richtext/richimage.h"
 
 #include <QMimeData>
 #include <QTextCursor>

@@ -1,4 +1,4 @@
-#include "schedulereportlist.h"
+#include "ui/schedulereportlist.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/Schedules.h"
-#include "views/schedulelist.h"
+#include "core/store/Schedules.h"
+#include "core/views/schedulelist.h"
 
 #include <QList>
 #include <QTreeView>

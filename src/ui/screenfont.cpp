@@ -1,4 +1,4 @@
-#include "screenfont.h"
+#include "ui/screenfont.h"
 
 #include "ui/calendargrid.h"
 #include "ui/itemspanel.h"

@@ -1,6 +1,6 @@
-#include "session.h"
+#include "ui/session.h"
 
-#include "messages.h"
+#include "ui/messages.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // How every window reaches the logged-in state: through here, never through the login window's
 // header. The login window owns the session and lives, hidden after login, until the program ends.
 
-#include "store/session.h"
+#include "core/store/session.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "systemtray.h"
+#include "ui/systemtray.h"
 
 #include <QSystemTrayIcon>
 

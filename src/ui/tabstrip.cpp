@@ -1,6 +1,6 @@
-#include "tabstrip.h"
+#include "ui/tabstrip.h"
 
-#include "text/wincolor.h"
+#include "core/text/wincolor.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "turningring.h"
+#include "ui/turningring.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "urlopener.h"
+#include "ui/urlopener.h"
 
-#include "messages.h"
+#include "ui/messages.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "windowpattern.h"
+#include "ui/windowpattern.h"
 
 #include "ui/screenfont.h"
 #include "ui/session.h"

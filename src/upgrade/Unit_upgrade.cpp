@@ -1,13 +1,13 @@
-#include "Unit_upgrade.h"
+#include "upgrade/Unit_upgrade.h"
 
-#include "liftmessages.h"
+#include "upgrade/liftmessages.h"
 
-#include "store/profile.h"
-#include "store/programfiles.h"
-#include "store/sha1.h"
-#include "text/clock.h"
-#include "text/programfolder.h"
-#include "upgrade/upgraderun.h"
+#include "core/store/profile.h"
+#include "core/store/programfiles.h"
+#include "core/store/sha1.h"
+#include "core/text/clock.h"
+#include "core/text/programfolder.h"
+#include "core/upgrade/upgraderun.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

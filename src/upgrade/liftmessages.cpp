@@ -1,4 +1,4 @@
-#include "liftmessages.h"
+#include "upgrade/liftmessages.h"
 
 namespace dw::lift {
 

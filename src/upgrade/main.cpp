@@ -1,8 +1,8 @@
 // datalift: upgrades one user's data files from an older data version to the planner's. It takes no
 // arguments and works on the program folder (DAYWEAVE_HOME, or the folder it was started from).
 
-#include "Unit_upgrade.h"
-#include "liftmessages.h"
+#include "upgrade/Unit_upgrade.h"
+#include "upgrade/liftmessages.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "fixture.h"
-#include "store/Solnlun.h"
-#include "store/annclass.h"
+#include "core/store/Solnlun.h"
+#include "core/store/annclass.h"
 
 #include <QMap>
 #include <QTest>

@@ -1,10 +1,10 @@
 #include "fixture.h"
-#include "store/cipher.h"
-#include "store/schedulebackup.h"
-#include "store/scheduletable.h"
-#include "store/sha1.h"
-#include "text/linefile.h"
-#include "text/programfolder.h"
+#include "core/store/cipher.h"
+#include "core/exchange/schedulebackup.h"
+#include "core/store/scheduletable.h"
+#include "core/store/sha1.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
 
 #include <QDir>
 #include <QFile>

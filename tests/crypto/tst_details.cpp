@@ -1,6 +1,6 @@
 #include "fixture.h"
-#include "store/cipher.h"
-#include "store/details.h"
+#include "core/store/cipher.h"
+#include "core/store/details.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "store/sha1.h"
+#include "core/store/sha1.h"
 
 #include <QCryptographicHash>
 #include <QTest>

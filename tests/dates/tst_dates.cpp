@@ -1,6 +1,6 @@
-#include "store/dates.h"
-#include "store/scheduletable.h"
-#include "text/clock.h"
+#include "core/store/dates.h"
+#include "core/store/scheduletable.h"
+#include "core/text/clock.h"
 
 #include <QTest>
 

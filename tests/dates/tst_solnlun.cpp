@@ -1,6 +1,6 @@
-#include "store/Solnlun.h"
-#include "store/dates.h"
-#include "text/clock.h"
+#include "core/store/Solnlun.h"
+#include "core/store/dates.h"
+#include "core/text/clock.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "timetablefixture.h"
 
-#include "views/classperiods.h"
+#include "core/views/classperiods.h"
 
 #include <QtTest>
 

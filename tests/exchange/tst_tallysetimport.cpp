@@ -1,13 +1,13 @@
 #include "fixture.h"
-#include "richtext/rtfreader.h"
-#include "store/Schedules.h"
-#include "store/cipher.h"
-#include "store/details.h"
-#include "store/groups.h"
-#include "store/profile.h"
-#include "store/tallysetimport.h"
-#include "text/codec.h"
-#include "text/linefile.h"
+#include "core/richtext/rtfreader.h"
+#include "core/store/Schedules.h"
+#include "core/store/cipher.h"
+#include "core/store/details.h"
+#include "core/store/groups.h"
+#include "core/store/profile.h"
+#include "core/exchange/tallysetimport.h"
+#include "core/text/codec.h"
+#include "core/text/linefile.h"
 
 #include <QTest>
 #include <QTextDocument>

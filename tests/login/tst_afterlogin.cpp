@@ -2,8 +2,8 @@
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
 #include "online/Unit11.h"
-#include "store/profile.h"
-#include "store/scheduletable.h"
+#include "core/store/profile.h"
+#include "core/store/scheduletable.h"
 #include "ui/messages.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "fixture.h"
 #include "app/activation.h"
 #include "app/startup.h"
-#include "store/profile.h"
-#include "text/programfolder.h"
+#include "core/store/profile.h"
+#include "core/text/programfolder.h"
 #include "ui/messages.h"
 
 #include <QApplication>

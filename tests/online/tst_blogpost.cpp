@@ -1,6 +1,6 @@
-#include "online/blogpost.h"
-#include "store/loginstate.h"
-#include "text/linefile.h"
+#include "core/online/blogpost.h"
+#include "core/store/loginstate.h"
+#include "core/text/linefile.h"
 
 #include <QTest>
 

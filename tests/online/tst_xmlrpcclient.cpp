@@ -1,5 +1,5 @@
-#include "online/blogpost.h"
-#include "online/xmlrpcclient.h"
+#include "core/online/blogpost.h"
+#include "core/online/xmlrpcclient.h"
 #include "xmlrpctestserver.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "online/xmlrpcvalue.h"
-#include "text/codec.h"
+#include "core/online/xmlrpcvalue.h"
+#include "core/text/codec.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/phonedevice.h"
+#include "core/online/phonedevice.h"
 
 #include <QList>
 

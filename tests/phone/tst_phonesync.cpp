@@ -1,11 +1,11 @@
 #include "faultydevice.h"
 #include "fixture.h"
-#include "online/phonedevice.h"
-#include "online/phonesync.h"
-#include "store/cipher.h"
-#include "store/scheduletable.h"
-#include "text/codec.h"
-#include "text/linefile.h"
+#include "core/online/phonedevice.h"
+#include "core/online/phonesync.h"
+#include "core/store/cipher.h"
+#include "core/store/scheduletable.h"
+#include "core/text/codec.h"
+#include "core/text/linefile.h"
 
 #include <QDir>
 #include <QTemporaryDir>

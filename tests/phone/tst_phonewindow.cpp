@@ -6,9 +6,9 @@
 #include "mainwindow/Unit2.h"
 #include "online/Unit11.h"
 #include "online/Unit7.h"
-#include "store/scheduletable.h"
-#include "text/clock.h"
-#include "text/linefile.h"
+#include "core/store/scheduletable.h"
+#include "core/text/clock.h"
+#include "core/text/linefile.h"
 #include "ui/messages.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "fixture.h"
-#include "store/groups.h"
-#include "text/linefile.h"
-#include "text/programfolder.h"
+#include "core/store/groups.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
 
 #include <QDir>
 #include <QFile>

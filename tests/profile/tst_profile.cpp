@@ -1,8 +1,8 @@
 #include "fixture.h"
-#include "store/profile.h"
-#include "text/codec.h"
-#include "text/linefile.h"
-#include "text/programfolder.h"
+#include "core/store/profile.h"
+#include "core/text/codec.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "fixture.h"
-#include "store/Schedules_repeat.h"
-#include "store/cipher.h"
-#include "text/codec.h"
-#include "text/linefile.h"
+#include "core/store/Schedules_repeat.h"
+#include "core/store/cipher.h"
+#include "core/text/codec.h"
+#include "core/text/linefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include <QTextList>
 #include <QUrl>
 
-#include "richtext/richimage.h"
+#include "core/richtext/richimage.h"
 
 namespace dw::test {
 

@@ -12,10 +12,10 @@
 
 #include "ui/RichEditClass.h"
 #include "ui/richtextedit.h"
-#include "richtext/rtfreader.h"
-#include "richtext/rtfwriter.h"
+#include "core/richtext/rtfreader.h"
+#include "core/richtext/rtfwriter.h"
 #include "richtextcheck.h"
-#include "text/codec.h"
+#include "core/text/codec.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
 #include "ui/urlopener.h"

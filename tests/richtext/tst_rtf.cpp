@@ -10,14 +10,14 @@
 #include <QTextDocumentFragment>
 
 #include "fixture.h"
-#include "richtext/detailsdocument.h"
-#include "richtext/rtfreader.h"
-#include "richtext/rtfwriter.h"
+#include "core/richtext/detailsdocument.h"
+#include "core/richtext/rtfreader.h"
+#include "core/richtext/rtfwriter.h"
 #include "richtextcheck.h"
-#include "store/cipher.h"
-#include "store/details.h"
-#include "text/codec.h"
-#include "text/programfolder.h"
+#include "core/store/cipher.h"
+#include "core/store/details.h"
+#include "core/text/codec.h"
+#include "core/text/programfolder.h"
 
 #include <ctime>
 #include <memory>

@@ -2,15 +2,15 @@
 // through them, and says why.
 
 #include "fixture.h"
-#include "store/Schedules.h"
-#include "store/details.h"
-#include "store/encryptionrun.h"
-#include "store/leftovers.h"
-#include "store/profile.h"
-#include "store/schedulebackup.h"
-#include "store/sha1.h"
-#include "text/linefile.h"
-#include "text/programfolder.h"
+#include "core/store/Schedules.h"
+#include "core/store/details.h"
+#include "core/store/encryptionrun.h"
+#include "core/store/leftovers.h"
+#include "core/store/profile.h"
+#include "core/exchange/schedulebackup.h"
+#include "core/store/sha1.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,11 +3,11 @@
 
 #include "fixture.h"
 #include "roundtrip.h"
-#include "store/groups.h"
-#include "store/profile.h"
-#include "store/programfiles.h"
-#include "text/codec.h"
-#include "text/linefile.h"
+#include "core/store/groups.h"
+#include "core/store/profile.h"
+#include "core/store/programfiles.h"
+#include "core/text/codec.h"
+#include "core/text/linefile.h"
 
 #include <QTest>
 

@@ -1,16 +1,16 @@
 #include "fixture.h"
 
-#include "store/Schedules.h"
-#include "store/Schedules_repeat.h"
-#include "store/annclass.h"
-#include "store/cipher.h"
-#include "store/details.h"
-#include "store/groups.h"
-#include "store/leftovers.h"
-#include "store/newuser.h"
-#include "store/profile.h"
-#include "store/programfiles.h"
-#include "text/linefile.h"
+#include "core/store/Schedules.h"
+#include "core/store/Schedules_repeat.h"
+#include "core/store/annclass.h"
+#include "core/store/cipher.h"
+#include "core/store/details.h"
+#include "core/store/groups.h"
+#include "core/store/leftovers.h"
+#include "core/store/newuser.h"
+#include "core/store/profile.h"
+#include "core/store/programfiles.h"
+#include "core/text/linefile.h"
 
 #include <QDir>
 #include <QDirIterator>

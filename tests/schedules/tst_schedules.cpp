@@ -1,9 +1,9 @@
 #include "fixture.h"
 
-#include "store/Schedules.h"
-#include "store/cipher.h"
-#include "store/details.h"
-#include "text/linefile.h"
+#include "core/store/Schedules.h"
+#include "core/store/cipher.h"
+#include "core/store/details.h"
+#include "core/text/linefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "fixture.h"
-#include "store/Schedules.h"
-#include "store/Schedules_repeat.h"
-#include "store/groupmodel.h"
-#include "store/groups.h"
+#include "core/store/Schedules.h"
+#include "core/store/Schedules_repeat.h"
+#include "core/store/groupmodel.h"
+#include "core/store/groups.h"
 
 #include <QTest>
 

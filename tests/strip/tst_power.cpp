@@ -1,6 +1,6 @@
 // The battery reading from a power-supply folder laid out as the kernel lays it out.
 
-#include "system/powerstatus.h"
+#include "core/system/powerstatus.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,13 +6,13 @@
 
 #include "mainwindow/Unit2.h"
 #include "strip/Unit3.h"
-#include "text/clock.h"
-#include "text/settingslist.h"
+#include "core/text/clock.h"
+#include "core/text/settingslist.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
-#include "views/schedulelist.h"
-#include "views/stripgeometry.h"
+#include "core/views/schedulelist.h"
+#include "core/views/stripgeometry.h"
 
 #include <QCalendarWidget>
 #include <QDir>

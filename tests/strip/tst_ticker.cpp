@@ -2,8 +2,8 @@
 
 #include "viewfixture.h"
 
-#include "text/clock.h"
-#include "views/ticker.h"
+#include "core/text/clock.h"
+#include "core/views/ticker.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 
 #include "httptestserver.h"
 
-#include "online/weather.h"
+#include "core/online/weather.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "fixture.h"
 
-#include "store/groups.h"
-#include "store/profile.h"
-#include "store/programfiles.h"
-#include "store/scheduletable.h"
-#include "text/linefile.h"
-#include "text/programfolder.h"
+#include "core/store/groups.h"
+#include "core/store/profile.h"
+#include "core/store/programfiles.h"
+#include "core/store/scheduletable.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
 
 #include <QDir>
 #include <QDirIterator>

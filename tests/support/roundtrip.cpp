@@ -1,13 +1,13 @@
 #include "roundtrip.h"
 
 #include "fixture.h"
-#include "store/Schedules.h"
-#include "store/Schedules_repeat.h"
-#include "store/annclass.h"
-#include "store/groups.h"
-#include "store/profile.h"
-#include "store/programfiles.h"
-#include "text/linefile.h"
+#include "core/store/Schedules.h"
+#include "core/store/Schedules_repeat.h"
+#include "core/store/annclass.h"
+#include "core/store/groups.h"
+#include "core/store/profile.h"
+#include "core/store/programfiles.h"
+#include "core/text/linefile.h"
 
 #include <QStringList>
 

@@ -1,13 +1,13 @@
 #include "fixture.h"
-#include "store/Schedules.h"
-#include "store/Schedules_repeat.h"
-#include "store/annclass.h"
-#include "store/details.h"
-#include "store/groups.h"
-#include "store/profile.h"
-#include "store/programfiles.h"
-#include "text/linefile.h"
-#include "text/programfolder.h"
+#include "core/store/Schedules.h"
+#include "core/store/Schedules_repeat.h"
+#include "core/store/annclass.h"
+#include "core/store/details.h"
+#include "core/store/groups.h"
+#include "core/store/profile.h"
+#include "core/store/programfiles.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
 
 #include <QDir>
 #include <QFile>

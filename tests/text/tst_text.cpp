@@ -1,7 +1,7 @@
-#include "text/codec.h"
-#include "text/linefile.h"
-#include "text/numbers.h"
-#include "text/settingslist.h"
+#include "core/text/codec.h"
+#include "core/text/linefile.h"
+#include "core/text/numbers.h"
+#include "core/text/settingslist.h"
 
 #include <QTemporaryDir>
 #include <QTest>

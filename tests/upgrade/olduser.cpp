@@ -1,8 +1,8 @@
 #include "olduser.h"
 
-#include "store/cipher.h"
-#include "store/sha1.h"
-#include "text/linefile.h"
+#include "core/store/cipher.h"
+#include "core/store/sha1.h"
+#include "core/text/linefile.h"
 
 #include <QDir>
 #include <QDirIterator>

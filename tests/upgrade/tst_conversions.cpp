@@ -1,14 +1,14 @@
 #include "fixture.h"
 #include "olduser.h"
 
-#include "store/Schedules.h"
-#include "store/Schedules_repeat.h"
-#include "store/cipher.h"
-#include "store/scheduletable.h"
-#include "text/linefile.h"
-#include "upgrade/conversions.h"
-#include "upgrade/monthfile.h"
-#include "upgrade/upgraderun.h"
+#include "core/store/Schedules.h"
+#include "core/store/Schedules_repeat.h"
+#include "core/store/cipher.h"
+#include "core/store/scheduletable.h"
+#include "core/text/linefile.h"
+#include "core/upgrade/conversions.h"
+#include "core/upgrade/monthfile.h"
+#include "core/upgrade/upgraderun.h"
 
 #include <QDir>
 #include <QFile>

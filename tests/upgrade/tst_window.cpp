@@ -2,14 +2,14 @@
 #include "fixture.h"
 #include "olduser.h"
 
-#include "Unit_upgrade.h"
-#include "liftmessages.h"
+#include "upgrade/Unit_upgrade.h"
+#include "upgrade/liftmessages.h"
 
-#include "store/cipher.h"
-#include "text/clock.h"
-#include "text/linefile.h"
-#include "text/programfolder.h"
-#include "upgrade/conversions.h"
+#include "core/store/cipher.h"
+#include "core/text/clock.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
+#include "core/upgrade/conversions.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -4,9 +4,9 @@
 // window installed, for the page tests.
 
 #include "mainwindow/Unit2.h"
-#include "store/Schedules.h"
-#include "store/profile.h"
-#include "store/session.h"
+#include "core/store/Schedules.h"
+#include "core/store/profile.h"
+#include "core/store/session.h"
 #include "ui/session.h"
 
 #include <QTest>

@@ -1,9 +1,9 @@
 #include "viewfixture.h"
 
-#include "store/Schedules_repeat.h"
-#include "text/clock.h"
-#include "views/calendar.h"
-#include "views/gridgeometry.h"
+#include "core/store/Schedules_repeat.h"
+#include "core/text/clock.h"
+#include "core/views/calendar.h"
+#include "core/views/gridgeometry.h"
 
 #include <QTest>
 

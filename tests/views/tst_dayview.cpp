@@ -1,9 +1,9 @@
 #include "viewfixture.h"
 
-#include "store/Schedules_repeat.h"
-#include "text/clock.h"
-#include "views/dayview.h"
-#include "views/summary.h"
+#include "core/store/Schedules_repeat.h"
+#include "core/text/clock.h"
+#include "core/views/dayview.h"
+#include "core/views/summary.h"
 
 #include <QTest>
 

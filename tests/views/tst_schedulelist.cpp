@@ -3,11 +3,12 @@
 
 #include "viewfixture.h"
 
-#include "store/groups.h"
-#include "text/clock.h"
-#include "text/linefile.h"
-#include "views/routine.h"
-#include "views/schedulelist.h"
+#include "core/store/groups.h"
+#include "core/text/clock.h"
+#include "core/text/linefile.h"
+#include "core/views/routine.h"
+#include "core/exchange/scheduleexchange.h"
+#include "core/views/schedulelist.h"
 
 #include <QTest>
 

@@ -5,9 +5,9 @@
 
 #include "fixture.h"
 
-#include "store/Schedules.h"
-#include "store/loginstate.h"
-#include "views/viewsource.h"
+#include "core/store/Schedules.h"
+#include "core/store/loginstate.h"
+#include "core/views/viewsource.h"
 
 #include <QDate>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "online/blogpost.h"
+#include "core/online/blogpost.h"
 
-#include "store/loginstate.h"
-#include "store/scheduletable.h"
+#include "core/store/loginstate.h"
+#include "core/store/scheduletable.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 // What the blog posting window lists and posts: the schedules of the coming days as a table in
 // the post's HTML, sent with "metaWeblog.newPost".
 
-#include "online/xmlrpcvalue.h"
-#include "store/Schedules.h"
-#include "views/ticker.h"
+#include "core/online/xmlrpcvalue.h"
+#include "core/store/Schedules.h"
+#include "core/views/ticker.h"
 
 #include <QDate>
 #include <QList>

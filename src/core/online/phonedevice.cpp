@@ -1,7 +1,7 @@
-#include "phonedevice.h"
+#include "core/online/phonedevice.h"
 
-#include "text/linefile.h"
-#include "text/programfolder.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
 
 #include <QDir>
 #include <QFile>

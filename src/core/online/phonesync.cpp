@@ -1,9 +1,9 @@
-#include "phonesync.h"
+#include "core/online/phonesync.h"
 
-#include "store/Schedules.h"
-#include "text/installation.h"
-#include "text/linefile.h"
-#include "text/programfolder.h"
+#include "core/store/Schedules.h"
+#include "core/text/installation.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
 
 #include <QDir>
 #include <QFile>

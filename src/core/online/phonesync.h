@@ -4,8 +4,8 @@
 // that tells whether a phone with a compatible mobile edition is there. No windows: the sync window
 // shows what these report.
 
-#include "online/phonedevice.h"
-#include "store/loginstate.h"
+#include "core/online/phonedevice.h"
+#include "core/store/loginstate.h"
 
 #include <QByteArray>
 #include <QColor>

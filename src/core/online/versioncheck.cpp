@@ -1,7 +1,7 @@
-#include "versioncheck.h"
+#include "core/online/versioncheck.h"
 
-#include "online/website.h"
-#include "text/linefile.h"
+#include "core/online/website.h"
+#include "core/text/linefile.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

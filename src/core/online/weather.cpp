@@ -1,7 +1,7 @@
-#include "online/weather.h"
+#include "core/online/weather.h"
 
-#include "text/linefile.h"
-#include "text/numbers.h"
+#include "core/text/linefile.h"
+#include "core/text/numbers.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

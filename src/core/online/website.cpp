@@ -1,6 +1,6 @@
-#include "website.h"
+#include "core/online/website.h"
 
-#include "text/installation.h"
+#include "core/text/installation.h"
 
 #include <QUrlQuery>
 

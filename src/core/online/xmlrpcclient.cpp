@@ -1,4 +1,4 @@
-#include "online/xmlrpcclient.h"
+#include "core/online/xmlrpcclient.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

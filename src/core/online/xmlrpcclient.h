@@ -5,7 +5,7 @@
 // Server certificates are always checked; a call that hears nothing for the idle time-out ends, and
 // so does a call that outlasts its deadline or whose answer grows past kMaxAnswerBytes.
 
-#include "online/xmlrpcvalue.h"
+#include "core/online/xmlrpcvalue.h"
 
 #include <QObject>
 #include <QPointer>

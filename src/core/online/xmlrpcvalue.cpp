@@ -1,6 +1,6 @@
-#include "online/xmlrpcvalue.h"
+#include "core/online/xmlrpcvalue.h"
 
-#include "text/codec.h"
+#include "core/text/codec.h"
 
 #include <bit>
 #include <charconv>

@@ -1,7 +1,7 @@
-#include "detailsdocument.h"
+#include "core/richtext/detailsdocument.h"
 
-#include "richtext/rtfreader.h"
-#include "store/details.h"
+#include "core/richtext/rtfreader.h"
+#include "core/store/details.h"
 
 namespace dw {
 

@@ -1,4 +1,4 @@
-#include "richimage.h"
+#include "core/richtext/richimage.h"
 
 #include <QImageReader>
 #include <QPainter>

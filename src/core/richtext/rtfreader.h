@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "richtext/richimage.h"
+#include "core/richtext/richimage.h"
 
 class QTextDocument;
 

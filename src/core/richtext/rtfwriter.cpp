@@ -1,7 +1,7 @@
-#include "rtfwriter.h"
+#include "core/richtext/rtfwriter.h"
 
-#include "richimage.h"
-#include "text/codec.h"
+#include "core/richtext/richimage.h"
+#include "core/text/codec.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -1,12 +1,12 @@
-#include "Schedules.h"
+#include "core/store/Schedules.h"
 
-#include "store/cipher.h"
-#include "store/details.h"
-#include "store/loginstate.h"
-#include "text/codec.h"
-#include "text/linefile.h"
-#include "text/numbers.h"
-#include "text/programfolder.h"
+#include "core/store/cipher.h"
+#include "core/store/details.h"
+#include "core/store/loginstate.h"
+#include "core/text/codec.h"
+#include "core/text/linefile.h"
+#include "core/text/numbers.h"
+#include "core/text/programfolder.h"
 
 #include <array>
 #include <cstring>

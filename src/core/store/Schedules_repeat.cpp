@@ -1,12 +1,12 @@
-#include "Schedules_repeat.h"
+#include "core/store/Schedules_repeat.h"
 
-#include "store/Schedules.h"
-#include "store/cipher.h"
-#include "store/dates.h"
-#include "store/details.h"
-#include "text/linefile.h"
-#include "text/numbers.h"
-#include "text/programfolder.h"
+#include "core/store/Schedules.h"
+#include "core/store/cipher.h"
+#include "core/store/dates.h"
+#include "core/store/details.h"
+#include "core/text/linefile.h"
+#include "core/text/numbers.h"
+#include "core/text/programfolder.h"
 
 #include <bit>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/scheduletable.h"
+#include "core/store/scheduletable.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "Solnlun.h"
+#include "core/store/Solnlun.h"
 
-#include "text/clock.h"
+#include "core/text/clock.h"
 
 #include <QDate>
 

@@ -1,10 +1,10 @@
-#include "annclass.h"
+#include "core/store/annclass.h"
 
-#include "store/Solnlun.h"
-#include "store/dates.h"
-#include "text/linefile.h"
-#include "text/numbers.h"
-#include "text/programfolder.h"
+#include "core/store/Solnlun.h"
+#include "core/store/dates.h"
+#include "core/text/linefile.h"
+#include "core/text/numbers.h"
+#include "core/text/programfolder.h"
 
 #include <algorithm>
 

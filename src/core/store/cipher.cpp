@@ -1,6 +1,6 @@
-#include "cipher.h"
+#include "core/store/cipher.h"
 
-#include "text/linefile.h"
+#include "core/text/linefile.h"
 
 #include <array>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "dates.h"
+#include "core/store/dates.h"
 
-#include "store/Solnlun.h"
-#include "store/scheduletable.h"
-#include "text/clock.h"
+#include "core/store/Solnlun.h"
+#include "core/store/scheduletable.h"
+#include "core/text/clock.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
-#include "details.h"
+#include "core/store/details.h"
 
-#include "store/cipher.h"
-#include "text/linefile.h"
-#include "text/programfolder.h"
+#include "core/store/cipher.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
-#include "encryptionrun.h"
+#include "core/store/encryptionrun.h"
 
-#include "store/Schedules.h"
-#include "store/Schedules_repeat.h"
-#include "store/cipher.h"
-#include "store/profile.h"
-#include "store/sha1.h"
-#include "text/codec.h"
-#include "text/linefile.h"
-#include "text/numbers.h"
-#include "text/programfolder.h"
+#include "core/store/Schedules.h"
+#include "core/store/Schedules_repeat.h"
+#include "core/store/cipher.h"
+#include "core/store/profile.h"
+#include "core/store/sha1.h"
+#include "core/text/codec.h"
+#include "core/text/linefile.h"
+#include "core/text/numbers.h"
+#include "core/text/programfolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -15,7 +15,7 @@
 // - a password change re-enciphers each file in memory from the old key to the new one: no plain
 //   copy of an enciphered user's files reaches the disk.
 
-#include "store/loginstate.h"
+#include "core/store/loginstate.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "store/groupmodel.h"
+#include "core/store/groupmodel.h"
 
-#include "store/Schedules.h"
-#include "store/Schedules_repeat.h"
-#include "store/groups.h"
-#include "text/codec.h"
+#include "core/store/Schedules.h"
+#include "core/store/Schedules_repeat.h"
+#include "core/store/groups.h"
+#include "core/text/codec.h"
 
 #include <utility>
 

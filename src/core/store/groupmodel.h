@@ -5,7 +5,7 @@
 // timetable cells that follow their detail groups). The editor copies it back into the session and
 // writes the group files after every change.
 
-#include "store/loginstate.h"
+#include "core/store/loginstate.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "groups.h"
+#include "core/store/groups.h"
 
-#include "text/linefile.h"
-#include "text/numbers.h"
-#include "text/programfolder.h"
+#include "core/text/linefile.h"
+#include "core/text/numbers.h"
+#include "core/text/programfolder.h"
 
 namespace dw {
 

@@ -3,8 +3,8 @@
 // The user's groups: the index users/<user>/group.dwd, one file groups/<n>.dwd per group (timetable
 // flag, name, detail groups) and timetables/<n>.dwd for each group that has a timetable.
 
-#include "store/loginstate.h"
-#include "store/storeresult.h"
+#include "core/store/loginstate.h"
+#include "core/store/storeresult.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "leftovers.h"
+#include "core/store/leftovers.h"
 
-#include "text/programfolder.h"
+#include "core/text/programfolder.h"
 
 #include <QDir>
 #include <QFile>

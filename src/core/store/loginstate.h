@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/scheduletable.h"
-#include "text/settingslist.h"
+#include "core/store/scheduletable.h"
+#include "core/text/settingslist.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "newuser.h"
+#include "core/store/newuser.h"
 
-#include "store/groups.h"
-#include "store/profile.h"
-#include "store/programfiles.h"
-#include "store/sha1.h"
-#include "text/linefile.h"
-#include "text/programfolder.h"
+#include "core/store/groups.h"
+#include "core/store/profile.h"
+#include "core/store/programfiles.h"
+#include "core/store/sha1.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "profile.h"
+#include "core/store/profile.h"
 
-#include "text/linefile.h"
-#include "text/numbers.h"
-#include "text/programfolder.h"
+#include "core/text/linefile.h"
+#include "core/text/numbers.h"
+#include "core/text/programfolder.h"
 
 #include <QDir>
 

@@ -3,9 +3,9 @@
 // The user's profile (users/<user>/profile.dwd, ten lines) and settings (users/<user>/settings.dwd,
 // name=value lines): templates, loading at login and the three writers.
 
-#include "store/loginstate.h"
-#include "store/storeresult.h"
-#include "text/settingslist.h"
+#include "core/store/loginstate.h"
+#include "core/store/storeresult.h"
+#include "core/text/settingslist.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/settingslist.h"
+#include "core/text/settingslist.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "scheduletable.h"
+#include "core/store/scheduletable.h"
 
-#include "text/codec.h"
-#include "text/linefile.h"
-#include "text/numbers.h"
+#include "core/text/codec.h"
+#include "core/text/linefile.h"
+#include "core/text/numbers.h"
 
 
 #include <cstring>

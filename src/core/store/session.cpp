@@ -1,7 +1,7 @@
-#include "session.h"
+#include "core/store/session.h"
 
-#include "store/groups.h"
-#include "store/profile.h"
+#include "core/store/groups.h"
+#include "core/store/profile.h"
 
 namespace dw {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/loginstate.h"
+#include "core/store/loginstate.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "sha1.h"
+#include "core/store/sha1.h"
 
-#include "text/codec.h"
+#include "core/text/codec.h"
 
 #include <cstring>
 

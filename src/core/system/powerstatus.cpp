@@ -1,6 +1,6 @@
-#include "system/powerstatus.h"
+#include "core/system/powerstatus.h"
 
-#include "text/numbers.h"
+#include "core/text/numbers.h"
 
 #include <QDir>
 #include <QFile>

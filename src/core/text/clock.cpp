@@ -1,4 +1,4 @@
-#include "clock.h"
+#include "core/text/clock.h"
 
 namespace dw {
 

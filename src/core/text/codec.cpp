@@ -1,4 +1,4 @@
-#include "codec.h"
+#include "core/text/codec.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,6 +1,6 @@
-#include "installation.h"
+#include "core/text/installation.h"
 
-#include "programfolder.h"
+#include "core/text/programfolder.h"
 
 #include <QSettings>
 

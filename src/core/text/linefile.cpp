@@ -1,7 +1,7 @@
-#include "linefile.h"
+#include "core/text/linefile.h"
 
-#include "codec.h"
-#include "programfolder.h"
+#include "core/text/codec.h"
+#include "core/text/programfolder.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "programfolder.h"
+#include "core/text/programfolder.h"
 
-#include "codec.h"
+#include "core/text/codec.h"
 
 #include <QCoreApplication>
 #include <QDir>

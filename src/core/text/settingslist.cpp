@@ -1,4 +1,4 @@
-#include "settingslist.h"
+#include "core/text/settingslist.h"
 
 namespace dw {
 

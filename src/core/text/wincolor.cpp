@@ -1,4 +1,4 @@
-#include "wincolor.h"
+#include "core/text/wincolor.h"
 
 namespace dw {
 

@@ -1,11 +1,11 @@
-#include "conversions.h"
+#include "core/upgrade/conversions.h"
 
-#include "store/cipher.h"
-#include "store/scheduletable.h"
-#include "text/linefile.h"
-#include "text/numbers.h"
-#include "text/programfolder.h"
-#include "upgrade/monthfile.h"
+#include "core/store/cipher.h"
+#include "core/store/scheduletable.h"
+#include "core/text/linefile.h"
+#include "core/text/numbers.h"
+#include "core/text/programfolder.h"
+#include "core/upgrade/monthfile.h"
 
 #include <QDir>
 #include <QFile>

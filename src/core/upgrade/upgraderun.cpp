@@ -1,9 +1,9 @@
-#include "upgraderun.h"
+#include "core/upgrade/upgraderun.h"
 
-#include "store/profile.h"
-#include "text/linefile.h"
-#include "text/programfolder.h"
-#include "upgrade/monthfile.h"
+#include "core/store/profile.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
+#include "core/upgrade/monthfile.h"
 
 #include <QDir>
 #include <QDirIterator>

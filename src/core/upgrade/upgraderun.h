@@ -3,8 +3,8 @@
 // One upgrade of one user, as the upgrade program's window drives it: the copy of the user's folder
 // first, then one state per timer tick, each state running all the version conversions it needs.
 
-#include "store/storeresult.h"
-#include "upgrade/conversions.h"
+#include "core/store/storeresult.h"
+#include "core/upgrade/conversions.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "calendar.h"
+#include "core/views/calendar.h"
 
-#include "store/dates.h"
+#include "core/store/dates.h"
 
 #include <map>
 #include <utility>

@@ -3,7 +3,7 @@
 // What the year, month and week calendars show, decided without widgets: which day sits in which
 // cell, how the pages move, and each cell's colour, number and lines of text.
 
-#include "views/viewsource.h"
+#include "core/views/viewsource.h"
 
 #include <QDate>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "classperiods.h"
+#include "core/views/classperiods.h"
 
-#include "text/numbers.h"
+#include "core/text/numbers.h"
 
 #include <algorithm>
 

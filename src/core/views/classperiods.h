@@ -4,7 +4,7 @@
 // next or an earlier class of a subject lies, counted from a given moment. No widgets: the schedule
 // dialog shows what these functions decide.
 
-#include "store/groups.h"
+#include "core/store/groups.h"
 
 #include <QDate>
 #include <QDateTime>

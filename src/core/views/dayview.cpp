@@ -1,7 +1,7 @@
-#include "dayview.h"
+#include "core/views/dayview.h"
 
-#include "summary.h"
-#include "text/numbers.h"
+#include "core/views/summary.h"
+#include "core/text/numbers.h"
 
 #include <algorithm>
 #include <type_traits>

@@ -3,7 +3,7 @@
 // What the day page shows of one day: the details tabs, the hour timeline and the time-flow chart,
 // and the schedule that a tab or a timeline entry stands for.
 
-#include "views/viewsource.h"
+#include "core/views/viewsource.h"
 
 #include <QDate>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "gridgeometry.h"
+#include "core/views/gridgeometry.h"
 
 namespace dw::views {
 

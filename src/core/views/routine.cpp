@@ -1,7 +1,7 @@
-#include "views/routine.h"
+#include "core/views/routine.h"
 
-#include "text/numbers.h"
-#include "views/schedulelist.h"
+#include "core/text/numbers.h"
+#include "core/views/schedulelist.h"
 
 namespace dw::views {
 

@@ -3,7 +3,7 @@
 // What the routine page shows: the coming week's normal schedules with today's and tomorrow's
 // counts, and a group's weekly timetable with the subject of each class.
 
-#include "views/viewsource.h"
+#include "core/views/viewsource.h"
 
 #include <QDate>
 #include <QList>

@@ -4,7 +4,7 @@
 // strip) and what acts on their rows: which rows a range holds, how they sort, which record a row or
 // an edit source stands for, and the exchange file of the list page.
 
-#include "views/viewsource.h"
+#include "core/views/viewsource.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -51,6 +51,8 @@ void sortRowRefs(const ScheduleTable &table, std::vector<ScheduleRowRef> &rows);
 // Where a row's record is now in its month: its place while that holds its id, else the first record
 // of the id; -1 when it is gone.
 int refIndex(const ScheduleTable &table, const ScheduleRowRef &row);
+// The bytes of a row's record in its month; empty when the record is gone.
+QByteArrayView refRecord(const ScheduleTable &table, const ScheduleRowRef &row);
 // The texts a row shows; a row whose record is gone shows its id alone.
 ScheduleListRow refRow(const ScheduleTable &table, const ScheduleRowRef &row);
 
@@ -102,40 +104,5 @@ struct RelativeDayLabel
     bool past = false;
 };
 RelativeDayLabel relativeDayLabel(const QDate &date, const QDate &today);
-
-// The exchange file: the schedules file's header (ScheduleDefault with the source's data version and
-// the count), then the records.
-struct ExportResult
-{
-    QByteArray bytes;
-    int written = 0; // records found and written; the count line says this number
-};
-ExportResult exportRowRefs(const ViewSource &source, const std::vector<ScheduleRowRef> &rows);
-// Rows found by id in the month of their date.
-ExportResult exportSchedules(const ViewSource &source, const QList<ScheduleListRow> &rows);
-
-// An exchange file read and checked whole before anything is added: the marker, a decimal count, as
-// many complete records as it promises, kinds "0" or "1", dates of the table's years.
-struct ImportRecord
-{
-    int year = 0;
-    int month = 0;
-    // Lines 1 to 19, each ending in CR LF: a slice of the file's bytes when the file ends its lines
-    // so (it always does when this program wrote it), else a copy.
-    QByteArrayView rest;
-};
-struct ImportCheck
-{
-    QList<ImportRecord> records;
-    QString error; // empty when the file passed
-    QByteArray bytes; // what the records' slices point into
-    QList<QByteArray> copies;
-    bool ok() const { return error.isEmpty(); }
-};
-ImportCheck checkImportFile(const QByteArray &bytes);
-// Gives the records the ids firstId, firstId + 1, ... and adds them all to the table with one save
-// of the schedules file. On a refused or failed save the table is left as it was and false returned.
-bool importSchedules(const ViewSource &source, const QList<ImportRecord> &records, int firstId,
-                     QString *error = nullptr);
 
 } // namespace dw::views

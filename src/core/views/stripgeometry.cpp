@@ -1,4 +1,4 @@
-#include "views/stripgeometry.h"
+#include "core/views/stripgeometry.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "summary.h"
+#include "core/views/summary.h"
 
-#include "store/Solnlun.h"
-#include "store/dates.h"
-#include "text/clock.h"
+#include "core/store/Solnlun.h"
+#include "core/store/dates.h"
+#include "core/text/clock.h"
 
 namespace dw::views {
 

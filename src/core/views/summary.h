@@ -2,7 +2,7 @@
 
 // The Home page's summary of today and the selected-date panel of the calendar pages.
 
-#include "views/viewsource.h"
+#include "core/views/viewsource.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "views/ticker.h"
+#include "core/views/ticker.h"
 
-#include "store/dates.h"
-#include "store/scheduletable.h"
+#include "core/store/dates.h"
+#include "core/store/scheduletable.h"
 
 #include <algorithm>
 

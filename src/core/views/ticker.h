@@ -3,7 +3,7 @@
 // What the desktop strip shows, decided without widgets: the coming schedules its ticker cycles
 // through, the days of its week list, and its date and clock texts.
 
-#include "views/viewsource.h"
+#include "core/views/viewsource.h"
 
 #include <QDate>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "viewsource.h"
+#include "core/views/viewsource.h"
 
-#include "store/Solnlun.h"
-#include "store/dates.h"
-#include "text/numbers.h"
+#include "core/store/Solnlun.h"
+#include "core/store/dates.h"
+#include "core/text/numbers.h"
 
 namespace dw::views {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "store/Schedules.h"
-#include "store/Schedules_repeat.h"
-#include "store/annclass.h"
-#include "store/loginstate.h"
+#include "core/store/Schedules.h"
+#include "core/store/Schedules_repeat.h"
+#include "core/store/annclass.h"
+#include "core/store/loginstate.h"
 
 #include <QByteArray>
 #include <QDate>

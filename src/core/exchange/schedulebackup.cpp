@@ -1,12 +1,12 @@
-#include "schedulebackup.h"
+#include "core/exchange/schedulebackup.h"
 
-#include "store/Schedules.h"
-#include "store/Schedules_repeat.h"
-#include "store/cipher.h"
-#include "store/scheduletable.h"
-#include "text/linefile.h"
-#include "text/numbers.h"
-#include "text/programfolder.h"
+#include "core/store/Schedules.h"
+#include "core/store/Schedules_repeat.h"
+#include "core/store/cipher.h"
+#include "core/store/scheduletable.h"
+#include "core/text/linefile.h"
+#include "core/text/numbers.h"
+#include "core/text/programfolder.h"
 
 #include <memory>
 

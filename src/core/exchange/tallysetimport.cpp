@@ -1,13 +1,13 @@
-#include "tallysetimport.h"
+#include "core/exchange/tallysetimport.h"
 
-#include "richtext/rtfwriter.h"
-#include "store/Schedules.h"
-#include "store/details.h"
-#include "store/groups.h"
-#include "store/profile.h"
-#include "text/codec.h"
-#include "text/linefile.h"
-#include "text/numbers.h"
+#include "core/richtext/rtfwriter.h"
+#include "core/store/Schedules.h"
+#include "core/store/details.h"
+#include "core/store/groups.h"
+#include "core/store/profile.h"
+#include "core/text/codec.h"
+#include "core/text/linefile.h"
+#include "core/text/numbers.h"
 
 #include <QDate>
 #include <QFont>

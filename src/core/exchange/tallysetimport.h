@@ -5,8 +5,8 @@
 // "yyyy-mm-dd", time "지정안함" / "AM hh:mm" / "PM hh:mm", name, one line of details). Lines after
 // the last record are not read.
 
-#include "store/loginstate.h"
-#include "store/scheduletable.h"
+#include "core/store/loginstate.h"
+#include "core/store/scheduletable.h"
 
 #include <QByteArray>
 #include <QList>

@@ -5,7 +5,7 @@
 //   "#schedule data#", the version line of schedules.dwsd, the sum of both files' counts, the records.
 // Nothing reads it back.
 
-#include "text/settingslist.h"
+#include "core/text/settingslist.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,0 +1,178 @@
+#include "core/exchange/scheduleexchange.h"
+
+#include "core/store/Schedules.h"
+#include "core/store/dates.h"
+#include "core/text/linefile.h"
+#include "core/text/numbers.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace dw::views {
+
+ExportResult exportRowRefs(const ViewSource &source, const std::vector<ScheduleRowRef> &rows)
+{
+    // The records are copied as the table holds them (file bytes, 20 lines each ending in CR LF),
+    // into a buffer of the file's exact size with the header in front: one copy of each record.
+    // While the encryption run is busy nothing is read.
+    ExportResult result;
+    std::vector<QByteArrayView> records;
+    qsizetype size = 0;
+    if (source.table && !source.busy) {
+        records.reserve(rows.size());
+        for (const ScheduleRowRef &row : rows) {
+            const QByteArrayView record = refRecord(*source.table, row);
+            if (record.isEmpty())
+                continue; // gone since the list was filled: not written, not counted
+            records.push_back(record);
+            size += record.size();
+        }
+    }
+    result.written = int(records.size());
+    const QByteArray header = scheduleFileHeader(source.dataVersion, result.written);
+    result.bytes.reserve(header.size() + size);
+    result.bytes.append(header);
+    for (const QByteArrayView record : records)
+        result.bytes.append(record);
+    return result;
+}
+
+ExportResult exportSchedules(const ViewSource &source, const QList<ScheduleListRow> &rows)
+{
+    // Each row's record found by id in the month of its date, the first of an id as the lookups find it.
+    std::vector<ScheduleRowRef> refs;
+    if (source.table && !source.busy) {
+        std::map<std::pair<int, int>, QHash<int, int>> byId;
+        refs.reserve(size_t(rows.size()));
+        for (const ScheduleListRow &row : rows) {
+            const auto month = rowMonth(row);
+            const std::optional<int> id = parseStrictInt(row.id);
+            if (!month || !id)
+                continue;
+            const MonthList &list = source.table->month(month->first, month->second);
+            auto [it, added] = byId.try_emplace(*month);
+            if (added) {
+                // Walked backwards, so that the first record of an id is the one kept.
+                for (int i = list.count() - 1; i >= 0; --i)
+                    it->second[digitsValue(list.lineBytes(i, ScheduleRecord::Id))] = i;
+            }
+            const auto found = it->second.constFind(*id);
+            if (found != it->second.constEnd())
+                refs.push_back(ScheduleRowRef{quint32(*found),
+                                              quint16((month->first - kFirstYear) * 12 + month->second - 1), *id});
+        }
+    }
+    return exportRowRefs(source, refs);
+}
+
+namespace {
+
+// "yyyy-mm-dd" of the table's years naming a real day.
+bool isTableDateText(QByteArrayView text)
+{
+    const auto parts = dateTextParts(text);
+    return parts && (*parts)[0] >= kFirstYear && (*parts)[0] <= kLastYear
+        && IsValidDate((*parts)[0], (*parts)[1], (*parts)[2]);
+}
+
+} // namespace
+
+ImportCheck checkImportFile(const QByteArray &bytes)
+{
+    ImportCheck check;
+    check.bytes = bytes; // shared, not copied
+    const auto fail = [&check](const QString &text) {
+        check.error = text;
+        check.records.clear();
+        check.copies.clear();
+        return check;
+    };
+    LineCursor cursor(check.bytes);
+    QByteArrayView marker, version, countLine;
+    bool crlf = false;
+    if (!cursor.next(marker, crlf) || marker != kScheduleMarker)
+        return fail(QStringLiteral("일정 데이터 파일이 아닙니다."));
+    const std::optional<int> count =
+        cursor.next(version, crlf) && cursor.next(countLine, crlf) ? parseStrictInt(QString::fromLatin1(countLine))
+                                                                   : std::nullopt;
+    if (!count || *count < 0)
+        return fail(QStringLiteral("일정 개수를 읽을 수 없습니다."));
+    check.records.reserve(std::min(*count, int(bytes.size() / 40) + 1));
+    const char *const base = check.bytes.constData();
+    for (int i = 0; i < *count; ++i) {
+        ImportRecord record;
+        QByteArrayView lines[ScheduleRecord::kLines];
+        bool allCrLf = true;
+        qsizetype restBegin = 0;
+        for (int f = 0; f < ScheduleRecord::kLines; ++f) {
+            if (f == 1)
+                restBegin = cursor.offset();
+            if (!cursor.next(lines[f], crlf))
+                return fail(QStringLiteral("파일에 일정 %1개가 모두 들어 있지 않습니다.").arg(*count));
+            allCrLf = allCrLf && crlf;
+        }
+        const QByteArrayView kind = lines[ScheduleRecord::Kind];
+        if (kind != "0" && kind != "1")
+            return fail(QStringLiteral("%1번째 일정의 종류를 알 수 없습니다.").arg(i + 1));
+        const QByteArrayView date = lines[ScheduleRecord::Date];
+        if (!isTableDateText(date))
+            return fail(QStringLiteral("%1번째 일정의 날짜가 1980년부터 2029년 사이가 아닙니다.").arg(i + 1));
+        record.year = digitsValue(date.first(4));
+        record.month = digitsValue(date.sliced(5, 2));
+        if (allCrLf) {
+            record.rest = QByteArrayView(base + restBegin, cursor.offset() - restBegin);
+        } else {
+            QByteArray copy;
+            for (int f = 1; f < ScheduleRecord::kLines; ++f) {
+                copy.append(lines[f]);
+                copy.append("\r\n");
+            }
+            check.copies.append(copy);
+            record.rest = check.copies.constLast();
+        }
+        check.records.append(record);
+    }
+    return check;
+}
+
+bool importSchedules(const ViewSource &source, const QList<ImportRecord> &records, int firstId, QString *error)
+{
+    if (!source.table || source.busy) {
+        if (error)
+            *error = QStringLiteral("the schedules are being converted");
+        return false;
+    }
+    ScheduleTable &table = *source.table;
+    // How many records each month had: a failed save takes the added ones off the end again. (A copy
+    // of each month would cost a copy of the whole table.)
+    std::map<std::pair<int, int>, int> before;
+    int id = firstId;
+    QByteArray encoded; // one buffer for every record
+    for (const ImportRecord &record : records) {
+        if (!ScheduleTable::inRange(record.year, record.month))
+            continue; // checked by checkImportFile
+        const std::pair key{record.year, record.month};
+        before.try_emplace(key, table.month(key.first, key.second).count());
+        encoded.clear();
+        encoded.append(QByteArray::number(id++));
+        encoded.append("\r\n");
+        encoded.append(record.rest);
+        table.month(key.first, key.second).appendEncoded(encoded);
+    }
+    SchClass saver(-1, -1, source.user, source.encrypted, source.key, false, table, source.dataVersion);
+    if (saver.SaveSchedules())
+        return true;
+    for (const auto &[key, count] : before) {
+        MonthList &month = table.month(key.first, key.second);
+        while (month.count() > count)
+            month.remove(month.count() - 1);
+    }
+    if (error)
+        *error = saver.errorText();
+    return false;
+}
+
+} // namespace dw::views
