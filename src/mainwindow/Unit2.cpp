@@ -49,7 +49,6 @@
 #include <QWindow>
 
 TForm2 *Form2 = nullptr;
-bool ShowDoneInViews = false;
 
 namespace dw::ui {
 
@@ -218,12 +217,12 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     reportAnniversaryError(ViewAnniversaries->lastError());
 
     // The pages, each built into its panel.
-    m_home = new HomePage(*this, FlatPanel1);
-    m_views = new ViewsPage(*this, FlatPanel2);
-    m_list = new ListPage(*this, FlatPanel3);
+    m_home = new HomePage(*this, *this, FlatPanel1);
+    m_views = new ViewsPage(*this, *this, FlatPanel2);
+    m_list = new ListPage(*this, *this, FlatPanel3);
     m_cleanup = new CleanupPage(*this, FlatPanel6);
-    m_routine = new RoutinePage(*this, FlatPanel7);
-    m_memo = new MemoPage(*this, FlatPanel5);
+    m_routine = new RoutinePage(*this, *this, FlatPanel7);
+    m_memo = new MemoPage(FlatPanel5);
     // The memo is saved when the program ends, not only by the button and the auto-save.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_memo->saveOnExit(); });
     // The day page starts on today.
@@ -825,6 +824,12 @@ void TForm2::BitBtn1Click(dw::views::EditSource from, const dw::ScheduleListRow 
 void TForm2::showDayPage()
 {
     m_views->showDayPageQuietly();
+}
+
+void TForm2::showDayInList(const QDate &date)
+{
+    m_list->setRange(date, date);
+    FlatButton3Click();
 }
 
 void TForm2::FlatButton6Click()

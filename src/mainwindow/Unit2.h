@@ -1,8 +1,8 @@
 #pragma once
 
+#include "mainwindow/mainwindowstate.h"
 #include "ui/mainwindowlink.h"
 
-#include <QColor>
 #include <QDate>
 #include <QImage>
 #include <QPointer>
@@ -13,7 +13,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 
 class QFrame;
 class QLabel;
@@ -30,37 +29,24 @@ class MemoPage;
 class RoutinePage;
 class ViewsPage;
 
-namespace dw {
-class AnnClass;
-}
 namespace dw::ui {
 class RotatedImage;
 }
 
 // The planner's main window. The login window creates it once after the login; it lives until the
 // program ends and closing it only hides it to the tray.
-class TForm2 : public QWidget, public dw::ui::MainWindowLink
+class TForm2 : public QWidget, public dw::ui::MainWindowLink, public MainWindowState
 {
     Q_OBJECT
 public:
     explicit TForm2(QWidget *parent = nullptr);
     ~TForm2() override;
 
-    // State that other windows read and write.
-    int NextScheduleId = 0;
-    std::array<QColor, 7> ViewColors{};
+    // State that other windows read and write (and, in MainWindowState, the pages).
     bool SettingsFormCreated = false;
     bool GroupsFormCreated = false;
     bool DataSettingsFormCreated = false;
     bool DataImportFormCreated = false;
-    // The anniversaries of the calendar views, kept for the window's life.
-    std::unique_ptr<dw::AnnClass> ViewAnniversaries;
-    QDate WeekStartDate;
-    QDate WeekEndDate;
-    QDate SelectedDate;
-    QDate LastSavedDate;
-    int TimelineIndex = -1;
-    int RoutineTimetableGroup = -1;
     bool AutoHideMenus = false;
 
     // The controls that the login run and the settings dialog change.
@@ -89,20 +75,12 @@ public:
     // The edit entry: opens the schedule dialog in edit mode on the schedule the source stands for.
     // The day sources read the selected date, the details tab or the timeline pick; the list sources
     // (list page, routine page, strip) pass their selected row.
-    void BitBtn1Click(dw::views::EditSource source, const dw::ScheduleListRow &row = {});
+    void BitBtn1Click(dw::views::EditSource source, const dw::ScheduleListRow &row = {}) override;
 
-    // What an add entry chooses in the dialog before it shows: the group (by its index in GroupNames
-    // when known, else by name), the detail group, and the optimised tab of timetable-bound schedules.
-    struct AddPresets
-    {
-        int groupIndex = -1;
-        QString group;
-        QString detailGroup;
-        bool optimisedTab = false;
-    };
+    using AddPresets = dw::ui::AddPresets;
     // Every add entry: takes the next schedule id (saved at once) and opens the dialog on the date.
-    void openAddDialog(const QDate &date);
-    void openAddDialog(const QDate &date, const AddPresets &presets);
+    void openAddDialog(const QDate &date) override;
+    void openAddDialog(const QDate &date, const AddPresets &presets) override;
 
     // Where the schedule dialog is opened: the add entries hand over the new id and the date (and the
     // presets of the routine page's adds), the edit entry the record read and the year and month of
@@ -118,12 +96,13 @@ public:
     // page it shows); installed by whoever provides it.
     using SettingsDialogOpener = std::function<void(int page)>;
     void setSettingsDialogOpener(SettingsDialogOpener opener) { m_settingsDialogOpener = std::move(opener); }
-    void openSettingsDialog(int page);
+    void openSettingsDialog(int page) override;
 
     // An anniversary store's error, reported once the page is filled (never while painting).
-    void reportAnniversaryError(int code);
+    void reportAnniversaryError(int code) override;
     // The views page shows its day page next time it is shown.
-    void showDayPage();
+    void showDayPage() override;
+    void showDayInList(const QDate &date) override;
     ViewsPage *viewsPage() const { return m_views; }
     ListPage *listPage() const { return m_list; }
     CleanupPage *cleanupPage() const { return m_cleanup; }
@@ -137,9 +116,9 @@ public:
 
     // Page buttons.
     void FlatButton1Click();
-    void FlatButton2Click();
-    void FlatButton3Click();
-    void FlatButton27Click();
+    void FlatButton2Click() override;
+    void FlatButton3Click() override;
+    void FlatButton27Click() override;
     void FlatButton37Click();
     void FlatButton4Click();
 
@@ -257,8 +236,6 @@ private:
 };
 
 extern TForm2 *Form2;
-// The views include completed schedules (the Schview_showendsch setting, read at creation).
-extern bool ShowDoneInViews;
 
 // The web address that the usage counter requests for the given version parts, below the site's
 // base URL; empty when the installation names no site.

@@ -1,6 +1,6 @@
 #include "mainwindow/cleanuppage.h"
 
-#include "mainwindow/Unit2.h"
+#include "mainwindow/mainwindowstate.h"
 #include "mainwindow/pageparts.h"
 #include "core/text/clock.h"
 #include "ui/messages.h"
@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-CleanupPage::CleanupPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
+CleanupPage::CleanupPage(MainWindowState &state, QFrame *panel) : QObject(panel), m_state(state)
 {
     auto *outer = new QVBoxLayout(panel);
     outer->setContentsMargins(6, 46, 6, 6);
@@ -121,7 +121,7 @@ void CleanupPage::TabControl3Change()
     filter.to = to;
     filter.showDone = false;
     filter.showNotDone = true;
-    ListView4->fill(pageSource(), filter);
+    ListView4->fill(pageSource(m_state), filter);
     if (ListView4->count() > 0) {
         const QSignalBlocker quiet(ListView4);
         ListView4->setCurrentRow(0);
@@ -142,9 +142,10 @@ void CleanupPage::ListView4SelectItem()
     }
     Panel25->setEnabled(true);
     Panel28->setEnabled(true);
-    const std::optional<dw::views::RecordView> view = dw::views::recordView(dw::views::rowRecord(pageSource(), *row));
+    const std::optional<dw::views::RecordView> view =
+        dw::views::recordView(dw::views::rowRecord(pageSource(m_state), *row));
     if (!view) {
-        dw::ui::showError(&m_form, QStringLiteral("일정 정보를 가져오는데 실패하였습니다."));
+        dw::ui::showError(pageWindow(this), QStringLiteral("일정 정보를 가져오는데 실패하였습니다."));
         return;
     }
     Panel25->show(*view);
@@ -155,7 +156,7 @@ void CleanupPage::SpeedButton32Click()
     const std::optional<dw::ScheduleListRow> row = ListView4->selectedRow();
     if (!row)
         return;
-    dw::views::setRowDone(pageSource(), *row, 1);
+    dw::views::setRowDone(pageSource(m_state), *row, 1);
     continueAfterAction();
 }
 
@@ -165,7 +166,7 @@ void CleanupPage::SpeedButton35Click()
     if (!row)
         return;
     // The picker keeps to the table's days, and the move refuses any other date.
-    dw::views::changeRowDate(pageSource(), *row, DateTimePicker4->date());
+    dw::views::changeRowDate(pageSource(m_state), *row, DateTimePicker4->date());
     continueAfterAction();
 }
 
@@ -174,7 +175,7 @@ void CleanupPage::SpeedButton37Click()
     const std::optional<dw::ScheduleListRow> row = ListView4->selectedRow();
     if (!row)
         return;
-    if (askAndDeleteRow(&m_form, *row))
+    if (askAndDeleteRow(pageWindow(this), pageSource(m_state), *row))
         continueAfterAction();
 }
 
@@ -203,7 +204,7 @@ void CleanupPage::continueAfterAction()
 
 void CleanupPage::offerNextTab()
 {
-    if (dw::ui::askYesNo(&m_form, QStringLiteral("현재 페이지의 일정 체크가 완료되었습니다.\n다음 페이지로 이동할까요?")))
+    if (dw::ui::askYesNo(pageWindow(this), QStringLiteral("현재 페이지의 일정 체크가 완료되었습니다.\n다음 페이지로 이동할까요?")))
         SpeedButton30Click();
 }
 
@@ -225,7 +226,7 @@ void CleanupPage::SpeedButton30Click()
     if (TabControl3->currentIndex() + 1 < TabControl3->count())
         TabControl3->setCurrentIndex(TabControl3->currentIndex() + 1);
     else
-        dw::ui::showInformation(&m_form, QStringLiteral("일정 정리가 완료되었습니다!"));
+        dw::ui::showInformation(pageWindow(this), QStringLiteral("일정 정리가 완료되었습니다!"));
 }
 
 void CleanupPage::Label15Click()

@@ -7,7 +7,7 @@ class QFrame;
 class QLabel;
 class QToolButton;
 class SchedulePanel;
-class TForm2;
+struct MainWindowState;
 
 namespace dw::ui {
 class ScheduleReportList;
@@ -20,7 +20,7 @@ class CleanupPage final : public QObject
 {
     Q_OBJECT
 public:
-    CleanupPage(TForm2 &form, QFrame *panel);
+    CleanupPage(MainWindowState &state, QFrame *panel);
 
     // The main window's refresh: back to the first tab.
     void refresh();
@@ -43,7 +43,7 @@ private:
     void continueAfterAction();
     void offerNextTab();
 
-    TForm2 &m_form;
+    MainWindowState &m_state;
     dw::ui::TabStrip *TabControl3 = nullptr;
     dw::ui::ScheduleReportList *ListView4 = nullptr;
     SchedulePanel *Panel25 = nullptr;

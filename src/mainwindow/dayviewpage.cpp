@@ -1,8 +1,10 @@
 #include "mainwindow/dayviewpage.h"
 
 #include "ui/RichEditClass.h"
-#include "mainwindow/Unit2.h"
+#include "mainwindow/mainwindowstate.h"
+#include "ui/mainwindowlink.h"
 #include "mainwindow/dayviewwidgets.h"
+#include "mainwindow/pageparts.h"
 #include "ui/datebox.h"
 #include "ui/itemspanel.h"
 #include "ui/resizehook.h"
@@ -68,7 +70,8 @@ void setBold(QWidget *w, int pointSize = 0)
 
 } // namespace
 
-DayViewPage::DayViewPage(TForm2 &form, QWidget *sheet) : QObject(sheet), m_form(form)
+DayViewPage::DayViewPage(dw::ui::MainWindowLink &link, MainWindowState &state, QWidget *sheet)
+    : QObject(sheet), m_link(link), m_state(state)
 {
     auto *column = new QVBoxLayout(sheet);
     column->setContentsMargins(4, 4, 4, 4);
@@ -212,13 +215,15 @@ QWidget *DayViewPage::buildDetailsPage()
         Label33->raise();
     });
 
-    m_detailsLinks = std::make_unique<RichEditClass>(RichEditClass::defaultHighlightColor(), &m_form, RichEdit1,
+    // Its questions stand over the sheet's window, the main window once the sheet is placed.
+    auto *sheet = qobject_cast<QWidget *>(parent());
+    m_detailsLinks = std::make_unique<RichEditClass>(RichEditClass::defaultHighlightColor(), sheet, RichEdit1,
                                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                                      nullptr, nullptr, nullptr, nullptr);
     m_detailsLinks->connectControls(nullptr);
 
     connect(TabControl1->tabStrip(), &dw::ui::TabStrip::currentChanged, this, &DayViewPage::TabControl1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { m_form.BitBtn1Click(dw::views::EditSource::DayTab); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { m_link.BitBtn1Click(dw::views::EditSource::DayTab); });
     connect(BitBtn2, &QPushButton::clicked, this, &DayViewPage::BitBtn2Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &DayViewPage::SpeedButton3Click);
     return page;
@@ -319,7 +324,7 @@ QWidget *DayViewPage::buildChartPage()
 
 dw::views::ViewSource DayViewPage::source() const
 {
-    return dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews);
+    return dw::views::ViewSource::of(dw::ui::session().state(), m_state.ShowDoneInViews);
 }
 
 void DayViewPage::setPickerDate(const QDate &date)
@@ -346,7 +351,7 @@ void DayViewPage::showDay(const QDate &date)
 
 void DayViewPage::DateTimePicker1Change()
 {
-    m_form.SelectedDate = DateTimePicker1->date();
+    m_state.SelectedDate = DateTimePicker1->date();
     TabSheet4Show();
 }
 
@@ -374,12 +379,12 @@ void DayViewPage::TabSheet4Show()
 {
     // The day page always shows the picker's date; SelectedDate follows it.
     const QDate date = DateTimePicker1->date();
-    if (m_form.SelectedDate != date) {
-        setPickerDate(m_form.SelectedDate);
-        m_form.SelectedDate = DateTimePicker1->date();
+    if (m_state.SelectedDate != date) {
+        setPickerDate(m_state.SelectedDate);
+        m_state.SelectedDate = DateTimePicker1->date();
     }
-    JvTMTimeline1->setSelectedDate(m_form.SelectedDate);
-    const dw::views::RelativeDay relative = dw::views::relativeDay(m_form.SelectedDate);
+    JvTMTimeline1->setSelectedDate(m_state.SelectedDate);
+    const dw::views::RelativeDay relative = dw::views::relativeDay(m_state.SelectedDate);
     Label50->setText(relative.text);
     Label50->setStyleSheet(relative.past ? QStringLiteral("color: #ff0000;") : QStringLiteral("color: #0000ff;"));
     refillActiveSubPage();
@@ -404,13 +409,13 @@ void DayViewPage::refillActiveSubPage()
 
 void DayViewPage::SpeedButton27Click()
 {
-    m_form.openAddDialog(DateTimePicker1->date());
+    m_link.openAddDialog(DateTimePicker1->date());
 }
 
 void DayViewPage::TabSheet5Show()
 {
     dw::views::AnniversaryLookup lookup(dw::ui::session().state().CurrentUser);
-    m_details = dw::views::buildDayDetails(source(), lookup, m_form.SelectedDate);
+    m_details = dw::views::buildDayDetails(source(), lookup, m_state.SelectedDate);
     Label24->setText(m_details.count);
     Label25->setText(m_details.done);
     Label23->setText(m_details.day);
@@ -420,7 +425,7 @@ void DayViewPage::TabSheet5Show()
         const QSignalBlocker block(TabControl1->tabStrip());
         TabControl1->tabStrip()->setTabs(m_details.tabs);
     }
-    m_form.reportAnniversaryError(lookup.firstError());
+    m_link.reportAnniversaryError(lookup.firstError());
     TabControl1Change();
 }
 
@@ -440,10 +445,10 @@ void DayViewPage::TabControl1Change()
     }
     Label33->hide();
     TabControl1->setEnabled(true);
-    const QStringList record = dw::views::dayTabRecord(source(), m_form.SelectedDate, index, m_details.repeatingCount);
+    const QStringList record = dw::views::dayTabRecord(source(), m_state.SelectedDate, index, m_details.repeatingCount);
     const std::optional<dw::views::RecordView> view = dw::views::recordView(record);
     if (!view) {
-        dw::ui::showError(&m_form, QStringLiteral("일정 정보를 가져오는데 실패하였습니다."));
+        dw::ui::showError(pageWindow(this), QStringLiteral("일정 정보를 가져오는데 실패하였습니다."));
         return;
     }
     SpeedButton3->setText(view->doneMark);
@@ -464,11 +469,11 @@ void DayViewPage::BitBtn2Click()
     const int index = tabIndex();
     if (index < 0)
         return;
-    if (!dw::ui::askYesNo(&m_form, QStringLiteral("정말로 삭제하시겠습니까?")))
+    if (!dw::ui::askYesNo(pageWindow(this), QStringLiteral("정말로 삭제하시겠습니까?")))
         return;
-    if (!dw::views::deleteDayTabSchedule(source(), m_form.SelectedDate, index, m_details.repeatingCount))
-        dw::ui::showError(&m_form, QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
-    m_form.RefreshVisiblePanel();
+    if (!dw::views::deleteDayTabSchedule(source(), m_state.SelectedDate, index, m_details.repeatingCount))
+        dw::ui::showError(pageWindow(this), QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
+    m_link.refreshVisiblePanel();
 }
 
 void DayViewPage::SpeedButton3Click()
@@ -477,9 +482,9 @@ void DayViewPage::SpeedButton3Click()
     const int index = tabIndex();
     if (index < m_details.repeatingCount)
         return;
-    dw::views::setDayTabDone(source(), m_form.SelectedDate, index, m_details.repeatingCount,
+    dw::views::setDayTabDone(source(), m_state.SelectedDate, index, m_details.repeatingCount,
                              SpeedButton3->text().isEmpty() ? 1 : 0);
-    m_form.RefreshVisiblePanel();
+    m_link.refreshVisiblePanel();
 }
 
 bool DayViewPage::eventFilter(QObject *watched, QEvent *event)
@@ -498,7 +503,7 @@ void DayViewPage::Label32Click()
 
 void DayViewPage::TabSheet12Show()
 {
-    m_timeline = dw::views::buildTimeline(source(), m_form.SelectedDate);
+    m_timeline = dw::views::buildTimeline(source(), m_state.SelectedDate);
     for (int h = 0; h < 24; ++h) {
         QStringList names;
         for (const dw::views::TimelineEntry &e : m_timeline.hours[size_t(h)])
@@ -532,7 +537,7 @@ void DayViewPage::JvItemsPanel1ItemClick(int hour, int n, const QPoint &globalPo
     const std::optional<dw::views::TimelineEntry> picked = dw::views::timelinePick(m_timeline, hour, n);
     if (!picked)
         return;
-    m_form.TimelineIndex = picked->index;
+    m_state.TimelineIndex = picked->index;
     C1->setVisible(!picked->repeating() && !picked->done);
     C2->setVisible(!picked->repeating() && picked->done);
     PopupMenu2->popup(globalPosition);
@@ -540,33 +545,33 @@ void DayViewPage::JvItemsPanel1ItemClick(int hour, int n, const QPoint &globalPo
 
 void DayViewPage::C1Click()
 {
-    dw::views::setTimelineDone(source(), m_form.SelectedDate, m_form.TimelineIndex, 1);
-    m_form.RefreshVisiblePanel();
+    dw::views::setTimelineDone(source(), m_state.SelectedDate, m_state.TimelineIndex, 1);
+    m_link.refreshVisiblePanel();
 }
 
 void DayViewPage::C2Click()
 {
-    dw::views::setTimelineDone(source(), m_form.SelectedDate, m_form.TimelineIndex, 0);
-    m_form.RefreshVisiblePanel();
+    dw::views::setTimelineDone(source(), m_state.SelectedDate, m_state.TimelineIndex, 0);
+    m_link.refreshVisiblePanel();
 }
 
 void DayViewPage::E2Click()
 {
-    m_form.BitBtn1Click(dw::views::EditSource::Timeline);
+    m_link.BitBtn1Click(dw::views::EditSource::Timeline);
 }
 
 void DayViewPage::D1Click()
 {
-    if (!dw::ui::askYesNo(&m_form, QStringLiteral("정말로 삭제하시겠습니까?")))
+    if (!dw::ui::askYesNo(pageWindow(this), QStringLiteral("정말로 삭제하시겠습니까?")))
         return;
-    if (!dw::views::deleteTimelineSchedule(source(), m_form.SelectedDate, m_form.TimelineIndex))
-        dw::ui::showError(&m_form, QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
-    m_form.RefreshVisiblePanel();
+    if (!dw::views::deleteTimelineSchedule(source(), m_state.SelectedDate, m_state.TimelineIndex))
+        dw::ui::showError(pageWindow(this), QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
+    m_link.refreshVisiblePanel();
 }
 
 void DayViewPage::TabSheet6Show()
 {
-    const dw::views::FlowChart chart = dw::views::buildFlowChart(source(), m_form.SelectedDate);
+    const dw::views::FlowChart chart = dw::views::buildFlowChart(source(), m_state.SelectedDate);
     Chart1->setPoints(chart.points);
     Label27->setText(chart.untimed);
 }

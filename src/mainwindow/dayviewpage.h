@@ -19,11 +19,12 @@ class QTextEdit;
 class QToolButton;
 class QWidget;
 class RichEditClass;
-class TForm2;
+struct MainWindowState;
 
 namespace dw::ui {
 class DayStrip;
 class ItemsPanel;
+class MainWindowLink;
 class PageControl;
 class TabControl;
 class TimeFlowChart;
@@ -35,7 +36,7 @@ class DayViewPage final : public QObject
 {
     Q_OBJECT
 public:
-    DayViewPage(TForm2 &form, QWidget *sheet);
+    DayViewPage(dw::ui::MainWindowLink &link, MainWindowState &state, QWidget *sheet);
     ~DayViewPage() override;
 
     // The picker shows the date; nothing is refilled (the views' date panel sets it so).
@@ -82,7 +83,8 @@ private:
     void showDay(const QDate &date);
     dw::views::ViewSource source() const;
 
-    TForm2 &m_form;
+    dw::ui::MainWindowLink &m_link;
+    MainWindowState &m_state;
     dw::views::DayDetails m_details;
     dw::views::Timeline m_timeline;
 

@@ -1,8 +1,7 @@
 #include "mainwindow/homepage.h"
 
-#include "mainwindow/listpage.h"
-
-#include "mainwindow/Unit2.h"
+#include "mainwindow/mainwindowstate.h"
+#include "ui/mainwindowlink.h"
 #include "ui/session.h"
 #include "mainwindow/mainwindowart.h"
 #include "core/text/clock.h"
@@ -30,7 +29,8 @@ QLabel *makeLabel(QWidget *parent, const char *name, int pointSize, bool bold, c
 
 } // namespace
 
-HomePage::HomePage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
+HomePage::HomePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel)
+    : QObject(panel), m_link(link), m_state(state)
 {
     using dw::ui::Glyph;
     // A ribbon under the profile box with the title of today's summary.
@@ -100,7 +100,7 @@ HomePage::HomePage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
 void HomePage::refresh()
 {
     const QDate today = dw::Clock::today();
-    const dw::views::ViewSource source = dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews);
+    const dw::views::ViewSource source = dw::views::ViewSource::of(dw::ui::session().state(), m_state.ShowDoneInViews);
     dw::views::AnniversaryLookup anniversaries(source.user);
     const dw::views::HomeSummary s = dw::views::buildHomeSummary(source, anniversaries, today);
     Label46->setText(s.anniversaries);
@@ -108,30 +108,29 @@ void HomePage::refresh()
     Label43->setText(s.count);
     Label44->setText(s.done);
     Label45->setText(s.names);
-    m_form.reportAnniversaryError(anniversaries.firstError());
+    m_link.reportAnniversaryError(anniversaries.firstError());
 }
 
 void HomePage::SpeedButton24Click()
 {
     // The user's own page ("사용자 정보") of the settings dialog.
-    m_form.openSettingsDialog(2);
+    m_link.openSettingsDialog(2);
 }
 
 void HomePage::SpeedButton10Click()
 {
-    m_form.SelectedDate = dw::Clock::today();
-    m_form.showDayPage();
-    m_form.FlatButton2Click();
+    m_state.SelectedDate = dw::Clock::today();
+    m_link.showDayPage();
+    m_link.FlatButton2Click();
 }
 
 void HomePage::SpeedButton11Click()
 {
-    m_form.SelectedDate = dw::Clock::today();
-    m_form.listPage()->setRange(m_form.SelectedDate, m_form.SelectedDate);
-    m_form.FlatButton3Click();
+    m_state.SelectedDate = dw::Clock::today();
+    m_link.showDayInList(m_state.SelectedDate);
 }
 
 void HomePage::SpeedButton28Click()
 {
-    m_form.FlatButton27Click();
+    m_link.FlatButton27Click();
 }

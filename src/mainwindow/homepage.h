@@ -5,7 +5,11 @@
 class QFrame;
 class QLabel;
 class QToolButton;
-class TForm2;
+struct MainWindowState;
+
+namespace dw::ui {
+class MainWindowLink;
+}
 
 // The Home page: today's anniversaries, schedule count, done ratio and names under the profile box,
 // and buttons that lead to the other pages. Built into the main window's FlatPanel1.
@@ -13,7 +17,7 @@ class HomePage final : public QObject
 {
     Q_OBJECT
 public:
-    HomePage(TForm2 &form, QFrame *panel);
+    HomePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel);
 
     // The Home part of the main window's refresh.
     void refresh();
@@ -24,7 +28,8 @@ public:
     void SpeedButton28Click();
 
 private:
-    TForm2 &m_form;
+    dw::ui::MainWindowLink &m_link;
+    MainWindowState &m_state;
     QLabel *Image3 = nullptr;
     QLabel *Label46 = nullptr;
     QLabel *Image29 = nullptr;

@@ -1,6 +1,7 @@
 #include "mainwindow/listpage.h"
 
-#include "mainwindow/Unit2.h"
+#include "mainwindow/mainwindowstate.h"
+#include "ui/mainwindowlink.h"
 #include "mainwindow/pageparts.h"
 #include "core/exchange/scheduleexchange.h"
 #include "core/text/clock.h"
@@ -28,7 +29,8 @@ const QString kExchangeFilter = QStringLiteral("일정 데이터 파일 (*.dwsd)
 
 } // namespace
 
-ListPage::ListPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
+ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel)
+    : QObject(panel), m_link(link), m_state(state)
 {
     const QString format = QStringLiteral("yyyy년 MM월 dd일 dddd");
     DateTimePicker2 = makeTableDatePicker(panel, "DateTimePicker2", format);
@@ -221,7 +223,7 @@ dw::views::ListFilter ListPage::filter() const
 void ListPage::DateTimePicker2Change()
 {
     const int remembered = ListView1->currentRow();
-    ListView1->fill(pageSource(), filter());
+    ListView1->fill(pageSource(m_state), filter());
     Label41->setText(QString::number(ListView1->count()) + QStringLiteral("개"));
     if (remembered >= 0 && remembered < ListView1->count()) {
         const QSignalBlocker quiet(ListView1);
@@ -243,9 +245,10 @@ void ListPage::ListView1SelectItem()
         return;
     }
     Panel32->setEnabled(true);
-    const std::optional<dw::views::RecordView> view = dw::views::recordView(dw::views::rowRecord(pageSource(), *row));
+    const std::optional<dw::views::RecordView> view =
+        dw::views::recordView(dw::views::rowRecord(pageSource(m_state), *row));
     if (!view) {
-        dw::ui::showError(&m_form, QStringLiteral("일정 정보를 가져오는데 실패하였습니다."));
+        dw::ui::showError(pageWindow(this), QStringLiteral("일정 정보를 가져오는데 실패하였습니다."));
         return;
     }
     SpeedButton9->setText(view->doneMark);
@@ -266,8 +269,8 @@ void ListPage::SpeedButton9Click()
     const std::optional<dw::ScheduleListRow> row = ListView1->selectedRow();
     if (!row)
         return;
-    dw::views::setRowDone(pageSource(), *row, SpeedButton9->text().isEmpty() ? 1 : 0);
-    m_form.RefreshVisiblePanel();
+    dw::views::setRowDone(pageSource(m_state), *row, SpeedButton9->text().isEmpty() ? 1 : 0);
+    m_link.refreshVisiblePanel();
 }
 
 void ListPage::BitBtn4Click()
@@ -275,14 +278,14 @@ void ListPage::BitBtn4Click()
     const std::optional<dw::ScheduleListRow> row = ListView1->selectedRow();
     if (!row)
         return;
-    if (askAndDeleteRow(&m_form, *row))
-        m_form.RefreshVisiblePanel();
+    if (askAndDeleteRow(pageWindow(this), pageSource(m_state), *row))
+        m_link.refreshVisiblePanel();
 }
 
 void ListPage::BitBtn3Click()
 {
     if (const std::optional<dw::ScheduleListRow> row = ListView1->selectedRow())
-        m_form.BitBtn1Click(dw::views::EditSource::List, *row);
+        m_link.BitBtn1Click(dw::views::EditSource::List, *row);
 }
 
 void ListPage::Label39Click()
@@ -293,54 +296,54 @@ void ListPage::Label39Click()
 void ListPage::FlatButton72Click()
 {
     const QString file = dw::ui::getSaveFileName(
-        &m_form, kExchangeFilter, {.defaultSuffix = QStringLiteral("dwsd"), .askBeforeReplacing = true});
+        pageWindow(this), kExchangeFilter, {.defaultSuffix = QStringLiteral("dwsd"), .askBeforeReplacing = true});
     if (file.isEmpty())
         return;
-    const dw::views::ExportResult result = dw::views::exportRowRefs(pageSource(), ListView1->rowRefs());
+    const dw::views::ExportResult result = dw::views::exportRowRefs(pageSource(m_state), ListView1->rowRefs());
     QString error;
     if (!dw::writeFileAtomic(file, result.bytes, &error)) {
-        dw::ui::showError(&m_form, QStringLiteral("파일을 저장하지 못했습니다.\n") + error);
+        dw::ui::showError(pageWindow(this), QStringLiteral("파일을 저장하지 못했습니다.\n") + error);
         return;
     }
-    dw::ui::showInformation(&m_form, QStringLiteral("데이터가 저장되었습니다.\n세부내용은 저장되지 않습니다."));
+    dw::ui::showInformation(pageWindow(this), QStringLiteral("데이터가 저장되었습니다.\n세부내용은 저장되지 않습니다."));
 }
 
 void ListPage::FlatButton70Click()
 {
-    const QString file = dw::ui::getOpenFileName(&m_form, kExchangeFilter);
+    const QString file = dw::ui::getOpenFileName(pageWindow(this), kExchangeFilter);
     if (file.isEmpty()) {
-        m_form.RefreshVisiblePanel();
+        m_link.refreshVisiblePanel();
         return;
     }
     QString error;
     const std::optional<QByteArray> bytes = dw::readFileBytes(file, &error);
     if (!bytes) {
-        dw::ui::showError(&m_form, QStringLiteral("파일을 읽지 못했습니다.\n") + error);
+        dw::ui::showError(pageWindow(this), QStringLiteral("파일을 읽지 못했습니다.\n") + error);
         return;
     }
     // The whole file is checked before anything is added: a damaged file adds nothing.
     const dw::views::ImportCheck check = dw::views::checkImportFile(*bytes);
     if (!check.ok()) {
-        dw::ui::showError(&m_form, QStringLiteral("일정 데이터 파일이 올바르지 않아 가져오지 않았습니다.\n") + check.error);
+        dw::ui::showError(pageWindow(this), QStringLiteral("일정 데이터 파일이 올바르지 않아 가져오지 않았습니다.\n") + check.error);
         return;
     }
-    if (!dw::ui::askYesNo(&m_form, QStringLiteral("일정 개수 : ") + QString::number(check.records.size())
+    if (!dw::ui::askYesNo(pageWindow(this), QStringLiteral("일정 개수 : ") + QString::number(check.records.size())
                                        + QStringLiteral("개 입니다.\n가져올까요?")))
         return;
     if (!check.records.isEmpty()) {
         // The ids are taken and saved first: ids are never given back, so a failed add wastes them
         // but never hands one out twice.
-        const int firstId = m_form.NextScheduleId;
-        m_form.NextScheduleId += int(check.records.size());
+        const int firstId = m_state.NextScheduleId;
+        m_state.NextScheduleId += int(check.records.size());
         // Without the counter on disk these ids would be handed out again after the next start.
-        if (!dw::ui::session().SaveNextScheduleId(m_form.NextScheduleId))
+        if (!dw::ui::session().SaveNextScheduleId(m_state.NextScheduleId))
             return;
-        if (!dw::views::importSchedules(pageSource(), check.records, firstId, &error)) {
-            dw::ui::showError(&m_form, QStringLiteral("일정을 추가하지 못했습니다.\n") + error);
-            m_form.RefreshVisiblePanel();
+        if (!dw::views::importSchedules(pageSource(m_state), check.records, firstId, &error)) {
+            dw::ui::showError(pageWindow(this), QStringLiteral("일정을 추가하지 못했습니다.\n") + error);
+            m_link.refreshVisiblePanel();
             return;
         }
     }
-    dw::ui::showInformation(&m_form, QStringLiteral("데이터가 추가되었습니다."));
-    m_form.RefreshVisiblePanel();
+    dw::ui::showInformation(pageWindow(this), QStringLiteral("데이터가 추가되었습니다."));
+    m_link.refreshVisiblePanel();
 }

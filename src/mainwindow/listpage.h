@@ -13,9 +13,10 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 class QToolButton;
-class TForm2;
+struct MainWindowState;
 
 namespace dw::ui {
+class MainWindowLink;
 class ScheduleReportList;
 }
 
@@ -27,7 +28,7 @@ class ListPage final : public QObject
 {
     Q_OBJECT
 public:
-    ListPage(TForm2 &form, QFrame *panel);
+    ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel);
 
     // The list page's part of the main window's refresh: the group filter, then the list.
     void refresh();
@@ -52,7 +53,8 @@ private:
     dw::views::ListFilter filter() const;
     void stepPicker(QDateEdit *picker, int days, bool fromToday);
 
-    TForm2 &m_form;
+    dw::ui::MainWindowLink &m_link;
+    MainWindowState &m_state;
     QDateEdit *DateTimePicker2 = nullptr;
     QDateEdit *DateTimePicker3 = nullptr;
     QCheckBox *CheckBox1 = nullptr;

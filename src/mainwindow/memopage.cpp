@@ -1,7 +1,7 @@
 #include "mainwindow/memopage.h"
 
 #include "ui/RichEditClass.h"
-#include "mainwindow/Unit2.h"
+#include "mainwindow/pageparts.h"
 #include "core/richtext/rtfreader.h"
 #include "core/richtext/rtfwriter.h"
 #include "core/text/clock.h"
@@ -27,7 +27,7 @@ std::optional<QString> memoPath()
 
 } // namespace
 
-MemoPage::MemoPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
+MemoPage::MemoPage(QFrame *panel) : QObject(panel)
 {
     auto *outer = new QVBoxLayout(panel);
     outer->setContentsMargins(6, 46, 6, 6);
@@ -54,7 +54,7 @@ MemoPage::MemoPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
     RichEdit4->setFont(font);
     RichEdit4->document()->setDefaultFont(font);
     outer->addWidget(RichEdit4, 1);
-    m_controller = RichEditClass::attach(RichEditClass::defaultHighlightColor(), &form, RichEdit4, toolbar);
+    m_controller = RichEditClass::attach(RichEditClass::defaultHighlightColor(), panel, RichEdit4, toolbar);
     connect(SpeedButton26, &QToolButton::clicked, this, [this] { SpeedButton26Click(); });
 }
 
@@ -83,7 +83,7 @@ bool MemoPage::save(const QString &labelPrefix)
     const std::optional<QString> path = memoPath();
     QString error;
     if (!path || !dw::writeFileAtomic(*path, dw::writeRichText(*RichEdit4->document()), &error)) {
-        dw::ui::showError(&m_form, QStringLiteral("메모를 저장하지 못했습니다.\n") + error);
+        dw::ui::showError(pageWindow(this), QStringLiteral("메모를 저장하지 못했습니다.\n") + error);
         return false;
     }
     RichEdit4->document()->setModified(false);

@@ -9,7 +9,6 @@ class QLabel;
 class QTextEdit;
 class QToolButton;
 class RichEditClass;
-class TForm2;
 
 // The memo pad (FlatPanel5, "메모장"): the user's one rich-text memo, memo.dwd, loaded once when the
 // main window is created and saved by the button, by the auto-save when changed, and when the
@@ -18,7 +17,7 @@ class MemoPage final : public QObject
 {
     Q_OBJECT
 public:
-    MemoPage(TForm2 &form, QFrame *panel);
+    explicit MemoPage(QFrame *panel);
     ~MemoPage() override;
 
     // Loads memo.dwd when it can be read; loading is no change.
@@ -36,7 +35,6 @@ public:
 private:
     bool save(const QString &labelPrefix);
 
-    TForm2 &m_form;
     QToolButton *SpeedButton26 = nullptr;
     QLabel *Label9 = nullptr;
     QTextEdit *RichEdit4 = nullptr;

@@ -1,8 +1,7 @@
 #include "mainwindow/pageparts.h"
 
-#include "mainwindow/Unit2.h"
-
 #include "mainwindow/mainwindowart.h"
+#include "mainwindow/mainwindowstate.h"
 #include "core/richtext/detailsdocument.h"
 #include "core/text/clock.h"
 #include "core/views/schedulelist.h"
@@ -19,16 +18,22 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-dw::views::ViewSource pageSource()
+dw::views::ViewSource pageSource(const MainWindowState &state)
 {
-    return dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews);
+    return dw::views::ViewSource::of(dw::ui::session().state(), state.ShowDoneInViews);
 }
 
-bool askAndDeleteRow(QWidget *parent, const dw::ScheduleListRow &row)
+QWidget *pageWindow(const QObject *page)
+{
+    const auto *panel = qobject_cast<const QWidget *>(page->parent());
+    return panel ? panel->window() : nullptr;
+}
+
+bool askAndDeleteRow(QWidget *parent, const dw::views::ViewSource &source, const dw::ScheduleListRow &row)
 {
     if (!dw::ui::askYesNo(parent, QStringLiteral("정말로 삭제하시겠습니까?")))
         return false;
-    if (!dw::views::deleteRowSchedule(pageSource(), row))
+    if (!dw::views::deleteRowSchedule(source, row))
         dw::ui::showError(parent, QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
     return true;
 }

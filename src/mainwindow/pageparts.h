@@ -11,13 +11,18 @@ class QDateEdit;
 class QLabel;
 class QTextEdit;
 class QToolButton;
+struct MainWindowState;
 
 // The logged-in user's stores as the pages read them.
-dw::views::ViewSource pageSource();
+dw::views::ViewSource pageSource(const MainWindowState &state);
+
+// The window a page's questions and file dialogs stand over: the one its panel is placed in (a page is
+// a child of its panel).
+QWidget *pageWindow(const QObject *page);
 
 // The delete of a listed schedule: asks "정말로 삭제하시겠습니까?"; on Yes deletes it and reports a
 // refusal. False when the answer was No (nothing else happens then).
-bool askAndDeleteRow(QWidget *parent, const dw::ScheduleListRow &row);
+bool askAndDeleteRow(QWidget *parent, const dw::views::ViewSource &source, const dw::ScheduleListRow &row);
 
 // A date-only picker of the table's days, in Korean, showing the given format.
 QDateEdit *makeTableDatePicker(QWidget *parent, const char *name, const QString &format);

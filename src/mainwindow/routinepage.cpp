@@ -1,6 +1,7 @@
 #include "mainwindow/routinepage.h"
 
-#include "mainwindow/Unit2.h"
+#include "mainwindow/mainwindowstate.h"
+#include "ui/mainwindowlink.h"
 #include "mainwindow/pageparts.h"
 #include "core/text/clock.h"
 #include "ui/schedulereportlist.h"
@@ -51,7 +52,8 @@ const QColor kSubjectColour(194, 205, 254);
 
 } // namespace
 
-RoutinePage::RoutinePage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
+RoutinePage::RoutinePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel)
+    : QObject(panel), m_link(link), m_state(state)
 {
     PageControl4 = new dw::ui::PageControl(panel);
     PageControl4->setObjectName(QStringLiteral("PageControl4"));
@@ -183,9 +185,9 @@ void RoutinePage::refresh()
 
 void RoutinePage::TabSheet13Show()
 {
-    m_form.RoutineTimetableGroup = -1;
+    m_state.RoutineTimetableGroup = -1;
     const QDate today = dw::Clock::today();
-    dw::views::RoutineWeek week = dw::views::buildRoutineWeek(pageSource(), today);
+    dw::views::RoutineWeek week = dw::views::buildRoutineWeek(pageSource(m_state), today);
     Label81->setText(QString::number(week.today) + QStringLiteral("개"));
     Label83->setText(QString::number(week.tomorrow) + QStringLiteral("개"));
     Label85->setText(QString::number(week.rows.size()) + QStringLiteral("개"));
@@ -227,8 +229,8 @@ void RoutinePage::ComboBox7Change()
         paintGrid();
         return;
     }
-    m_form.RoutineTimetableGroup = -1;
-    m_form.RoutineTimetableGroup =
+    m_state.RoutineTimetableGroup = -1;
+    m_state.RoutineTimetableGroup =
         dw::views::timetableGroupIndex(dw::ui::session().state().GroupTimetableFlags, ComboBox7->currentIndex());
     paintGrid();
 }
@@ -236,7 +238,7 @@ void RoutinePage::ComboBox7Change()
 void RoutinePage::paintGrid()
 {
     // The cells' texts and colours are decided here, before any paint.
-    const int group = m_form.RoutineTimetableGroup;
+    const int group = m_state.RoutineTimetableGroup;
     const dw::LoginState &state = dw::ui::session().state();
     const bool shown = group >= 0 && group < dw::kMaxGroups;
     const dw::views::RoutineGrid grid =
@@ -264,7 +266,7 @@ void RoutinePage::paintGrid()
 
 void RoutinePage::StringGrid1DblClick(int row, int column)
 {
-    const int group = m_form.RoutineTimetableGroup;
+    const int group = m_state.RoutineTimetableGroup;
     if (row < 0 || column < 0 || group < 0 || group >= dw::kMaxGroups)
         return;
     const dw::LoginState &state = dw::ui::session().state();
@@ -273,12 +275,12 @@ void RoutinePage::StringGrid1DblClick(int row, int column)
         state.TimetableLists[size_t(group)], state.DetailGroupLists[size_t(group)], row, column);
     if (!subject)
         return;
-    TForm2::AddPresets presets;
+    dw::ui::AddPresets presets;
     presets.groupIndex = group;
     presets.group = state.GroupNames.value(group);
     presets.detailGroup = *subject;
     presets.optimisedTab = true;
-    m_form.openAddDialog(m_form.LastSavedDate, presets);
+    m_link.openAddDialog(m_state.LastSavedDate, presets);
 }
 
 void RoutinePage::BitBtn5Click()
@@ -286,20 +288,20 @@ void RoutinePage::BitBtn5Click()
     const int group = ListBox2->currentRow();
     if (group < 0)
         return;
-    TForm2::AddPresets presets;
+    dw::ui::AddPresets presets;
     presets.group = ListBox2->item(group)->text();
     if (const QListWidgetItem *detail = ListBox3->currentItem(); detail && ListBox3->currentRow() >= 0)
         presets.detailGroup = detail->text();
-    m_form.openAddDialog(m_form.LastSavedDate, presets);
+    m_link.openAddDialog(m_state.LastSavedDate, presets);
 }
 
 void RoutinePage::TaskAdmin_EditClick()
 {
     if (const std::optional<dw::ScheduleListRow> row = ListView5->selectedRow())
-        m_form.BitBtn1Click(dw::views::EditSource::Routine, *row);
+        m_link.BitBtn1Click(dw::views::EditSource::Routine, *row);
 }
 
 void RoutinePage::BitBtn6Click()
 {
-    m_form.FlatButton27Click();
+    m_link.FlatButton27Click();
 }

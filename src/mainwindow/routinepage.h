@@ -10,9 +10,10 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
-class TForm2;
+struct MainWindowState;
 
 namespace dw::ui {
+class MainWindowLink;
 class PageControl;
 class ScheduleReportList;
 }
@@ -24,7 +25,7 @@ class RoutinePage final : public QObject
 {
     Q_OBJECT
 public:
-    RoutinePage(TForm2 &form, QFrame *panel);
+    RoutinePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel);
 
     // The main window's refresh, while the tab "오늘의 일과" is the active one.
     void refresh();
@@ -42,7 +43,8 @@ public:
 private:
     void paintGrid();
 
-    TForm2 &m_form;
+    dw::ui::MainWindowLink &m_link;
+    MainWindowState &m_state;
     dw::ui::PageControl *PageControl4 = nullptr;
     QLabel *Label81 = nullptr;
     QLabel *Label83 = nullptr;

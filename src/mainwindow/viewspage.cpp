@@ -1,11 +1,11 @@
 #include "mainwindow/viewspage.h"
 
-#include "mainwindow/Unit2.h"
+#include "mainwindow/mainwindowstate.h"
+#include "ui/mainwindowlink.h"
 #include "ui/calendargrid.h"
 #include "mainwindow/dayviewpage.h"
 #include "ui/resizehook.h"
 #include "ui/session.h"
-#include "mainwindow/listpage.h"
 #include "mainwindow/mainwindowart.h"
 #include "ui/tabstrip.h"
 #include "core/text/clock.h"
@@ -89,7 +89,8 @@ void selectMonth(QComboBox *box, int month)
 
 } // namespace
 
-ViewsPage::ViewsPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
+ViewsPage::ViewsPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel)
+    : QObject(panel), m_link(link), m_state(state)
 {
     m_lookup = std::make_unique<dw::views::AnniversaryLookup>(dw::ui::session().state().CurrentUser);
 
@@ -104,7 +105,7 @@ ViewsPage::ViewsPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
     PageControl1->addPage(buildWeekPage(), QStringLiteral("주별"));
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-    m_day = new DayViewPage(form, TabSheet4);
+    m_day = new DayViewPage(link, state, TabSheet4);
     PageControl1->addPage(TabSheet4, QStringLiteral("일별"));
     buildDatePanel();
     buildLegend();
@@ -379,18 +380,19 @@ void ViewsPage::layoutYearPage()
 
 dw::views::CalendarContext ViewsPage::context() const
 {
-    return {dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews), dw::Clock::today(), m_form.SelectedDate};
+    return {dw::views::ViewSource::of(dw::ui::session().state(), m_state.ShowDoneInViews), dw::Clock::today(),
+            m_state.SelectedDate};
 }
 
 dw::views::CalendarAnniversaries ViewsPage::anniversaries()
 {
     m_lookup = std::make_unique<dw::views::AnniversaryLookup>(dw::ui::session().state().CurrentUser);
-    return {*m_form.ViewAnniversaries, *m_lookup};
+    return {*m_state.ViewAnniversaries, *m_lookup};
 }
 
 void ViewsPage::reportErrors()
 {
-    m_form.reportAnniversaryError(m_lookup->firstError());
+    m_link.reportAnniversaryError(m_lookup->firstError());
 }
 
 void ViewsPage::PageControl1Change()
@@ -422,7 +424,7 @@ void ViewsPage::ComboBox1Change()
 {
     const dw::views::YearView view = dw::views::buildYearView(context(), anniversaries(), comboYear(ComboBox1));
     for (size_t i = 0; i < 12; ++i) {
-        YearMonthGrids[i]->setColors(m_form.ViewColors);
+        YearMonthGrids[i]->setColors(m_state.ViewColors);
         YearMonthGrids[i]->setGrid(view.months[i]);
     }
     reportErrors();
@@ -443,16 +445,16 @@ void ViewsPage::FlatButton12Click()
 void ViewsPage::selectEverywhere()
 {
     for (dw::ui::CalendarGridWidget *grid : YearMonthGrids)
-        grid->select(m_form.SelectedDate);
-    MonthGrid->select(m_form.SelectedDate);
-    WeekGrid->select(m_form.SelectedDate);
+        grid->select(m_state.SelectedDate);
+    MonthGrid->select(m_state.SelectedDate);
+    WeekGrid->select(m_state.SelectedDate);
 }
 
 void ViewsPage::YearGridSelectCell(dw::ui::CalendarGridWidget *grid, int row, int column)
 {
     const dw::views::CalendarCell &cell = grid->grid().cell(row - 1, column);
     if (cell.isDay()) {
-        m_form.SelectedDate = cell.date;
+        m_state.SelectedDate = cell.date;
         selectEverywhere();
     }
     UpdateDatePanel();
@@ -460,7 +462,7 @@ void ViewsPage::YearGridSelectCell(dw::ui::CalendarGridWidget *grid, int row, in
 
 void ViewsPage::ComboBox2Change()
 {
-    MonthGrid->setColors(m_form.ViewColors);
+    MonthGrid->setColors(m_state.ViewColors);
     MonthGrid->setGrid(dw::views::buildMonthView(context(), anniversaries(), comboYear(ComboBox2),
                                                  qMax(0, ComboBox3->currentIndex()) + 1));
     reportErrors();
@@ -489,7 +491,7 @@ void ViewsPage::MonthGridSelectCell(int row, int column)
     const dw::views::CalendarCell &cell = MonthGrid->grid().cell(row - 1, column);
     if (!cell.isDay())
         return;
-    m_form.SelectedDate = cell.date;
+    m_state.SelectedDate = cell.date;
     selectEverywhere();
     UpdateDatePanel();
 }
@@ -497,32 +499,32 @@ void ViewsPage::MonthGridSelectCell(int row, int column)
 void ViewsPage::ComboBox4Change()
 {
     // While the first week shows, the year box shows no year: its days start in 1979.
-    const int year = ComboBox4->currentIndex() < 0 ? m_form.WeekStartDate.year() : comboYear(ComboBox4);
-    m_form.WeekStartDate = QDate(qBound(dw::kFirstYear, year, dw::kLastYear), qMax(0, ComboBox5->currentIndex()) + 1, 1);
+    const int year = ComboBox4->currentIndex() < 0 ? m_state.WeekStartDate.year() : comboYear(ComboBox4);
+    m_state.WeekStartDate = QDate(qBound(dw::kFirstYear, year, dw::kLastYear), qMax(0, ComboBox5->currentIndex()) + 1, 1);
     TabSheet3Show();
 }
 
 void ViewsPage::TabSheet3Show()
 {
-    const dw::views::WeekView view = dw::views::buildWeekView(context(), anniversaries(), m_form.WeekStartDate);
-    m_form.WeekStartDate = view.days.start;
-    m_form.WeekEndDate = view.days.end;
+    const dw::views::WeekView view = dw::views::buildWeekView(context(), anniversaries(), m_state.WeekStartDate);
+    m_state.WeekStartDate = view.days.start;
+    m_state.WeekEndDate = view.days.end;
     selectYear(ComboBox4, view.days.start.year());
     selectMonth(ComboBox5, view.days.start.month());
-    WeekGrid->setColors(m_form.ViewColors);
+    WeekGrid->setColors(m_state.ViewColors);
     WeekGrid->setGrid(view.grid);
     reportErrors();
 }
 
 void ViewsPage::SpeedButton1Click()
 {
-    m_form.WeekStartDate = dw::views::weekStep(m_form.WeekStartDate, -7);
+    m_state.WeekStartDate = dw::views::weekStep(m_state.WeekStartDate, -7);
     TabSheet3Show();
 }
 
 void ViewsPage::SpeedButton2Click()
 {
-    m_form.WeekStartDate = dw::views::weekStep(m_form.WeekStartDate, 7);
+    m_state.WeekStartDate = dw::views::weekStep(m_state.WeekStartDate, 7);
     TabSheet3Show();
 }
 
@@ -532,7 +534,7 @@ void ViewsPage::WeekGridSelectCell(int row, int column)
     // A day outside the schedule table cannot be shown by the date panel or the day page.
     if (!cell.isDay() || !dw::views::inTable(cell.date))
         return;
-    m_form.SelectedDate = cell.date;
+    m_state.SelectedDate = cell.date;
     selectEverywhere();
     UpdateDatePanel();
 }
@@ -544,8 +546,8 @@ void ViewsPage::WeekGridDblClick()
 
 void ViewsPage::UpdateDatePanel()
 {
-    const QDate date = dw::views::clampToTable(m_form.SelectedDate);
-    const dw::views::ViewSource source = dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews);
+    const QDate date = dw::views::clampToTable(m_state.SelectedDate);
+    const dw::views::ViewSource source = dw::views::ViewSource::of(dw::ui::session().state(), m_state.ShowDoneInViews);
     dw::views::AnniversaryLookup lookup(source.user);
     const dw::views::DatePanel p = dw::views::buildDatePanel(source, lookup, date);
     Label16->setText(p.date);
@@ -565,17 +567,17 @@ void ViewsPage::UpdateDatePanel()
     Label21->move(Label18->x() + Label18->width() + 6, Label21->y());
     Label21->resize(qMax(0, SpeedButton4->x() - Label21->x() - 2), Label21->height());
     m_day->setPickerDate(date);
-    m_form.reportAnniversaryError(lookup.firstError());
+    m_link.reportAnniversaryError(lookup.firstError());
 }
 
 void ViewsPage::SpeedButton4Click()
 {
-    m_form.openAddDialog(m_form.SelectedDate);
+    m_link.openAddDialog(m_state.SelectedDate);
 }
 
 void ViewsPage::SpeedButton7Click()
 {
-    const QDate date = m_form.SelectedDate;
+    const QDate date = m_state.SelectedDate;
     switch (PageControl1->currentIndex()) {
     case 0:
         selectYear(ComboBox1, date.year());
@@ -613,6 +615,5 @@ void ViewsPage::showDayPageQuietly()
 
 void ViewsPage::SpeedButton5Click()
 {
-    m_form.listPage()->setRange(m_form.SelectedDate, m_form.SelectedDate);
-    m_form.FlatButton3Click();
+    m_link.showDayInList(m_state.SelectedDate);
 }

@@ -14,11 +14,12 @@ class QLabel;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
-class TForm2;
+struct MainWindowState;
 class DayViewPage;
 
 namespace dw::ui {
 class CalendarGridWidget;
+class MainWindowLink;
 class PageControl;
 } // namespace dw::ui
 
@@ -28,7 +29,7 @@ class ViewsPage final : public QObject
 {
     Q_OBJECT
 public:
-    ViewsPage(TForm2 &form, QFrame *panel);
+    ViewsPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel);
     ~ViewsPage() override;
 
     DayViewPage *dayPage() const { return m_day; }
@@ -81,7 +82,8 @@ private:
     void reportErrors();
     void selectEverywhere();
 
-    TForm2 &m_form;
+    dw::ui::MainWindowLink &m_link;
+    MainWindowState &m_state;
     std::unique_ptr<dw::views::AnniversaryLookup> m_lookup;
 
     dw::ui::PageControl *PageControl1 = nullptr;

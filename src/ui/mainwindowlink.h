@@ -3,9 +3,23 @@
 // What a secondary window needs of the main window, without including the main window's header
 // (which includes theirs to create them). The main window registers itself for its life.
 
+#include "core/views/schedulelist.h"
+
+#include <QString>
+
 class QDate;
 
 namespace dw::ui {
+
+// What an add entry chooses in the dialog before it shows: the group (by its index in GroupNames
+// when known, else by name), the detail group, and the optimised tab of timetable-bound schedules.
+struct AddPresets
+{
+    int groupIndex = -1;
+    QString group;
+    QString detailGroup;
+    bool optimisedTab = false;
+};
 
 class MainWindowLink
 {
@@ -15,6 +29,26 @@ public:
     virtual void refreshVisiblePanel() = 0;
     // The date on which the next added schedule starts.
     virtual void setLastSavedDate(const QDate &date) = 0;
+
+    // What the main window's pages ask of it.
+    // The edit entry: the day sources read the selected date, the details tab or the timeline pick;
+    // the list sources pass their selected row.
+    virtual void BitBtn1Click(dw::views::EditSource source, const dw::ScheduleListRow &row = {}) = 0;
+    // Every add entry: takes the next schedule id and opens the dialog on the date.
+    virtual void openAddDialog(const QDate &date) = 0;
+    virtual void openAddDialog(const QDate &date, const AddPresets &presets) = 0;
+    // The user settings dialog on the page of that index (-1: the page it shows).
+    virtual void openSettingsDialog(int page) = 0;
+    // An anniversary store's error, reported once the page is filled (never while painting).
+    virtual void reportAnniversaryError(int code) = 0;
+    // The views page shows its day page next time it is shown.
+    virtual void showDayPage() = 0;
+    // The list page on that one day, shown.
+    virtual void showDayInList(const QDate &date) = 0;
+    // The page buttons: views, list, clean-up.
+    virtual void FlatButton2Click() = 0;
+    virtual void FlatButton3Click() = 0;
+    virtual void FlatButton27Click() = 0;
 
 protected:
     ~MainWindowLink() = default;

@@ -62,6 +62,17 @@ public:
     bool isMainWindowVisible() const override { return visible; }
     void refreshVisiblePanel() override { ++refreshes; }
     void setLastSavedDate(const QDate &date) override { lastSaved = date; }
+    // What only the pages ask for.
+    void BitBtn1Click(dw::views::EditSource, const dw::ScheduleListRow &) override {}
+    void openAddDialog(const QDate &) override {}
+    void openAddDialog(const QDate &, const dw::ui::AddPresets &) override {}
+    void openSettingsDialog(int) override {}
+    void reportAnniversaryError(int) override {}
+    void showDayPage() override {}
+    void showDayInList(const QDate &) override {}
+    void FlatButton2Click() override {}
+    void FlatButton3Click() override {}
+    void FlatButton27Click() override {}
 };
 
 ScheduleRecord record(const QStringList &lines)
