@@ -18,7 +18,6 @@
 class QFrame;
 class QLabel;
 class QMenu;
-class QNetworkAccessManager;
 class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
@@ -32,6 +31,7 @@ class ViewsPage;
 
 namespace dw {
 class AnnClass;
+class HttpTransport;
 }
 namespace dw::ui {
 class RotatedImage;
@@ -253,7 +253,7 @@ private:
     bool m_applicationQuitting = false;
 
     // Stands in for the hidden browser that sent the usage counter; released by Timer3.
-    QPointer<QNetworkAccessManager> CounterBrowser;
+    QPointer<dw::HttpTransport> CounterBrowser;
 };
 
 extern TForm2 *Form2;
