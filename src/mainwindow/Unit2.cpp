@@ -13,6 +13,7 @@
 #include "mainwindow/routinepage.h"
 #include "settings/Unit10.h"
 #include "settings/Unit6.h"
+#include "core/online/httptransport.h"
 #include "core/store/annclass.h"
 #include "core/store/dates.h"
 #include "strip/Unit3.h"
@@ -37,8 +38,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -668,9 +667,11 @@ void TForm2::sendUsageCounter()
                                         state.VersionRelease);
     if (url.isEmpty())
         return;
-    CounterBrowser = new QNetworkAccessManager(this);
+    CounterBrowser = new dw::HttpTransport(this);
     // Nothing waits for the answer and nothing of it is read.
-    CounterBrowser->get(QNetworkRequest(QUrl(url)));
+    dw::net::Request request;
+    request.url = QUrl(url);
+    CounterBrowser->get(request);
 }
 
 void TForm2::setNickname(const QString &value)

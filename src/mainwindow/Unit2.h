@@ -17,7 +17,6 @@
 class QFrame;
 class QLabel;
 class QMenu;
-class QNetworkAccessManager;
 class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
@@ -29,6 +28,9 @@ class MemoPage;
 class RoutinePage;
 class ViewsPage;
 
+namespace dw {
+class HttpTransport;
+}
 namespace dw::ui {
 class RotatedImage;
 }
@@ -232,7 +234,7 @@ private:
     bool m_applicationQuitting = false;
 
     // Stands in for the hidden browser that sent the usage counter; released by Timer3.
-    QPointer<QNetworkAccessManager> CounterBrowser;
+    QPointer<dw::HttpTransport> CounterBrowser;
 };
 
 extern TForm2 *Form2;

@@ -1,11 +1,8 @@
 #include "core/online/versioncheck.h"
 
+#include "core/online/httptransport.h"
 #include "core/online/website.h"
 #include "core/text/linefile.h"
-
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace dw {
 
@@ -63,20 +60,19 @@ bool VersionCheck::start()
         return true;
     }
     if (!m_manager)
-        m_manager = new QNetworkAccessManager(this);
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        m_manager = new HttpTransport(this);
+    net::Request request;
+    request.url = url;
+    request.bypassCache = true;
     m_reply = m_manager->get(request);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
-        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > kMaxBytes) {
+    connect(m_reply, &HttpReply::metaDataChanged, this, [this] {
+        if (m_reply->contentLength() > kMaxBytes) {
             m_tooLarge = true;
             m_reply->abort();
         }
     });
-    connect(m_reply, &QNetworkReply::readyRead, this, &VersionCheck::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &VersionCheck::onFinished);
+    connect(m_reply, &HttpReply::readyRead, this, &VersionCheck::onReadyRead);
+    connect(m_reply, &HttpReply::finished, this, &VersionCheck::onFinished);
     m_timer.start(m_timeout);
     return true;
 }
@@ -102,11 +98,11 @@ void VersionCheck::onTimeout()
 
 void VersionCheck::onFinished()
 {
-    QNetworkReply *reply = m_reply;
+    HttpReply *reply = m_reply;
     if (!reply)
         return;
     onReadyRead();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = reply->httpStatus().value_or(0);
     QString error;
     Outcome outcome = Outcome::Failure;
     if (m_timedOut) {
@@ -114,22 +110,23 @@ void VersionCheck::onFinished()
         outcome = Outcome::ConnectionFailed;
     } else if (m_tooLarge) {
         error = QStringLiteral("answer larger than %1 bytes").arg(kMaxBytes);
-    } else if (reply->error() != QNetworkReply::NoError) {
+    } else if (reply->error() != HttpError::NoError) {
         error = reply->errorString();
         switch (reply->error()) {
-        case QNetworkReply::HostNotFoundError:
+        case HttpError::HostNotFound:
             outcome = Outcome::InvalidHost;
             break;
-        case QNetworkReply::ConnectionRefusedError:
-        case QNetworkReply::RemoteHostClosedError:
-        case QNetworkReply::TimeoutError:
-        case QNetworkReply::TemporaryNetworkFailureError:
-        case QNetworkReply::NetworkSessionFailedError:
-        case QNetworkReply::UnknownNetworkError:
-        case QNetworkReply::ProxyConnectionRefusedError:
-        case QNetworkReply::ProxyConnectionClosedError:
-        case QNetworkReply::ProxyNotFoundError:
-        case QNetworkReply::ProxyTimeoutError:
+        case HttpError::ModuleMissing:
+        case HttpError::ConnectionRefused:
+        case HttpError::RemoteHostClosed:
+        case HttpError::Timeout:
+        case HttpError::TemporaryNetworkFailure:
+        case HttpError::NetworkSessionFailed:
+        case HttpError::UnknownNetwork:
+        case HttpError::ProxyConnectionRefused:
+        case HttpError::ProxyConnectionClosed:
+        case HttpError::ProxyNotFound:
+        case HttpError::ProxyTimeout:
             outcome = Outcome::ConnectionFailed;
             break;
         default:

@@ -16,10 +16,10 @@
 
 #include <chrono>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace dw {
+
+class HttpReply;
+class HttpTransport;
 
 // What a version file says, beside the running version.
 struct VersionAnswer
@@ -78,8 +78,8 @@ private:
     void onTimeout();
     void end(Outcome outcome, const QString &error = QString());
 
-    QNetworkAccessManager *m_manager = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    HttpTransport *m_manager = nullptr;
+    QPointer<HttpReply> m_reply;
     QTimer m_timer;
     QByteArray m_body;
     QString m_error;

@@ -3,9 +3,6 @@
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -181,7 +178,7 @@ QString observationTimeText(const ObservationTime &time)
 }
 
 WeatherFetch::WeatherFetch(const QString &baseUrl, const QString &cacheFile, QObject *parent)
-    : QObject(parent), m_baseUrl(baseUrl), m_cacheFile(cacheFile), m_network(new QNetworkAccessManager(this))
+    : QObject(parent), m_baseUrl(baseUrl), m_cacheFile(cacheFile), m_network(new HttpTransport(this))
 {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, &WeatherFetch::onDeadline);
@@ -218,14 +215,15 @@ bool WeatherFetch::start()
         Q_EMIT finished(Failure, {});
         return true;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kTransferTimeoutMs);
+    net::Request request;
+    request.url = url;
+    request.transferTimeoutMs = kTransferTimeoutMs;
     m_body.clear();
     m_tooBig = false;
     m_timedOut = false;
     m_reply = m_network->get(request);
-    connect(m_reply, &QNetworkReply::readyRead, this, &WeatherFetch::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &WeatherFetch::onFinished);
+    connect(m_reply, &HttpReply::readyRead, this, &WeatherFetch::onReadyRead);
+    connect(m_reply, &HttpReply::finished, this, &WeatherFetch::onFinished);
     m_deadline.start(m_deadlineTime);
     return true;
 }
@@ -252,14 +250,13 @@ void WeatherFetch::onDeadline()
 void WeatherFetch::onFinished()
 {
     m_deadline.stop();
-    QNetworkReply *reply = m_reply;
+    HttpReply *reply = m_reply;
     if (!reply)
         return;
     if (!m_tooBig && !m_timedOut)
         onReadyRead();
-    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttribute.toInt();
-    const QNetworkReply::NetworkError error = reply->error();
+    const std::optional<int> status = reply->httpStatus();
+    const HttpError error = reply->error();
     m_reply = nullptr;
     reply->disconnect(this);
     reply->deleteLater();
@@ -269,11 +266,12 @@ void WeatherFetch::onFinished()
     Outcome outcome = Failure;
     if (m_tooBig || m_timedOut)
         outcome = Failure;
-    else if (error == QNetworkReply::HostNotFoundError)
+    else if (error == HttpError::HostNotFound)
         outcome = InvalidHost;
-    else if (error != QNetworkReply::NoError && !statusAttribute.isValid())
+    else if (error != HttpError::NoError && !status)
         outcome = ConnectionFailed;
-    else if (error == QNetworkReply::NoError && status >= 200 && status < 400 && writeFileAtomic(m_cacheFile, body))
+    else if (error == HttpError::NoError && status && *status >= 200 && *status < 400
+             && writeFileAtomic(m_cacheFile, body))
         outcome = Success;
     Q_EMIT finished(outcome, outcome == Success ? body : QByteArray());
 }

@@ -4,9 +4,10 @@
 // under a `weather` element that carries the observation time. The feed comes from outside, so it
 // is read with bounds: a size limit, no document type declarations, integers read strictly.
 
+#include "core/online/httptransport.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,9 +17,6 @@
 
 #include <array>
 #include <chrono>
-
-class QNetworkAccessManager;
-
 
 namespace dw {
 
@@ -97,8 +95,8 @@ private:
 
     QString m_baseUrl;
     QString m_cacheFile;
-    QNetworkAccessManager *m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    HttpTransport *m_network = nullptr;
+    QPointer<HttpReply> m_reply;
     QTimer m_deadline;
     std::chrono::milliseconds m_deadlineTime = kDefaultDeadline;
     QByteArray m_body;

@@ -1,8 +1,6 @@
 #include "core/online/xmlrpcclient.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "core/online/httptransport.h"
 
 #include <utility>
 
@@ -12,28 +10,11 @@ namespace {
 
 // Reply errors Qt raises for an HTTP status: the server did answer, and its body is read as any
 // answer is, whatever the status.
-bool isStatusError(QNetworkReply::NetworkError error)
+bool isStatusError(HttpError error)
 {
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-        || error == QNetworkReply::ProtocolInvalidOperationError
-        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
-}
-
-bool isAuthorityError(const QSslError &error)
-{
-    switch (error.error()) {
-    case QSslError::UnableToGetIssuerCertificate:
-    case QSslError::UnableToGetLocalIssuerCertificate:
-    case QSslError::UnableToVerifyFirstCertificate:
-    case QSslError::SelfSignedCertificate:
-    case QSslError::SelfSignedCertificateInChain:
-    case QSslError::CertificateUntrusted:
-    case QSslError::CertificateRejected:
-    case QSslError::InvalidCaCertificate:
-        return true;
-    default:
-        return false;
-    }
+    return (error >= HttpError::ContentAccessDenied && error <= HttpError::UnknownContent)
+        || error == HttpError::ProtocolInvalidOperation
+        || (error >= HttpError::InternalServer && error <= HttpError::UnknownServer);
 }
 
 // The number after ":" as the C library reads a long: digits only here, none gives 0.
@@ -52,7 +33,7 @@ int leadingPort(QStringView text, qsizetype &used)
 
 XmlRpcClient::XmlRpcClient(const QString &url, QObject *parent)
     : QObject(parent)
-    , m_manager(new QNetworkAccessManager(this))
+    , m_manager(new HttpTransport(this))
 {
     m_idle.setSingleShot(true);
     connect(&m_idle, &QTimer::timeout, this, &XmlRpcClient::onTimeout);
@@ -121,7 +102,6 @@ bool XmlRpcClient::Invoke(const QString &method, const XmlRpcValue &params)
     m_tooLarge = false;
     m_headersSeen = false;
     m_sendingReported = false;
-    m_sslErrors.clear();
     if (!connected) {
         m_lastError = QStringLiteral("No connection");
         QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
@@ -129,12 +109,12 @@ bool XmlRpcClient::Invoke(const QString &method, const XmlRpcValue &params)
     }
 
     Q_EMIT progress(QStringLiteral("Sending data"));
-    QNetworkRequest request(m_endpoint);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/xml"));
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("XmlRpc"));
-    request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("text/*"));
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    net::Request request;
+    request.url = m_endpoint;
+    request.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/xml")},
+                       {QByteArrayLiteral("User-Agent"), QByteArrayLiteral("XmlRpc")},
+                       {QByteArrayLiteral("Accept"), QByteArrayLiteral("text/*")}};
+    request.bypassCache = true;
     m_reply = m_manager->post(request, body);
 
     // Anything heard from the server, or sent to it, restarts the idle time-out; the deadline
@@ -149,21 +129,21 @@ bool XmlRpcClient::Invoke(const QString &method, const XmlRpcValue &params)
         if (!std::exchange(m_sendingReported, true))
             OnWinInetStatus(StatusSendingRequest);
     };
-    connect(m_reply, &QNetworkReply::socketStartedConnecting, this, [this] { OnWinInetStatus(StatusConnectingToServer); });
-    connect(m_reply, &QNetworkReply::uploadProgress, this, [heard, sending](qint64 sent, qint64) {
+    connect(m_reply, &HttpReply::socketStartedConnecting, this, [this] { OnWinInetStatus(StatusConnectingToServer); });
+    connect(m_reply, &HttpReply::uploadProgress, this, [heard, sending](qint64 sent, qint64) {
         heard();
         if (sent > 0)
             sending();
     });
-    connect(m_reply, &QNetworkReply::requestSent, this, [this, sending] {
+    connect(m_reply, &HttpReply::requestSent, this, [this, sending] {
         sending();
         OnWinInetStatus(StatusRequestSent);
         OnWinInetStatus(StatusReceivingResponse);
     });
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this, heard, tooLarge] {
+    connect(m_reply, &HttpReply::metaDataChanged, this, [this, heard, tooLarge] {
         m_headersSeen = true;
         heard();
-        if (m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxAnswerBytes) {
+        if (m_reply->contentLength() > kMaxAnswerBytes) {
             tooLarge();
             return;
         }
@@ -171,7 +151,7 @@ bool XmlRpcClient::Invoke(const QString &method, const XmlRpcValue &params)
         // The send step is over once the answer's head is in.
         Q_EMIT progress(QStringLiteral("Data sent..."));
     });
-    connect(m_reply, &QNetworkReply::downloadProgress, this,
+    connect(m_reply, &HttpReply::downloadProgress, this,
             [this, heard, tooLarge, seen = qint64(0)](qint64 received, qint64) mutable {
                 heard();
                 if (received > kMaxAnswerBytes) {
@@ -182,9 +162,7 @@ bool XmlRpcClient::Invoke(const QString &method, const XmlRpcValue &params)
                     OnWinInetStatus(StatusReceivingResponse);
                 }
             });
-    // Certificate errors are kept to name the reason; they are never ignored.
-    connect(m_reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &errors) { m_sslErrors = errors; });
-    connect(m_reply, &QNetworkReply::finished, this, &XmlRpcClient::onReplyFinished);
+    connect(m_reply, &HttpReply::finished, this, &XmlRpcClient::onReplyFinished);
     m_idle.start(m_idleTimeout);
     m_deadline.start(m_deadlineTime);
     return true;
@@ -228,7 +206,7 @@ void XmlRpcClient::onReplyFinished()
 {
     m_idle.stop();
     m_deadline.stop();
-    QNetworkReply *reply = m_reply;
+    HttpReply *reply = m_reply;
     m_reply = nullptr;
     if (!reply)
         return;
@@ -236,14 +214,14 @@ void XmlRpcClient::onReplyFinished()
     reply->deleteLater();
     OnWinInetStatus(StatusHandleClosing);
 
-    const QNetworkReply::NetworkError error = reply->error();
-    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const HttpError error = reply->error();
+    const bool answered = reply->httpStatus().has_value();
     if (m_tooLarge) {
         setTransportError(m_headersSeen ? "InternetReadFile" : "HttpSendRequest", QStringLiteral("Answer too large"));
         finish(false);
         return;
     }
-    if (m_timedOut || (error != QNetworkReply::NoError && !(answered && isStatusError(error)))) {
+    if (m_timedOut || (error != HttpError::NoError && !(answered && isStatusError(error)))) {
         setTransportError(m_headersSeen ? "InternetReadFile" : "HttpSendRequest", reasonFor(reply));
         finish(false);
         return;
@@ -292,30 +270,36 @@ void XmlRpcClient::setTransportError(const char *operation, const QString &reaso
     m_lastError = QString::fromLatin1(operation) + QStringLiteral(" : ") + reason;
 }
 
-QString XmlRpcClient::reasonFor(QNetworkReply *reply) const
+QString XmlRpcClient::reasonFor(const HttpReply *reply) const
 {
     if (m_timedOut)
         return QStringLiteral("Internet timeout");
     switch (reply->error()) {
-    case QNetworkReply::TimeoutError:
+    case HttpError::Timeout:
         return QStringLiteral("Internet timeout");
-    case QNetworkReply::ConnectionRefusedError:
+    // Without the network module nothing can connect.
+    case HttpError::ModuleMissing:
+    case HttpError::ConnectionRefused:
         return QStringLiteral("Failed to connect");
-    case QNetworkReply::HostNotFoundError:
+    case HttpError::HostNotFound:
         return QStringLiteral("Name not resolved");
-    case QNetworkReply::ProtocolUnknownError:
+    case HttpError::ProtocolUnknown:
         return QStringLiteral("Invalid URL");
-    case QNetworkReply::RemoteHostClosedError:
+    case HttpError::RemoteHostClosed:
         return QStringLiteral("Connection reset");
-    case QNetworkReply::OperationCanceledError:
+    case HttpError::OperationCanceled:
         return QStringLiteral("Connection aborted");
-    case QNetworkReply::NetworkSessionFailedError:
+    case HttpError::NetworkSessionFailed:
         return QStringLiteral("Internet not initialised");
-    case QNetworkReply::SslHandshakeFailedError:
-        if (std::any_of(m_sslErrors.cbegin(), m_sslErrors.cend(), isAuthorityError))
+    case HttpError::SslHandshakeFailed:
+        switch (reply->certificateTrouble()) {
+        case net::CertificateTrouble::Authority:
             return QStringLiteral("Invalid certificate authority");
-        if (m_sslErrors.isEmpty())
+        case net::CertificateTrouble::None:
             return QStringLiteral("Talking HTTPS to an HTTP server?");
+        case net::CertificateTrouble::Other:
+            break;
+        }
         return reply->errorString();
     default:
         return reply->errorString();

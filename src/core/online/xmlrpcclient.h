@@ -9,17 +9,16 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QSslError>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 
 #include <chrono>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace dw {
+
+class HttpReply;
+class HttpTransport;
 
 class XmlRpcClient final : public QObject
 {
@@ -87,17 +86,16 @@ private:
     void onTimeout();
     void finish(bool ok);
     void setTransportError(const char *operation, const QString &reason);
-    QString reasonFor(QNetworkReply *reply) const;
+    QString reasonFor(const HttpReply *reply) const;
 
-    QNetworkAccessManager *m_manager = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    HttpTransport *m_manager = nullptr;
+    QPointer<HttpReply> m_reply;
     QTimer m_idle;
     QTimer m_deadline;
     QUrl m_endpoint;
     QString m_secret;
     QString m_lastError;
     XmlRpcValue m_result;
-    QList<QSslError> m_sslErrors;
     std::chrono::milliseconds m_idleTimeout = kDefaultIdleTimeout;
     std::chrono::milliseconds m_deadlineTime = kDefaultDeadline;
     // Bytes of the answer read so far. Only a new client starts it at 0, so a second call reports
