@@ -7,6 +7,7 @@
 #include "ui/filedialogs.h"
 #include "ui/formparts.h"
 #include "ui/helppage.h"
+#include "ui/mainwindowlink.h"
 #include "ui/messages.h"
 #include "ui/session.h"
 #include "ui/windowpattern.h"
@@ -47,11 +48,9 @@ QString text(const char *utf8)
 
 } // namespace
 
-TForm_dataimport::TForm_dataimport(int *nextScheduleId, std::function<void()> imported)
+TForm_dataimport::TForm_dataimport()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , m_nextScheduleId(nextScheduleId)
-    , m_imported(std::move(imported))
 {
     buildControls();
     FormCreate();
@@ -63,10 +62,13 @@ TForm_dataimport::~TForm_dataimport()
         Form_dataimport = nullptr;
 }
 
-void TForm_dataimport::open(bool &created, int *nextScheduleId, std::function<void()> imported)
+void TForm_dataimport::open()
 {
+    static bool withoutMainWindow = false;
+    dw::ui::MainWindowLink *main = dw::ui::mainWindowLink();
+    bool &created = main ? main->dataImportFormCreated() : withoutMainWindow;
     if (!created || !Form_dataimport) {
-        Form_dataimport = new TForm_dataimport(nextScheduleId, std::move(imported));
+        Form_dataimport = new TForm_dataimport;
         created = true;
         dw::ui::freeAfterClose(Form_dataimport, dw::ui::kWindowFreeDelayMs, [&created] { created = false; });
     }
@@ -320,14 +322,18 @@ void TForm_dataimport::Timer1Timer()
     ProgressBar1->setRange(0, qMax(count, 1));
     ProgressBar1->setValue(0);
     // Without the main window the counter comes from the profile, never from 0.
-    int scratchId = dw::parseStrictInt(state.Profiles.value(dw::ProfileNextScheduleId)).value_or(-1);
-    if (!m_nextScheduleId && scratchId < 0) {
+    dw::ui::MainWindowLink *main = dw::ui::mainWindowLink();
+    int nextId = main ? main->nextScheduleId()
+                      : dw::parseStrictInt(state.Profiles.value(dw::ProfileNextScheduleId)).value_or(-1);
+    if (!main && nextId < 0) {
         appendToLastLogLine(text("실패"));
         dw::ui::showError(this, text("사용자 프로파일이 손상되어 아무 일정도 가져오지 않았습니다."));
         return;
     }
-    int &nextId = m_nextScheduleId ? *m_nextScheduleId : scratchId;
     const std::optional<dw::ScheduleListImport> stored = dw::storeScheduleList(state, nextId, *list, &why);
+    // Ids once taken stay taken, also by a failed import.
+    if (main)
+        main->setNextScheduleId(nextId);
     if (!stored) {
         appendToLastLogLine(text("실패"));
         dw::ui::showError(this, text("일정 데이터를 저장하지 못해 아무 일정도 가져오지 않았습니다.\n%1").arg(why));
@@ -340,8 +346,8 @@ void TForm_dataimport::Timer1Timer()
     appendLog(text("추가된 그룹을 저장하는중..."));
     stepDone();
 
-    if (m_imported)
-        m_imported();
+    if (main)
+        main->refreshVisiblePanel();
     dw::ui::showInformation(this, text("데이터 가져오기가 완료되었습니다!"));
     close();
 }

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -21,14 +19,14 @@ class TForm_dataimport final : public QWidget
 {
     Q_OBJECT
 public:
-    // nextScheduleId: the main window's next schedule id, which the import advances; imported is
-    // called after a completed import (the main window refreshes its page).
-    explicit TForm_dataimport(int *nextScheduleId, std::function<void()> imported = {});
+    // The import takes its ids from the main window's counter and advances it, and refreshes the
+    // main window's page when done; without a main window the ids come from the profile.
+    TForm_dataimport();
     ~TForm_dataimport() override;
 
-    // The data settings' import button: shows the one wizard while `created` is set, otherwise makes
-    // it (and sets the flag, which its closing clears).
-    static void open(bool &created, int *nextScheduleId, std::function<void()> imported = {});
+    // The data settings' import button: shows the one wizard while the main window's
+    // DataImportFormCreated is set, otherwise makes it (and sets the flag, which its closing clears).
+    static void open();
 
     int currentPage() const;
 
@@ -47,9 +45,6 @@ private:
     void appendLog(const QString &line);
     void appendToLastLogLine(const QString &suffix);
     void stepDone();
-
-    int *m_nextScheduleId;
-    std::function<void()> m_imported;
 
     QPushButton *SpeedButton7 = nullptr;
     QStackedWidget *PageControl1 = nullptr;

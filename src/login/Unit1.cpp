@@ -701,10 +701,7 @@ void TForm1::Timer1Timer()
     Form2->setNickname(state().Profiles.at(dw::ProfileNickname));
     Form2->setMotto(state().Profiles.at(dw::ProfileMotto));
     // The blog window stays hidden; only the main window's blog box would show it.
-    Form11 = new TForm11([](const QString &status) {
-        if (Form2)
-            Form2->setBlogStatus(status);
-    });
+    Form11 = new TForm11;
     if (settings.valueOr(u"AutoMaximize", QString()) == u"1")
         Form2->setWindowState(Form2->windowState() | Qt::WindowMaximized);
     if (const auto tray = settings.value(u"AutoGotray"); tray && *tray != u"1")

@@ -282,8 +282,8 @@ TForm2::~TForm2()
     dw::ui::unregisterMainWindow(this);
     // A welcome window that never came on screen goes with this window.
     delete std::exchange(m_welcome, nullptr).data();
-    delete Form7; // created here; it calls back into this window
-    delete Form3; // created here; it calls back into this window
+    delete Form7; // created here, and lives as long as this window
+    delete Form3; // created here, and lives as long as this window
     if (Form2 == this)
         Form2 = nullptr;
 }
@@ -592,8 +592,7 @@ void TForm2::FormCreate()
 
     // The phone window, whatever Sync_smartphone_enabled says; a change of the setting counts from the
     // next login.
-    Form7 = new TForm7({[this](int picture) { setPhonePicture(picture); },
-                        [this](bool busy) { RxGIFAnimator1->setVisible(busy); }, [this] { return NextScheduleId; }});
+    Form7 = new TForm7;
     if (const auto v = setting("Sync_smartphone_enabled"))
         Form7->SyncEnabled = *v == u"1";
     if (Form7->SyncEnabled)
@@ -632,7 +631,7 @@ void TForm2::FormCreate()
     if (marker.open(QIODevice::ReadOnly)) {
         marker.close();
         marker.remove();
-        Form10 = new TForm10([this] { FlatButton6Click(); });
+        Form10 = new TForm10;
         m_welcome = Form10;
         // Left in the tray or minimised by the login, this window is not coming on screen now.
         QMetaObject::invokeMethod(this, [this] {
@@ -865,6 +864,11 @@ void TForm2::setPhonePicture(int index)
 {
     Image43->setPixmap(dw::ui::phoneStatePicture(index));
     Image43->setProperty("picture", index);
+}
+
+void TForm2::setPhoneBusy(bool busy)
+{
+    RxGIFAnimator1->setVisible(busy);
 }
 
 void TForm2::SpeedButton15Click()

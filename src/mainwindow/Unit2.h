@@ -59,9 +59,9 @@ public:
     void setBackgroundPicture(const QString &file);
     void setProfilePicture(const QString &file);
     void setProfilePictureBoxVisible(bool visible);
-    void setBlogStatus(const QString &text);
+    void setBlogStatus(const QString &text) override;
     // The phone box: picture 0 to 4 of the phone window's states.
-    void setPhonePicture(int index);
+    void setPhonePicture(int index) override;
 
     // Where a system tray exists, closing hides the window to the tray; elsewhere closing it is the
     // program's own close (question, automatic backup), so the program is never out of reach. The
@@ -115,6 +115,13 @@ public:
     bool isMainWindowVisible() const override { return isVisible(); }
     void refreshVisiblePanel() override { RefreshVisiblePanel(); }
     void setLastSavedDate(const QDate &date) override { LastSavedDate = date; }
+    // -- The strip, the settings windows, the phone, blog and welcome windows and the import wizard.
+    bool &groupsFormCreated() override { return GroupsFormCreated; }
+    bool &dataSettingsFormCreated() override { return DataSettingsFormCreated; }
+    bool &dataImportFormCreated() override { return DataImportFormCreated; }
+    int nextScheduleId() const override { return NextScheduleId; }
+    void setNextScheduleId(int id) override { NextScheduleId = id; }
+    void setPhoneBusy(bool busy) override;
 
     // Page buttons.
     void FlatButton1Click();
@@ -124,15 +131,15 @@ public:
     void FlatButton37Click();
     void FlatButton4Click();
 
-    void FlatButton8Click();
-    void FlatButton6Click();
+    void FlatButton8Click() override;
+    void FlatButton6Click() override;
     void FlatButton7Click();
     void SpeedButton25Click();
     void SpeedButton12Click();
     // The blog box, hidden: show the blog window, or its upload page.
     void SpeedButton15Click();
     void SpeedButton16Click();
-    void M1Click();
+    void M1Click() override;
     void TrayIcon1Click();
     void Dayweave1Click();
 

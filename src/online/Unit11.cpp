@@ -4,6 +4,7 @@
 #include "core/online/xmlrpcclient.h"
 #include "core/text/clock.h"
 #include "ui/formparts.h"
+#include "ui/mainwindowlink.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
@@ -82,10 +83,9 @@ QLineEdit *siteRow(QWidget *page, int row, const char *caption, const char *name
 
 } // namespace
 
-TForm11::TForm11(std::function<void(const QString &)> writeStatus)
+TForm11::TForm11()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , m_writeStatus(std::move(writeStatus))
 {
     buildControls();
 }
@@ -249,8 +249,8 @@ void TForm11::SpeedButton2Click()
         dw::newPostParams(blogId->text(), user->text(), password->text(), dw::blogPostTitle(dw::Clock::today()),
                           dw::blogScheduleTable(shown));
     startCall(url->text(), password->text(), QStringLiteral("metaWeblog.newPost"), params, [this](bool ok) {
-        if (m_writeStatus)
-            m_writeStatus(ok ? text("일정 전송 완료") : text("일정 전송 실패"));
+        if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink())
+            main->setBlogStatus(ok ? text("일정 전송 완료") : text("일정 전송 실패"));
         // The client's own reason stays inside it: the user is told what to check.
         if (ok)
             dw::ui::showInformation(this, text("일정 등록이 완료되었습니다!"));

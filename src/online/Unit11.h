@@ -29,8 +29,8 @@ class TForm11 final : public QWidget
 {
     Q_OBJECT
 public:
-    // writeStatus shows the outcome of a post in the main window's blog status label.
-    explicit TForm11(std::function<void(const QString &)> writeStatus = {});
+    // The outcome of a post is shown in the main window's blog status label.
+    TForm11();
     ~TForm11() override;
 
     void FormShow();
@@ -58,7 +58,6 @@ private:
     void startCall(const QString &url, const QString &password, const QString &method,
                    const dw::XmlRpcValue &params, std::function<void(bool)> onDone);
 
-    std::function<void(const QString &)> m_writeStatus;
     QPointer<dw::XmlRpcClient> m_client;
 
     QLabel *Image1 = nullptr;

@@ -3,6 +3,7 @@
 #include "core/online/phonedevice.h"
 #include "core/text/programfolder.h"
 #include "ui/formparts.h"
+#include "ui/mainwindowlink.h"
 #include "ui/messages.h"
 #include "ui/session.h"
 
@@ -55,10 +56,9 @@ QString failureText(dw::PhoneSyncResult result)
 
 } // namespace
 
-TForm7::TForm7(MainWindowHooks hooks)
+TForm7::TForm7()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , m_hooks(std::move(hooks))
 {
     buildControls();
 }
@@ -205,8 +205,8 @@ void TForm7::showState(const dw::PhoneStatusLook &look)
     QPalette palette = Label3->palette();
     palette.setColor(QPalette::WindowText, look.colour);
     Label3->setPalette(palette);
-    if (m_hooks.showPicture)
-        m_hooks.showPicture(look.picture);
+    if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink())
+        main->setPhonePicture(look.picture);
 }
 
 void TForm7::Timer1Timer()
@@ -247,8 +247,8 @@ void TForm7::setBusy(bool busy)
         Timer1->stop();
     else
         Timer1->start();
-    if (m_hooks.showBusy)
-        m_hooks.showBusy(busy);
+    if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink())
+        main->setPhoneBusy(busy);
 }
 
 bool TForm7::readyToCopy()
@@ -297,7 +297,8 @@ void TForm7::SpeedButton3Click()
     setBusy(true);
     dw::PhoneSync sync(*m_device, dw::ui::session().state(), dw::programFolder(),
                        [this](const QString &t) { setProgress(t); });
-    const int nextId = m_hooks.nextScheduleId ? m_hooks.nextScheduleId() : 0;
+    const dw::ui::MainWindowLink *main = dw::ui::mainWindowLink();
+    const int nextId = main ? main->nextScheduleId() : 0;
     finishCopy(sync.syncSchedules(nextId), text("일정 데이터 동기화 완료!"), text("일정 데이터 동기화가 완료되었습니다."));
 }
 

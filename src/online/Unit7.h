@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -25,15 +24,9 @@ class TForm7 final : public QWidget
 {
     Q_OBJECT
 public:
-    // What the window changes in the main window: the picture of its phone box, its busy sign, and
-    // where the next schedule id is read.
-    struct MainWindowHooks
-    {
-        std::function<void(int picture)> showPicture;
-        std::function<void(bool busy)> showBusy;
-        std::function<int()> nextScheduleId;
-    };
-    explicit TForm7(MainWindowHooks hooks = {});
+    // The window shows its state in the main window's phone box and busy sign and copies the main
+    // window's next schedule id to the phone (through the main-window link).
+    TForm7();
     ~TForm7() override;
 
     bool SyncEnabled = false;
@@ -71,7 +64,6 @@ private:
     bool readyToCopy();
     void finishCopy(dw::PhoneSyncResult result, const QString &doneProgress, const QString &doneBox);
 
-    MainWindowHooks m_hooks;
     std::unique_ptr<dw::PhoneDevice> m_device;
     dw::PhoneConnection m_connection;
 

@@ -2,6 +2,7 @@
 
 #include "ui/formparts.h"
 #include "ui/helppage.h"
+#include "ui/mainwindowlink.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -86,7 +87,7 @@ QPixmap welcomeArt(const QSize &size)
 
 } // namespace
 
-TForm10::TForm10(std::function<void()> openSettings) : QWidget(nullptr), m_openSettings(std::move(openSettings))
+TForm10::TForm10() : QWidget(nullptr)
 {
     buildControls();
 }
@@ -137,8 +138,9 @@ void TForm10::buildControls()
 
 void TForm10::SpeedButton2Click()
 {
-    if (m_openSettings)
-        m_openSettings();
+    // The main window's settings entry.
+    if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink())
+        main->FlatButton6Click();
     dw::ui::openHelpPage(QStringLiteral("quickguide"));
     close();
 }

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -14,8 +12,7 @@ class TForm10 final : public QWidget
 {
     Q_OBJECT
 public:
-    // openSettings is the main window's settings entry.
-    explicit TForm10(std::function<void()> openSettings = {});
+    TForm10();
     ~TForm10() override;
 
     void SpeedButton2Click();
@@ -28,8 +25,6 @@ protected:
 
 private:
     void buildControls();
-
-    std::function<void()> m_openSettings;
 
     QLabel *Image1 = nullptr;
     QLabel *Image2 = nullptr;

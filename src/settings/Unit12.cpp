@@ -2,7 +2,6 @@
 
 #include "exchange/Unit_backup.h"
 #include "exchange/Unit_dataimport.h"
-#include "mainwindow/Unit2.h"
 #include "core/store/encryptionrun.h"
 #include "core/store/profile.h"
 #include "core/exchange/schedulebackup.h"
@@ -11,6 +10,7 @@
 #include "ui/filedialogs.h"
 #include "ui/formparts.h"
 #include "ui/helppage.h"
+#include "ui/mainwindowlink.h"
 #include "ui/messages.h"
 #include "ui/session.h"
 #include "ui/urlopener.h"
@@ -98,7 +98,8 @@ TForm12::~TForm12()
 
 void TForm12::showDialog()
 {
-    dw::ui::showSettingsWindow(Form2 ? &Form2->DataSettingsFormCreated : nullptr, Form12);
+    dw::ui::MainWindowLink *main = dw::ui::mainWindowLink();
+    dw::ui::showSettingsWindow(main ? &main->dataSettingsFormCreated() : nullptr, Form12);
 }
 
 void TForm12::buildControls()
@@ -481,14 +482,7 @@ void TForm12::SpeedButton2Click()
 
 void TForm12::SpeedButton3Click()
 {
-    // The one import wizard (DataImportFormCreated of the main window); it takes its ids from the
-    // main window's counter and refreshes the main window's page when it has imported.
-    static bool withoutMainWindow = false;
-    bool &created = Form2 ? Form2->DataImportFormCreated : withoutMainWindow;
-    TForm_dataimport::open(created, Form2 ? &Form2->NextScheduleId : nullptr, [] {
-        if (Form2)
-            Form2->RefreshVisiblePanel();
-    });
+    TForm_dataimport::open();
 }
 
 void TForm12::SpeedButton7Click()

@@ -1,9 +1,9 @@
 #include "settings/Unit8.h"
 
-#include "mainwindow/Unit2.h"
 #include "core/store/groups.h"
 #include "ui/formparts.h"
 #include "ui/helppage.h"
+#include "ui/mainwindowlink.h"
 #include "ui/messages.h"
 #include "ui/session.h"
 #include "ui/windowpattern.h"
@@ -93,7 +93,8 @@ TForm8::~TForm8()
 
 void TForm8::showEditor()
 {
-    dw::ui::showSettingsWindow(Form2 ? &Form2->GroupsFormCreated : nullptr, Form8);
+    dw::ui::MainWindowLink *main = dw::ui::mainWindowLink();
+    dw::ui::showSettingsWindow(main ? &main->groupsFormCreated() : nullptr, Form8);
 }
 
 void TForm8::buildControls()

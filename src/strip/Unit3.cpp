@@ -1,6 +1,5 @@
 #include "strip/Unit3.h"
 
-#include "mainwindow/Unit2.h"
 #include "strip/x11dock.h"
 #include "core/system/powerstatus.h"
 #include "core/text/clock.h"
@@ -9,9 +8,11 @@
 #include "core/text/programfolder.h"
 #include "core/text/settingslist.h"
 #include "ui/datebox.h"
+#include "ui/mainwindowlink.h"
 #include "ui/schedulereportlist.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
+#include "core/views/schedulelist.h"
 #include "core/views/stripgeometry.h"
 #include "core/views/ticker.h"
 
@@ -735,8 +736,8 @@ void TForm3::FlatButton1Click()
 
 void TForm3::FlatButton2Click()
 {
-    if (Form2)
-        Form2->M1Click();
+    if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink())
+        main->M1Click();
     FlatButton1Click();
 }
 
@@ -750,8 +751,8 @@ void TForm3::FlatButton3Click()
 
 void TForm3::SpeedButton1Click()
 {
-    if (Form2)
-        Form2->FlatButton8Click();
+    if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink())
+        main->FlatButton8Click();
 }
 
 void TForm3::Label1Click()
@@ -785,11 +786,11 @@ void TForm3::TaskBar_EditClick()
     const auto selected = selectedScheduleRow();
     if (!selected)
         return;
-    if (Form2) {
+    if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink()) {
         dw::ScheduleListRow row;
         row.id = selected->first;
         row.date = selected->second;
-        Form2->BitBtn1Click(dw::views::EditSource::Strip, row);
+        main->BitBtn1Click(dw::views::EditSource::Strip, row);
     }
     Label1Click();
 }

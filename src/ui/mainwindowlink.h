@@ -50,6 +50,23 @@ public:
     virtual void FlatButton3Click() = 0;
     virtual void FlatButton27Click() = 0;
 
+    // -- The strip, the settings windows, the phone, blog and welcome windows and the import wizard.
+    // The main window's own entries: brought up, add, user settings (the edit entry is above).
+    virtual void M1Click() = 0;
+    virtual void FlatButton8Click() = 0;
+    virtual void FlatButton6Click() = 0;
+    // Set while the window of that kind is open, so that it exists only once; its closing clears it.
+    virtual bool &groupsFormCreated() = 0;
+    virtual bool &dataSettingsFormCreated() = 0;
+    virtual bool &dataImportFormCreated() = 0;
+    // The working counter of schedule ids; whoever takes ids also saves the next one to the profile.
+    virtual int nextScheduleId() const = 0;
+    virtual void setNextScheduleId(int id) = 0;
+    // The bottom bar: the phone box's picture (0 to 4), the phone's busy sign, the blog status label.
+    virtual void setPhonePicture(int index) = 0;
+    virtual void setPhoneBusy(bool busy) = 0;
+    virtual void setBlogStatus(const QString &text) = 0;
+
 protected:
     ~MainWindowLink() = default;
 };

@@ -1,5 +1,6 @@
 #include "loginrun.h"
 #include "fixture.h"
+#include "mainwindowstandin.h"
 #include "timetablefixture.h"
 
 #include "editor/Unit4.h"
@@ -52,28 +53,7 @@ const QDateTime kNow(kToday, QTime(10, 30));
 const QStringList kEmptyStore = {u"#schedule data#"_s, u"10300"_s, u"0"_s};
 const QByteArray kKey = "0123456789abcdefghijABCDEFGHIJ0123456789";
 
-// Stands in for the main window: counts refreshes and keeps the last saved date.
-class MainWindowStandIn final : public dw::ui::MainWindowLink
-{
-public:
-    bool visible = true;
-    int refreshes = 0;
-    QDate lastSaved;
-    bool isMainWindowVisible() const override { return visible; }
-    void refreshVisiblePanel() override { ++refreshes; }
-    void setLastSavedDate(const QDate &date) override { lastSaved = date; }
-    // What only the pages ask for.
-    void BitBtn1Click(dw::views::EditSource, const dw::ScheduleListRow &) override {}
-    void openAddDialog(const QDate &) override {}
-    void openAddDialog(const QDate &, const dw::ui::AddPresets &) override {}
-    void openSettingsDialog(int) override {}
-    void reportAnniversaryError(int) override {}
-    void showDayPage() override {}
-    void showDayInList(const QDate &) override {}
-    void FlatButton2Click() override {}
-    void FlatButton3Click() override {}
-    void FlatButton27Click() override {}
-};
+using dw::test::MainWindowStandIn;
 
 ScheduleRecord record(const QStringList &lines)
 {

@@ -12,11 +12,13 @@
 #include "ui/messages.h"
 #include "ui/session.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -44,11 +46,14 @@ private Q_SLOTS:
     void pageChecks();
     void importsIntoTheCalendar();
     void damagedFileAddsNothing();
+    void idsTakenByAFailedImportStayTaken();
     void withoutTheMainWindowsCounterIdsComeFromTheProfile();
 
 private:
     void logInAndOpen();
     void runImport(const QStringList &file);
+    // The run ended with one error box that says nothing was imported, and why.
+    void checkNothingImported(const QString &why);
     QPushButton *button(const char *name) const { return child<QPushButton>(Form_dataimport, QString::fromLatin1(name)); }
     int page() const { return child<QStackedWidget>(Form_dataimport, u"PageControl1"_s)->currentIndex(); }
 
@@ -98,7 +103,7 @@ void ImportWizardTest::logInAndOpen()
     m_login = std::make_unique<TForm1>();
     dw::test::logInFirstUser(*m_login);
     QVERIFY(Form2);
-    TForm_dataimport::open(Form2->DataImportFormCreated, &Form2->NextScheduleId, [] { Form2->RefreshVisiblePanel(); });
+    TForm_dataimport::open();
     QVERIFY(Form_dataimport);
     QVERIFY(Form2->DataImportFormCreated);
     QVERIFY(Form_dataimport->isVisible());
@@ -124,6 +129,14 @@ void ImportWizardTest::runImport(const QStringList &file)
     QVERIFY(!timer->isActive());
 }
 
+void ImportWizardTest::checkNothingImported(const QString &why)
+{
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].icon, QMessageBox::Critical);
+    QVERIFY2(m_messages[0].text.contains(u"아무 일정도 가져오지 않았습니다"_s), qPrintable(m_messages[0].text));
+    QVERIFY2(m_messages[0].text.contains(why), qPrintable(m_messages[0].text));
+}
+
 void ImportWizardTest::pageChecks()
 {
     logInAndOpen();
@@ -141,7 +154,7 @@ void ImportWizardTest::pageChecks()
 
     // Opening again shows the same wizard.
     TForm_dataimport *first = Form_dataimport;
-    TForm_dataimport::open(Form2->DataImportFormCreated, &Form2->NextScheduleId);
+    TForm_dataimport::open();
     QCOMPARE(Form_dataimport, first);
     Form_dataimport->close();
     QTRY_VERIFY(!Form2->DataImportFormCreated);
@@ -186,10 +199,13 @@ void ImportWizardTest::withoutTheMainWindowsCounterIdsComeFromTheProfile()
     logInAndOpen();
     Form_dataimport->close();
     QTRY_VERIFY(!Form_dataimport);
+    const int mainCounter = Form2->NextScheduleId;
     const int firstId = 40;
     QVERIFY(dw::ui::session().SaveNextScheduleId(firstId));
-    static bool created = false;
-    TForm_dataimport::open(created, nullptr);
+    dw::ui::unregisterMainWindow(Form2);
+    const auto reregister = qScopeGuard([] { dw::ui::registerMainWindow(Form2); });
+    TForm_dataimport::open();
+    QVERIFY(!Form2->DataImportFormCreated);
     QVERIFY(Form_dataimport);
     runImport({u"Tallyset"_s, u"1"_s,
                u"0"_s, u"일반"_s, u"일반"_s, u"2009-07-04"_s, u"AM 09:05"_s, u"첫 모임"_s, QString()});
@@ -198,6 +214,7 @@ void ImportWizardTest::withoutTheMainWindowsCounterIdsComeFromTheProfile()
     const dw::LoginState &state = dw::ui::session().state();
     QCOMPARE(state.ScheduleLists.month(2009, 7).line(0, dw::ScheduleRecord::Id), QString::number(firstId));
     QCOMPARE(m_home->readLines(u"users/kim/profile.dwd"_s).value(2), QString::number(firstId + 1));
+    QCOMPARE(Form2->NextScheduleId, mainCounter);
     Form_dataimport->close();
     QTRY_VERIFY(!Form_dataimport);
 }
@@ -211,10 +228,7 @@ void ImportWizardTest::damagedFileAddsNothing()
                u"0"_s, u"새 그룹"_s, u"모임"_s, u"2009-07-04"_s, u"AM 09:05"_s, u"첫 모임"_s, QString(),
                u"0"_s, u"새 그룹"_s, u"모임"_s, u"2009-13-04"_s, u"AM 09:05"_s, u"둘째"_s, QString()});
 
-    QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(m_messages[0].icon, QMessageBox::Critical);
-    QVERIFY2(m_messages[0].text.contains(u"아무 일정도 가져오지 않았습니다"_s), qPrintable(m_messages[0].text));
-    QVERIFY2(m_messages[0].text.contains(u"13번째 줄"_s), qPrintable(m_messages[0].text));
+    checkNothingImported(u"13번째 줄"_s);
     QCOMPARE(dw::test::treeSnapshot(m_home->path(u"users"_s)), before);
     QCOMPARE(Form2->NextScheduleId, firstId);
     QCOMPARE(dw::ui::session().state().GroupNames, QStringList{u"일반"_s});
@@ -223,6 +237,24 @@ void ImportWizardTest::damagedFileAddsNothing()
     QVERIFY(Form_dataimport->isVisible());
     for (const char *name : {"SpeedButton6", "SpeedButton1", "SpeedButton2"})
         QVERIFY(!button(name)->isEnabled());
+}
+
+// The ids are saved before anything is written; an import that fails after that leaves them taken in
+// the main window's counter too, or the next add would hand out an id whose details file exists.
+void ImportWizardTest::idsTakenByAFailedImportStayTaken()
+{
+    logInAndOpen();
+    const int firstId = Form2->NextScheduleId;
+    // A folder where the second schedule's details file goes: that write fails.
+    QVERIFY(QDir().mkpath(m_home->path(u"users/kim/schedules/details/%1.dwsd"_s.arg(firstId + 1))));
+    runImport({u"Tallyset"_s, u"2"_s,
+               u"0"_s, u"일반"_s, u"일반"_s, u"2009-07-04"_s, u"AM 09:05"_s, u"첫 모임"_s, QString(),
+               u"0"_s, u"일반"_s, u"일반"_s, u"2009-07-05"_s, u"AM 09:05"_s, u"둘째"_s, QString()});
+
+    checkNothingImported(u"일정 데이터를 저장하지 못해"_s);
+    QCOMPARE(Form2->NextScheduleId, firstId + 2);
+    QCOMPARE(m_home->readLines(u"users/kim/profile.dwd"_s).value(2), QString::number(firstId + 2));
+    QCOMPARE(dw::ui::session().state().ScheduleLists.month(2009, 7).count(), 0);
 }
 
 QTEST_MAIN(ImportWizardTest)

@@ -39,10 +39,23 @@ public:
     void FlatButton2Click() override { log(u"FlatButton2Click"_s); }
     void FlatButton3Click() override { log(u"FlatButton3Click"_s); }
     void FlatButton27Click() override { log(u"FlatButton27Click"_s); }
+    // What only the other windows ask for.
+    void M1Click() override { log(u"M1Click"_s); }
+    void FlatButton8Click() override { log(u"FlatButton8Click"_s); }
+    void FlatButton6Click() override { log(u"FlatButton6Click"_s); }
+    bool &groupsFormCreated() override { return m_flag; }
+    bool &dataSettingsFormCreated() override { return m_flag; }
+    bool &dataImportFormCreated() override { return m_flag; }
+    int nextScheduleId() const override { return 0; }
+    void setNextScheduleId(int) override {}
+    void setPhonePicture(int) override {}
+    void setPhoneBusy(bool) override {}
+    void setBlogStatus(const QString &) override {}
 
 private:
     void log(const QString &call) { calls.append(call + u" @"_s + m_state.SelectedDate.toString(Qt::ISODate)); }
     const MainWindowState &m_state;
+    bool m_flag = false;
 };
 
 } // namespace

@@ -507,7 +507,6 @@ private Q_SLOTS:
                                  test::normalRecord(12, QDate(2026, 12, 30), u"오늘"_qs, QString(), true)});
         m_session->state().ScheduleLists = m_fixture->state.ScheduleLists;
         TForm2 form;
-        Form2 = &form; // as the login run sets it
         form.NextScheduleId = 5;
         QList<int> added;
         QList<std::tuple<QString, int, int>> edited;

@@ -1,5 +1,6 @@
 #include "controls.h"
 #include "fixture.h"
+#include "mainwindowstandin.h"
 
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
@@ -28,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -721,8 +723,10 @@ void WizardTest::welcomeButtons()
         urls.append(url.toString());
         return true;
     });
-    int settings = 0;
-    QPointer<TForm10> welcome = new TForm10([&settings] { ++settings; });
+    dw::test::MainWindowStandIn main;
+    ui::registerMainWindow(&main);
+    const auto unregister = qScopeGuard([&main] { ui::unregisterMainWindow(&main); });
+    QPointer<TForm10> welcome = new TForm10;
     welcome->show();
     QCOMPARE(welcome->windowTitle(), u"Vantrel Dayweave - 환영합니다!"_qs);
     QCOMPARE(welcome->size(), QSize(500, 381));
@@ -730,7 +734,7 @@ void WizardTest::welcomeButtons()
         QVERIFY(welcome->close());
     else
         welcome->findChild<QPushButton *>(button)->click();
-    QCOMPARE(settings, settingsOpened);
+    QCOMPARE(main.entries, QStringList(settingsOpened, u"FlatButton6Click"_qs));
     QCOMPARE(urls, opened);
     QVERIFY(!welcome->isVisible());
     auto *timer = welcome->findChild<QTimer *>(u"Timer2"_qs);

@@ -504,7 +504,7 @@ bool savePhoneWindow(TForm2 &main, const QString &out)
 bool saveImportWizard(dw::test::ProgramFolderFixture &folder, TForm2 &main, const QString &out)
 {
     bool ok = true;
-    TForm_dataimport::open(main.DataImportFormCreated, &main.NextScheduleId, [&main] { main.RefreshVisiblePanel(); });
+    TForm_dataimport::open();
     TForm_dataimport *wizard = Form_dataimport;
     const QString file = folder.outsidePath(u"schedule_list.tlsl"_s);
     const QString month = QDate::currentDate().toString(u"yyyy-MM-"_s);
