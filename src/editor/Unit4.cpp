@@ -78,20 +78,8 @@ T *named(T *widget, const char *name)
     return widget;
 }
 
-QCheckBox *makeCheckBox(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *box = named(new QCheckBox(caption, parent), name);
-    box->setGeometry(geometry);
-    return box;
-}
-
-QComboBox *makeComboBox(QWidget *parent, const char *name, const QStringList &items, const QRect &geometry)
-{
-    auto *box = named(new QComboBox(parent), name);
-    box->addItems(items);
-    box->setGeometry(geometry);
-    return box;
-}
+using dw::ui::makeCheckBox;
+using dw::ui::makeComboBox;
 
 QSlider *makeTrackBar(QWidget *parent, const char *name, int minimum, int maximum, const QRect &geometry)
 {
