@@ -62,6 +62,17 @@ public:
     bool isMainWindowVisible() const override { return visible; }
     void refreshVisiblePanel() override { ++refreshes; }
     void setLastSavedDate(const QDate &date) override { lastSaved = date; }
+
+    // What the user settings dialog reaches: not used by the schedule dialog.
+    bool settingsOpen = false;
+    bool &settingsFormFlag() override { return settingsOpen; }
+    void setNickname(const QString &) override {}
+    void setMotto(const QString &) override {}
+    void setBackgroundColor(int) override {}
+    void setBackgroundPicture(const QString &) override {}
+    void setProfilePicture(const QString &) override {}
+    void setProfilePictureBoxVisible(bool) override {}
+    void reloadViewAnniversaries() override {}
 };
 
 ScheduleRecord record(const QStringList &lines)
