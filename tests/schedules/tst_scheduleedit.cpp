@@ -84,7 +84,8 @@ QStringList placesOnDisk(const LoginState &s, int id)
             }
         }
     }
-    const QStringList repeat = SchRepClass(-1, -1, s.CurrentUser, s.SchedulesEncrypted, s.ScheduleKey, false).workList();
+    const QStringList repeat =
+        SchRepClass(-1, -1, s.CurrentUser, s.SchedulesEncrypted, s.ScheduleKey, false).workList();
     for (qsizetype line = 3; line + ScheduleRecord::kLines <= repeat.size(); line += ScheduleRecord::kLines) {
         if (repeat.at(line) == QString::number(id))
             places << u"repeat "_s + repeat.at(line + ScheduleRecord::Name);
@@ -112,7 +113,8 @@ class ScheduleEditTest : public QObject
         state.SchedulesEncrypted = encrypted;
         state.ScheduleKey = kKey;
         const QStringList old = test::sampleRecord(kId, u"옛 일정"_s, date, QString::number(kind));
-        QList<QStringList> normal{test::sampleRecord(1, u"하나"_s, date), test::sampleRecord(2, u"둘"_s, u"2010-01-15"_s)};
+        QList<QStringList> normal{test::sampleRecord(1, u"하나"_s, date),
+                                  test::sampleRecord(2, u"둘"_s, u"2010-01-15"_s)};
         QList<QStringList> repeat{test::sampleRecord(3, u"셋"_s, u"2009-07-04"_s, u"2"_s)};
         for (int i = 0; i < monthPadding; ++i)
             normal.append(test::sampleRecord(100 + i, u"채움"_s, u"2011-03-03"_s));
@@ -122,7 +124,8 @@ class ScheduleEditTest : public QObject
         fx->writeBytes(kSchedules, fileBytes(normal, encrypted));
         fx->writeBytes(kRepeat, fileBytes(repeat, encrypted));
         QVERIFY(writeDetailsFile(u"kim"_s, u"7"_s, "{\\rtf1 old}", encrypted, kKey));
-        QVERIFY(SchClass(-1, -1, u"kim"_s, encrypted, kKey, false, state.ScheduleLists, state.DataVersion).LoadSchedules());
+        QVERIFY(SchClass(-1, -1, u"kim"_s, encrypted, kKey, false, state.ScheduleLists, state.DataVersion)
+                    .LoadSchedules());
     }
 
     QByteArray tableBytes() const { return schedulesFileBytes(state.ScheduleLists, state.DataVersion); }
@@ -159,9 +162,9 @@ private Q_SLOTS:
         QFETCH(QString, place);
         setUp(fromKind, fromDate, encrypted);
         QString error;
-        QVERIFY2(storeEditedSchedule(state, edited(toKind, toDate), fromDate.left(4).toInt(), fromDate.mid(5, 2).toInt(),
-                                     &error),
-                 qPrintable(error));
+        const int year = fromDate.left(4).toInt();
+        const int month = fromDate.mid(5, 2).toInt();
+        QVERIFY2(storeEditedSchedule(state, edited(toKind, toDate), year, month, &error), qPrintable(error));
         QCOMPARE(placesOnDisk(state, kId), QStringList{place + u" 고친 일정"_s});
         // The others stay where they were.
         QCOMPARE(placesOnDisk(state, 1), QStringList{fromDate.left(7) + u" 하나"_s});
