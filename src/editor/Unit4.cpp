@@ -4,8 +4,8 @@
 #include "editor/timetablegrid.h"
 #include "core/richtext/detailsdocument.h"
 #include "core/richtext/rtfwriter.h"
-#include "core/store/Schedules.h"
-#include "core/store/Schedules_repeat.h"
+#include "core/store/scheduleedit.h"
+#include "core/store/scheduletable.h"
 #include "core/store/Solnlun.h"
 #include "core/store/dates.h"
 #include "core/text/clock.h"
@@ -78,20 +78,8 @@ T *named(T *widget, const char *name)
     return widget;
 }
 
-QCheckBox *makeCheckBox(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *box = named(new QCheckBox(caption, parent), name);
-    box->setGeometry(geometry);
-    return box;
-}
-
-QComboBox *makeComboBox(QWidget *parent, const char *name, const QStringList &items, const QRect &geometry)
-{
-    auto *box = named(new QComboBox(parent), name);
-    box->addItems(items);
-    box->setGeometry(geometry);
-    return box;
-}
+using dw::ui::makeCheckBox;
+using dw::ui::makeComboBox;
 
 QSlider *makeTrackBar(QWidget *parent, const char *name, int minimum, int maximum, const QRect &geometry)
 {
@@ -149,36 +137,6 @@ bool refuseOutOfRange(QWidget *parent, const QDate &date)
         return false;
     dw::ui::showInformation(parent, text("1980년 1월 1일부터 2029년 12월 31일까지의 날짜만 선택할 수 있습니다."));
     return true;
-}
-
-bool repeatStoreHolds(const dw::SchRepClass &store, int id)
-{
-    const QStringList lines = store.workList();
-    const QString idText = QString::number(id);
-    for (qsizetype line = 3; line < lines.size(); line += dw::ScheduleRecord::kLines) {
-        if (lines.at(line) == idText)
-            return true;
-    }
-    return false;
-}
-
-bool monthStoreHolds(dw::SchClass &store, int id)
-{
-    QStringList record;
-    return store.GetScheduleRecord(-1, id, record, true) && record.value(0) != u"err";
-}
-
-dw::SchClass monthStore(int year, int month)
-{
-    dw::LoginState &s = state();
-    return dw::SchClass(year, month, s.CurrentUser, s.SchedulesEncrypted, s.ScheduleKey, s.EncryptionRunning,
-                        s.ScheduleLists, s.DataVersion);
-}
-
-dw::SchRepClass repeatStore(int year, int month)
-{
-    dw::LoginState &s = state();
-    return dw::SchRepClass(year, month, s.CurrentUser, s.SchedulesEncrypted, s.ScheduleKey, s.EncryptionRunning);
 }
 
 } // namespace
@@ -911,10 +869,9 @@ QString TForm4::scheduleName() const
     return Edit1->text().trimmed();
 }
 
-// Stores the dialog's schedule. An edit stores the new record first and then removes the old one
-// from the store it was read from, sparing the record just stored, so that exactly one record with
-// the id remains whatever the kind or month became. False (and nothing removed) when nothing was
-// stored; the dialog then stays open with everything the user typed.
+// Stores the dialog's schedule; an edit takes the old record's place, wherever the kind or month went.
+// False (and nothing changed) when it was not stored; the dialog then stays open with everything the
+// user typed.
 bool TForm4::storeSchedule(const QStringList &timeParams)
 {
     dw::LoginState &s = state();
@@ -924,57 +881,27 @@ bool TForm4::storeSchedule(const QStringList &timeParams)
         return false;
     }
     const QDate date = DateTimePicker1->date();
-    const int year = date.year();
-    const int month = date.month();
-    if (!dw::ScheduleTable::inRange(year, month)) {
+    if (!dw::ScheduleTable::inRange(date.year(), date.month())) {
         refuseOutOfRange(this, date);
         return false;
     }
-    const int kind = PageControl1->currentIndex();
-    const QByteArray details = dw::writeRichText(*RichEdit1->document());
-    const bool edit = EditMode == 1;
-    const bool sameMonthStore = dw::ScheduleTable::inRange(OriginalYear, OriginalMonth) && OriginalYear == year
-                                && OriginalMonth == month;
-    bool stored = false;
-    bool targetHadId = false;
+    dw::ScheduleInput input;
+    input.id = ScheduleId;
+    input.done = CheckBox1->isChecked();
+    input.name = scheduleName();
+    input.group = ComboBox1->currentText();
+    input.detailGroup = ComboBox2->currentText();
+    input.kind = PageControl1->currentIndex();
+    input.alarm = CheckBox3->isChecked();
+    input.link = Edit3->text();
+    input.timeParams = timeParams;
+    input.details = dw::writeRichText(*RichEdit1->document());
     QString reason;
-    if (kind == kRepeatTab) {
-        dw::SchRepClass store = repeatStore(year, month);
-        targetHadId = edit && repeatStoreHolds(store, ScheduleId);
-        stored = store.AddRepeatWithDetails(ScheduleId, CheckBox1->isChecked(), scheduleName(), ComboBox1->currentText(),
-                                            ComboBox2->currentText(), kind, CheckBox3->isChecked(), Edit3->text(),
-                                            timeParams, details, s.SchedulesEncrypted, s.ScheduleKey);
-        reason = store.errorText();
-    } else {
-        dw::SchClass store = monthStore(year, month);
-        targetHadId = edit && sameMonthStore && monthStoreHolds(store, ScheduleId);
-        stored = store.AddScheduleWithDetails(ScheduleId, CheckBox1->isChecked(), scheduleName(),
-                                              ComboBox1->currentText(), ComboBox2->currentText(), kind,
-                                              CheckBox3->isChecked(), Edit3->text(), timeParams, details,
-                                              s.SchedulesEncrypted, s.ScheduleKey);
-        reason = store.errorText();
-    }
-    if (!stored) {
+    const bool stored = EditMode == 1 ? dw::storeEditedSchedule(s, input, OriginalYear, OriginalMonth, &reason)
+                                      : dw::storeNewSchedule(s, input, &reason);
+    if (!stored)
         dw::ui::showError(this, text("일정을 저장하지 못했습니다. 입력하신 내용은 그대로 남아 있습니다.\n") + reason);
-        return false;
-    }
-    if (edit)
-        removeOldRecord(kind == kRepeatTab, targetHadId, year, month);
-    return true;
-}
-
-// The new record went to the end of its store: a removal in that store takes the first record with
-// the id only when one was there before the add, and that one is the old record.
-void TForm4::removeOldRecord(bool storedAsRepeat, bool targetHadId, int year, int month)
-{
-    const bool monthIsTarget = !storedAsRepeat && OriginalYear == year && OriginalMonth == month;
-    if (dw::ScheduleTable::inRange(OriginalYear, OriginalMonth) && (!monthIsTarget || targetHadId))
-        monthStore(OriginalYear, OriginalMonth).DeleteSchedule(ScheduleId);
-    if (!storedAsRepeat || targetHadId) {
-        dw::SchRepClass store = repeatStore(OriginalYear, OriginalMonth);
-        if (repeatStoreHolds(store, ScheduleId))
-            store.DeleteRepeatSchedule(ScheduleId);
-    }
+    return stored;
 }
 
 // ---- the timetable tab --------------------------------------------------------------------------

@@ -141,7 +141,6 @@ private:
     // The name as stored: without leading and trailing blanks.
     QString scheduleName() const;
     bool storeSchedule(const QStringList &timeParams);
-    void removeOldRecord(bool storedAsRepeat, bool targetHadId, int year, int month);
     void describeClass(const QDate &date, int period);
 
     std::array<QString, 20> PeriodStartTimes;

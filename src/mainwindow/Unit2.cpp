@@ -659,6 +659,14 @@ void TForm2::reportAnniversaryError(int code)
         dw::ui::showError(this, dw::AnnClass::AnniversaryErrorText(code));
 }
 
+void TForm2::reloadViewAnniversaries()
+{
+    if (!ViewAnniversaries)
+        return;
+    ViewAnniversaries->LoadAnniversaries(dw::AnnClass::All);
+    reportAnniversaryError(ViewAnniversaries->lastError());
+}
+
 void TForm2::sendUsageCounter()
 {
     const dw::LoginState &state = dw::ui::session().state();

@@ -52,13 +52,13 @@ public:
     bool AutoHideMenus = false;
 
     // The controls that the login run and the settings dialog change.
-    void setNickname(const QString &text);
-    void setMotto(const QString &text);
-    void setBackgroundColor(int windowsColor);
+    void setNickname(const QString &text) override;
+    void setMotto(const QString &text) override;
+    void setBackgroundColor(int windowsColor) override;
     // Loads the picture over the client area; a missing or unreadable file leaves it empty.
-    void setBackgroundPicture(const QString &file);
-    void setProfilePicture(const QString &file);
-    void setProfilePictureBoxVisible(bool visible);
+    void setBackgroundPicture(const QString &file) override;
+    void setProfilePicture(const QString &file) override;
+    void setProfilePictureBoxVisible(bool visible) override;
     void setBlogStatus(const QString &text) override;
     // The phone box: picture 0 to 4 of the phone window's states.
     void setPhonePicture(int index) override;
@@ -122,6 +122,9 @@ public:
     int nextScheduleId() const override { return NextScheduleId; }
     void setNextScheduleId(int id) override { NextScheduleId = id; }
     void setPhoneBusy(bool busy) override;
+    // -- The settings dialog.
+    bool &settingsFormCreated() override { return SettingsFormCreated; }
+    void reloadViewAnniversaries() override;
 
     // Page buttons.
     void FlatButton1Click();

@@ -2,9 +2,8 @@
 
 #include "settings/Unit12.h"
 #include "settings/Unit8.h"
-#include "mainwindow/Unit2.h"
 #include "core/store/annclass.h"
-#include "core/store/newuser.h"
+#include "core/store/applysettings.h"
 #include "core/store/profile.h"
 #include "core/text/codec.h"
 #include "core/text/linefile.h"
@@ -15,6 +14,7 @@
 #include "ui/filedialogs.h"
 #include "ui/formparts.h"
 #include "ui/helppage.h"
+#include "ui/mainwindowlink.h"
 #include "ui/messages.h"
 #include "ui/session.h"
 #include "ui/windowpattern.h"
@@ -140,26 +140,6 @@ QStringList fieldsOf(const QString &entry)
     return fields;
 }
 
-// A picture file as bytes, only when it is one the program can draw.
-std::optional<QByteArray> readablePicture(const QString &file, QImage *image = nullptr)
-{
-    const std::optional<QByteArray> bytes = dw::readFileBytes(file);
-    if (!bytes)
-        return std::nullopt;
-    QImage picture = QImage::fromData(*bytes);
-    if (picture.isNull())
-        return std::nullopt;
-    if (image)
-        *image = std::move(picture);
-    return bytes;
-}
-
-bool sameFile(const QString &a, const QString &b)
-{
-    const QString ca = QFileInfo(a).canonicalFilePath();
-    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
-}
-
 void showPicture(QLabel *label, const QImage &image, bool keepAspect)
 {
     label->setPixmap(QPixmap::fromImage(image.scaled(label->size(), keepAspect ? Qt::KeepAspectRatio
@@ -191,7 +171,8 @@ TForm5::~TForm5()
 
 void TForm5::showDialog(int page)
 {
-    dw::ui::showSettingsWindow(Form2 ? &Form2->SettingsFormCreated : nullptr, Form5);
+    dw::ui::MainWindowLink *main = dw::ui::mainWindowLink();
+    dw::ui::showSettingsWindow(main ? &main->settingsFormCreated() : nullptr, Form5);
     if (Form5 && page >= 0 && page < Form5->PageControl1->count())
         Form5->PageControl1->setCurrentIndex(page);
 }
@@ -564,9 +545,8 @@ void TForm5::showSettings()
         dw::ui::showInformation(this, u"설정 값이 숫자가 아니어서 기본값을 보여 줍니다.\n"_s + damaged.join(u'\n'));
 }
 
-void TForm5::writeSettings()
+void TForm5::writeSettings(dw::SettingsList &settings) const
 {
-    dw::SettingsList &settings = dw::ui::session().state().ValueListEditor1;
     for (const auto &[key, control] : keyControls()) {
         if (!settings.contains(key))
             continue;
@@ -679,7 +659,7 @@ void TForm5::RadioButton1Click()
 bool TForm5::previewPicture(QLabel *image, const QString &file)
 {
     QImage picture;
-    if (!readablePicture(file, &picture)) {
+    if (!dw::readablePicture(file, &picture)) {
         dw::ui::showInformation(this, u"그림 파일을 읽을 수 없습니다.\n"_s + file);
         return false;
     }
@@ -708,7 +688,7 @@ bool TForm5::choosePictureFile(QLineEdit *edit, QRadioButton *radio)
     const QString file = dw::ui::getOpenFileName(this, u"JPEG 이미지 파일(*.jpg) (*.jpg)"_s);
     if (file.isEmpty())
         return false;
-    if (!readablePicture(file)) {
+    if (!dw::readablePicture(file)) {
         dw::ui::showInformation(this, u"그림 파일을 읽을 수 없습니다.\n"_s + file);
         return false;
     }
@@ -937,88 +917,62 @@ QString TForm5::chosenProfileSource() const
 
 void TForm5::SpeedButton1Click()
 {
-    dw::Session &session = dw::ui::session();
-    dw::LoginState &state = session.state();
-
-    // Every chosen picture is read before anything changes: one that cannot be read stops "확인" whole.
-    const QString backgroundSource = chosenBackgroundSource();
-    const QString profileSource = chosenProfileSource();
-    const QString backgroundTarget = userFile(u"background.jpg"_s);
-    const QString profileTarget = userFile(u"myimage.jpg"_s);
-    std::optional<QByteArray> backgroundBytes;
-    std::optional<QByteArray> profileBytes;
-    QImage profileImage;
-    if (!backgroundSource.isEmpty() && !(backgroundBytes = readablePicture(backgroundSource))) {
-        dw::ui::showInformation(this, u"그림 파일을 읽을 수 없습니다.\n"_s + backgroundSource);
-        return;
-    }
-    if (!profileSource.isEmpty() && !(profileBytes = readablePicture(profileSource, &profileImage))) {
-        dw::ui::showInformation(this, u"그림 파일을 읽을 수 없습니다.\n"_s + profileSource);
-        return;
-    }
-
-    writeSettings();
-    if (state.Profiles.size() >= dw::kProfileLineCount) {
-        state.Profiles[dw::ProfileNickname] = LabeledEdit1->text();
-        state.Profiles[dw::ProfileMotto] = LabeledEdit2->text();
+    dw::LoginState &state = dw::ui::session().state();
+    dw::UserSettingsChange change;
+    change.settings = state.ValueListEditor1;
+    writeSettings(change.settings);
+    change.profile = state.Profiles;
+    if (change.profile.size() >= dw::kProfileLineCount) {
+        change.profile[dw::ProfileNickname] = LabeledEdit1->text();
+        change.profile[dw::ProfileMotto] = LabeledEdit2->text();
         if (RadioButton1->isChecked()) {
-            state.Profiles[dw::ProfileBackgroundMode] = u"0"_s;
-            state.Profiles[dw::ProfileBackgroundColour] = QString::number(dw::colorToWindows(panelColour(Panel1)));
+            change.profile[dw::ProfileBackgroundMode] = u"0"_s;
+            change.profile[dw::ProfileBackgroundColour] = QString::number(dw::colorToWindows(panelColour(Panel1)));
         } else if (RadioButton5->isChecked() || RadioButton6->isChecked()) {
-            state.Profiles[dw::ProfileBackgroundMode] = u"1"_s;
+            change.profile[dw::ProfileBackgroundMode] = u"1"_s;
         }
     }
-
-    // The user's own picture chosen again is left as it is: writing it over itself could lose it.
-    QStringList failed;
-    if (backgroundBytes && !sameFile(backgroundSource, backgroundTarget)
-        && !dw::writeFileAtomic(backgroundTarget, *backgroundBytes))
-        failed.append(backgroundTarget);
-    if (profileBytes) {
-        if (!sameFile(profileSource, profileTarget) && !dw::writeFileAtomic(profileTarget, *profileBytes))
-            failed.append(profileTarget);
-        const QString thumbTarget = userFile(u"myimage_thumb.bmp"_s);
-        const QByteArray thumb = dw::profileThumbnailBmp(profileImage);
-        if (thumb.isEmpty() || !dw::writeFileAtomic(thumbTarget, thumb))
-            failed.append(thumbTarget);
-    }
-
-    if (Form2) {
-        Form2->setProfilePictureBoxVisible(!CheckBox1->isChecked());
-        if (state.Profiles.value(dw::ProfileBackgroundMode) == u"0")
-            Form2->setBackgroundColor(dw::parseStrictInt(state.Profiles.value(dw::ProfileBackgroundColour)).value_or(0xffffff));
-        else
-            Form2->setBackgroundPicture(backgroundTarget);
-        Form2->setProfilePicture(profileTarget);
-        Form2->setNickname(state.Profiles.value(dw::ProfileNickname));
-        Form2->setMotto(state.Profiles.value(dw::ProfileMotto));
-    }
-
+    change.backgroundSource = chosenBackgroundSource();
+    change.profileSource = chosenProfileSource();
     const std::array<const QStringList *, 3> anniversaries{&ProvidedAnniversaryLists[0], &ProvidedAnniversaryLists[1],
                                                            &UserAnniversaryLines};
-    for (int i = 0; i < 3; ++i) {
-        const QString file = userFile(u"anniversary/"_s + QString::fromLatin1(kAnniversaryFiles[i]));
-        if (m_annRead[size_t(i)] && !dw::rewriteLineFile(file, *anniversaries[size_t(i)]))
-            failed.append(file);
-    }
-    // The calendar views read the anniversaries again, so that a new one shows at once.
-    if (Form2 && Form2->ViewAnniversaries) {
-        Form2->ViewAnniversaries->LoadAnniversaries(dw::AnnClass::All);
-        Form2->reportAnniversaryError(Form2->ViewAnniversaries->lastError());
+    for (size_t i = 0; i < anniversaries.size(); ++i) {
+        if (m_annRead[i])
+            change.anniversaries.append({QString::fromLatin1(kAnniversaryFiles[i]), *anniversaries[i]});
     }
 
-    const bool profileSaved = session.SaveProfile();
-    const bool settingsSaved = session.SaveUserSettings();
-    if (!failed.isEmpty())
-        dw::ui::showError(this, u"다음 파일을 저장하지 못했습니다.\n"_s + failed.join(u'\n'));
-    if (profileSaved && settingsSaved && failed.isEmpty())
-        dw::ui::showInformation(this, u"설정이 저장되었습니다.\n일부 설정은 재시작해야 적용됩니다."_s);
+    // All or nothing: when something cannot be read or written, no file changes and the dialog stays
+    // open with what the user chose.
+    const dw::UserSettingsResult result = dw::applyUserSettings(state, change);
+    if (result.outcome == dw::UserSettingsResult::UnreadablePicture) {
+        dw::ui::showInformation(this, u"그림 파일을 읽을 수 없습니다.\n"_s + result.file);
+        return;
+    }
+    if (result.outcome == dw::UserSettingsResult::NotWritten) {
+        dw::ui::showError(this, u"다음 파일을 저장하지 못해 설정을 하나도 저장하지 않았습니다.\n"_s + result.file + u'\n'
+                                    + result.error);
+        return;
+    }
+
+    if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink()) {
+        main->setProfilePictureBoxVisible(!CheckBox1->isChecked());
+        if (state.Profiles.value(dw::ProfileBackgroundMode) == u"0")
+            main->setBackgroundColor(dw::parseStrictInt(state.Profiles.value(dw::ProfileBackgroundColour)).value_or(0xffffff));
+        else
+            main->setBackgroundPicture(userFile(u"background.jpg"_s));
+        main->setProfilePicture(userFile(u"myimage.jpg"_s));
+        main->setNickname(state.Profiles.value(dw::ProfileNickname));
+        main->setMotto(state.Profiles.value(dw::ProfileMotto));
+        // The calendar views read the anniversaries again, so that a new one shows at once.
+        main->reloadViewAnniversaries();
+    }
+    dw::ui::showInformation(this, u"설정이 저장되었습니다.\n일부 설정은 재시작해야 적용됩니다."_s);
     SpeedButton2Click();
 }
 
 void TForm5::SpeedButton2Click()
 {
-    if (Form2)
-        Form2->RefreshVisiblePanel();
+    if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink())
+        main->refreshVisiblePanel();
     close();
 }

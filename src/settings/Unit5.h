@@ -23,6 +23,10 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 
+namespace dw {
+class SettingsList;
+}
+
 // The user settings dialog. It works on copies of the logged-in user's settings, profile lines and
 // anniversary files; nothing is written before "확인".
 class TForm5 final : public QWidget
@@ -88,7 +92,8 @@ private:
     // The settings keys with their controls, in the order they are read and written.
     QList<std::pair<QString, QWidget *>> keyControls() const;
     void showSettings();
-    void writeSettings();
+    // The keys of the table whose lines `settings` already holds take the controls' values.
+    void writeSettings(dw::SettingsList &settings) const;
     void loadAnniversaryFiles();
     void fillListView();
     void writeCheckMarks();

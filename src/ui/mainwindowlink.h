@@ -67,6 +67,17 @@ public:
     virtual void setPhoneBusy(bool busy) = 0;
     virtual void setBlogStatus(const QString &text) = 0;
 
+    // -- The user settings dialog: its open flag, and what "확인" shows on the main window at once.
+    virtual bool &settingsFormCreated() = 0;
+    virtual void setNickname(const QString &text) = 0;
+    virtual void setMotto(const QString &text) = 0;
+    virtual void setBackgroundColor(int windowsColor) = 0;
+    virtual void setBackgroundPicture(const QString &file) = 0;
+    virtual void setProfilePicture(const QString &file) = 0;
+    virtual void setProfilePictureBoxVisible(bool visible) = 0;
+    // The calendar views read the anniversary files again, reporting one that cannot be read.
+    virtual void reloadViewAnniversaries() = 0;
+
 protected:
     ~MainWindowLink() = default;
 };

@@ -51,6 +51,14 @@ public:
     void setPhonePicture(int) override {}
     void setPhoneBusy(bool) override {}
     void setBlogStatus(const QString &) override {}
+    bool &settingsFormCreated() override { return m_flag; }
+    void setNickname(const QString &) override {}
+    void setMotto(const QString &) override {}
+    void setBackgroundColor(int) override {}
+    void setBackgroundPicture(const QString &) override {}
+    void setProfilePicture(const QString &) override {}
+    void setProfilePictureBoxVisible(bool) override {}
+    void reloadViewAnniversaries() override {}
 
 private:
     void log(const QString &call) { calls.append(call + u" @"_s + m_state.SelectedDate.toString(Qt::ISODate)); }

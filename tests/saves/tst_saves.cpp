@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "fixture.h"
 
 #include "core/store/Schedules.h"
@@ -20,10 +21,7 @@
 #include <functional>
 
 #include <cerrno>
-#include <csignal>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace dw;
 
@@ -97,50 +95,6 @@ QStringList differences(const QMap<QString, QByteArray> &before, const QMap<QStr
             changed << it.key() + u" (new)"_qs;
     }
     return changed;
-}
-
-struct ChildSave
-{
-    int answer = -1; // 1 when the save said true, 0 when it said false, -1 when the child died
-    QString why;     // the reason the save gave
-};
-
-// Runs save in a child process that may not make any file longer than limit bytes, as on a disk
-// with that much room left. The reason comes back through a pipe, which the limit does not cover.
-ChildSave saveUnderFileSizeLimit(const std::function<bool(QString &why)> &save, rlim_t limit)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{limit, limit};
-        if (setrlimit(RLIMIT_FSIZE, &small) != 0)
-            _exit(3);
-        QString why;
-        const bool saved = save(why);
-        const QByteArray text = why.toUtf8();
-        const bool sent = ::write(pipeEnds[1], text.constData(), size_t(text.size())) == text.size();
-        _exit(!sent ? 4 : saved ? 10 : 20);
-    }
-    ::close(pipeEnds[1]);
-    ChildSave result;
-    QByteArray text;
-    char chunk[256];
-    for (ssize_t n; (n = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
-        text.append(chunk, n);
-    ::close(pipeEnds[0]);
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return result;
-    result.why = QString::fromUtf8(text);
-    if (WEXITSTATUS(status) == 10)
-        result.answer = 1;
-    else if (WEXITSTATUS(status) == 20)
-        result.answer = 0;
-    return result;
 }
 
 struct Writer
@@ -346,7 +300,7 @@ void SavesTest::fullDisk()
     const QString root = w.folder.root();
     const auto before = snapshot(root);
 
-    QCOMPARE(saveUnderFileSizeLimit([&](QString &) { return writer.save(w); }, rlim_t(limit)).answer, 0);
+    QCOMPARE(test::saveUnderFileSizeLimit([&](QString &) { return writer.save(w); }, rlim_t(limit)).answer, 0);
     QCOMPARE(differences(before, snapshot(root)), QStringList());
 
     QVERIFY(writer.save(w));
@@ -378,7 +332,7 @@ void SavesTest::streamedWrites()
     for (int i = 0; i < pieces.size(); ++i)
         whole += QByteArray(pieces[i], char('a' + i));
 
-    const ChildSave child = saveUnderFileSizeLimit([&](QString &why) {
+    const test::ChildSave child = test::saveUnderFileSizeLimit([&](QString &why) {
         AtomicFile file(path);
         qsizetype at = 0;
         bool written = true;

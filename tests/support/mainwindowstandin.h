@@ -63,6 +63,15 @@ public:
     void setPhonePicture(int index) override { phonePicture = index; }
     void setPhoneBusy(bool busy) override { phoneBusy = busy; }
     void setBlogStatus(const QString &text) override { blogStatus = text; }
+    bool settingsOpen = false;
+    bool &settingsFormCreated() override { return settingsOpen; }
+    void setNickname(const QString &) override {}
+    void setMotto(const QString &) override {}
+    void setBackgroundColor(int) override {}
+    void setBackgroundPicture(const QString &) override {}
+    void setProfilePicture(const QString &) override {}
+    void setProfilePictureBoxVisible(bool) override {}
+    void reloadViewAnniversaries() override { entries.append(QStringLiteral("reloadViewAnniversaries")); }
 };
 
 } // namespace dw::test

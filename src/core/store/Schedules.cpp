@@ -840,17 +840,48 @@ bool SchClass::AddScheduleWithDetails(int id, int done, const QString &name, con
     }
     const auto record = ScheduleRecord::fromFields(id, done, name, group, detailGroup, kind, alarm, link,
                                                    timeParams);
-    if (!CheckScheduleHeader() || !record) {
+    if (!record) {
         m_error = QStringLiteral("no usable month list or incomplete time fields");
         return false;
     }
-    const DetailsFileSnapshot oldDetails(m_user, (*record)[ScheduleRecord::Id]);
-    if (!writeDetailsFile(m_user, (*record)[ScheduleRecord::Id], details, encryptDetails, detailsKey, &m_error))
+    return storeWithDetails(nullptr, *record, details, encryptDetails, detailsKey);
+}
+
+bool SchClass::ReplaceScheduleWithDetails(int fromYear, int fromMonth, const ScheduleRecord &record,
+                                          const QByteArray &details, bool encryptDetails, QByteArrayView detailsKey)
+{
+    if (m_busy) {
+        m_error = QStringLiteral("the schedules are being converted");
         return false;
+    }
+    MonthList *from = ScheduleTable::inRange(fromYear, fromMonth) ? &m_table.month(fromYear, fromMonth) : nullptr;
+    return storeWithDetails(from, record, details, encryptDetails, detailsKey);
+}
+
+bool SchClass::storeWithDetails(MonthList *from, const ScheduleRecord &record, const QByteArray &details,
+                                bool encryptDetails, QByteArrayView detailsKey)
+{
+    if (!CheckScheduleHeader()) {
+        m_error = QStringLiteral("no usable month list or incomplete time fields");
+        return false;
+    }
+    const QString &id = record[ScheduleRecord::Id];
+    const DetailsFileSnapshot oldDetails(m_user, id);
+    if (!writeDetailsFile(m_user, id, details, encryptDetails, detailsKey, &m_error))
+        return false;
+    // Taken before anything changes: when `from` is the current month, both copies are that month.
+    const MonthList fromBefore = from ? *from : MonthList();
     const MonthList before = *current();
-    current()->append(*record);
-    if (commit(before))
+    if (from) {
+        if (const int old = from->indexOfId(id.toLatin1()); old >= 0)
+            from->remove(old);
+    }
+    current()->append(record);
+    if (SaveSchedules())
         return true;
+    *current() = before;
+    if (from)
+        *from = fromBefore;
     oldDetails.restore();
     return false;
 }

@@ -118,6 +118,11 @@ public:
                                 const QString &detailGroup, int kind, int alarm, const QString &link,
                                 const QStringList &timeParams, const QByteArray &details,
                                 bool encryptDetails, QByteArrayView detailsKey);
+    // An edit in one save: the first record with the record's id leaves the month of fromYear and
+    // fromMonth (when that month holds one) and the record is appended to this object's month, its
+    // details written first. On failure the table, the file and the details file are as they were.
+    bool ReplaceScheduleWithDetails(int fromYear, int fromMonth, const ScheduleRecord &record,
+                                    const QByteArray &details, bool encryptDetails, QByteArrayView detailsKey);
     // The first 20 lines of `lines` form the record.
     bool AddSchedule(const QStringList &lines);
     bool DeleteSchedule(int id);
@@ -150,6 +155,10 @@ private:
     void appendFound(int day, int number, QStringList &list, bool includeDone) const;
     template<typename Fill>
     bool dayQuery(int day, bool includeDone, QStringList &out, Fill fill);
+    // Writes the details, takes the first record with the id out of `from` (when given) and appends
+    // the record to the current month, in one save; everything is put back when the save fails.
+    bool storeWithDetails(MonthList *from, const ScheduleRecord &record, const QByteArray &details,
+                          bool encryptDetails, QByteArrayView detailsKey);
     // Saves, restoring `before` into the current month when the save fails.
     bool commit(const MonthList &before);
     bool applyLoaded(QByteArray plain);

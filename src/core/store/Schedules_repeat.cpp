@@ -454,15 +454,35 @@ bool SchRepClass::AddRepeatWithDetails(int id, int done, const QString &name, co
         m_error = QStringLiteral("a record needs twelve time and rule texts");
         return false;
     }
+    return storeWithDetails(*record, false, details, encryptDetails, detailsKey);
+}
 
+bool SchRepClass::ReplaceRepeatWithDetails(const ScheduleRecord &record, const QByteArray &details,
+                                           bool encryptDetails, QByteArrayView detailsKey)
+{
+    if (!guard())
+        return false;
+    return storeWithDetails(record, true, details, encryptDetails, detailsKey);
+}
+
+bool SchRepClass::storeWithDetails(const ScheduleRecord &record, bool replace, const QByteArray &details,
+                                   bool encryptDetails, QByteArrayView detailsKey)
+{
     // Details first: if they cannot be written, no record points at a missing file.
-    const DetailsFileSnapshot oldDetails(m_user, (*record)[ScheduleRecord::Id]);
-    if (!writeDetailsFile(m_user, (*record)[ScheduleRecord::Id], details, encryptDetails, detailsKey, &m_error))
+    const QString &id = record[ScheduleRecord::Id];
+    const DetailsFileSnapshot oldDetails(m_user, id);
+    if (!writeDetailsFile(m_user, id, details, encryptDetails, detailsKey, &m_error))
         return false;
 
     const MonthList before = m_records;
     const QList<Rule> rulesBefore = m_rules;
-    m_records.append(*record);
+    if (replace) {
+        if (const int old = m_records.indexOfId(id.toLatin1()); old >= 0) {
+            m_records.remove(old);
+            m_rules.remove(old);
+        }
+    }
+    m_records.append(record);
     const int added = m_records.count() - 1;
     m_rules.append(parseRule([&](int field) { return m_records.lineBytes(added, field); }));
     if (commit(before, rulesBefore))
@@ -475,17 +495,19 @@ bool SchRepClass::DeleteRepeatSchedule(int id)
 {
     if (!guard())
         return false;
-    const QByteArray idText = QByteArray::number(id);
-    for (int r = 0; r < m_records.count(); ++r) {
-        if (m_records.lineBytes(r, ScheduleRecord::Id) != idText)
-            continue;
-        const MonthList before = m_records;
-        const QList<Rule> rulesBefore = m_rules;
-        m_records.remove(r);
-        m_rules.remove(r);
-        return commit(before, rulesBefore);
-    }
-    return false;
+    const int r = m_records.indexOfId(QByteArray::number(id));
+    if (r < 0)
+        return false;
+    const MonthList before = m_records;
+    const QList<Rule> rulesBefore = m_rules;
+    m_records.remove(r);
+    m_rules.remove(r);
+    return commit(before, rulesBefore);
+}
+
+bool SchRepClass::holdsId(int id) const
+{
+    return m_loaded && m_records.indexOfId(QByteArray::number(id)) >= 0;
 }
 
 bool SchRepClass::RenameGroupEverywhere(const QString &from, const QString &to, int *changed)

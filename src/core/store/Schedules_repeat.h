@@ -62,6 +62,11 @@ public:
                               const QString &detailGroup, int kind, int alarm, const QString &link,
                               const QStringList &timeParams, const QByteArray &details, bool encryptDetails,
                               QByteArrayView detailsKey);
+    // An edit in one save: the first record with the record's id (the one edited) leaves the file as
+    // the record is appended, its details written first. False, with the file, the details file and
+    // the object as they were, when refused or not saved.
+    bool ReplaceRepeatWithDetails(const ScheduleRecord &record, const QByteArray &details, bool encryptDetails,
+                                  QByteArrayView detailsKey);
     // Removes the first record with this id and saves. False when busy, damaged, not found or not saved.
     bool DeleteRepeatSchedule(int id);
     // Every record whose group is `from` takes `to`, saved once. False when busy, damaged or not
@@ -71,6 +76,8 @@ public:
     // The file's lines as they stand in memory (after StripRepeatHeader, without marker and version).
     QStringList workList() const;
     bool isLoaded() const { return m_loaded; }
+    // Whether a record with this id is in the file as loaded.
+    bool holdsId(int id) const;
     // The reason of the last failed load or save, for logs and messages.
     QString errorText() const { return m_error; }
 
@@ -87,6 +94,10 @@ private:
     static Rule parseRule(LineOf lineOf);
 
     bool guard();
+    // Writes the details and appends the record, first taking out the record with its id when
+    // `replace` is set; saved once, everything put back when the save fails.
+    bool storeWithDetails(const ScheduleRecord &record, bool replace, const QByteArray &details,
+                          bool encryptDetails, QByteArrayView detailsKey);
     // Bit d (1..31) set when the record's rule falls on day d of the object's month; built once.
     const QList<std::uint32_t> &dayMasks();
     QList<int> matching(int day, bool includeDone);

@@ -4,8 +4,6 @@
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 namespace dw {
 
@@ -95,21 +93,13 @@ bool DecryptFileInPlace(const QString &path, QByteArrayView key, QString *error)
     return convertInPlace(path, key, error, &decipherBytes);
 }
 
-DetailsFileSnapshot::DetailsFileSnapshot(const QString &user, const QString &id)
-    : m_path(detailsFilePath(user, id))
+DetailsFileSnapshot::DetailsFileSnapshot(const QString &user, const QString &id) : m_file(detailsFilePath(user, id))
 {
-    if (m_path && QFileInfo::exists(*m_path))
-        m_bytes = readFileBytes(*m_path);
 }
 
 void DetailsFileSnapshot::restore() const
 {
-    if (!m_path)
-        return;
-    if (m_bytes)
-        writeFileAtomic(*m_path, *m_bytes);
-    else
-        QFile::remove(*m_path);
+    m_file.restore();
 }
 
 } // namespace dw

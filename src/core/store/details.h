@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/text/filebatch.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,8 +28,7 @@ public:
     void restore() const;
 
 private:
-    std::optional<QString> m_path;
-    std::optional<QByteArray> m_bytes;
+    FileSnapshot m_file;
 };
 
 // The file's bytes, deciphered when encrypted is set; nullopt when missing/unreadable.

@@ -220,6 +220,15 @@ void MonthList::replace(int index, const ScheduleRecord &record)
         m_entries[i].begin = quint32(m_entries[i].begin + delta);
 }
 
+int MonthList::indexOfId(QByteArrayView id) const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (lineBytes(i, ScheduleRecord::Id) == id)
+            return i;
+    }
+    return -1;
+}
+
 void MonthList::remove(int index)
 {
     own();

@@ -95,6 +95,8 @@ public:
     QString line(int index, int field) const;
 
     int day(int index) const { return m_entries[index].day; }
+    // The first record whose id line is `id`, or -1.
+    int indexOfId(QByteArrayView id) const;
     bool isDone(int index) const { return m_entries[index].done; }
 
     void append(const ScheduleRecord &record);
