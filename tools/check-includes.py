@@ -235,12 +235,12 @@ def check(root, allow_path=None):
     return faults, notes
 
 
-def main():
+def main(argv=None):
     parser = argparse.ArgumentParser(description='Checks the includes between the folders of src/.')
     parser.add_argument('--allow', help='the exceptions still to be removed')
     parser.add_argument('--stamp', help='file touched when the check passes')
     parser.add_argument('root', help='the src/ folder')
-    args = parser.parse_args()
+    args = parser.parse_args(argv)
     faults, notes = check(args.root, args.allow)
     for note in notes:
         print(note)

@@ -2,6 +2,9 @@
 """tools/check-includes.py over small trees written here: each tree holds one include the layers forbid
 (or allow), and the check must fail naming that file, its line and the include, or pass."""
 
+import contextlib
+import importlib.util
+import io
 import os
 import subprocess
 import sys
@@ -9,6 +12,9 @@ import tempfile
 import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools', 'check-includes.py')
+_spec = importlib.util.spec_from_file_location('check_includes', SCRIPT)
+check_includes = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(check_includes)
 
 # A tree that keeps every rule: each layer includes what it may, and the main window is included only
 # where it may be.
@@ -32,8 +38,9 @@ CLEAN = {
 }
 
 
-def run(files, allow=None):
-    """Runs the check over CLEAN changed by files (a value None removes the file)."""
+def run(files, allow=None, process=False):
+    """Runs the check over CLEAN changed by files (a value None removes the file): in this process, or
+    as the build runs it when process is true."""
     tree = dict(CLEAN)
     tree.update(files)
     with tempfile.TemporaryDirectory() as folder:
@@ -45,19 +52,34 @@ def run(files, allow=None):
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, 'w', encoding='utf-8') as f:
                 f.write(text)
-        arguments = [sys.executable, SCRIPT]
+        arguments = []
         if allow is not None:
             allow_path = os.path.join(folder, 'allow')
             with open(allow_path, 'w', encoding='utf-8') as f:
                 f.write(allow)
             arguments += ['--allow', allow_path]
         stamp = os.path.join(folder, 'stamp')
-        done = subprocess.run(arguments + ['--stamp', stamp, root], capture_output=True, text=True,
-                              timeout=60)
-        return done.returncode, done.stdout, done.stderr, os.path.exists(stamp)
+        arguments += ['--stamp', stamp, root]
+        if process:
+            done = subprocess.run([sys.executable, SCRIPT] + arguments, capture_output=True, text=True,
+                                  timeout=60)
+            return done.returncode, done.stdout, done.stderr, os.path.exists(stamp)
+        out, err = io.StringIO(), io.StringIO()
+        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+            code = check_includes.main(arguments)
+        return code, out.getvalue(), err.getvalue(), os.path.exists(stamp)
 
 
 class CheckIncludes(unittest.TestCase):
+    def test_as_the_build_runs_it(self):
+        code, out, err, stamped = run({}, process=True)
+        self.assertEqual((code, out, err), (0, '', ''))
+        self.assertTrue(stamped)
+        code, _, err, stamped = run({'ui/messages.h': '#include "login/Unit1.h"\n'}, process=True)
+        self.assertEqual(code, 1)
+        self.assertIn('src/ui/messages.h:1: error: includes "login/Unit1.h"', err)
+        self.assertFalse(stamped)
+
     def test_clean_tree_passes(self):
         code, out, err, stamped = run({})
         self.assertEqual((code, out, err), (0, '', ''))
@@ -140,7 +162,7 @@ class CheckIncludes(unittest.TestCase):
         self.assertIn('allow:3: note: mainwindow/page.cpp no longer includes "mainwindow/Unit2.h"', out)
 
     def test_unreadable_allow_line_stops(self):
-        code, _, err, stamped = run({}, 'unit2\n')
+        code, _, err, stamped = run({}, 'unit2\n', process=True)
         self.assertNotEqual(code, 0)
         self.assertIn('allow:1: cannot read "unit2"', err)
         self.assertFalse(stamped)
