@@ -1,6 +1,6 @@
 #pragma once
 
-// The Python XML-RPC server of this folder (xmlrpc_test_server.py) on 127.0.0.1, and the requests
+// The Python XML-RPC server beside this header (xmlrpc_test_server.py) on 127.0.0.1, and the requests
 // it reports.
 
 #include "pythonserver.h"
@@ -19,7 +19,7 @@ class XmlRpcTestServer final
 public:
     bool start(const QStringList &arguments = {})
     {
-        return m_server.start(QStringLiteral(TEST_DATA_DIR "/xmlrpc_test_server.py"), arguments);
+        return m_server.start(QStringLiteral(DAYWEAVE_TEST_SUPPORT_DIR "/xmlrpc_test_server.py"), arguments);
     }
 
     int port() const { return m_server.port(); }
