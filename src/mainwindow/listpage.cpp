@@ -221,7 +221,7 @@ dw::views::ListFilter ListPage::filter() const
 void ListPage::DateTimePicker2Change()
 {
     const int remembered = ListView1->currentRow();
-    ListView1->fill(pageSource(), filter());
+    ListView1->fill(pageSource(), filter(), dw::ui::ScheduleReportList::sharedSort());
     Label41->setText(QString::number(ListView1->count()) + QStringLiteral("개"));
     if (remembered >= 0 && remembered < ListView1->count()) {
         const QSignalBlocker quiet(ListView1);
@@ -256,8 +256,9 @@ void ListPage::ListView1ColumnClick(int column)
 {
     if (column == 0)
         return;
-    dw::views::listColumnClick(column);
-    ListView1->sortRows();
+    dw::views::ListSort &sort = dw::ui::ScheduleReportList::sharedSort();
+    sort = sort.clicked(column);
+    ListView1->sortRows(sort);
     ListView1SelectItem();
 }
 

@@ -109,23 +109,29 @@ ScheduleReportList::ScheduleReportList(QWidget *parent) : QTreeView(parent), m_m
             [this] { Q_EMIT rowSelected(currentRow()); });
 }
 
-void ScheduleReportList::fill(const views::ViewSource &source, const views::ListFilter &filter)
+views::ListSort &ScheduleReportList::sharedSort()
 {
-    std::vector<ScheduleRowRef> refs = views::fillScheduleRefs(source, filter);
-    if (source.table)
-        views::sortRowRefs(*source.table, refs);
-    setRowRefs(source.table, std::move(refs));
+    static views::ListSort sort;
+    return sort;
 }
 
-void ScheduleReportList::sortRows()
+void ScheduleReportList::fill(const views::ViewSource &source, const views::ListFilter &filter, views::ListSort sort)
+{
+    if (source.table)
+        setRowRefs(source.table, views::fillSortedRefs(source, filter, sort));
+    else
+        setRowRefs(nullptr, {});
+}
+
+void ScheduleReportList::sortRows(views::ListSort sort)
 {
     if (const ScheduleTable *table = m_model->table()) {
         std::vector<ScheduleRowRef> refs = m_model->refs();
-        views::sortRowRefs(*table, refs);
+        views::sortRowRefs(*table, refs, sort);
         setRowRefs(table, std::move(refs));
     } else {
         QList<ScheduleListRow> rows = m_model->texts();
-        views::sortListRows(rows);
+        views::sortListRows(rows, sort);
         setRows(std::move(rows));
     }
 }

@@ -25,11 +25,15 @@ class ScheduleReportList final : public QTreeView
 public:
     explicit ScheduleReportList(QWidget *parent = nullptr);
 
-    // Lists the rows the filter selects from the source's table, as places in it, in the shared sort
-    // order; nothing is selected afterwards.
-    void fill(const dw::views::ViewSource &source, const dw::views::ListFilter &filter);
-    // Puts the rows in the shared sort order again.
-    void sortRows();
+    // The order the main window's report lists share (the list, clean-up and routine pages); the list
+    // page's header clicks change it. The strip and the blog window keep their own orders.
+    static dw::views::ListSort &sharedSort();
+
+    // Lists the rows the filter selects from the source's table, as places in it, in the given order;
+    // nothing is selected afterwards.
+    void fill(const dw::views::ViewSource &source, const dw::views::ListFilter &filter, dw::views::ListSort sort);
+    // Puts the rows in the given order.
+    void sortRows(dw::views::ListSort sort);
 
     // Replaces the rows; nothing is selected afterwards.
     void setRows(QList<dw::ScheduleListRow> rows);
