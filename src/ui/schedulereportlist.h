@@ -4,7 +4,7 @@
 #include "core/views/schedulelist.h"
 
 #include <QList>
-#include <QTreeView>
+#include <QTableView>
 
 #include <optional>
 #include <vector>
@@ -19,7 +19,9 @@ class ScheduleRowsModel;
 // is given; the callers sort them (views/schedulelist.h), so a list of 100k rows costs one sort.
 // Its rows are either texts made before (short lists) or places in the schedule table, whose texts
 // are decoded only for the rows painted, so that a list of the whole table costs a few bytes a row.
-class ScheduleReportList final : public QTreeView
+// A table view, not a tree view: a tree view keeps an item of its own for every row (some 40 bytes),
+// a table view only its row header's few bytes.
+class ScheduleReportList final : public QTableView
 {
     Q_OBJECT
 public:
@@ -52,6 +54,10 @@ public:
     void setCurrentRow(int row);
     std::optional<dw::ScheduleListRow> selectedRow() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
 Q_SIGNALS:
     // The selection changed (row -1: nothing selected).
     void rowSelected(int row);
@@ -59,6 +65,9 @@ Q_SIGNALS:
     void headerClicked(int column);
 
 private:
+    // Every row one line of the list's font high, as the item delegate sizes a cell of one line.
+    void fitRowHeight();
+
     ScheduleRowsModel *m_model;
 };
 

@@ -489,7 +489,7 @@ private Q_SLOTS:
         };
         const QStringList byDate{u"하 오늘"_qs, u"가 다음 해"_qs};
         QCOMPARE(names(), byDate);
-        Q_EMIT list->header()->sectionClicked(2);
+        Q_EMIT list->horizontalHeader()->sectionClicked(2);
         QCOMPARE(shared, (views::ListSort{6, 1}));
         Form3->Label1Click();
         Form3->Label1Click();
