@@ -148,9 +148,7 @@ void measureUser(int count, bool exchange, QTextStream &out)
     const Figure saveFigure = measure([&] { store().SaveSchedules(); });
     // What the list page does before it paints: the rows as places in the table, sorted.
     const Figure listData = measure([&] {
-        std::vector<ScheduleRowRef> rows = views::fillScheduleRefs(source, whole);
-        views::sortRowRefs(state.ScheduleLists, rows);
-        listed = int(rows.size());
+        listed = int(views::fillSortedRefs(source, whole, views::ListSort{}).size());
     });
 
     Figure listPage, wholePage;

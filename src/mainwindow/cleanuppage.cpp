@@ -121,7 +121,7 @@ void CleanupPage::TabControl3Change()
     filter.to = to;
     filter.showDone = false;
     filter.showNotDone = true;
-    ListView4->fill(pageSource(m_state), filter);
+    ListView4->fill(pageSource(m_state), filter, dw::ui::ScheduleReportList::sharedSort());
     if (ListView4->count() > 0) {
         const QSignalBlocker quiet(ListView4);
         ListView4->setCurrentRow(0);

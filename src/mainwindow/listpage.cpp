@@ -223,7 +223,7 @@ dw::views::ListFilter ListPage::filter() const
 void ListPage::DateTimePicker2Change()
 {
     const int remembered = ListView1->currentRow();
-    ListView1->fill(pageSource(m_state), filter());
+    ListView1->fill(pageSource(m_state), filter(), dw::ui::ScheduleReportList::sharedSort());
     Label41->setText(QString::number(ListView1->count()) + QStringLiteral("개"));
     if (remembered >= 0 && remembered < ListView1->count()) {
         const QSignalBlocker quiet(ListView1);
@@ -259,8 +259,9 @@ void ListPage::ListView1ColumnClick(int column)
 {
     if (column == 0)
         return;
-    dw::views::listColumnClick(column);
-    ListView1->sortRows();
+    dw::views::ListSort &sort = dw::ui::ScheduleReportList::sharedSort();
+    sort = sort.clicked(column);
+    ListView1->sortRows(sort);
     ListView1SelectItem();
 }
 

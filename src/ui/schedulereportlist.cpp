@@ -1,7 +1,10 @@
 #include "ui/schedulereportlist.h"
 
 #include <QAbstractTableModel>
+#include <QEvent>
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 
 namespace dw::ui {
 
@@ -82,19 +85,48 @@ private:
     mutable ScheduleListRow m_last;
 };
 
-ScheduleReportList::ScheduleReportList(QWidget *parent) : QTreeView(parent), m_model(new ScheduleRowsModel(this))
+namespace {
+
+// The current cell draws no focus frame of its own: the selected row shows where the list is, as a
+// list's rows do.
+class RowDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->state &= ~QStyle::State_HasFocus;
+    }
+};
+
+} // namespace
+
+ScheduleReportList::ScheduleReportList(QWidget *parent) : QTableView(parent), m_model(new ScheduleRowsModel(this))
 {
     setModel(m_model);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
+    setItemDelegate(new RowDelegate(this));
+    // Dressed as a list: no grid of the table's own, no row header, Tab leaves the list, the header
+    // titles to the left, not highlighted by the selected row.
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setAllColumnsShowFocus(true);
-    header()->setSectionsMovable(false);
-    header()->setStretchLastSection(true);
-    header()->setSectionsClickable(true);
+    QHeaderView *header = horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(true);
+    header->setSectionsClickable(true);
     // The first column carries the schedule id for whoever acts on a row; nobody reads it on screen.
     setColumnHidden(0, true);
     const int widths[7] = {1, 24, 64, 64, 90, 80, 190};
@@ -102,30 +134,71 @@ ScheduleReportList::ScheduleReportList(QWidget *parent) : QTreeView(parent), m_m
         setColumnWidth(c, widths[c]);
     // Grid lines between the cells; the selection keeps its colour when the list loses the focus.
     setStyleSheet(QStringLiteral(
-        "QTreeView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
-        "QTreeView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
-    connect(header(), &QHeaderView::sectionClicked, this, &ScheduleReportList::headerClicked);
+        "QTableView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"
+        "QTableView::item:selected { background: palette(highlight); color: palette(highlighted-text); }"));
+    fitRowHeight();
+    connect(header, &QHeaderView::sectionClicked, this, &ScheduleReportList::headerClicked);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Q_EMIT rowSelected(currentRow()); });
 }
 
-void ScheduleReportList::fill(const views::ViewSource &source, const views::ListFilter &filter)
+views::ListSort &ScheduleReportList::sharedSort()
 {
-    std::vector<ScheduleRowRef> refs = views::fillScheduleRefs(source, filter);
-    if (source.table)
-        views::sortRowRefs(*source.table, refs);
-    setRowRefs(source.table, std::move(refs));
+    static views::ListSort sort;
+    return sort;
 }
 
-void ScheduleReportList::sortRows()
+void ScheduleReportList::fitRowHeight()
+{
+    // What the item delegate asks of the style for a cell of one line, Hangul and Latin letters.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("가A");
+    verticalHeader()->setDefaultSectionSize(
+        style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height());
+}
+
+void ScheduleReportList::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitRowHeight();
+}
+
+QModelIndex ScheduleReportList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Keys move between rows as in a list: Home and End go to the first and last row, left and right
+    // stay on the row.
+    switch (action) {
+    case MoveHome:
+    case MoveEnd:
+        return QTableView::moveCursor(action, modifiers | Qt::ControlModifier);
+    case MoveLeft:
+    case MoveRight:
+        return currentIndex();
+    default:
+        return QTableView::moveCursor(action, modifiers);
+    }
+}
+
+void ScheduleReportList::fill(const views::ViewSource &source, const views::ListFilter &filter, views::ListSort sort)
+{
+    if (source.table)
+        setRowRefs(source.table, views::fillSortedRefs(source, filter, sort));
+    else
+        setRowRefs(nullptr, {});
+}
+
+void ScheduleReportList::sortRows(views::ListSort sort)
 {
     if (const ScheduleTable *table = m_model->table()) {
         std::vector<ScheduleRowRef> refs = m_model->refs();
-        views::sortRowRefs(*table, refs);
+        views::sortRowRefs(*table, refs, sort);
         setRowRefs(table, std::move(refs));
     } else {
         QList<ScheduleListRow> rows = m_model->texts();
-        views::sortListRows(rows);
+        views::sortListRows(rows, sort);
         setRows(std::move(rows));
     }
 }

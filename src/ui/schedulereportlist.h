@@ -4,7 +4,7 @@
 #include "core/views/schedulelist.h"
 
 #include <QList>
-#include <QTreeView>
+#include <QTableView>
 
 #include <optional>
 #include <vector>
@@ -19,17 +19,23 @@ class ScheduleRowsModel;
 // is given; the callers sort them (views/schedulelist.h), so a list of 100k rows costs one sort.
 // Its rows are either texts made before (short lists) or places in the schedule table, whose texts
 // are decoded only for the rows painted, so that a list of the whole table costs a few bytes a row.
-class ScheduleReportList final : public QTreeView
+// A table view, not a tree view: a tree view keeps an item of its own for every row (some 40 bytes),
+// a table view only its row header's few bytes.
+class ScheduleReportList final : public QTableView
 {
     Q_OBJECT
 public:
     explicit ScheduleReportList(QWidget *parent = nullptr);
 
-    // Lists the rows the filter selects from the source's table, as places in it, in the shared sort
-    // order; nothing is selected afterwards.
-    void fill(const dw::views::ViewSource &source, const dw::views::ListFilter &filter);
-    // Puts the rows in the shared sort order again.
-    void sortRows();
+    // The order the main window's report lists share (the list, clean-up and routine pages); the list
+    // page's header clicks change it. The strip and the blog window keep their own orders.
+    static dw::views::ListSort &sharedSort();
+
+    // Lists the rows the filter selects from the source's table, as places in it, in the given order;
+    // nothing is selected afterwards.
+    void fill(const dw::views::ViewSource &source, const dw::views::ListFilter &filter, dw::views::ListSort sort);
+    // Puts the rows in the given order.
+    void sortRows(dw::views::ListSort sort);
 
     // Replaces the rows; nothing is selected afterwards.
     void setRows(QList<dw::ScheduleListRow> rows);
@@ -48,6 +54,10 @@ public:
     void setCurrentRow(int row);
     std::optional<dw::ScheduleListRow> selectedRow() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
 Q_SIGNALS:
     // The selection changed (row -1: nothing selected).
     void rowSelected(int row);
@@ -55,6 +65,9 @@ Q_SIGNALS:
     void headerClicked(int column);
 
 private:
+    // Every row one line of the list's font high, as the item delegate sizes a cell of one line.
+    void fitRowHeight();
+
     ScheduleRowsModel *m_model;
 };
 

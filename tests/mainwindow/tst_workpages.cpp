@@ -143,8 +143,7 @@ private Q_SLOTS:
         opened.clear();
         edits.clear();
         adds.clear();
-        views::ListSortColumn = 4;
-        views::ListSortDirection = 1;
+        ui::ScheduleReportList::sharedSort() = views::ListSort{};
         ui::setMessageHandler([this](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons buttons) {
             messages.append(text);
             if (!buttons.testFlag(QMessageBox::Yes))

@@ -476,12 +476,9 @@ private Q_SLOTS:
         m_session->state().ScheduleLists = m_fixture->state.ScheduleLists;
         TForm2 form;
         QVERIFY(Form3);
-        const auto restore = qScopeGuard([column = views::ListSortColumn, direction = views::ListSortDirection] {
-            views::ListSortColumn = column;
-            views::ListSortDirection = direction;
-        });
-        views::ListSortColumn = 6; // by name, ascending: the later day would come first
-        views::ListSortDirection = 1;
+        views::ListSort &shared = dw::ui::ScheduleReportList::sharedSort();
+        const auto restore = qScopeGuard([&shared, before = shared] { shared = before; });
+        shared = views::ListSort{6, 1}; // by name, ascending: the later day would come first
         Form3->Label1Click();
         auto *list = child<dw::ui::ScheduleReportList>(Form3, "ListView1");
         const auto names = [list] {
@@ -492,9 +489,8 @@ private Q_SLOTS:
         };
         const QStringList byDate{u"하 오늘"_qs, u"가 다음 해"_qs};
         QCOMPARE(names(), byDate);
-        Q_EMIT list->header()->sectionClicked(2);
-        QCOMPARE(views::ListSortColumn, 6);
-        QCOMPARE(views::ListSortDirection, 1);
+        Q_EMIT list->horizontalHeader()->sectionClicked(2);
+        QCOMPARE(shared, (views::ListSort{6, 1}));
         Form3->Label1Click();
         Form3->Label1Click();
         QCOMPARE(names(), byDate);

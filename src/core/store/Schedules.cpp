@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstring>
-#include <QByteArrayMatcher>
 #include <QDebug>
 #include <QFileInfo>
 
@@ -740,17 +739,24 @@ void forEachListed(const MonthList &list, int firstDay, int lastDay, const QStri
         return;
     }
     // A name holds the text only where the month's bytes do: one search through them finds the few
-    // records worth reading.
-    const QByteArrayMatcher matcher(searchBytes);
+    // records worth reading. glibc's memmem reads a short text several times faster than
+    // QByteArrayMatcher's skip table, which hardly skips for a text of a few bytes.
     const QByteArrayView all = list.bytes();
-    qsizetype at = matcher.indexIn(all);
+    const auto find = [&](qsizetype from) -> qsizetype {
+        if (from >= all.size())
+            return -1; // an empty month has no bytes to hand to memmem
+        const void *hit = ::memmem(all.data() + from, size_t(all.size() - from), searchBytes.data(),
+                                   size_t(searchBytes.size()));
+        return hit ? static_cast<const char *>(hit) - all.data() : -1;
+    };
+    qsizetype at = find(0);
     for (int i = 0; at >= 0 && i < list.count(); ++i) {
         while (i + 1 < list.count() && list.recordBytes(i + 1).data() - all.data() <= at)
             ++i;
         if (passes(i))
             take(i);
         const QByteArrayView record = list.recordBytes(i);
-        at = matcher.indexIn(all, record.data() + record.size() - all.data());
+        at = find(record.data() + record.size() - all.data());
     }
 }
 

@@ -24,14 +24,14 @@ QString classLine(const QStringList &timetable, int row, int column)
 
 } // namespace
 
-RoutineWeek buildRoutineWeek(const ViewSource &source, const QDate &today)
+RoutineWeek buildRoutineWeek(const ViewSource &source, const QDate &today, ListSort sort)
 {
     RoutineWeek week;
     ListFilter filter;
     filter.from = today;
     filter.to = today.addDays(7);
     week.rows = fillScheduleList(source, filter);
-    sortListRows(week.rows);
+    sortListRows(week.rows, sort);
     week.today = dayCount(source, today);
     week.tomorrow = dayCount(source, today.addDays(1));
     return week;

@@ -3,6 +3,7 @@
 // What the routine page shows: the coming week's normal schedules with today's and tomorrow's
 // counts, and a group's weekly timetable with the subject of each class.
 
+#include "core/views/schedulelist.h"
 #include "core/views/viewsource.h"
 
 #include <QDate>
@@ -17,11 +18,11 @@ namespace dw::views {
 
 struct RoutineWeek
 {
-    QList<ScheduleListRow> rows; // today to today + 7, completed ones included, sorted
+    QList<ScheduleListRow> rows; // today to today + 7, completed ones included, in the given order
     int today = 0;               // normal schedules of today, completed ones included
     int tomorrow = 0;
 };
-RoutineWeek buildRoutineWeek(const ViewSource &source, const QDate &today);
+RoutineWeek buildRoutineWeek(const ViewSource &source, const QDate &today, ListSort sort);
 
 // One class cell of the timetable grid: weekday row 1 (Monday) .. 7, period column 1 (period 0) .. 17.
 struct RoutineCell

@@ -17,15 +17,11 @@
 
 namespace dw::views {
 
-int ListSortColumn = 4;
-int ListSortDirection = 1;
-
-void listColumnClick(int column)
+ListSort ListSort::clicked(int newColumn) const
 {
-    if (column < 1 || column > 6)
-        return;
-    ListSortColumn = column;
-    ListSortDirection = -ListSortDirection;
+    if (newColumn < 1 || newColumn > 6)
+        return *this;
+    return ListSort{newColumn, -direction};
 }
 
 const QString &listCell(const ScheduleListRow &row, int column)
@@ -68,9 +64,9 @@ bool inTableDate(const QDate &d)
 
 } // namespace
 
-int compareListRows(const ScheduleListRow &a, const ScheduleListRow &b)
+int compareListRows(const ScheduleListRow &a, const ScheduleListRow &b, ListSort sort)
 {
-    return foldedCompare(listCell(a, ListSortColumn), listCell(b, ListSortColumn)) * ListSortDirection;
+    return foldedCompare(listCell(a, sort.column), listCell(b, sort.column)) * sort.direction;
 }
 
 namespace {
@@ -104,15 +100,16 @@ SortKey sortKey(QStringView text, int row)
     return key;
 }
 
-// Sorts the keys in the order of the shared sort state, ties in their old order. `full` compares
-// the whole texts of two rows, needed only when both agree in the first characters and run on.
+// Sorts the keys in the given direction, ties in their old order. `full` compares the whole texts
+// of two rows, needed only when both agree in the first characters and run on.
 template<typename Full>
-void sortKeys(std::vector<SortKey> &keys, Full full)
+void sortKeys(std::vector<SortKey> &keys, int direction, Full full)
 {
-    const int direction = ListSortDirection;
     const auto compare = [&full](const SortKey &a, const SortKey &b) {
-        if (a.words != b.words)
-            return a.words < b.words ? -1 : 1;
+        for (size_t w = 0; w < a.words.size(); ++w) {
+            if (a.words[w] != b.words[w])
+                return a.words[w] < b.words[w] ? -1 : 1;
+        }
         // Equal first characters: the lengths decide when both texts end within them.
         if (a.length <= SortKey::kUnits && b.length <= SortKey::kUnits)
             return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
@@ -172,16 +169,16 @@ std::optional<SortKey> bytesKey(QByteArrayView bytes, int row)
 
 } // namespace
 
-void sortListRows(QList<ScheduleListRow> &rows)
+void sortListRows(QList<ScheduleListRow> &rows, ListSort sort)
 {
     if (rows.size() < 2)
         return;
     std::vector<SortKey> keys;
     keys.reserve(size_t(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i)
-        keys.push_back(sortKey(listCell(rows[i], ListSortColumn), int(i)));
-    sortKeys(keys, [&rows](int a, int b) {
-        return foldedCompare(listCell(rows[a], ListSortColumn), listCell(rows[b], ListSortColumn));
+        keys.push_back(sortKey(listCell(rows[i], sort.column), int(i)));
+    sortKeys(keys, sort.direction, [&rows, sort](int a, int b) {
+        return foldedCompare(listCell(rows[a], sort.column), listCell(rows[b], sort.column));
     });
     QList<ScheduleListRow> sorted;
     sorted.reserve(rows.size());
@@ -233,6 +230,16 @@ QString cellText(QByteArrayView record, int column)
     }
 }
 
+// The key of a record's text in a column, read off its bytes where they hold it as it stands.
+SortKey recordKey(QByteArrayView record, int column, int row)
+{
+    if (const int field = columnField(column); field >= 0) {
+        if (const std::optional<SortKey> key = bytesKey(recordLine(record, field), row))
+            return *key;
+    }
+    return sortKey(cellText(record, column), row);
+}
+
 } // namespace
 
 int refIndex(const ScheduleTable &table, const ScheduleRowRef &ref)
@@ -274,29 +281,34 @@ ScheduleListRow refRow(const ScheduleTable &table, const ScheduleRowRef &ref)
     return scheduleListRow(record);
 }
 
-void sortRowRefs(const ScheduleTable &table, std::vector<ScheduleRowRef> &refs)
+namespace {
+
+// The refs in the order of their keys (one per ref, `row` its position).
+void sortByKeys(const ScheduleTable &table, std::vector<ScheduleRowRef> &refs, std::vector<SortKey> &keys,
+                ListSort sort)
 {
-    if (refs.size() < 2)
-        return;
-    const int column = ListSortColumn;
-    std::vector<SortKey> keys;
-    keys.reserve(refs.size());
-    for (size_t i = 0; i < refs.size(); ++i) {
-        const QByteArrayView record = refRecord(table, refs[i]);
-        std::optional<SortKey> key;
-        if (const int field = columnField(column); field >= 0)
-            key = bytesKey(recordLine(record, field), int(i));
-        keys.push_back(key ? *key : sortKey(cellText(record, column), int(i)));
-    }
-    sortKeys(keys, [&](int a, int b) {
-        return foldedCompare(cellText(refRecord(table, refs[size_t(a)]), column),
-                             cellText(refRecord(table, refs[size_t(b)]), column));
+    sortKeys(keys, sort.direction, [&](int a, int b) {
+        return foldedCompare(cellText(refRecord(table, refs[size_t(a)]), sort.column),
+                             cellText(refRecord(table, refs[size_t(b)]), sort.column));
     });
     std::vector<ScheduleRowRef> sorted;
     sorted.reserve(refs.size());
     for (const SortKey &key : keys)
         sorted.push_back(refs[size_t(key.row)]);
     refs = std::move(sorted);
+}
+
+} // namespace
+
+void sortRowRefs(const ScheduleTable &table, std::vector<ScheduleRowRef> &refs, ListSort sort)
+{
+    if (refs.size() < 2)
+        return;
+    std::vector<SortKey> keys;
+    keys.reserve(refs.size());
+    for (size_t i = 0; i < refs.size(); ++i)
+        keys.push_back(recordKey(refRecord(table, refs[i]), sort.column, int(i)));
+    sortByKeys(table, refs, keys, sort);
 }
 
 namespace {
@@ -331,6 +343,52 @@ std::vector<ScheduleRowRef> fillScheduleRefs(const ViewSource &source, const Lis
         store.AddSchedulesToListView(rows, firstDay, lastDay, filter.group, filter.showDone, filter.showNotDone,
                                      filter.search);
     });
+    rows.shrink_to_fit();
+    return rows;
+}
+
+namespace {
+
+// How many records the months of the filter's range hold: no more rows than that can pass.
+size_t rangeRecords(const ScheduleTable &table, const ListFilter &filter)
+{
+    if (!filter.from.isValid() || !filter.to.isValid() || filter.from > filter.to)
+        return 0;
+    const QDate from = clampToTable(filter.from);
+    const QDate to = clampToTable(filter.to);
+    size_t count = 0;
+    for (int m = from.year() * 12 + from.month() - 1; m <= to.year() * 12 + to.month() - 1; ++m)
+        count += size_t(table.month(m / 12, m % 12 + 1).count());
+    return count;
+}
+
+} // namespace
+
+std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListFilter &filter, ListSort sort)
+{
+    std::vector<ScheduleRowRef> rows;
+    std::vector<SortKey> keys;
+    if (!source.table)
+        return rows;
+    // Room for every record of the range at once: the pages a search leaves unused are never
+    // touched, and growing vectors would copy (and fault in) a million rows several times over.
+    const size_t bound = rangeRecords(*source.table, filter);
+    rows.reserve(bound);
+    keys.reserve(bound);
+    forEachRangeMonth(source, filter, [&](SchClass &store, int firstDay, int lastDay) {
+        const size_t first = rows.size();
+        store.AddSchedulesToListView(rows, firstDay, lastDay, filter.group, filter.showDone, filter.showNotDone,
+                                     filter.search);
+        if (rows.size() == first)
+            return;
+        // The filters have just read these records: their keys are taken now, not after the whole
+        // table has gone through the cache. The places are fresh, so no id needs checking.
+        const MonthList &list = refMonth(*source.table, rows[first]);
+        for (size_t i = first; i < rows.size(); ++i)
+            keys.push_back(recordKey(list.recordBytes(int(rows[i].index)), sort.column, int(i)));
+    });
+    if (rows.size() > 1)
+        sortByKeys(*source.table, rows, keys, sort);
     rows.shrink_to_fit();
     return rows;
 }

@@ -16,16 +16,22 @@
 
 namespace dw::views {
 
-// The sort state every report list of the main window reads; only the list page's header click
-// changes it. Column 0 (the id) is never a sort column.
-extern int ListSortColumn;
-extern int ListSortDirection;
-// A header click: a new column takes the opposite of the order last used, whichever column that was.
-void listColumnClick(int column);
-// Letter case of ASCII letters ignored, every other character by value; the result of the column
-// that ListSortColumn names, times ListSortDirection.
-int compareListRows(const ScheduleListRow &a, const ScheduleListRow &b);
-void sortListRows(QList<ScheduleListRow> &rows);
+// The order of a report list: the column it is sorted by (1 "O" ... 6 the name; column 0, the id,
+// is never one) and the direction, 1 ascending, -1 descending.
+struct ListSort
+{
+    int column = 4;
+    int direction = 1;
+
+    // After a header click: a new column takes the opposite of the order last used, whichever column
+    // that was; the hidden id column changes nothing.
+    ListSort clicked(int column) const;
+    friend bool operator==(const ListSort &, const ListSort &) = default;
+};
+// Letter case of ASCII letters ignored, every other character by value; the result of the sort's
+// column, times its direction.
+int compareListRows(const ScheduleListRow &a, const ScheduleListRow &b, ListSort sort);
+void sortListRows(QList<ScheduleListRow> &rows, ListSort sort);
 // The text of a row in one of the list's columns (0 the id, 1 "O" ... 6 the name).
 const QString &listCell(const ScheduleListRow &row, int column);
 
@@ -46,8 +52,11 @@ QList<ScheduleListRow> fillScheduleList(const ViewSource &source, const ListFilt
 // The same rows as places in the table: a few bytes a row, nothing decoded. The name search reads
 // the stored bytes.
 std::vector<ScheduleRowRef> fillScheduleRefs(const ViewSource &source, const ListFilter &filter);
+// The same rows in the order sortListRows gives their texts; each month's sort texts are read while
+// its records are at hand.
+std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListFilter &filter, ListSort sort);
 // In the order sortListRows gives their texts, read off the stored bytes.
-void sortRowRefs(const ScheduleTable &table, std::vector<ScheduleRowRef> &rows);
+void sortRowRefs(const ScheduleTable &table, std::vector<ScheduleRowRef> &rows, ListSort sort);
 // Where a row's record is now in its month: its place while that holds its id, else the first record
 // of the id; -1 when it is gone.
 int refIndex(const ScheduleTable &table, const ScheduleRowRef &row);

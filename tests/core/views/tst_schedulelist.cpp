@@ -103,8 +103,6 @@ private Q_SLOTS:
     void init()
     {
         fx = std::make_unique<test::ViewsFixture>();
-        ListSortColumn = 4;
-        ListSortDirection = 1;
     }
     void cleanup()
     {
@@ -159,37 +157,39 @@ private Q_SLOTS:
         yearEnd();
         const ListFilter filter{from, to, group, showDone, showNotDone, search};
         QList<ScheduleListRow> rows = fillScheduleList(fx->source(), filter);
-        sortListRows(rows);
+        sortListRows(rows, ListSort{});
         QCOMPARE(ids(rows), expected);
         // The list page's rows, places in the table, hold the same records in the same order.
         std::vector<ScheduleRowRef> refs = fillScheduleRefs(fx->source(), filter);
-        sortRowRefs(fx->state.ScheduleLists, refs);
+        sortRowRefs(fx->state.ScheduleLists, refs, ListSort{});
         QCOMPARE(ids(refRows(fx->state.ScheduleLists, refs)), expected);
+        QCOMPARE(fillSortedRefs(fx->source(), filter, ListSort{}), refs);
     }
 
-    // One sort state for every list: the first click on any column flips the order last used.
+    // The first click on any column flips the order last used, whichever column that was.
     void sortState()
     {
         yearEnd();
         QList<ScheduleListRow> rows = fillScheduleList(fx->source(), {QDate(2024, 12, 30), QDate(2025, 1, 2)});
-        sortListRows(rows);
+        ListSort sort;
+        sortListRows(rows, sort);
         QCOMPARE(ids(rows), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
-        listColumnClick(4); // "날짜": descending
-        sortListRows(rows);
+        sort = sort.clicked(4); // "날짜": descending
+        sortListRows(rows, sort);
         QCOMPARE(ids(rows), (QStringList{u"4"_s, u"3"_s, u"2"_s, u"1"_s}));
-        listColumnClick(2); // "그룹": ascending, 일반 before 학교, ties keep their order
-        sortListRows(rows);
+        sort = sort.clicked(2); // "그룹": ascending, 일반 before 학교, ties keep their order
+        sortListRows(rows, sort);
         QCOMPARE(ids(rows), (QStringList{u"4"_s, u"3"_s, u"1"_s, u"2"_s}));
-        listColumnClick(0); // the hidden id column changes nothing
-        QCOMPARE(ListSortColumn, 2);
-        QCOMPARE(ListSortDirection, 1);
+        // The hidden id column and columns past the last change nothing.
+        QCOMPARE(sort.clicked(0), (ListSort{2, 1}));
+        QCOMPARE(sort.clicked(7), (ListSort{2, 1}));
         // ASCII letters compare without case.
         ScheduleListRow a, b;
         a.name = u"apple"_s;
         b.name = u"Banana"_s;
-        listColumnClick(6);
-        listColumnClick(6);
-        QVERIFY(compareListRows(a, b) < 0);
+        sort = sort.clicked(6).clicked(6);
+        QVERIFY(compareListRows(a, b, sort) < 0);
+        QVERIFY(compareListRows(b, a, sort.clicked(6)) < 0);
     }
 
     // The list's sort gives the order the row comparison gives, ties in their old order, over texts
@@ -213,12 +213,12 @@ private Q_SLOTS:
             cell = texts[(i * 7) % texts.size()];
             rows.append(row);
         }
-        ListSortColumn = column;
-        ListSortDirection = direction;
+        const ListSort sort{column, direction};
         QList<ScheduleListRow> expected = rows;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [](const ScheduleListRow &a, const ScheduleListRow &b) { return compareListRows(a, b) < 0; });
-        sortListRows(rows);
+        std::stable_sort(expected.begin(), expected.end(), [sort](const ScheduleListRow &a, const ScheduleListRow &b) {
+            return compareListRows(a, b, sort) < 0;
+        });
+        sortListRows(rows, sort);
         QCOMPARE(ids(rows), ids(expected));
     }
 
@@ -243,14 +243,15 @@ private Q_SLOTS:
             records.append(withGroup(record, texts[(i * 5) % texts.size()]));
         }
         fx->setSchedules(records);
-        ListSortColumn = column;
-        ListSortDirection = direction;
+        const ListSort sort{column, direction};
         const ListFilter whole{QDate(2024, 1, 1), QDate(2024, 12, 31)};
         QList<ScheduleListRow> expected = fillScheduleList(fx->source(), whole);
-        sortListRows(expected);
+        sortListRows(expected, sort);
         std::vector<ScheduleRowRef> refs = fillScheduleRefs(fx->source(), whole);
-        sortRowRefs(fx->state.ScheduleLists, refs);
+        sortRowRefs(fx->state.ScheduleLists, refs, sort);
         QCOMPARE(refRows(fx->state.ScheduleLists, refs), expected);
+        // Keys taken during the fill give the same order.
+        QCOMPARE(refRows(fx->state.ScheduleLists, fillSortedRefs(fx->source(), whole, sort)), expected);
     }
 
     // A row kept as a place finds its record again after the month changed under it; a row whose
@@ -527,10 +528,13 @@ private Q_SLOTS:
                           test::normalRecord(3, today.addDays(1), u"내일"_s),
                           test::normalRecord(4, today.addDays(7), u"일주일 뒤"_s),
                           test::normalRecord(5, today.addDays(8), u"여드레 뒤"_s)});
-        const RoutineWeek week = buildRoutineWeek(fx->source(), today);
+        const RoutineWeek week = buildRoutineWeek(fx->source(), today, ListSort{});
         QCOMPARE(ids(week.rows), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
         QCOMPARE(week.today, 2);
         QCOMPARE(week.tomorrow, 1);
+        // In the order it is asked for: by name, 내일 before 오늘.
+        QCOMPARE(ids(buildRoutineWeek(fx->source(), today, ListSort{6, 1}).rows),
+                 (QStringList{u"3"_s, u"1"_s, u"2"_s, u"4"_s}));
     }
 };
 
