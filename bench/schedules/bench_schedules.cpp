@@ -1,12 +1,14 @@
 // Times the schedule stores on synthetic users, each figure beside a floor measured on the same file:
 //  - load: reading the file once into memory (deciphering it in place when enciphered) and one scan
-//    for its line ends, the least any loader must do;
+//    for its line ends, the least any loader must do; for a reload, the same into memory already
+//    touched (this machine charges tens of microseconds for each new page, which would hide the rest);
 //  - save, add and date change: one atomic write of the same bytes (temporary file, sync, rename),
 //    the least any save must do; the typical (median) one for a single save, the best for the best
 //    of several.
 // Every user is measured in fresh processes: one for the floors, one for the store. "first" is the
 // first call in its process (the login's load, the first edit after it), "warm" the best of later
-// calls. Peak memory is the process's high-water mark above what it had before the first load.
+// calls; a "warm reload" loads the file again over a table loaded from it. Peak memory is the process's
+// high-water mark above what it had before the first load.
 
 #include "generator.h"
 
@@ -85,8 +87,9 @@ bool fail(const QString &what)
     return false;
 }
 
-// One read(2) of the whole file into memory that is not cleared first.
-QByteArray readRaw(const QString &path)
+// One read(2) of the whole file into memory that is not cleared first: fresh memory, or `reuse`'s when
+// it holds enough (memory already touched, as a reload can have it).
+QByteArray readRaw(const QString &path, QByteArray reuse = {})
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -94,7 +97,12 @@ QByteArray readRaw(const QString &path)
     struct stat st{};
     QByteArray bytes;
     if (::fstat(fd, &st) == 0) {
-        bytes = QByteArray(qsizetype(st.st_size), Qt::Uninitialized);
+        if (reuse.capacity() >= qsizetype(st.st_size)) {
+            bytes = std::move(reuse);
+            bytes.resize(qsizetype(st.st_size));
+        } else {
+            bytes = QByteArray(qsizetype(st.st_size), Qt::Uninitialized);
+        }
         qsizetype done = 0;
         while (done < bytes.size()) {
             const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
@@ -165,6 +173,16 @@ int runFloors(const QString &path, bool encrypted)
     if (lines == 0)
         return 1;
     put("read_best", bestMs(kRuns, [&](int) { readAndScan(); }));
+    // The same into one buffer whose pages were touched by the first read: what is left of the floor
+    // once the machine's cost of new pages is taken out.
+    QByteArray touched = readRaw(path);
+    put("read_touched", bestMs(kRuns, [&](int) {
+        touched = readRaw(path, std::move(touched));
+        if (encrypted)
+            decipherInPlace(touched, bench::kBenchKey);
+        lines = countLineFeeds(touched);
+    }));
+    touched = QByteArray();
 
     const QByteArray stored = readRaw(path);
     const QString copy = path + QStringLiteral(".floor");
@@ -227,7 +245,12 @@ bool runNormal(const QString &user, bool encrypted)
     put("add_best", bestMs(kRuns, [&](int) { add(); }));
     put("change_best", bestMs(kRuns, [&](int) { change(); }));
     put("save_best", bestMs(kRuns, [&](int) { save(); }));
-    put("load_best", bestMs(kRuns, [&](int) { store(-1, -1).LoadSchedules(); }));
+    // Reloads of the same file, each replacing a table that was itself loaded from it.
+    bool reloaded = true;
+    put("load_best", bestMs(kRuns, [&](int) { reloaded = store(-1, -1).LoadSchedules() && reloaded; }));
+    if (!reloaded)
+        return fail(QStringLiteral("reload failed"));
+    put("peak_reload", peakMiB() - baseline);
 
     QStringList out, periods;
     put("month", bestMs(20, [&](int) {
@@ -325,6 +348,7 @@ int main(int argc, char **argv)
         return 1;
     QTextStream out(stdout);
     out << "Floors: load = one read of the file (deciphered in place when enciphered) + one scan for line feeds;\n"
+           "        for a reload the same into memory whose pages were touched before;\n"
            "        write = one atomic write of the same bytes (temporary file, sync, rename), the median of "
         << 2 * kRuns - 1 << " for a first call, the best for warm ones.\n"
            "first = first call in a fresh process; warm = best of "
@@ -377,14 +401,17 @@ int main(int argc, char **argv)
                         << against(m[u"save_first"_qs], fl[u"write_median"_qs]) << " | floors read "
                         << fmt(fl[u"read_first"_qs]) << ", write " << fmt(fl[u"write_median"_qs]) << " (first "
                         << fmt(fl[u"write_first"_qs]) << ")\n";
-                    out << "    warm:  load " << against(m[u"load_best"_qs], fl[u"read_best"_qs]) << " | add "
-                        << against(m[u"add_best"_qs], fl[u"write_best"_qs]) << " | date change "
+                    out << "    warm:  add " << against(m[u"add_best"_qs], fl[u"write_best"_qs]) << " | date change "
                         << against(m[u"change_best"_qs], fl[u"write_best"_qs]) << " | save "
-                        << against(m[u"save_best"_qs], fl[u"write_best"_qs]) << " | floors read "
-                        << fmt(fl[u"read_best"_qs]) << ", write " << fmt(fl[u"write_best"_qs]) << '\n';
+                        << against(m[u"save_best"_qs], fl[u"write_best"_qs]) << " | floor write "
+                        << fmt(fl[u"write_best"_qs]) << '\n';
+                    out << "    warm reload " << against(m[u"load_best"_qs], fl[u"read_touched"_qs])
+                        << " | floor raw read + line scan " << fmt(fl[u"read_touched"_qs])
+                        << " into touched memory (" << fmt(fl[u"read_best"_qs]) << " into new memory) | peak +"
+                        << fmt(m[u"peak_reload"_qs]) << " MiB (x" << fmt(m[u"peak_reload"_qs] / fileMiB, 2)
+                        << " file)\n";
                     out << "    peak after the first load and edits +" << fmt(m[u"peak_first"_qs]) << " MiB (x"
-                        << fmt(m[u"peak_first"_qs] / fileMiB, 2) << " file); with the warm reloads +"
-                        << fmt(m[u"peak_all"_qs]) << " MiB | one month's queries " << fmt(m[u"month"_qs], 3)
+                        << fmt(m[u"peak_first"_qs] / fileMiB, 2) << " file) | one month's queries " << fmt(m[u"month"_qs], 3)
                         << " ms\n";
                 } else {
                     out << "    construction first " << against(m[u"build_first"_qs], fl[u"read_first"_qs])

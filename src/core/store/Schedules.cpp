@@ -65,8 +65,13 @@ int slotOf(QByteArrayView date)
 {
     if (date.size() < 7)
         return -1;
-    const int year = digitsValue(date.sliced(0, 4));
-    const int month = digitsValue(date.sliced(5, 2));
+    // Read once per record by the loader: six fixed digits, without digitsValue's loop.
+    const auto digit = [date](qsizetype i) { return unsigned(static_cast<unsigned char>(date[i])) - unsigned('0'); };
+    const unsigned y0 = digit(0), y1 = digit(1), y2 = digit(2), y3 = digit(3), m0 = digit(5), m1 = digit(6);
+    if (y0 > 9 || y1 > 9 || y2 > 9 || y3 > 9 || m0 > 9 || m1 > 9)
+        return -1;
+    const int year = int(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
+    const int month = int(m0 * 10 + m1);
     if (!ScheduleTable::inRange(year, month))
         return -1;
     return (year - kFirstYear) * 12 + month - 1;
@@ -225,58 +230,62 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
     if (!count || *count < 0)
         return fail(error, QStringLiteral("the record count of the schedules file is not a number"));
 
-    // First pass: find every record, its month, day and done flag, so that each month list is
-    // allocated once and nothing is searched twice. Records follow one another, so each ends where
-    // the next begins.
-    struct Found
+    // One pass: each record's month, day and done flag go straight into its month's list. A month
+    // whose records lie together in the file, as every file this program wrote has them, keeps
+    // pointing into the file's bytes; the records of any other month are gathered and copied after.
+    constexpr int kSlots = ScheduleTable::kYears * 12 + 1; // the last one is outOfRange
+    constexpr int kOutside = kSlots - 1;
+    struct Placed
     {
         qsizetype begin;
-        qint16 slot; // kOutside for the records kept aside
-        qint8 day;
-        bool done;
+        qsizetype end;
+        MonthList::RecordInfo info;
         bool clean; // every line ends in CR LF
-
-        MonthList::RecordInfo info(qsizetype monthBegin) const
-        {
-            return MonthList::RecordInfo{quint32(begin - monthBegin), day, done};
-        }
     };
-    constexpr int kSlots = ScheduleTable::kYears * 12 + 1; // the last one is outOfRange
-    constexpr qint16 kOutside = kSlots - 1;
-    std::vector<Found> found;
-    // The count is not trusted for sizes: each record needs at least 40 bytes of line ends.
-    found.reserve(size_t(qMin<qsizetype>(*count, plain.size() / (2 * ScheduleRecord::kLines) + 1)));
     struct Slot
     {
-        qsizetype bytes = 0;
-        qsizetype records = 0;
-        qsizetype first = -1; // offset of its first record in the file
-        qsizetype end = -1;   // end of its last record
-        bool contiguous = true;
+        QList<MonthList::RecordInfo> entries; // the month's own list, its begins counted from `first`
+        qsizetype first = -1;                 // offset of its first record in the file
+        qsizetype end = -1;                   // end of its last record
+        bool scattered = false;               // its records are in `placed` instead
+        std::vector<Placed> placed;
     };
     std::vector<Slot> slots(kSlots);
     std::array<QByteArrayView, ScheduleRecord::kLines> lines;
+    constexpr quint32 kWanted = (1u << ScheduleRecord::Done) | (1u << ScheduleRecord::Date);
+    constexpr int kLines = ScheduleRecord::kLines;
     for (int r = 0; r < *count; ++r) {
         const qsizetype begin = cursor.offset();
         bool clean = true;
-        if (cursor.take(lines.data(), ScheduleRecord::kLines, clean) != ScheduleRecord::kLines)
+        if (cursor.takeSome<kLines, kWanted>(lines.data(), clean) != kLines)
             return fail(error, QStringLiteral("the schedules file holds fewer records than its count"));
-        const int slotIndex = slotOf(lines[ScheduleRecord::Date]);
-        const qint16 slot = slotIndex < 0 ? kOutside : qint16(slotIndex);
-        const MonthList::RecordInfo info = MonthList::info(0, lines[ScheduleRecord::Date], lines[ScheduleRecord::Done]);
-        found.push_back(Found{begin, slot, info.day, info.done, clean});
-        Slot &s = slots[size_t(slot)];
         const qsizetype end = cursor.offset();
-        if (s.records == 0)
-            s.first = begin;
-        else if (s.end != begin)
-            s.contiguous = false;
-        s.contiguous = s.contiguous && clean;
-        s.end = end;
-        ++s.records;
-        s.bytes += end - begin;
+        const int slotIndex = slotOf(lines[ScheduleRecord::Date]);
+        const int slot = slotIndex < 0 ? kOutside : slotIndex;
+        Slot &s = slots[size_t(slot)];
+        MonthList::RecordInfo info = MonthList::info(0, lines[ScheduleRecord::Date], lines[ScheduleRecord::Done]);
+        if (!s.scattered) {
+            if (s.first < 0) {
+                s.first = begin;
+                s.entries = slotList(into, slot == kOutside ? -1 : slot).takeEntries();
+            }
+            if (clean && (s.end < 0 || s.end == begin)) {
+                info.begin = quint32(begin - s.first);
+                s.entries.append(info);
+                s.end = end;
+                continue;
+            }
+            // The records found so far lay together, each clean; from here on each is placed.
+            s.scattered = true;
+            for (qsizetype i = 0; i < s.entries.size(); ++i) {
+                const qsizetype from = s.first + s.entries[i].begin;
+                const qsizetype to = i + 1 < s.entries.size() ? s.first + s.entries[i + 1].begin : s.end;
+                s.placed.push_back(Placed{from, to, s.entries[i], true});
+            }
+            s.entries.clear();
+        }
+        s.placed.push_back(Placed{begin, end, info, clean});
     }
-    const qsizetype recordsEnd = cursor.offset();
     // What follows the counted records is not read; the next save keeps a copy of the file first
     // when it is more than empty lines.
     while (cursor.next(line, crlf)) {
@@ -286,49 +295,36 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
         }
     }
 
-    // Second pass: a month whose records lie together in the file, as every file this program wrote
-    // has them, keeps pointing into the file's bytes; the others get their records copied.
-    std::vector<QList<MonthList::RecordInfo>> infos(kSlots);
-    std::vector<MonthList::RecordInfo *> next(kSlots, nullptr);
     for (int slot = 0; slot < kSlots; ++slot) {
-        const Slot &s = slots[size_t(slot)];
-        if (s.records == 0)
+        Slot &s = slots[size_t(slot)];
+        if (s.first < 0)
             continue;
-        if (s.contiguous) {
-            infos[size_t(slot)].resize(s.records);
-            next[size_t(slot)] = infos[size_t(slot)].data();
-        } else {
-            slotList(into, slot == kOutside ? -1 : slot).reserve(s.records, s.bytes);
-        }
-    }
-    for (size_t r = 0; r < found.size(); ++r) {
-        const Found &f = found[r];
-        const Slot &s = slots[size_t(f.slot)];
-        if (s.contiguous) {
-            *next[size_t(f.slot)]++ = f.info(s.first);
+        MonthList &list = slotList(into, slot == kOutside ? -1 : slot);
+        if (!s.scattered) {
+            list.adopt(plain, s.first, s.end - s.first, std::move(s.entries));
             continue;
         }
-        const qsizetype end = r + 1 < found.size() ? found[r + 1].begin : recordsEnd;
-        MonthList &list = slotList(into, f.slot == kOutside ? -1 : f.slot);
-        if (f.clean) {
-            list.appendEncoded(QByteArrayView(plain).sliced(f.begin, end - f.begin), f.info(f.begin));
-        } else {
+        qsizetype bytes = 0;
+        for (const Placed &p : s.placed)
+            bytes += p.end - p.begin;
+        list.reserve(qsizetype(s.placed.size()), bytes);
+        for (const Placed &p : s.placed) {
+            const QByteArrayView record = QByteArrayView(plain).sliced(p.begin, p.end - p.begin);
+            if (p.clean) {
+                list.appendEncoded(record, p.info);
+                continue;
+            }
             // Line ends other than CR LF: the record is kept with CR LF, as the next save writes it.
             QByteArray normal;
-            LineCursor again(QByteArrayView(plain).sliced(f.begin, end - f.begin));
+            LineCursor again(record);
             for (int i = 0; i < ScheduleRecord::kLines && again.next(line, crlf); ++i) {
                 normal.append(line);
                 normal.append("\r\n");
             }
-            list.appendEncoded(normal, f.info(f.begin));
+            list.appendEncoded(normal, p.info);
         }
     }
-    for (int slot = 0; slot < kSlots; ++slot) {
-        const Slot &s = slots[size_t(slot)];
-        if (s.records > 0 && s.contiguous)
-            slotList(into, slot == kOutside ? -1 : slot)
-                .adopt(plain, s.first, s.end - s.first, std::move(infos[size_t(slot)]));
-    }
+    into.loadedBytes = plain;
     return true;
 }
 
@@ -421,8 +417,10 @@ bool SchClass::LoadSchedules()
         ShowScheduleFileError(kFileDamaged);
         return false;
     }
-    auto bytes = readFileBytes(*path, &m_error);
-    if (!bytes) {
+    // Into the memory of the table the previous load replaced, when nothing else holds it.
+    ReloadSpare &spare = m_table.spare();
+    QByteArray bytes = std::move(spare.bytes);
+    if (!readFileBytes(*path, bytes, &m_error)) {
         ShowScheduleFileError(kFileDamaged);
         return false;
     }
@@ -433,10 +431,10 @@ bool SchClass::LoadSchedules()
             return false;
         }
         // In place: the bytes just read are the only copy of the file in memory.
-        char *data = bytes->data();
-        decipherAt(data, data, bytes->size(), m_key, CipherRule::Schedules, 0);
+        char *data = bytes.data();
+        decipherAt(data, data, bytes.size(), m_key, CipherRule::Schedules, 0);
     }
-    if (!applyLoaded(std::move(*bytes))) {
+    if (!applyLoaded(std::move(bytes))) {
         ShowScheduleFileError(kFileDamaged);
         return false;
     }
@@ -445,11 +443,18 @@ bool SchClass::LoadSchedules()
 
 bool SchClass::applyLoaded(QByteArray plain)
 {
-    auto fresh = std::make_unique<ScheduleTable>();
-    if (!parseSchedulesFile(plain, *fresh, &m_error))
+    // Parsed into the spare table, which takes the place of the table in use only once the whole
+    // file was read; the replaced table, emptied, is the next load's spare.
+    ReloadSpare &spare = m_table.spare();
+    if (!parseSchedulesFile(plain, spare.table, &m_error)) {
+        spare.table.clear();
+        spare.bytes = std::move(plain);
         return false;
-    fresh->loaded = true;
-    m_table = std::move(*fresh);
+    }
+    spare.table.loaded = true;
+    m_table.swapContents(spare.table);
+    spare.bytes = std::move(spare.table.loadedBytes);
+    spare.table.clear();
     m_work = std::move(plain);
     m_saved.reset();
     m_loaded = true;

@@ -116,13 +116,6 @@ QByteArrayView lineAt(QByteArrayView record, int field)
 
 } // namespace
 
-MonthList::RecordInfo MonthList::info(qsizetype begin, QByteArrayView dateLine, QByteArrayView doneLine)
-{
-    const int day = dateLine.size() > 8 ? digitsValue(dateLine.sliced(8, qMin<qsizetype>(2, dateLine.size() - 8)))
-                                        : -1;
-    return RecordInfo{quint32(begin), qint8(day), doneLine.size() == 1 && doneLine.front() == '1'};
-}
-
 MonthList::RecordInfo MonthList::describe(QByteArrayView recordBytes, qsizetype begin)
 {
     return info(begin, lineAt(recordBytes, ScheduleRecord::Date), lineAt(recordBytes, ScheduleRecord::Done));
@@ -239,6 +232,24 @@ void MonthList::remove(int index)
     m_entries.removeAt(index);
     for (qsizetype i = index; i < m_entries.size(); ++i)
         m_entries[i].begin = quint32(m_entries[i].begin - size);
+}
+
+ReloadSpareSlot::~ReloadSpareSlot() = default;
+
+void ScheduleTable::swapContents(ScheduleTable &other) noexcept
+{
+    m_months.swap(other.m_months);
+    std::swap(outOfRange, other.outOfRange);
+    std::swap(loaded, other.loaded);
+    std::swap(linesPastCount, other.linesPastCount);
+    loadedBytes.swap(other.loadedBytes);
+}
+
+ReloadSpare &ScheduleTable::spare()
+{
+    if (!m_spare.spare)
+        m_spare.spare = std::make_unique<ReloadSpare>();
+    return *m_spare.spare;
 }
 
 void MonthList::clear()

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace dw {
@@ -126,10 +127,31 @@ public:
     // Makes the list the records that fill `size` bytes from `offset` in `shared` (kept, not copied),
     // with what the loader found about each; their begins count from `offset`.
     void adopt(const QByteArray &shared, qsizetype offset, qsizetype size, QList<RecordInfo> records);
+    // Empties the list and hands over its list of record infos, empty but with its memory, for a
+    // loader to fill again and adopt.
+    QList<RecordInfo> takeEntries()
+    {
+        QList<RecordInfo> entries = std::move(m_entries);
+        entries.clear();
+        clear();
+        return entries;
+    }
 
     static QByteArray encode(const ScheduleRecord &record);
-    // A record's info from its date and done lines.
-    static RecordInfo info(qsizetype begin, QByteArrayView dateLine, QByteArrayView doneLine);
+    // A record's info from its date and done lines. Inline: the loaders call it for every record.
+    static RecordInfo info(qsizetype begin, QByteArrayView dateLine, QByteArrayView doneLine)
+    {
+        // Characters 9-10 of the date line (9 alone when the line ends there) as digitsValue reads them.
+        int day = -1;
+        if (dateLine.size() > 8) {
+            const unsigned tens = unsigned(static_cast<unsigned char>(dateLine[8])) - unsigned('0');
+            const unsigned ones =
+                dateLine.size() > 9 ? unsigned(static_cast<unsigned char>(dateLine[9])) - unsigned('0') : 0;
+            if (tens <= 9 && ones <= 9)
+                day = dateLine.size() > 9 ? int(tens * 10 + ones) : int(tens);
+        }
+        return RecordInfo{quint32(begin), qint8(day), doneLine.size() == 1 && doneLine.front() == '1'};
+    }
 
 private:
     static RecordInfo describe(QByteArrayView recordBytes, qsizetype begin);
@@ -146,6 +168,23 @@ private:
     QList<RecordInfo> m_entries;
 };
 
+struct ReloadSpare;
+
+// Holds a table's spare. A copy or a moved table starts without one, and assigning a table keeps
+// the spare of the one assigned to: the spare is memory of this object, not part of its records.
+class ReloadSpareSlot final
+{
+public:
+    ReloadSpareSlot() = default;
+    ReloadSpareSlot(const ReloadSpareSlot &) {}
+    ReloadSpareSlot(ReloadSpareSlot &&) noexcept {}
+    ReloadSpareSlot &operator=(const ReloadSpareSlot &) { return *this; }
+    ReloadSpareSlot &operator=(ReloadSpareSlot &&) noexcept { return *this; }
+    ~ReloadSpareSlot();
+
+    std::unique_ptr<ReloadSpare> spare;
+};
+
 class ScheduleTable final
 {
 public:
@@ -159,14 +198,22 @@ public:
     MonthList &month(int year, int month) { return m_months[index(year, month)]; }
     const MonthList &month(int year, int month) const { return m_months[index(year, month)]; }
 
+    // Empties the table; its month lists keep their memory for the next load.
     void clear()
     {
         for (auto &m : m_months)
             m.clear();
         outOfRange.clear();
+        loadedBytes.clear();
         loaded = false;
         linesPastCount = false;
     }
+
+    // Exchanges everything the two tables hold except their spares.
+    void swapContents(ScheduleTable &other) noexcept;
+
+    // What the load before the last one left: created empty on first use.
+    ReloadSpare &spare();
 
     // Records whose date lies outside the table: kept aside and written back unchanged.
     MonthList outOfRange;
@@ -179,9 +226,23 @@ public:
     // next save drops: that save first keeps the file as it was found, beside it.
     bool linesPastCount = false;
 
+    // The bytes of the file last read into the table, which its months point into until they change.
+    QByteArray loadedBytes;
+
 private:
     static int index(int year, int month) { return (year - kFirstYear) * 12 + (month - 1); }
     std::array<MonthList, kYears * 12> m_months;
+    ReloadSpareSlot m_spare;
+};
+
+// Memory a load fills instead of taking new memory, which on a large file costs more than reading
+// it: the table the previous load replaced, emptied but keeping its month lists' memory, and the
+// bytes it was read from. A load parses into the spare table and swaps it in only when the whole
+// file was read, so a damaged file leaves the table in use as it was.
+struct ReloadSpare
+{
+    ScheduleTable table;
+    QByteArray bytes;
 };
 
 } // namespace dw

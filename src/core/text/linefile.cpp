@@ -72,6 +72,7 @@ void LineCursor::load(qsizetype block)
     if (n == kBlock) {
         const __m128i crs = _mm_set1_epi8('\r');
         const __m128i lfs = _mm_set1_epi8('\n');
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
             cr |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
@@ -100,26 +101,59 @@ int LineCursor::take(QByteArrayView *lines, int n, bool &allEndInCrLf)
     return step(lines, n, allEndInCrLf);
 }
 
+int LineCursor::restart(qsizetype pos, qsizetype block, quint64 ends, QByteArrayView *lines, int n,
+                        bool &allEndInCrLf)
+{
+    if (m_block != block)
+        load(block);
+    m_pos = pos;
+    m_ends = ends;
+    return step(lines, n, allEndInCrLf);
+}
+
 std::optional<QByteArray> readFileBytes(const QString &path, QString *error)
 {
-    if (QString refusal = realLocationRefusal(path); !refusal.isEmpty()) {
-        if (error)
-            *error = std::move(refusal);
+    QByteArray bytes;
+    if (!readFileBytes(path, bytes, error))
         return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return std::nullopt;
-    }
     return bytes;
+}
+
+bool readFileBytes(const QString &path, QByteArray &bytes, QString *error)
+{
+    auto fail = [&](QString why) {
+        bytes.clear();
+        if (error)
+            *error = std::move(why);
+        return false;
+    };
+    if (QString refusal = realLocationRefusal(path); !refusal.isEmpty())
+        return fail(std::move(refusal));
+    QFile file(path);
+    // Unbuffered: the bytes go from the system straight into `bytes`.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    const qint64 size = file.size();
+    if (bytes.isDetached() && bytes.capacity() >= size)
+        bytes.resize(size);
+    else
+        bytes = QByteArray(size, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(bytes.data() + done, size - done);
+        if (n < 0)
+            return fail(file.errorString());
+        if (n == 0)
+            break;
+        done += n;
+    }
+    bytes.truncate(done);
+    // A file that grew since its size was taken, or one without a size, is read to its end.
+    const QByteArray rest = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    bytes.append(rest);
+    return true;
 }
 
 std::optional<QStringList> readLineFile(const QString &path, QString *error)

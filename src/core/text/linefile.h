@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <bit>
 #include <optional>
 
@@ -34,10 +35,76 @@ public:
     // The next `n` lines at once (a schedule record's 20): how many there were, and whether every
     // one of them ended in CR LF. Out of line, so that its loop keeps its state in registers.
     int take(QByteArrayView *lines, int n, bool &allEndInCrLf);
+    // As take(), but only the lines whose bit is set in `Wanted` are sure to be handed out: the others
+    // are only counted past, which spares a loader that reads two lines of each record most of the walk.
+    template<int N, quint32 Wanted>
+    int takeSome(QByteArrayView *lines, bool &allEndInCrLf)
+    {
+        static_assert(N > 0 && N <= 32);
+        // Where a line ends is needed for the lines handed out and for where the next one starts.
+        constexpr quint32 kNeeded = Wanted | (Wanted >> 1) | (quint32(1) << (N - 1));
+        const qsizetype firstBlock = m_block;
+        const quint64 firstEnds = m_ends;
+        qsizetype block = m_block;
+        quint64 ends = m_ends;
+        quint64 pairs = m_pairs;
+        quint64 entered = ends; // the block's ends from where this call entered it
+        quint64 lone = 0;       // ends passed in earlier blocks that are not the CR of a CR LF
+        qsizetype start = m_pos;
+#pragma GCC unroll 32
+        for (int i = 0; i < N; ++i) {
+            while (ends == 0) {
+                // The text ends before the N lines do (or its last line has no end): the general walk.
+                if (block + kBlock >= m_size)
+                    return restart(m_pos, firstBlock, firstEnds, lines, N, allEndInCrLf);
+                lone |= entered & ~pairs;
+                load(block + kBlock);
+                block = m_block;
+                ends = entered = m_ends;
+                pairs = m_pairs;
+            }
+            if ((kNeeded >> i) & 1) {
+                const int bit = std::countr_zero(ends);
+                if ((Wanted >> i) & 1)
+                    lines[i] = QByteArrayView(m_begin + start, block + bit - start);
+                start = block + bit + 1 + qsizetype((pairs >> bit) & 1);
+            }
+            ends &= ends - 1;
+        }
+        lone |= (entered ^ ends) & ~pairs;
+        m_pos = start;
+        m_block = block;
+        m_ends = ends;
+        m_pairs = pairs;
+        allEndInCrLf = lone == 0;
+        return N;
+    }
     qsizetype offset() const { return m_pos; }
 
 private:
     static constexpr qsizetype kBlock = 64;
+    // Byte i: how many bits bytes 0 to i of `w` have set; the top byte is the count of the whole word.
+    static quint64 runningBitCounts(quint64 w)
+    {
+        quint64 x = w - ((w >> 1) & 0x5555555555555555);
+        x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+        x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0f;
+        return x * 0x0101010101010101;
+    }
+    // The position of set bit number n (from 0) of `w`, which has more than n; `sums` is
+    // runningBitCounts(w). The byte that holds it is the first whose running count exceeds n.
+    static int nthBit(quint64 w, quint64 sums, int n)
+    {
+        const quint64 over = ((sums | 0x8080808080808080) - 0x0101010101010101 * quint64(n + 1)) & 0x8080808080808080;
+        const int byte = std::countr_zero(over) >> 3;
+        const int before = byte == 0 ? 0 : int((sums >> (8 * byte - 8)) & 0xff);
+        unsigned bits = unsigned(w >> (8 * byte)) & 0xff;
+        for (int skip = n - before; skip > 0; --skip)
+            bits &= bits - 1;
+        return 8 * byte + std::countr_zero(bits);
+    }
+    // Goes back to `pos` in `block`, whose line ends from there on are `ends`, and takes n lines there.
+    int restart(qsizetype pos, qsizetype block, quint64 ends, QByteArrayView *lines, int n, bool &allEndInCrLf);
     // Marks the first byte of every line end within the block starting at `block`, and which of them
     // are the CR of a CR LF (whose LF may lie in the next block).
     void load(qsizetype block);
@@ -90,6 +157,9 @@ private:
 // Whole-file read. On failure returns nullopt and sets error to a readable reason. Reads and writes
 // of the program folder's files are refused where a link leads them out of it (realLocationRefusal).
 std::optional<QByteArray> readFileBytes(const QString &path, QString *error = nullptr);
+// The same into `bytes`, whose memory is used again when it is its own and large enough: a reload
+// of a large file then touches no new memory. On failure `bytes` holds nothing of the file.
+bool readFileBytes(const QString &path, QByteArray &bytes, QString *error = nullptr);
 std::optional<QStringList> readLineFile(const QString &path, QString *error = nullptr);
 
 // A file written whole into a temporary file beside it and renamed over the old one by commit().

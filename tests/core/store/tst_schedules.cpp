@@ -645,6 +645,32 @@ private Q_SLOTS:
         QCOMPARE(fx->readBytes(kFile), bytes);
     }
 
+    // A reload parses into the memory of the table it replaced: after a damaged file the table in
+    // use is the last good one, and loads that follow give the file's records and bytes again.
+    void reloadsReuseTheReplacedTable()
+    {
+        const QList<Rec> first{rec(1, "2009-07-01", "one"), rec(2, "2009-08-02", "two"), rec(3, "2030-01-01", "far")};
+        const QList<Rec> second{rec(4, "2009-07-03", "three"), rec(5, "2010-01-01", "four")};
+        loadFile(first);
+        loadFile(second);
+        fx->writeBytes(kFile, linesToBytes(fileLines(first)).left(120));
+        QVERIFY(!store().LoadSchedules());
+        QCOMPARE(reported, QStringList{kDamaged});
+        QCOMPARE(names(table->month(2009, 7)), L({"three"}));
+        QCOMPARE(names(table->month(2010, 1)), L({"four"}));
+        QCOMPARE(table->month(2009, 8).count(), 0);
+        QVERIFY(table->loaded);
+
+        for (const QList<Rec> &records : {first, second, first, first}) {
+            loadFile(records);
+            QVERIFY(store().SaveSchedules());
+            QCOMPARE(fx->readLines(kFile), fileLines(records));
+            ScheduleTable reread;
+            QVERIFY(parseSchedulesFile(fx->readBytes(kFile), reread));
+            compareTables(*table, reread);
+        }
+    }
+
     void missingFileIsReported()
     {
         QVERIFY(!store().LoadSchedules());

@@ -168,6 +168,24 @@ void TextTest::lineCursorAtBlockEdges()
     }
     QCOMPARE(total, lines.size());
     QCOMPARE(batch.offset(), bytes.size());
+
+    // Taken twenty at a time handing out only lines 1 and 8, as the schedule loader does: the
+    // same lines, the same line-end verdict and the same offsets as take().
+    LineCursor some(bytes);
+    LineCursor all(bytes);
+    std::array<QByteArrayView, 20> picked;
+    for (;;) {
+        bool someClean = false;
+        bool allClean = false;
+        const int n = some.takeSome<20, (1u << 1) | (1u << 8)>(picked.data(), someClean);
+        QCOMPARE(n, all.take(taken.data(), 20, allClean));
+        QCOMPARE(some.offset(), all.offset());
+        if (n < 20)
+            break;
+        QCOMPARE(someClean, allClean);
+        QCOMPARE(picked[1], taken[1]);
+        QCOMPARE(picked[8], taken[8]);
+    }
 }
 
 void TextTest::writeLines()
