@@ -10,6 +10,7 @@
 #include "core/store/dates.h"
 #include "core/text/clock.h"
 #include "core/text/codec.h"
+#include "core/text/literal.h"
 #include "core/text/wincolor.h"
 #include "ui/RichEditClass.h"
 #include "ui/datebox.h"
@@ -56,10 +57,7 @@ constexpr int kChosenSubjectCellColor = 8421631;
 const QDate kFirstDate(dw::kFirstYear, 1, 1);
 const QDate kLastDate(dw::kLastYear, 12, 31);
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 dw::LoginState &state()
 {

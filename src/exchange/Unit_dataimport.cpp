@@ -3,6 +3,7 @@
 #include "core/exchange/tallysetimport.h"
 #include "core/store/profile.h"
 #include "core/text/linefile.h"
+#include "core/text/literal.h"
 #include "core/text/numbers.h"
 #include "ui/filedialogs.h"
 #include "ui/formparts.h"
@@ -40,10 +41,7 @@ constexpr int kStepSize = 10;
 
 enum Page { StartPage, FilePage, RunPage };
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "strip/Unit3.h"
 #include "core/text/clock.h"
 #include "core/text/installation.h"
+#include "core/text/literal.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 #include "core/text/wincolor.h"
@@ -95,10 +96,7 @@ constexpr int kBottomBarHeight = 44;
 constexpr int kHiddenBarSize = 4;
 constexpr int kDialSize = 96;
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 // The header box that opens every page but Home: a gradient with a small picture and the page's
 // title in white bold letters. Plain frame and labels, so that the screen font reaches the title.

@@ -3,6 +3,7 @@
 #include "core/online/blogpost.h"
 #include "core/online/xmlrpcclient.h"
 #include "core/text/clock.h"
+#include "core/text/literal.h"
 #include "ui/formparts.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
@@ -33,10 +34,7 @@ constexpr int kFormHeight = 440;
 constexpr int kBannerHeight = 64;
 constexpr int kUploadPage = 1;
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 // The title picture, with a few speech bubbles: posts going out.
 QPixmap bannerArt(const QSize &size)

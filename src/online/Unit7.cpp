@@ -1,6 +1,7 @@
 #include "online/Unit7.h"
 
 #include "core/online/phonedevice.h"
+#include "core/text/literal.h"
 #include "core/text/programfolder.h"
 #include "ui/formparts.h"
 #include "ui/messages.h"
@@ -23,10 +24,7 @@ constexpr int kFormHeight = 440;
 constexpr int kBannerHeight = 64;
 constexpr int kCheckIntervalMs = 10000;
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 const char *const kNotReady = "장치와 연결되어 있고, 장치에 Dayweave Mobile이 정상적으로 설치되어 있는지 확인해 주세요.";
 

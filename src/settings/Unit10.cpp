@@ -1,5 +1,6 @@
 #include "settings/Unit10.h"
 
+#include "core/text/literal.h"
 #include "ui/formparts.h"
 #include "ui/helppage.h"
 
@@ -18,10 +19,7 @@ namespace {
 constexpr int kFormWidth = 500;
 constexpr int kFormHeight = 381;
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 // The title picture: the greeting on a soft band.
 QPixmap titleArt(const QSize &size)

@@ -6,6 +6,7 @@
 #include "core/store/newuser.h"
 #include "core/text/codec.h"
 #include "core/text/installation.h"
+#include "core/text/literal.h"
 #include "core/text/programfolder.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
@@ -58,10 +59,7 @@ const char *const kStepTexts[dw::NewUserBuilder::kStepCount] = {
     "유저 목록에 등록중...",
 };
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 QRadioButton *makeRadio(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {

@@ -5,6 +5,7 @@
 #include "core/system/powerstatus.h"
 #include "core/text/clock.h"
 #include "core/text/installation.h"
+#include "core/text/literal.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 #include "core/text/settingslist.h"
@@ -34,10 +35,7 @@ TForm3 *Form3 = nullptr;
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 // The colour of the drop area around an open panel (see-through where the window's mask cuts it).
 const QColor kDropAreaColour(0x42, 0x64, 0x3c);

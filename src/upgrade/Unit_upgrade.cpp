@@ -6,6 +6,7 @@
 #include "core/store/programfiles.h"
 #include "core/store/sha1.h"
 #include "core/text/clock.h"
+#include "core/text/literal.h"
 #include "core/text/programfolder.h"
 #include "core/upgrade/upgraderun.h"
 
@@ -26,10 +27,7 @@
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 template<typename T>
 T *named(T *widget, const char *name, const QRect &geometry)

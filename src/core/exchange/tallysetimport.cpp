@@ -7,6 +7,7 @@
 #include "core/store/profile.h"
 #include "core/text/codec.h"
 #include "core/text/linefile.h"
+#include "core/text/literal.h"
 #include "core/text/numbers.h"
 
 #include <QDate>
@@ -17,11 +18,6 @@
 namespace dw {
 
 namespace {
-
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QString atLine(qsizetype index, const QString &why)
 {
