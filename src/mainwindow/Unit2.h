@@ -262,5 +262,4 @@ extern bool ShowDoneInViews;
 
 // The web address that the usage counter requests for the given version parts, below the site's
 // base URL; empty when the installation names no site.
-QString usageCounterUrl(const QString &siteBaseUrl, const QString &major, const QString &minor,
-                        const QString &release);
+QString usageCounterUrl(const QString &siteBaseUrl, const QString &major, const QString &minor, const QString &release);

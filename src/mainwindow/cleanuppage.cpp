@@ -1,13 +1,13 @@
 #include "mainwindow/cleanuppage.h"
 
+#include "core/text/clock.h"
+#include "core/views/schedulelist.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/pageparts.h"
-#include "core/text/clock.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
 #include "ui/tabstrip.h"
-#include "core/views/schedulelist.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -21,8 +21,9 @@ CleanupPage::CleanupPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(f
     auto *outer = new QVBoxLayout(panel);
     outer->setContentsMargins(6, 46, 6, 6);
     outer->setSpacing(4);
-    auto *note = new QLabel(QStringLiteral("※ 완료한 일정은 [완료], 완료하지 못한 일정은 일정 날짜를 바꾸거나 삭제하실 수 있습니다."),
-                            panel);
+    auto *note = new QLabel(
+        QStringLiteral("※ 완료한 일정은 [완료], 완료하지 못한 일정은 일정 날짜를 바꾸거나 삭제하실 수 있습니다."),
+        panel);
     note->setWordWrap(true);
     outer->addWidget(note);
 
@@ -31,8 +32,8 @@ CleanupPage::CleanupPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(f
     ListView4->setObjectName(QStringLiteral("ListView4"));
     body->addWidget(ListView4, 3);
     auto *right = new QVBoxLayout;
-    Panel25 = new SchedulePanel(panel, {"Panel25", "Label10", "Label11", "Label12", "Label13", "Label15", "Image46",
-                                        "RichEdit5"});
+    Panel25 = new SchedulePanel(
+        panel, {"Panel25", "Label10", "Label11", "Label12", "Label13", "Label15", "Image46", "RichEdit5"});
     right->addWidget(Panel25, 1);
 
     Panel28 = new QFrame(panel);
@@ -71,7 +72,8 @@ CleanupPage::CleanupPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(f
     auto *bottom = new QHBoxLayout;
     TabControl3 = new dw::ui::TabStrip(panel);
     TabControl3->setObjectName(QStringLiteral("TabControl3"));
-    TabControl3->setTabs({QStringLiteral("지난 일정정리"), QStringLiteral("오늘 일정정리"), QStringLiteral("이후 일정정리")});
+    TabControl3->setTabs(
+        {QStringLiteral("지난 일정정리"), QStringLiteral("오늘 일정정리"), QStringLiteral("이후 일정정리")});
     SpeedButton29 = makePageButton(panel, "SpeedButton29", QStringLiteral("이전"));
     SpeedButton30 = makePageButton(panel, "SpeedButton30", QStringLiteral("다음"));
     bottom->addWidget(TabControl3, 1);
@@ -203,7 +205,8 @@ void CleanupPage::continueAfterAction()
 
 void CleanupPage::offerNextTab()
 {
-    if (dw::ui::askYesNo(&m_form, QStringLiteral("현재 페이지의 일정 체크가 완료되었습니다.\n다음 페이지로 이동할까요?")))
+    if (dw::ui::askYesNo(&m_form,
+                         QStringLiteral("현재 페이지의 일정 체크가 완료되었습니다.\n다음 페이지로 이동할까요?")))
         SpeedButton30Click();
 }
 

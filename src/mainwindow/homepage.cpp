@@ -2,11 +2,11 @@
 
 #include "mainwindow/listpage.h"
 
-#include "mainwindow/Unit2.h"
-#include "ui/session.h"
-#include "mainwindow/mainwindowart.h"
 #include "core/text/clock.h"
 #include "core/views/summary.h"
+#include "mainwindow/Unit2.h"
+#include "mainwindow/mainwindowart.h"
+#include "ui/session.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "mainwindow/listpage.h"
 
-#include "mainwindow/Unit2.h"
-#include "mainwindow/pageparts.h"
 #include "core/exchange/scheduleexchange.h"
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
+#include "mainwindow/Unit2.h"
+#include "mainwindow/pageparts.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
@@ -58,8 +58,9 @@ ListPage::ListPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
         row->addWidget(b);
         row->addSpacing(6);
         for (const Quick &q : quick) {
-            const QString caption = q.days == 0 ? QStringLiteral("오늘")
-                                                : (q.days > 0 ? QStringLiteral("+") : QString()) + QString::number(q.days);
+            const QString caption = q.days == 0
+                                        ? QStringLiteral("오늘")
+                                        : (q.days > 0 ? QStringLiteral("+") : QString()) + QString::number(q.days);
             b = makePageButton(panel, q.name, caption);
             const int days = q.days;
             connect(b, &QToolButton::clicked, this, [this, picker, days] { stepPicker(picker, days, true); });
@@ -69,13 +70,27 @@ ListPage::ListPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
         outer->addLayout(row);
     };
     pickerRow(QStringLiteral("시작"), DateTimePicker2, "FlatButton53", "FlatButton54",
-              {{"FlatButton40", -2}, {"FlatButton41", -1}, {"FlatButton42", 0}, {"FlatButton43", 1},
-               {"FlatButton47", 2}, {"FlatButton48", 3}, {"FlatButton49", 4}, {"FlatButton50", 5},
-               {"FlatButton51", 6}, {"FlatButton52", 7}});
+              {{"FlatButton40", -2},
+               {"FlatButton41", -1},
+               {"FlatButton42", 0},
+               {"FlatButton43", 1},
+               {"FlatButton47", 2},
+               {"FlatButton48", 3},
+               {"FlatButton49", 4},
+               {"FlatButton50", 5},
+               {"FlatButton51", 6},
+               {"FlatButton52", 7}});
     pickerRow(QStringLiteral("종료"), DateTimePicker3, "FlatButton55", "FlatButton56",
-              {{"FlatButton57", -2}, {"FlatButton58", -1}, {"FlatButton59", 0}, {"FlatButton60", 1},
-               {"FlatButton61", 2}, {"FlatButton62", 3}, {"FlatButton63", 4}, {"FlatButton64", 5},
-               {"FlatButton65", 6}, {"FlatButton66", 7}});
+              {{"FlatButton57", -2},
+               {"FlatButton58", -1},
+               {"FlatButton59", 0},
+               {"FlatButton60", 1},
+               {"FlatButton61", 2},
+               {"FlatButton62", 3},
+               {"FlatButton63", 4},
+               {"FlatButton64", 5},
+               {"FlatButton65", 6},
+               {"FlatButton66", 7}});
 
     auto *filters = new QHBoxLayout;
     CheckBox1 = new QCheckBox(QStringLiteral("완료일정"), panel);
@@ -120,8 +135,8 @@ ListPage::ListPage(TForm2 &form, QFrame *panel) : QObject(panel), m_form(form)
     ListView1->setObjectName(QStringLiteral("ListView1"));
     body->addWidget(ListView1, 3);
 
-    auto *side = new SchedulePanel(panel, {"Panel32", "Label35", "Label36", "Label37", "Label38", "Label39",
-                                           "Image23", "RichEdit2"});
+    auto *side = new SchedulePanel(
+        panel, {"Panel32", "Label35", "Label36", "Label37", "Label38", "Label39", "Image23", "RichEdit2"});
     Panel32 = side;
     Label35 = side->findChild<QLabel *>(QStringLiteral("Label35"));
     Label36 = side->findChild<QLabel *>(QStringLiteral("Label36"));
@@ -292,8 +307,8 @@ void ListPage::Label39Click()
 
 void ListPage::FlatButton72Click()
 {
-    const QString file = dw::ui::getSaveFileName(
-        &m_form, kExchangeFilter, {.defaultSuffix = QStringLiteral("dwsd"), .askBeforeReplacing = true});
+    const QString file = dw::ui::getSaveFileName(&m_form, kExchangeFilter,
+                                                 {.defaultSuffix = QStringLiteral("dwsd"), .askBeforeReplacing = true});
     if (file.isEmpty())
         return;
     const dw::views::ExportResult result = dw::views::exportRowRefs(pageSource(), ListView1->rowRefs());
@@ -321,7 +336,8 @@ void ListPage::FlatButton70Click()
     // The whole file is checked before anything is added: a damaged file adds nothing.
     const dw::views::ImportCheck check = dw::views::checkImportFile(*bytes);
     if (!check.ok()) {
-        dw::ui::showError(&m_form, QStringLiteral("일정 데이터 파일이 올바르지 않아 가져오지 않았습니다.\n") + check.error);
+        dw::ui::showError(&m_form,
+                          QStringLiteral("일정 데이터 파일이 올바르지 않아 가져오지 않았습니다.\n") + check.error);
         return;
     }
     if (!dw::ui::askYesNo(&m_form, QStringLiteral("일정 개수 : ") + QString::number(check.records.size())

@@ -1,16 +1,16 @@
 #include "mainwindow/viewspage.h"
 
-#include "mainwindow/Unit2.h"
-#include "ui/calendargrid.h"
-#include "mainwindow/dayviewpage.h"
-#include "ui/resizehook.h"
-#include "ui/session.h"
-#include "mainwindow/listpage.h"
-#include "mainwindow/mainwindowart.h"
-#include "ui/tabstrip.h"
 #include "core/text/clock.h"
 #include "core/views/gridgeometry.h"
 #include "core/views/summary.h"
+#include "mainwindow/Unit2.h"
+#include "mainwindow/dayviewpage.h"
+#include "mainwindow/listpage.h"
+#include "mainwindow/mainwindowart.h"
+#include "ui/calendargrid.h"
+#include "ui/resizehook.h"
+#include "ui/session.h"
+#include "ui/tabstrip.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -85,7 +85,6 @@ void selectMonth(QComboBox *box, int month)
     const QSignalBlocker block(box);
     box->setCurrentIndex(month - 1);
 }
-
 
 } // namespace
 
@@ -322,7 +321,7 @@ void ViewsPage::buildLegend()
         const char *square;
         const char *caption;
         int colour;
-    } entries[] = {{"Panel10", "일반", 0},          {"Panel35", "선택", 1},          {"Panel11", "오늘", 2},
+    } entries[] = {{"Panel10", "일반", 0},           {"Panel35", "선택", 1},         {"Panel11", "오늘", 2},
                    {"Panel24", "기념일(사용자)", 4}, {"Panel13", "기념일(기본)", 3}, {"Panel27", "일정포함", 5},
                    {"Panel54", "반복일정", 6}};
     for (const auto &e : entries) {
@@ -379,7 +378,8 @@ void ViewsPage::layoutYearPage()
 
 dw::views::CalendarContext ViewsPage::context() const
 {
-    return {dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews), dw::Clock::today(), m_form.SelectedDate};
+    return {dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews), dw::Clock::today(),
+            m_form.SelectedDate};
 }
 
 dw::views::CalendarAnniversaries ViewsPage::anniversaries()
@@ -498,7 +498,8 @@ void ViewsPage::ComboBox4Change()
 {
     // While the first week shows, the year box shows no year: its days start in 1979.
     const int year = ComboBox4->currentIndex() < 0 ? m_form.WeekStartDate.year() : comboYear(ComboBox4);
-    m_form.WeekStartDate = QDate(qBound(dw::kFirstYear, year, dw::kLastYear), qMax(0, ComboBox5->currentIndex()) + 1, 1);
+    m_form.WeekStartDate =
+        QDate(qBound(dw::kFirstYear, year, dw::kLastYear), qMax(0, ComboBox5->currentIndex()) + 1, 1);
     TabSheet3Show();
 }
 

@@ -82,8 +82,8 @@ QLineEdit *siteRow(QWidget *page, int row, const char *caption, const char *name
 
 TForm11::TForm11(std::function<void(const QString &)> writeStatus)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , m_writeStatus(std::move(writeStatus))
+                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_writeStatus(std::move(writeStatus))
 {
     buildControls();
 }
@@ -226,8 +226,9 @@ int TForm11::ListView1Compare(const dw::ScheduleListRow &a, const dw::ScheduleLi
 void TForm11::TabSheet4Show()
 {
     QList<dw::ScheduleListRow> rows = comingSchedules(dw::ui::session().state(), dw::Clock::today());
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const dw::ScheduleListRow &a, const dw::ScheduleListRow &b) { return ListView1Compare(a, b) < 0; });
+    std::stable_sort(rows.begin(), rows.end(), [](const dw::ScheduleListRow &a, const dw::ScheduleListRow &b) {
+        return ListView1Compare(a, b) < 0;
+    });
     ListView1->setRows(std::move(rows));
 }
 

@@ -26,7 +26,8 @@ constexpr int kCheckIntervalMs = 10000;
 
 using dw::text;
 
-const char *const kNotReady = "장치와 연결되어 있고, 장치에 Dayweave Mobile이 정상적으로 설치되어 있는지 확인해 주세요.";
+const char *const kNotReady =
+    "장치와 연결되어 있고, 장치에 Dayweave Mobile이 정상적으로 설치되어 있는지 확인해 주세요.";
 
 // The box a failed copy shows; none where the failure was reported already.
 QString failureText(dw::PhoneSyncResult result)
@@ -55,8 +56,8 @@ QString failureText(dw::PhoneSyncResult result)
 
 TForm7::TForm7(MainWindowHooks hooks)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , m_hooks(std::move(hooks))
+                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_hooks(std::move(hooks))
 {
     buildControls();
 }
@@ -166,8 +167,9 @@ void TForm7::LoadRapiLibrary()
 {
     const std::optional<QString> folder = dw::phoneDeviceFolder();
     if (!folder) {
-        dw::ui::showError(this, text("ActiveSync에 필요한 DLL 파일을 찾을 수 없습니다.\nActiveSync나 WMDC가 컴퓨터에 설치되어 "
-                                     "있지 않을 수 있습니다."));
+        dw::ui::showError(
+            this, text("ActiveSync에 필요한 DLL 파일을 찾을 수 없습니다.\nActiveSync나 WMDC가 컴퓨터에 설치되어 "
+                       "있지 않을 수 있습니다."));
         return;
     }
     setDevice(std::make_unique<dw::FolderDevice>(*folder));
@@ -282,21 +284,24 @@ void TForm7::SpeedButton2Click()
     setBusy(true);
     dw::PhoneSync sync(*m_device, dw::ui::session().state(), dw::programFolder(),
                        [this](const QString &t) { setProgress(t); });
-    finishCopy(sync.syncGroups(), text("일정 그룹 데이터 동기화 완료!"), text("일정 그룹 데이터 동기화가 완료되었습니다."));
+    finishCopy(sync.syncGroups(), text("일정 그룹 데이터 동기화 완료!"),
+               text("일정 그룹 데이터 동기화가 완료되었습니다."));
 }
 
 void TForm7::SpeedButton3Click()
 {
     if (!readyToCopy())
         return;
-    if (!dw::ui::askYesNo(this, text("현재 Dayweave Mobile에서는 반복 일정 및 최적화 일정(시간표 일정) 기능을 지원하지 "
-                                     "않습니다.\n모든 일정이 복사되지만 일반 일정만 표시됩니다.\n동기화를 진행할까요?")))
+    if (!dw::ui::askYesNo(this,
+                          text("현재 Dayweave Mobile에서는 반복 일정 및 최적화 일정(시간표 일정) 기능을 지원하지 "
+                               "않습니다.\n모든 일정이 복사되지만 일반 일정만 표시됩니다.\n동기화를 진행할까요?")))
         return;
     setBusy(true);
     dw::PhoneSync sync(*m_device, dw::ui::session().state(), dw::programFolder(),
                        [this](const QString &t) { setProgress(t); });
     const int nextId = m_hooks.nextScheduleId ? m_hooks.nextScheduleId() : 0;
-    finishCopy(sync.syncSchedules(nextId), text("일정 데이터 동기화 완료!"), text("일정 데이터 동기화가 완료되었습니다."));
+    finishCopy(sync.syncSchedules(nextId), text("일정 데이터 동기화 완료!"),
+               text("일정 데이터 동기화가 완료되었습니다."));
 }
 
 void TForm7::SpeedButton4Click()

@@ -118,9 +118,9 @@ void TForm10::buildControls()
     Label1->setFont(bold);
 
     SpeedButton2 = dw::ui::makeButton(this, "SpeedButton2", text("Dayweave 퀵 가이드 및 사용자 환경설정 시작"),
-                              QRect(70, 278, kFormWidth - 140, 36));
+                                      QRect(70, 278, kFormWidth - 140, 36));
     SpeedButton3 = dw::ui::makeButton(this, "SpeedButton3", text("퀵 가이드, 설정 없이 바로 시작"),
-                              QRect(70, 322, kFormWidth - 140, 32));
+                                      QRect(70, 322, kFormWidth - 140, 32));
     QFont big = SpeedButton2->font();
     big.setBold(true);
     SpeedButton2->setFont(big);

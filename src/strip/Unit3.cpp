@@ -1,7 +1,5 @@
 #include "strip/Unit3.h"
 
-#include "mainwindow/Unit2.h"
-#include "strip/x11dock.h"
 #include "core/system/powerstatus.h"
 #include "core/text/clock.h"
 #include "core/text/installation.h"
@@ -9,12 +7,14 @@
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 #include "core/text/settingslist.h"
+#include "core/views/stripgeometry.h"
+#include "core/views/ticker.h"
+#include "mainwindow/Unit2.h"
+#include "strip/x11dock.h"
 #include "ui/datebox.h"
 #include "ui/schedulereportlist.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
-#include "core/views/stripgeometry.h"
-#include "core/views/ticker.h"
 
 #include <QCalendarWidget>
 #include <QGuiApplication>
@@ -114,8 +114,9 @@ QPixmap weatherPixmap(int index)
     case 4:
     case 5:
         cloud(QColor(0xb0, 0xb6, 0xc0), 1);
-        p.setPen(QPen(index == 3 ? QColor(0x20, 0x60, 0xe0) : index == 4 ? QColor(0x60, 0x90, 0xd0)
-                                                                           : QColor(0xf0, 0xc0, 0x00),
+        p.setPen(QPen(index == 3   ? QColor(0x20, 0x60, 0xe0)
+                      : index == 4 ? QColor(0x60, 0x90, 0xd0)
+                                   : QColor(0xf0, 0xc0, 0x00),
                       1.4));
         if (index == 5) {
             p.drawPolyline(QPolygonF({QPointF(9, 9), QPointF(6, 12), QPointF(9, 12), QPointF(6, 15.5)}));
@@ -301,9 +302,8 @@ void TForm3::buildStrip()
     Panel4->resize(Panel11->width() + Panel14->width() + Panel5->width() + Panel6->width() + 2, 25);
 
     for (QWidget *w : {static_cast<QWidget *>(Panel8), static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
-                       static_cast<QWidget *>(Panel9), static_cast<QWidget *>(Panel5),
-                       static_cast<QWidget *>(Panel14), static_cast<QWidget *>(Image5),
-                       static_cast<QWidget *>(Label10)})
+                       static_cast<QWidget *>(Panel9), static_cast<QWidget *>(Panel5), static_cast<QWidget *>(Panel14),
+                       static_cast<QWidget *>(Image5), static_cast<QWidget *>(Label10)})
         w->installEventFilter(this);
 }
 
@@ -800,8 +800,7 @@ void TForm3::Panel5Click()
 
 bool TForm3::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == Panel8 || watched == Label1 || watched == Label2 || watched == Panel9) {
             Label1Click();
             return true;

@@ -120,9 +120,8 @@ std::optional<ScheduleList> readScheduleList(QByteArrayView bytes, const QString
         if (!list.groups.contains(group)) {
             list.groups.append(group);
             if (!existingGroups.contains(group) && existingGroups.size() + ++newGroups > kMaxGroups)
-                return refuse(atLine(first + GroupLine, text("그룹은 %1개까지만 만들 수 있습니다 (\"%2\").")
-                                                            .arg(kMaxGroups)
-                                                            .arg(group)));
+                return refuse(atLine(first + GroupLine,
+                                     text("그룹은 %1개까지만 만들 수 있습니다 (\"%2\").").arg(kMaxGroups).arg(group)));
         }
         list.schedules.append({*r, record[DetailsLine]});
     }
@@ -158,8 +157,9 @@ std::optional<ScheduleListImport> storeScheduleList(LoginState &state, int &next
     nextScheduleId = firstId + int(list.schedules.size());
 
     for (qsizetype i = 0; i < list.schedules.size(); ++i) {
-        if (!writeDetailsFile(state.CurrentUser, QString::number(firstId + i), importedDetails(list.schedules[i].details),
-                              state.SchedulesEncrypted, state.ScheduleKey, &why))
+        if (!writeDetailsFile(state.CurrentUser, QString::number(firstId + i),
+                              importedDetails(list.schedules[i].details), state.SchedulesEncrypted, state.ScheduleKey,
+                              &why))
             return refuse(why);
     }
 

@@ -15,8 +15,8 @@ namespace {
 bool isStatusError(QNetworkReply::NetworkError error)
 {
     return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-        || error == QNetworkReply::ProtocolInvalidOperationError
-        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+           || error == QNetworkReply::ProtocolInvalidOperationError
+           || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
 bool isAuthorityError(const QSslError &error)
@@ -51,8 +51,7 @@ int leadingPort(QStringView text, qsizetype &used)
 } // namespace
 
 XmlRpcClient::XmlRpcClient(const QString &url, QObject *parent)
-    : QObject(parent)
-    , m_manager(new QNetworkAccessManager(this))
+    : QObject(parent), m_manager(new QNetworkAccessManager(this))
 {
     m_idle.setSingleShot(true);
     connect(&m_idle, &QTimer::timeout, this, &XmlRpcClient::onTimeout);
@@ -124,7 +123,8 @@ bool XmlRpcClient::Invoke(const QString &method, const XmlRpcValue &params)
     m_sslErrors.clear();
     if (!connected) {
         m_lastError = QStringLiteral("No connection");
-        QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { finish(false); }, Qt::QueuedConnection);
         return true;
     }
 
@@ -149,7 +149,8 @@ bool XmlRpcClient::Invoke(const QString &method, const XmlRpcValue &params)
         if (!std::exchange(m_sendingReported, true))
             OnWinInetStatus(StatusSendingRequest);
     };
-    connect(m_reply, &QNetworkReply::socketStartedConnecting, this, [this] { OnWinInetStatus(StatusConnectingToServer); });
+    connect(m_reply, &QNetworkReply::socketStartedConnecting, this,
+            [this] { OnWinInetStatus(StatusConnectingToServer); });
     connect(m_reply, &QNetworkReply::uploadProgress, this, [heard, sending](qint64 sent, qint64) {
         heard();
         if (sent > 0)
@@ -280,7 +281,8 @@ void XmlRpcClient::finish(bool ok)
     }
     // Cut after hiding, so that no part of the secret is left at the cut.
     if (m_lastError.size() > kMaxErrorLength) {
-        const qsizetype keep = m_lastError[kMaxErrorLength - 1].isHighSurrogate() ? kMaxErrorLength - 1 : kMaxErrorLength;
+        const qsizetype keep =
+            m_lastError[kMaxErrorLength - 1].isHighSurrogate() ? kMaxErrorLength - 1 : kMaxErrorLength;
         m_lastError.truncate(keep);
     }
     m_running = false;

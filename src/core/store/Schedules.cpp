@@ -8,11 +8,11 @@
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 
-#include <array>
-#include <cstring>
 #include <QByteArrayMatcher>
 #include <QDebug>
 #include <QFileInfo>
+#include <array>
+#include <cstring>
 
 #include <memory>
 #include <vector>
@@ -21,8 +21,8 @@ namespace dw {
 
 namespace {
 
-const QString kFileDamagedText = QStringLiteral(
-    "일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
+const QString kFileDamagedText =
+    QStringLiteral("일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
 constexpr qsizetype kKeyLength = qsizetype(CipherRule::Schedules);
 
 SchClass::ErrorHandler &errorHandler()
@@ -149,7 +149,6 @@ QString timeText(const std::array<QByteArrayView, ScheduleRecord::kLines> &r)
     text += QString::number(minute);
     return text;
 }
-
 
 // A list shows the same few groups, days and times on many rows: each distinct text is decoded
 // once per fill and its rows share the string, which spares an allocation per cell.
@@ -398,14 +397,8 @@ void SchClass::setNoticeHandler(ErrorHandler handler)
 
 SchClass::SchClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key, bool busy,
                    ScheduleTable &table, int dataVersion)
-    : m_user(user)
-    , m_key(key.first(qMin(key.size(), kKeyLength)).toByteArray())
-    , m_encrypted(encrypted)
-    , m_busy(busy)
-    , m_year(year)
-    , m_month(month)
-    , m_dataVersion(dataVersion)
-    , m_table(table)
+    : m_user(user), m_key(key.first(qMin(key.size(), kKeyLength)).toByteArray()), m_encrypted(encrypted), m_busy(busy),
+      m_year(year), m_month(month), m_dataVersion(dataVersion), m_table(table)
 {
 }
 
@@ -641,17 +634,18 @@ bool SchClass::GetDayDoneFlags(int day, QStringList &out)
 bool SchClass::GetDayTimes(int day, QStringList &times, QStringList &periods, bool includeDone)
 {
     QStringList periodResult;
-    const bool ok = dayQuery(day, includeDone, times, [&periodResult](const MonthList &list, int i, QStringList &result) {
-        const QByteArrayView kind = list.lineBytes(i, ScheduleRecord::Kind);
-        if (kind == "0") {
-            const bool timed = list.lineBytes(i, ScheduleRecord::TimeSet) == "1";
-            result.append(QString::number(timed ? minutesOf(list, i) : -1));
-            periodResult.append(QString());
-        } else if (kind == "1") {
-            result.append(QString::number(minutesOf(list, i)));
-            periodResult.append(list.line(i, ScheduleRecord::TimeSet));
-        }
-    });
+    const bool ok =
+        dayQuery(day, includeDone, times, [&periodResult](const MonthList &list, int i, QStringList &result) {
+            const QByteArrayView kind = list.lineBytes(i, ScheduleRecord::Kind);
+            if (kind == "0") {
+                const bool timed = list.lineBytes(i, ScheduleRecord::TimeSet) == "1";
+                result.append(QString::number(timed ? minutesOf(list, i) : -1));
+                periodResult.append(QString());
+            } else if (kind == "1") {
+                result.append(QString::number(minutesOf(list, i)));
+                periodResult.append(list.line(i, ScheduleRecord::TimeSet));
+            }
+        });
     if (ok)
         periods = std::move(periodResult);
     return ok;
@@ -756,9 +750,8 @@ void forEachListed(const MonthList &list, int firstDay, int lastDay, const QStri
 
 } // namespace
 
-bool SchClass::AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay, int lastDay,
-                                      const QString &group, bool showDone, bool showNotDone,
-                                      const QString &searchText)
+bool SchClass::AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay, int lastDay, const QString &group,
+                                      bool showDone, bool showNotDone, const QString &searchText)
 {
     if (!guard())
         return false;
@@ -779,8 +772,7 @@ bool SchClass::AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay
 }
 
 bool SchClass::AddSchedulesToListView(std::vector<ScheduleRowRef> &rows, int firstDay, int lastDay,
-                                      const QString &group, bool showDone, bool showNotDone,
-                                      const QString &searchText)
+                                      const QString &group, bool showDone, bool showNotDone, const QString &searchText)
 {
     if (!guard())
         return false;
@@ -810,9 +802,10 @@ ScheduleListRow scheduleListRow(QByteArrayView recordBytes)
 {
     using R = ScheduleRecord;
     const auto r = shownLines(recordBytes);
-    return ScheduleListRow{fromCp949(r[R::Id]), r[R::Done] == "1" ? QStringLiteral("O") : QString(),
-                           fromCp949(r[R::Group]), fromCp949(r[R::DetailGroup]), fromCp949(r[R::Date]),
-                           timeText(r), fromCp949(r[R::Name])};
+    return ScheduleListRow{fromCp949(r[R::Id]),    r[R::Done] == "1" ? QStringLiteral("O") : QString(),
+                           fromCp949(r[R::Group]), fromCp949(r[R::DetailGroup]),
+                           fromCp949(r[R::Date]),  timeText(r),
+                           fromCp949(r[R::Name])};
 }
 
 QString scheduleListTime(QByteArrayView recordBytes)
@@ -831,15 +824,14 @@ bool SchClass::commit(const MonthList &before)
 
 bool SchClass::AddScheduleWithDetails(int id, int done, const QString &name, const QString &group,
                                       const QString &detailGroup, int kind, int alarm, const QString &link,
-                                      const QStringList &timeParams, const QByteArray &details,
-                                      bool encryptDetails, QByteArrayView detailsKey)
+                                      const QStringList &timeParams, const QByteArray &details, bool encryptDetails,
+                                      QByteArrayView detailsKey)
 {
     if (m_busy) {
         m_error = QStringLiteral("the schedules are being converted");
         return false;
     }
-    const auto record = ScheduleRecord::fromFields(id, done, name, group, detailGroup, kind, alarm, link,
-                                                   timeParams);
+    const auto record = ScheduleRecord::fromFields(id, done, name, group, detailGroup, kind, alarm, link, timeParams);
     if (!CheckScheduleHeader() || !record) {
         m_error = QStringLiteral("no usable month list or incomplete time fields");
         return false;

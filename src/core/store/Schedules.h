@@ -104,20 +104,17 @@ public:
     // Appends what GetScheduleRecord would give.
     bool AppendScheduleRecord(int day, int number, QStringList &list, bool includeDone);
     // Appends one row per matching record of the month: its texts, or its place in the table.
-    bool AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay, int lastDay,
-                                const QString &group, bool showDone, bool showNotDone,
-                                const QString &searchText);
-    bool AddSchedulesToListView(std::vector<ScheduleRowRef> &rows, int firstDay, int lastDay,
-                                const QString &group, bool showDone, bool showNotDone,
-                                const QString &searchText);
+    bool AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay, int lastDay, const QString &group,
+                                bool showDone, bool showNotDone, const QString &searchText);
+    bool AddSchedulesToListView(std::vector<ScheduleRowRef> &rows, int firstDay, int lastDay, const QString &group,
+                                bool showDone, bool showNotDone, const QString &searchText);
 
     // Edits. Each saves the whole file and returns true only when the change is on disk; when the
     // save fails the table is put back as it was.
     // The details file is written first: a failed details write stores no record.
-    bool AddScheduleWithDetails(int id, int done, const QString &name, const QString &group,
-                                const QString &detailGroup, int kind, int alarm, const QString &link,
-                                const QStringList &timeParams, const QByteArray &details,
-                                bool encryptDetails, QByteArrayView detailsKey);
+    bool AddScheduleWithDetails(int id, int done, const QString &name, const QString &group, const QString &detailGroup,
+                                int kind, int alarm, const QString &link, const QStringList &timeParams,
+                                const QByteArray &details, bool encryptDetails, QByteArrayView detailsKey);
     // The first 20 lines of `lines` form the record.
     bool AddSchedule(const QStringList &lines);
     bool DeleteSchedule(int id);

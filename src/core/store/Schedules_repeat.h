@@ -58,10 +58,9 @@ public:
 
     // Writes the details file first, then the record into the repeat file. False (and nothing
     // stored) when busy, when the file is damaged, or when either write fails.
-    bool AddRepeatWithDetails(int id, int done, const QString &name, const QString &group,
-                              const QString &detailGroup, int kind, int alarm, const QString &link,
-                              const QStringList &timeParams, const QByteArray &details, bool encryptDetails,
-                              QByteArrayView detailsKey);
+    bool AddRepeatWithDetails(int id, int done, const QString &name, const QString &group, const QString &detailGroup,
+                              int kind, int alarm, const QString &link, const QStringList &timeParams,
+                              const QByteArray &details, bool encryptDetails, QByteArrayView detailsKey);
     // Removes the first record with this id and saves. False when busy, damaged, not found or not saved.
     bool DeleteRepeatSchedule(int id);
     // Every record whose group is `from` takes `to`, saved once. False when busy, damaged or not

@@ -69,8 +69,8 @@ bool writeDetailsFile(const QString &user, const QString &id, const QByteArray &
     return writeFileAtomic(*path, encipherBytes(content, key, CipherRule::Details), error);
 }
 
-std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id, bool encrypted,
-                                          QByteArrayView key, QString *error)
+std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id, bool encrypted, QByteArrayView key,
+                                          QString *error)
 {
     const auto path = detailsFilePath(user, id);
     if (!path) {
@@ -95,8 +95,7 @@ bool DecryptFileInPlace(const QString &path, QByteArrayView key, QString *error)
     return convertInPlace(path, key, error, &decipherBytes);
 }
 
-DetailsFileSnapshot::DetailsFileSnapshot(const QString &user, const QString &id)
-    : m_path(detailsFilePath(user, id))
+DetailsFileSnapshot::DetailsFileSnapshot(const QString &user, const QString &id) : m_path(detailsFilePath(user, id))
 {
     if (m_path && QFileInfo::exists(*m_path))
         m_bytes = readFileBytes(*m_path);
