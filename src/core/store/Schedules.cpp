@@ -190,7 +190,8 @@ public:
         const int halfIndex = half == "am" ? 0 : half == "pm" ? 1 : 2;
         if (m_times.empty())
             m_times.resize(3 * 100 * 100);
-        QString &cached = m_times[size_t((halfIndex * 100 + hour) * 100 + minute)];
+        const int slot = (halfIndex * 100 + hour) * 100 + minute;
+        QString &cached = m_times[size_t(slot)];
         if (cached.isNull())
             cached = timeText(r);
         return cached;

@@ -199,7 +199,7 @@ QString DatePlusDaysText(int year, int month, int day, int n)
 
 QString RelativeDayText(QStringView text)
 {
-    const QString none = QStringLiteral("-1");
+    QString none = QStringLiteral("-1");
     const auto date = ParseDateText(text);
     if (!date)
         return none;
