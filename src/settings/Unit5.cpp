@@ -149,7 +149,7 @@ QStringList fieldsOf(const QString &entry)
 // A picture file as bytes, only when it is one the program can draw.
 std::optional<QByteArray> readablePicture(const QString &file, QImage *image = nullptr)
 {
-    const std::optional<QByteArray> bytes = dw::readFileBytes(file);
+    std::optional<QByteArray> bytes = dw::readFileBytes(file);
     if (!bytes)
         return std::nullopt;
     QImage picture = QImage::fromData(*bytes);
