@@ -107,7 +107,7 @@ QString controlClass(const QWidget *w, bool page)
     if (name == u"Form2")
         return QStringLiteral("TForm2");
     if (const QRegularExpressionMatch match = designerName.match(name); match.hasMatch()) {
-        const QString kind = u'T' + match.captured(1);
+        QString kind = u'T' + match.captured(1);
         if (isOneOf(kind, kContainers) || isOneOf(kind, kWearers) || isOneOf(kind, kOtherClasses))
             return kind;
     }
