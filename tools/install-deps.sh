@@ -12,7 +12,7 @@ packages=(
   xvfb xauth
   libxcb1-dev x11-utils
   clang libclang-rt-dev llvm
-  clang-format
+  clang-format clang-tidy
 )
 
 missing=()
