@@ -133,7 +133,7 @@ QString firstUnstorableCharacter(const QString &value)
 {
     for (qsizetype i = 0; i < value.size();) {
         const qsizetype length = value.at(i).isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
-        const QString character = value.mid(i, length);
+        QString character = value.mid(i, length);
         if (!dw::isCp949Representable(character))
             return character;
         i += length;

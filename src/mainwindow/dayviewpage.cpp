@@ -521,7 +521,8 @@ void DayViewPage::TabSheet12Resize()
         for (int k = 0; k < 12; ++k) {
             const int height = remaining / (12 - k);
             remaining -= height;
-            HourRows[size_t(first + k)]->setGeometry(0, top, panel->width(), height);
+            const int row = first + k;
+            HourRows[size_t(row)]->setGeometry(0, top, panel->width(), height);
             top += height;
         }
     }
