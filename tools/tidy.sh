@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # clang-tidy (.clang-tidy) over the files of a build's compilation database; fails on any finding.
 #   tools/tidy.sh BUILD_DIR           src/core, as tools/test.sh runs it
-#   tools/tidy.sh BUILD_DIR src       every file of src/ (about three times the processor time)
+#   tools/tidy.sh BUILD_DIR src       every file of src/ (about twice the processor time)
 # Run it after the build: some sources include the moc files the build generates.
 set -euo pipefail
 cd "$(dirname "$0")/.."
