@@ -4,8 +4,8 @@
 
 #include "fuzzsupport.h"
 
-#include "core/store/Schedules.h"
 #include "core/exchange/scheduleexchange.h"
+#include "core/store/Schedules.h"
 #include "core/views/schedulelist.h"
 #include "core/views/viewsource.h"
 

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::checkSameOutside(outside, home.outsideSnapshot(), result.error);
     using Outcome = InterruptedRunResult::Outcome;
     if (result.outcome == Outcome::RolledBack || result.outcome == Outcome::Completed) {
-        fuzz::check(!QFile::exists(home.userFile(QStringLiteral("encryptionrun.dwd"))), "a settled run's journal is removed");
+        fuzz::check(!QFile::exists(home.userFile(QStringLiteral("encryptionrun.dwd"))),
+                    "a settled run's journal is removed");
         const QStringList lines = linesFromBytes(journal);
         for (const QString &file : lines.mid(5))
             fuzz::check(!QFile::exists(home.userFile(file + QStringLiteral(".converted"))),
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         state.CurrentUser = home.user;
         fuzz::check(loadProfile(state).ok(), "the profile of a completed run loads");
         const QStringList lines = linesFromBytes(journal);
-        fuzz::check(state.Profiles[ProfileVerifier] == lines.value(3) && state.Profiles[ProfileEncrypted] == lines.value(2),
+        fuzz::check(state.Profiles[ProfileVerifier] == lines.value(3)
+                        && state.Profiles[ProfileEncrypted] == lines.value(2),
                     "a completed run's profile holds the journal's verifier and flag");
     }
     return 0;

@@ -5,9 +5,9 @@
 
 #include "fuzzsupport.h"
 
+#include "core/exchange/tallysetimport.h"
 #include "core/store/Schedules.h"
 #include "core/store/groups.h"
-#include "core/exchange/tallysetimport.h"
 #include "core/text/codec.h"
 
 using namespace dw;

@@ -173,7 +173,8 @@ QMap<QString, QByteArray> Home::outsideSnapshot() const
     // What lstat says of each entry rather than its bytes: reading every file on every run would cost
     // more than the parsing. A write replaces or changes the file (inode, size, change time).
     QMap<QString, QByteArray> files;
-    QDirIterator it(folder.outsidePath(QString()), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+    QDirIterator it(folder.outsidePath(QString()),
+                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -183,8 +184,9 @@ QMap<QString, QByteArray> Home::outsideSnapshot() const
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
             fail("fixture", QStringLiteral("cannot stat ") + path);
         files.insert(path, QByteArray::number(quint64(st.st_ino)) + ' ' + QByteArray::number(qint64(st.st_size)) + ' '
-                               + QByteArray::number(qint64(st.st_mode)) + ' ' + QByteArray::number(qint64(st.st_ctim.tv_sec))
-                               + '.' + QByteArray::number(qint64(st.st_ctim.tv_nsec)));
+                               + QByteArray::number(qint64(st.st_mode)) + ' '
+                               + QByteArray::number(qint64(st.st_ctim.tv_sec)) + '.'
+                               + QByteArray::number(qint64(st.st_ctim.tv_nsec)));
     }
     return files;
 }

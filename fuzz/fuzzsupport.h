@@ -2,9 +2,9 @@
 // What the fuzz targets share: the application object, a program folder with one user, inputs that
 // hold several files, and the checks that stop a run with the property that failed.
 
-#include "fixture.h"
 #include "core/store/loginstate.h"
 #include "core/store/scheduletable.h"
+#include "fixture.h"
 
 #include <QByteArray>
 #include <QList>

@@ -48,7 +48,8 @@ QByteArray parts(const QList<QByteArray> &files)
 
 QByteArray templateFile(const char *name)
 {
-    return readFileBytes(QStringLiteral(DAYWEAVE_SOURCE_DATA "/userscommon/") + QLatin1String(name)).value_or(QByteArray());
+    return readFileBytes(QStringLiteral(DAYWEAVE_SOURCE_DATA "/userscommon/") + QLatin1String(name))
+        .value_or(QByteArray());
 }
 
 QStringList header(int count, int version = kDataVersion)
@@ -58,7 +59,8 @@ QStringList header(int count, int version = kDataVersion)
 
 QStringList weekly(int id)
 {
-    QStringList r = test::sampleRecord(id, QStringLiteral("주간 회의"), QStringLiteral("2009-07-06"), QStringLiteral("2"));
+    QStringList r =
+        test::sampleRecord(id, QStringLiteral("주간 회의"), QStringLiteral("2009-07-06"), QStringLiteral("2"));
     r[13] = QStringLiteral("0");
     r[14] = QStringLiteral("0");
     r[15] = QStringLiteral("0");
@@ -95,10 +97,11 @@ void anniversaries()
     seed("anniversaries", "templates",
          parts({templateFile("anniversary_holiday.dwd"), templateFile("anniversary_celebrate.dwd"),
                 templateFile("anniversary_user.dwd")}));
-    const QByteArray own = linesToBytes({QStringLiteral("#anniversary data#"), QStringLiteral("10300"),
-                                         QStringLiteral("2"), QStringLiteral("결혼기념일@0@5@27@0@0@0@1@"),
-                                         QStringLiteral("할머니 생신@1@3@1@0@0@0@1@")});
-    seed("anniversaries", "own", parts({templateFile("anniversary_holiday.dwd"), templateFile("anniversary_celebrate.dwd"), own}));
+    const QByteArray own =
+        linesToBytes({QStringLiteral("#anniversary data#"), QStringLiteral("10300"), QStringLiteral("2"),
+                      QStringLiteral("결혼기념일@0@5@27@0@0@0@1@"), QStringLiteral("할머니 생신@1@3@1@0@0@0@1@")});
+    seed("anniversaries", "own",
+         parts({templateFile("anniversary_holiday.dwd"), templateFile("anniversary_celebrate.dwd"), own}));
 }
 
 QByteArray userFile(const fuzz::Home &home, const QString &relative)
@@ -121,8 +124,9 @@ void groups(fuzz::Home &home)
         fuzz::fail("makeseeds", error);
     seed("groups", "default", parts({linesToBytes(GroupDefault()), linesToBytes(GroupdetDefault())}));
     seed("groups", "timetable",
-         parts({userFile(home, QStringLiteral("group.dwd")), userFile(home, QStringLiteral("groups/0.dwd")), QByteArray(),
-                userFile(home, QStringLiteral("groups/1.dwd")), userFile(home, QStringLiteral("timetables/1.dwd"))}));
+         parts({userFile(home, QStringLiteral("group.dwd")), userFile(home, QStringLiteral("groups/0.dwd")),
+                QByteArray(), userFile(home, QStringLiteral("groups/1.dwd")),
+                userFile(home, QStringLiteral("timetables/1.dwd"))}));
 }
 
 void profile()
@@ -130,13 +134,15 @@ void profile()
     QStringList settings = ValueListEditor2().lines();
     seed("profile", "default", parts({linesToBytes(ProfileDefault()), linesToBytes(settings)}));
     seed("profile", "backup-default", parts({linesToBytes(ProfileDefault()), "ComBackup_src=(default)\r\n"}));
-    seed("profile", "backup-relative", parts({linesToBytes(ProfileDefault()), "ComBackup_src=\\users\\kim\\backup\\\r\n"}));
+    seed("profile", "backup-relative",
+         parts({linesToBytes(ProfileDefault()), "ComBackup_src=\\users\\kim\\backup\\\r\n"}));
 }
 
 void userlist()
 {
-    seed("userlist", "two", parts({linesToBytes({QStringLiteral("2"), QStringLiteral("kim"), QStringLiteral("김철수")}),
-                                   linesToBytes(defaultProgramSettings().lines())}));
+    seed("userlist", "two",
+         parts({linesToBytes({QStringLiteral("2"), QStringLiteral("kim"), QStringLiteral("김철수")}),
+                linesToBytes(defaultProgramSettings().lines())}));
     seed("userlist", "damaged-name", parts({"2\r\nkim\r\n..\\lee\r\n"}));
 }
 
@@ -200,7 +206,8 @@ void weather()
 void versionfile()
 {
     seed("versionfile", "current", "2.1.0\r\n");
-    seed("versionfile", "newer", linesToBytes({QStringLiteral("2.2.0"), QStringLiteral("새 기능"), QStringLiteral("고친 것")}));
+    seed("versionfile", "newer",
+         linesToBytes({QStringLiteral("2.2.0"), QStringLiteral("새 기능"), QStringLiteral("고친 것")}));
 }
 
 QByteArray tallyset(const QList<QStringList> &records)

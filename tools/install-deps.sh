@@ -12,6 +12,7 @@ packages=(
   xvfb xauth
   libxcb1-dev x11-utils
   clang libclang-rt-dev llvm
+  clang-format clang-tidy
 )
 
 missing=()

@@ -220,9 +220,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < kRuns; ++i) {
         on = std::min(on, bestMs(1, [&] { return runOnce(state, EncryptionRun::Kind::SwitchOn, password); }));
         const QString next = password == kPassword ? kOtherPassword : kPassword;
-        change = std::min(change, bestMs(1, [&] {
-                              return runOnce(state, EncryptionRun::Kind::ChangePassword, password, next);
-                          }));
+        change = std::min(
+            change, bestMs(1, [&] { return runOnce(state, EncryptionRun::Kind::ChangePassword, password, next); }));
         password = next;
         off = std::min(off, bestMs(1, [&] { return runOnce(state, EncryptionRun::Kind::SwitchOff, password); }));
     }
@@ -231,17 +230,15 @@ int main(int argc, char **argv)
         return 1;
     }
     const auto row = [&](const char *what, double ms) {
-        out << "  " << what << fmt(ms) << " ms  (x" << fmt(ms / floor, 2) << " floor, x"
-            << fmt(ms / floorSynced, 2) << " synced, x" << fmt(ms / floorReplaced, 2) << " replaced)\n";
+        out << "  " << what << fmt(ms) << " ms  (x" << fmt(ms / floor, 2) << " floor, x" << fmt(ms / floorSynced, 2)
+            << " synced, x" << fmt(ms / floorReplaced, 2) << " replaced)\n";
     };
     row("switching encryption on                             ", on);
     row("password change, encryption on                      ", change);
     row("switching encryption off                            ", off);
-    out << "  last run's parts: converting " << fmt(g_parts.convert) << " ms, sync and commit "
-        << fmt(g_parts.commit) << " ms, renames " << fmt(g_parts.rename) << " ms, profile and journal "
-        << fmt(g_parts.finish) << " ms\n";
+    out << "  last run's parts: converting " << fmt(g_parts.convert) << " ms, sync and commit " << fmt(g_parts.commit)
+        << " ms, renames " << fmt(g_parts.rename) << " ms, profile and journal " << fmt(g_parts.finish) << " ms\n";
     out << "  renames of the last run " << fmt(g_parts.rename) << " ms against as many rename(2) calls "
-        << fmt(g_renameFloor) << " ms: x" << fmt(g_parts.rename / g_renameFloor, 2)
-        << " (goal x1.5)\n";
+        << fmt(g_renameFloor) << " ms: x" << fmt(g_parts.rename / g_renameFloor, 2) << " (goal x1.5)\n";
     return 0;
 }

@@ -6,18 +6,18 @@
 
 #include "generator.h"
 
-#include "mainwindow/Unit2.h"
+#include "core/exchange/scheduleexchange.h"
 #include "core/store/Schedules.h"
 #include "core/store/profile.h"
 #include "core/store/session.h"
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
+#include "core/views/schedulelist.h"
+#include "mainwindow/Unit2.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
-#include "core/exchange/scheduleexchange.h"
-#include "core/views/schedulelist.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -95,7 +95,9 @@ QString ratio(double figure, double floor, double goal = 0)
 {
     QString text = QStringLiteral("x%1").arg(figure / floor, 0, 'f', 2);
     if (goal > 0)
-        text += QStringLiteral(" (goal %1x, %2)").arg(goal).arg(figure / floor <= goal ? QStringLiteral("met") : QStringLiteral("missed"));
+        text += QStringLiteral(" (goal %1x, %2)")
+                    .arg(goal)
+                    .arg(figure / floor <= goal ? QStringLiteral("met") : QStringLiteral("missed"));
     return text;
 }
 
@@ -110,7 +112,8 @@ void measureUser(int count, bool exchange, QTextStream &out)
     user.normalSchedules = count;
     if (!bench::generateUser(dir.path(), user))
         qFatal("could not write the synthetic user");
-    const QString userFile = dir.path() + QStringLiteral("/users/") + user.name + QStringLiteral("/schedules/schedules.dwsd");
+    const QString userFile =
+        dir.path() + QStringLiteral("/users/") + user.name + QStringLiteral("/schedules/schedules.dwsd");
     // What every round that writes the user's file starts from.
     const QByteArray pristine = readFileBytes(userFile).value_or(QByteArray());
     // The main window rebuilds the anniversary files from the templates; with none it reports an
@@ -196,10 +199,15 @@ void measureUser(int count, bool exchange, QTextStream &out)
         Form2 = nullptr;
     }
 
-    out << "\n" << count << " normal schedules (" << pristine.size() / 1048576.0 << " MiB); ms, best / median of "
-        << kRuns << "; ratios of medians\n";
+    out << "\n"
+        << count << " normal schedules (" << pristine.size() / 1048576.0 << " MiB); ms, best / median of " << kRuns
+        << "; ratios of medians\n";
     const auto row = [&out](const QString &name, const Figure &f, const QString &ratio) {
-        out << QStringLiteral("%1 %2 / %3  %4\n").arg(name, -52).arg(f.best, 8, 'f', 1).arg(f.median, 8, 'f', 1).arg(ratio);
+        out << QStringLiteral("%1 %2 / %3  %4\n")
+                   .arg(name, -52)
+                   .arg(f.best, 8, 'f', 1)
+                   .arg(f.median, 8, 'f', 1)
+                   .arg(ratio);
     };
     row(QStringLiteral("load of the schedules (floor)"), loadFigure, QString());
     row(QStringLiteral("save of the schedules"), saveFigure, QString());
@@ -211,7 +219,8 @@ void measureUser(int count, bool exchange, QTextStream &out)
         ratio(wholePage.median, loadFigure.median, 2) + QStringLiteral(" load"));
     // Allocated counts what the allocator handed out, also pages never touched (Qt's lists grow to a
     // power of two); resident counts what the rows occupy.
-    out << QStringLiteral("  its memory per row: %1 bytes kept resident (goal 64, %2), %3 allocated (%4), %5 at the peak\n")
+    out << QStringLiteral(
+               "  its memory per row: %1 bytes kept resident (goal 64, %2), %3 allocated (%4), %5 at the peak\n")
                .arg(residentPerRow, 0, 'f', 1)
                .arg(residentPerRow < 64 ? QStringLiteral("met") : QStringLiteral("missed"))
                .arg(retainedPerRow, 0, 'f', 1)

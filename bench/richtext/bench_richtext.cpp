@@ -12,6 +12,7 @@
 //   bench_richtext picture-table         the picture file beside its placeholders only
 //   bench_richtext make-pictures FILE    writes the picture file
 //   bench_richtext pictures FILE         opens it, in this process
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,7 +22,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
-#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 
 #include <cstdio>
@@ -59,12 +59,13 @@ QByteArray makeRtf(int runs, int pictures)
     const QByteArray korean = "\\'c7\\'d1\\'b1\\'db \\'8cc\\'94\\'ee ";
     for (int i = 0; i < runs; ++i) {
         out += "\\f" + QByteArray::number(i % 2) + "\\fs" + QByteArray::number(18 + 2 * (i % 4)) + "\\cf"
-               + QByteArray::number(i % 4) + (i % 3 == 0 ? "\\b " : "\\b0 ") + korean + "run "
-               + QByteArray::number(i) + ' ';
+               + QByteArray::number(i % 4) + (i % 3 == 0 ? "\\b " : "\\b0 ") + korean + "run " + QByteArray::number(i)
+               + ' ';
         if (i % 40 == 39)
-            out += i % 80 == 79 ? "\\par\r\n\\pard{\\pntext\\f2\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'b7}}"
-                                  "\\fi-720\\li720 "
-                                : "\\par\r\n\\pard ";
+            out += i % 80 == 79
+                       ? "\\par\r\n\\pard{\\pntext\\f2\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'b7}}"
+                         "\\fi-720\\li720 "
+                       : "\\par\r\n\\pard ";
         if (pictures > 0 && i % (runs / pictures) == 0)
             out += "{\\pict\\pngblip\\picw48\\pich48\\picwgoal720\\pichgoal720\r\n" + png + "}";
     }
@@ -72,7 +73,7 @@ QByteArray makeRtf(int runs, int pictures)
     return out;
 }
 
-template <typename F>
+template<typename F>
 double bestMs(F &&f, int rounds = 3)
 {
     double best = 1e300;
@@ -90,7 +91,10 @@ void measure(const char *name, int runs, int pictures)
     const QByteArray rtf = makeRtf(runs, pictures);
     QTextDocument doc;
     const double read = bestMs([&] { dw::readRichText(rtf, &doc); });
-    const double readFloor = bestMs([&] { volatile qsizetype n = dw::fromCp949(rtf).size(); (void)n; });
+    const double readFloor = bestMs([&] {
+        volatile qsizetype n = dw::fromCp949(rtf).size();
+        (void)n;
+    });
     QByteArray written;
     const double write = bestMs([&] { written = dw::writeRichText(doc); });
     const double writeFloor = bestMs([&] {
@@ -103,8 +107,9 @@ void measure(const char *name, int runs, int pictures)
                 pictures, doc.blockCount());
     std::printf("       read  %8.1f ms (%6.1f MB/s)  floor (CP949 decode of the same bytes) %6.1f ms  ratio %5.1f\n",
                 read, rtf.size() / 1048576.0 / (read / 1000), readFloor, read / readFloor);
-    std::printf("       write %8.1f ms (%6.2f MB out)  floor (writing the same bytes to a file) %6.1f ms  ratio %5.1f\n",
-                write, written.size() / 1048576.0, writeFloor, write / writeFloor);
+    std::printf(
+        "       write %8.1f ms (%6.2f MB out)  floor (writing the same bytes to a file) %6.1f ms  ratio %5.1f\n", write,
+        written.size() / 1048576.0, writeFloor, write / writeFloor);
 }
 
 enum class Paragraphs { Plain, Bullets, Numbers };
@@ -117,11 +122,13 @@ QByteArray makeParagraphs(int count, Paragraphs kind)
                      "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n\\viewkind4\\uc1\\pard\\f0\\fs20 ";
     for (int i = 0; i < count; ++i) {
         if (kind == Paragraphs::Bullets)
-            out += i == 0 ? "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-720\\li720 "
-                          : "{\\pntext\\f1\\'b7\\tab}";
+            out += i == 0
+                       ? "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-720\\li720 "
+                       : "{\\pntext\\f1\\'b7\\tab}";
         else if (kind == Paragraphs::Numbers)
-            out += "{\\pntext\\f0 " + QByteArray::number(i + 1) + ".\\tab}"
-                   + (i == 0 ? "{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}\\fi-720\\li720 " : "");
+            out +=
+                "{\\pntext\\f0 " + QByteArray::number(i + 1) + ".\\tab}"
+                + (i == 0 ? "{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}\\fi-720\\li720 " : "");
         out += "\\'c7\\'d7\\'b8\\'f1 item " + QByteArray::number(i) + "\\par\r\n";
     }
     out += "}\r\n";
@@ -135,7 +142,8 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-struct ReadTimes {
+struct ReadTimes
+{
     double wall = 1e300;
     double cpu = 1e300; // this thread's processor time, which other work on a busy machine does not lengthen
 };
@@ -253,9 +261,8 @@ void measurePictures(const QString &program)
     std::printf("24 pictures of 5000x5000 (%.2f MB file): open %.0f ms (cpu %.0f ms), peak %.0f MB\n"
                 "  floor: the same file with placeholders (%.2f MB): open %.0f ms (cpu %.0f ms), peak %.0f MB\n"
                 "  ratio %.2f (cpu %.2f)\n",
-                sizes[0] / 1048576.0, figures[0][0], figures[0][1], figures[0][2], sizes[1] / 1048576.0,
-                figures[1][0], figures[1][1], figures[1][2], figures[0][0] / figures[1][0],
-                figures[0][1] / figures[1][1]);
+                sizes[0] / 1048576.0, figures[0][0], figures[0][1], figures[0][2], sizes[1] / 1048576.0, figures[1][0],
+                figures[1][1], figures[1][2], figures[0][0] / figures[1][0], figures[0][1] / figures[1][1]);
 }
 
 } // namespace

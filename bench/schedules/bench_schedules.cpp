@@ -94,7 +94,7 @@ QByteArray readRaw(const QString &path, QByteArray reuse = {})
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return {};
-    struct stat st{};
+    struct stat st = {};
     QByteArray bytes;
     if (::fstat(fd, &st) == 0) {
         if (reuse.capacity() >= qsizetype(st.st_size)) {
@@ -213,9 +213,18 @@ bool runNormal(const QString &user, bool encrypted)
     };
     int nextId = 10'000'000;
     int nextMoved = nextId;
-    const QStringList params{QStringLiteral("2015-06-15"), QStringLiteral("1"), QStringLiteral("pm"),
-                             QStringLiteral("3"), QStringLiteral("30"), QString(), QString(), QString(),
-                             QString(), QString(), QString(), QString()};
+    const QStringList params{QStringLiteral("2015-06-15"),
+                             QStringLiteral("1"),
+                             QStringLiteral("pm"),
+                             QStringLiteral("3"),
+                             QStringLiteral("30"),
+                             QString(),
+                             QString(),
+                             QString(),
+                             QString(),
+                             QString(),
+                             QString(),
+                             QString()};
     auto add = [&] {
         if (!store(2015, 6).AddScheduleWithDetails(nextId++, 0, QStringLiteral("벤치 일정"), QStringLiteral("일반"),
                                                    QStringLiteral("일반"), 0, 0, QString(), params, "{\\rtf1 }",
@@ -254,16 +263,16 @@ bool runNormal(const QString &user, bool encrypted)
 
     QStringList out, periods;
     put("month", bestMs(20, [&](int) {
-        SchClass s = store(2015, 6);
-        s.GetMonthDayCounts(out, false);
-        for (int day = 1; day <= 31; ++day) {
-            s.GetDayScheduleNames(day, out, false);
-            s.GetDayTimes(day, out, periods, false);
-            s.GetDayKinds(day, out, false);
-            s.GetDayGroups(day, out, false);
-            s.GetDayDoneFlags(day, out);
-        }
-    }));
+            SchClass s = store(2015, 6);
+            s.GetMonthDayCounts(out, false);
+            for (int day = 1; day <= 31; ++day) {
+                s.GetDayScheduleNames(day, out, false);
+                s.GetDayTimes(day, out, periods, false);
+                s.GetDayKinds(day, out, false);
+                s.GetDayGroups(day, out, false);
+                s.GetDayDoneFlags(day, out);
+            }
+        }));
     put("peak_all", peakMiB() - baseline);
     return true;
 }
@@ -273,17 +282,18 @@ bool runRepeat(const QString &user, bool encrypted)
     ::sync();
     const double baseline = peakMiB();
     bool loaded = false;
-    put("build_first", timeMs([&] { loaded = SchRepClass(2015, 6, user, encrypted, bench::kBenchKey, false).isLoaded(); }));
+    put("build_first",
+        timeMs([&] { loaded = SchRepClass(2015, 6, user, encrypted, bench::kBenchKey, false).isLoaded(); }));
     if (!loaded)
         return fail(QStringLiteral("repeat load failed"));
     put("build_best", bestMs(kRuns, [&](int) { SchRepClass(2015, 6, user, encrypted, bench::kBenchKey, false); }));
     QStringList out;
     put("year", bestMs(kRuns, [&](int) {
-        for (int month = 1; month <= 12; ++month) {
-            SchRepClass store(2015, month, user, encrypted, bench::kBenchKey, false);
-            store.GetMonthDayCounts(out, false);
-        }
-    }));
+            for (int month = 1; month <= 12; ++month) {
+                SchRepClass store(2015, month, user, encrypted, bench::kBenchKey, false);
+                store.GetMonthDayCounts(out, false);
+            }
+        }));
     put("peak_all", peakMiB() - baseline);
     return true;
 }
@@ -350,7 +360,8 @@ int main(int argc, char **argv)
     out << "Floors: load = one read of the file (deciphered in place when enciphered) + one scan for line feeds;\n"
            "        for a reload the same into memory whose pages were touched before;\n"
            "        write = one atomic write of the same bytes (temporary file, sync, rename), the median of "
-        << 2 * kRuns - 1 << " for a first call, the best for warm ones.\n"
+        << 2 * kRuns - 1
+        << " for a first call, the best for warm ones.\n"
            "first = first call in a fresh process; warm = best of "
         << kRuns << " later calls. Times in ms, (xN) = times the floor.\n";
 
@@ -359,12 +370,16 @@ int main(int argc, char **argv)
         const QList<int> &counts = normal ? normalCounts : repeatCounts;
         if (counts.isEmpty())
             continue;
-        out << (normal ? "\nNormal schedules (SchClass)\n" : "\nRepeating schedules (SchRepClass, June 2015 and all of 2015)\n");
+        out << (normal ? "\nNormal schedules (SchClass)\n"
+                       : "\nRepeating schedules (SchRepClass, June 2015 and all of 2015)\n");
         out.flush();
         for (int count : counts) {
             for (bool encrypted : {false, true}) {
                 bench::SyntheticUser user;
-                user.name = QStringLiteral("%1%2%3").arg(QLatin1StringView(kind)).arg(count).arg(QChar(encrypted ? u'e' : u'p'));
+                user.name = QStringLiteral("%1%2%3")
+                                .arg(QLatin1StringView(kind))
+                                .arg(count)
+                                .arg(QChar(encrypted ? u'e' : u'p'));
                 user.encrypted = encrypted;
                 (normal ? user.normalSchedules : user.repeatingSchedules) = count;
                 // A separate process writes the user, so that its memory never counts in a measured
@@ -379,9 +394,9 @@ int main(int argc, char **argv)
                     out << "could not generate " << user.name << '\n';
                     return 1;
                 }
-                const QString file = dir.path() + QStringLiteral("/users/") + user.name
-                                     + (normal ? QStringLiteral("/schedules/schedules.dwsd")
-                                               : QStringLiteral("/schedules/repeat.dwsd"));
+                const QString file =
+                    dir.path() + QStringLiteral("/users/") + user.name
+                    + (normal ? QStringLiteral("/schedules/schedules.dwsd") : QStringLiteral("/schedules/repeat.dwsd"));
                 const double fileMiB = double(QFileInfo(file).size()) / (1024.0 * 1024.0);
                 const QString mode = encrypted ? QStringLiteral("enc") : QStringLiteral("plain");
                 const auto floors = child({QStringLiteral("--floors"), file, mode});
@@ -414,14 +429,15 @@ int main(int argc, char **argv)
                         << fmt(m[u"peak_first"_qs] / fileMiB, 2) << " file) | one month's queries " << fmt(m[u"month"_qs], 3)
                         << " ms\n";
                 } else {
-                    out << "    construction first " << against(m[u"build_first"_qs], fl[u"read_first"_qs])
-                        << ", warm " << against(m[u"build_best"_qs], fl[u"read_best"_qs])
+                    out << "    construction first " << against(m[u"build_first"_qs], fl[u"read_first"_qs]) << ", warm "
+                        << against(m[u"build_best"_qs], fl[u"read_best"_qs])
                         << " | twelve months (construction + counts) " << fmt(m[u"year"_qs]) << " ms | peak +"
                         << fmt(m[u"peak_all"_qs]) << " MiB\n";
                 }
                 out.flush();
                 // The largest users are not needed again; the disk gets their room back.
-                QFile::remove(dir.path() + QStringLiteral("/users/") + user.name + QStringLiteral("/schedules/schedules.dwsd"));
+                QFile::remove(dir.path() + QStringLiteral("/users/") + user.name
+                              + QStringLiteral("/schedules/schedules.dwsd"));
             }
         }
     }

@@ -17,8 +17,8 @@ const QByteArray kBenchKey = "3f786850e387550fdab836ed7e6dc881de23001b";
 
 namespace {
 
-const QStringList kNames{QStringLiteral("회의"), QStringLiteral("병원 예약"), QStringLiteral("친구 생일 모임"),
-                         QStringLiteral("보고서 마감"), QStringLiteral("운동"), QStringLiteral("장보기")};
+const QStringList kNames{QStringLiteral("회의"),        QStringLiteral("병원 예약"), QStringLiteral("친구 생일 모임"),
+                         QStringLiteral("보고서 마감"), QStringLiteral("운동"),      QStringLiteral("장보기")};
 const QStringList kGroups{QStringLiteral("일반"), QStringLiteral("회사"), QStringLiteral("학교")};
 const QStringList kRuleSwitches{QStringLiteral("1000"), QStringLiteral("1010"), QStringLiteral("1100"),
                                 QStringLiteral("1110"), QStringLiteral("1101"), QStringLiteral("0100")};
@@ -37,8 +37,8 @@ ScheduleRecord baseRecord(QRandomGenerator &rng, int id, int kind, int year, int
     if (rng.bounded(10) == 0)
         r[ScheduleRecord::Link] = QStringLiteral("https://example.org/") + QString::number(id);
     r[ScheduleRecord::Date] = DateText(year, month, day);
-    r[ScheduleRecord::TimeSet] = kind == 1 ? QString::number(rng.bounded(1, 9))
-                                           : QString::number(rng.bounded(10) < 7 ? 1 : 0);
+    r[ScheduleRecord::TimeSet] =
+        kind == 1 ? QString::number(rng.bounded(1, 9)) : QString::number(rng.bounded(10) < 7 ? 1 : 0);
     r[ScheduleRecord::HalfOfDay] = rng.bounded(2) ? QStringLiteral("am") : QStringLiteral("pm");
     r[ScheduleRecord::Hour] = QString::number(rng.bounded(1, 13));
     r[ScheduleRecord::Minute] = QString::number(rng.bounded(60));
@@ -100,8 +100,8 @@ bool generateUser(const QString &programFolder, const SyntheticUser &user)
         r[ScheduleRecord::Rule16] = QStringLiteral("0111110");
         r[ScheduleRecord::Rule17] = switches;
         r[ScheduleRecord::Rule18] = QString::number(rng.bounded(1, 6));
-        r[ScheduleRecord::Rule19] = switches == u"1101" || rng.bounded(4) == 0 ? QStringLiteral("1")
-                                                                               : QStringLiteral("0");
+        r[ScheduleRecord::Rule19] =
+            switches == u"1101" || rng.bounded(4) == 0 ? QStringLiteral("1") : QStringLiteral("0");
         bytes.append(MonthList::encode(r));
     }
     return writeBytes(folder + QStringLiteral("repeat.dwsd"), bytes, user.encrypted);

@@ -22,12 +22,16 @@ protected:
             clock_gettime(CLOCK_MONOTONIC, &now);
             std::fprintf(stderr, "login-shown %.3f\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
             std::fflush(stderr);
-            QMetaObject::invokeMethod(this, [] {
-                timespec painted{};
-                clock_gettime(CLOCK_MONOTONIC, &painted);
-                std::fprintf(stderr, "login-painted %.3f\n", double(painted.tv_sec) * 1e3 + double(painted.tv_nsec) / 1e6);
-                std::fflush(stderr);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    timespec painted{};
+                    clock_gettime(CLOCK_MONOTONIC, &painted);
+                    std::fprintf(stderr, "login-painted %.3f\n",
+                                 double(painted.tv_sec) * 1e3 + double(painted.tv_nsec) / 1e6);
+                    std::fflush(stderr);
+                },
+                Qt::QueuedConnection);
             QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         }
         return false;

@@ -98,18 +98,22 @@ bool makeOldUser(const QString &pristine, int schedules, bool encrypted)
                 return fail(QStringLiteral("month file not written"));
         }
     }
-    QStringList general{QStringLiteral("#groupdet data#"), QStringLiteral("10000"), QStringLiteral("0"),
-                        QStringLiteral("일반"), QStringLiteral("1"), QStringLiteral("일반")};
+    QStringList general{QStringLiteral("#groupdet data#"),
+                        QStringLiteral("10000"),
+                        QStringLiteral("0"),
+                        QStringLiteral("일반"),
+                        QStringLiteral("1"),
+                        QStringLiteral("일반")};
     for (int i = 0; i < 9; ++i)
         general.append(QStringLiteral("0"));
-    const bool written =
-        writeLines(QStringLiteral("profile.dwd"),
-                   {QStringLiteral("#profile data#"), QStringLiteral("10000"), QStringLiteral("0"), kUser, kUser,
-                    QString(), QStringLiteral("1"), QStringLiteral("13948116"), QString(40, u'0'),
-                    encrypted ? QStringLiteral("1") : QStringLiteral("0")})
-        && writeLines(QStringLiteral("group.dwd"),
-                      {QStringLiteral("#group data#"), QStringLiteral("10000"), QStringLiteral("1")})
-        && QDir().mkpath(benchPath(QStringLiteral("groups"))) && writeLines(QStringLiteral("groups/0.dwd"), general);
+    const bool written = writeLines(QStringLiteral("profile.dwd"),
+                                    {QStringLiteral("#profile data#"), QStringLiteral("10000"), QStringLiteral("0"),
+                                     kUser, kUser, QString(), QStringLiteral("1"), QStringLiteral("13948116"),
+                                     QString(40, u'0'), encrypted ? QStringLiteral("1") : QStringLiteral("0")})
+                         && writeLines(QStringLiteral("group.dwd"),
+                                       {QStringLiteral("#group data#"), QStringLiteral("10000"), QStringLiteral("1")})
+                         && QDir().mkpath(benchPath(QStringLiteral("groups")))
+                         && writeLines(QStringLiteral("groups/0.dwd"), general);
     if (!written)
         return fail(QStringLiteral("profile or groups not written"));
     return copyTree(QStringLiteral(DAYWEAVE_SOURCE_DATA), pristine + QStringLiteral("/data"));
@@ -153,7 +157,8 @@ bool measure(int schedules, bool encrypted)
         QElapsedTimer clock;
         const double ms = timedMs([&] {
             clock.start();
-            UpgradeRun upgradeRun({kUser, encrypted, encrypted ? bench::kBenchKey : QByteArray()}, [](const QString &) {});
+            UpgradeRun upgradeRun({kUser, encrypted, encrypted ? bench::kBenchKey : QByteArray()},
+                                  [](const QString &) {});
             upgradeRun.pump = [&] { marks.append(double(clock.nsecsElapsed()) / 1e6); };
             QString error;
             UpgradeRun::Tick tick = UpgradeRun::Tick::Again;
@@ -173,47 +178,49 @@ bool measure(int schedules, bool encrypted)
         // The floors, over the pristine month files.
         setProgramFolder(pristine);
         floorFiles = std::min(floorFiles, timedMs([&] {
-            for (const QString &path : std::as_const(monthPaths)) {
-                const auto read = readFileBytes(path);
-                if (!read || !writeFileAtomic(path, *read))
-                    return false;
-            }
-            return true;
-        }));
+                                  for (const QString &path : std::as_const(monthPaths)) {
+                                      const auto read = readFileBytes(path);
+                                      if (!read || !writeFileAtomic(path, *read))
+                                          return false;
+                                  }
+                                  return true;
+                              }));
         const QString one = root.path() + QStringLiteral("/one.dwsd");
         floorOne = std::min(floorOne, timedMs([&] {
-            QByteArray all;
-            all.reserve(bytes);
-            for (const QString &path : std::as_const(monthPaths))
-                all.append(readFileBytes(path).value_or(QByteArray()));
-            return writeFileAtomic(one, all);
-        }));
+                                QByteArray all;
+                                all.reserve(bytes);
+                                for (const QString &path : std::as_const(monthPaths))
+                                    all.append(readFileBytes(path).value_or(QByteArray()));
+                                return writeFileAtomic(one, all);
+                            }));
         // What deleting the 600 month files alone costs, which the merge must do after writing.
         const QString doomed = root.path() + QStringLiteral("/doomed");
         if (!copyTree(pristine + QStringLiteral("/users/bench/schedules"), doomed))
             return fail(QStringLiteral("copy failed"));
         removal = std::min(removal, timedMs([&] {
-            for (int year = kFirstYear; year <= kLastYear; ++year) {
-                for (int month = 1; month <= 12; ++month) {
-                    if (!QFile::remove(doomed + u'/' + monthFileName(year, month)))
-                        return false;
-                }
-            }
-            return true;
-        }));
+                               for (int year = kFirstYear; year <= kLastYear; ++year) {
+                                   for (int month = 1; month <= 12; ++month) {
+                                       if (!QFile::remove(doomed + u'/' + monthFileName(year, month)))
+                                           return false;
+                                   }
+                               }
+                               return true;
+                           }));
         QDir(doomed).removeRecursively();
     }
-    QTextStream(stdout)
-        << QStringLiteral("%1 %2 schedules, %3 MiB in 600 month files\n"
-                          "  upgrade %4 ms (version steps 10100 and 10200 %5 ms, merge %6 ms, the rest %7 ms)\n"
-                          "  floor: read the 600 files and write their bytes as one file %8 ms -> x%9\n"
-                          "  deleting the 600 month files alone %10 ms; upgrade against floor + deletion x%11\n"
-                          "  read and write back each of the 600 files once %12 ms -> x%13\n")
-               .arg(encrypted ? QStringLiteral("enciphered") : QStringLiteral("plain"))
-               .arg(schedules)
-               .arg(fmt(double(bytes) / (1024.0 * 1024.0), 1), fmt(upgrade), fmt(versionSteps), fmt(merge),
-                    fmt(upgrade - versionSteps - merge), fmt(floorOne), fmt(upgrade / floorOne, 2))
-               .arg(fmt(removal), fmt(upgrade / (floorOne + removal), 2), fmt(floorFiles), fmt(upgrade / floorFiles, 2));
+    QTextStream(stdout) << QStringLiteral(
+                               "%1 %2 schedules, %3 MiB in 600 month files\n"
+                               "  upgrade %4 ms (version steps 10100 and 10200 %5 ms, merge %6 ms, the rest %7 ms)\n"
+                               "  floor: read the 600 files and write their bytes as one file %8 ms -> x%9\n"
+                               "  deleting the 600 month files alone %10 ms; upgrade against floor + deletion x%11\n"
+                               "  read and write back each of the 600 files once %12 ms -> x%13\n")
+                               .arg(encrypted ? QStringLiteral("enciphered") : QStringLiteral("plain"))
+                               .arg(schedules)
+                               .arg(fmt(double(bytes) / (1024.0 * 1024.0), 1), fmt(upgrade), fmt(versionSteps),
+                                    fmt(merge), fmt(upgrade - versionSteps - merge), fmt(floorOne),
+                                    fmt(upgrade / floorOne, 2))
+                               .arg(fmt(removal), fmt(upgrade / (floorOne + removal), 2), fmt(floorFiles),
+                                    fmt(upgrade / floorFiles, 2));
     return true;
 }
 

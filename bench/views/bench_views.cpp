@@ -4,18 +4,18 @@
 
 #include "generator.h"
 
-#include "mainwindow/Unit2.h"
 #include "core/store/Schedules.h"
 #include "core/store/profile.h"
 #include "core/store/session.h"
 #include "core/text/clock.h"
 #include "core/text/programfolder.h"
-#include "ui/messages.h"
-#include "ui/session.h"
-#include "ui/tabstrip.h"
 #include "core/views/calendar.h"
 #include "core/views/dayview.h"
 #include "core/views/summary.h"
+#include "mainwindow/Unit2.h"
+#include "ui/messages.h"
+#include "ui/session.h"
+#include "ui/tabstrip.h"
 
 #include <QApplication>
 #include <QDir>
@@ -111,9 +111,8 @@ std::map<QString, Figure> runUser(const QString &folder, int normal, int repeati
             views::AnniversaryLookup lookup(user.name);
             views::buildDatePanel(source, lookup, Clock::today());
         });
-        figures[QStringLiteral("data: repeat store")] = measure([&] {
-            SchRepClass store(2015, 6, user.name, false, {}, false);
-        });
+        figures[QStringLiteral("data: repeat store")] =
+            measure([&] { SchRepClass store(2015, 6, user.name, false, {}, false); });
         figures[QStringLiteral("data: repeat names")] = measure([&] {
             SchRepClass store(2015, 6, user.name, false, {}, false);
             QStringList names;
@@ -150,8 +149,8 @@ std::map<QString, Figure> runUser(const QString &folder, int normal, int repeati
             const char *name;
             int page;
             int sub;
-        } pages[] = {{"year", 0, -1}, {"month", 1, -1}, {"week", 2, -1}, {"day: details", 3, 0},
-                     {"day: timeline", 3, 1}, {"day: time flow", 3, 2}};
+        } pages[] = {{"year", 0, -1},        {"month", 1, -1},        {"week", 2, -1},
+                     {"day: details", 3, 0}, {"day: timeline", 3, 1}, {"day: time flow", 3, 2}};
         for (const auto &p : pages) {
             views->setCurrentIndex(p.page);
             if (p.sub >= 0)
@@ -193,10 +192,14 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     out << "Whole refresh of a page (stores + one offscreen paint), ms, best / median of " << kRuns
         << " (10k repeating schedules in both)\n";
-    out << QStringLiteral("%1 %2 %3 %4\n").arg(QStringLiteral("page"), -16).arg(QStringLiteral("100k normal"), 16)
-               .arg(QStringLiteral("1k normal"), 16).arg(QStringLiteral("goal"), 8);
-    for (const char *name : {"Home", "year", "month", "week", "day: details", "day: timeline", "day: time flow",
-                             "data: month", "data: date panel", "data: repeat store", "data: repeat names", "data: timeline"}) {
+    out << QStringLiteral("%1 %2 %3 %4\n")
+               .arg(QStringLiteral("page"), -16)
+               .arg(QStringLiteral("100k normal"), 16)
+               .arg(QStringLiteral("1k normal"), 16)
+               .arg(QStringLiteral("goal"), 8);
+    for (const char *name :
+         {"Home", "year", "month", "week", "day: details", "day: timeline", "day: time flow", "data: month",
+          "data: date panel", "data: repeat store", "data: repeat names", "data: timeline"}) {
         const QString key = QString::fromLatin1(name);
         const Figure b = big.at(key);
         const Figure s = small.at(key);
@@ -204,7 +207,10 @@ int main(int argc, char **argv)
                    .arg(key, -16)
                    .arg(QStringLiteral("%1 / %2").arg(b.best, 0, 'f', 2).arg(b.median, 0, 'f', 2), 16)
                    .arg(QStringLiteral("%1 / %2").arg(s.best, 0, 'f', 2).arg(s.median, 0, 'f', 2), 16)
-                   .arg(key == u"year" ? QStringLiteral("50") : key.startsWith(u"data") ? QString() : QStringLiteral("16"), 8);
+                   .arg(key == u"year"            ? QStringLiteral("50")
+                        : key.startsWith(u"data") ? QString()
+                                                  : QStringLiteral("16"),
+                        8);
     }
     const double ratio = big.at(QStringLiteral("month")).median / small.at(QStringLiteral("month")).median;
     out << QStringLiteral("month page, 100k / 1k (medians): x%1 (goal: at most x2)\n").arg(ratio, 0, 'f', 2);

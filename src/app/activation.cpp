@@ -20,8 +20,7 @@ bool isOwnPipe(int fd)
 }
 } // namespace
 
-ActivationChannel::ActivationChannel(const QString &fileName, QObject *parent)
-    : QObject(parent), m_fileName(fileName)
+ActivationChannel::ActivationChannel(const QString &fileName, QObject *parent) : QObject(parent), m_fileName(fileName)
 {
 }
 

@@ -2,10 +2,10 @@
 #include "app/probe.h"
 #include "app/programend.h"
 #include "app/startup.h"
+#include "core/text/programfolder.h"
 #include "login/Unit1.h"
 #include "settings/Unit6.h"
 #include "settings/Unit9.h"
-#include "core/text/programfolder.h"
 
 #include <exception>
 
@@ -44,8 +44,7 @@ int main(int argc, char *argv[])
             if (!Form6)
                 Form6 = new TForm6;
         });
-        QObject::connect(Form1, &TForm1::programEndRequested, &app, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
+        QObject::connect(Form1, &TForm1::programEndRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         dw::app::installStartupProbe(*Form1);
         Form1->show();
         code = QApplication::exec();

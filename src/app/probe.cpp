@@ -45,12 +45,14 @@ protected:
             m_loginShown = true;
             printMilestone("login-shown");
             // Queued: runs once the whole window is painted and shown.
-            QMetaObject::invokeMethod(this, [] { printMilestone("login-painted"); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [] { printMilestone("login-painted"); }, Qt::QueuedConnection);
             // Queued behind the filling of the user list, which the login window's showing posted.
             if (m_mode == u"quit")
                 QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
             else if (m_mode.startsWith(u"user:"))
-                QMetaObject::invokeMethod(this, [this] { chooseUser(m_mode.mid(5)); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { chooseUser(m_mode.mid(5)); }, Qt::QueuedConnection);
         } else if (!m_mainShown && Form2 && window == Form2) {
             m_mainShown = true;
             printMilestone("main-shown");
@@ -65,7 +67,8 @@ private:
     {
         auto *list = m_login.findChild<QListWidget *>(QStringLiteral("ListView1"));
         auto *pause = m_login.findChild<QTimer *>(QStringLiteral("Timer1"));
-        const QList<QListWidgetItem *> items = list ? list->findItems(name, Qt::MatchExactly) : QList<QListWidgetItem *>();
+        const QList<QListWidgetItem *> items =
+            list ? list->findItems(name, Qt::MatchExactly) : QList<QListWidgetItem *>();
         if (items.isEmpty() || !pause)
             return fail("no such user in the list");
         printMilestone("user-chosen");

@@ -64,9 +64,8 @@ void installProgramEnd(PlannerApplication &app)
     // The session ends: nothing can be asked any more. The backup is written now, while the session
     // manager waits for this answer; the program then ends by itself.
 #if QT_CONFIG(sessionmanager)
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager &) {
-        ui::endProgramWithoutQuestion();
-    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [](QSessionManager &) { ui::endProgramWithoutQuestion(); });
 #endif
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, [&app] {
         if (!app.exceptionSeen())

@@ -11,9 +11,9 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QProxyStyle>
 #include <QStandardPaths>
+#include <QTranslator>
 
 #include <exception>
 
@@ -25,8 +25,8 @@ QString lockFileFor(const QString &programFolder)
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    const QByteArray key = QCryptographicHash::hash(QDir::cleanPath(programFolder).toUtf8(),
-                                                    QCryptographicHash::Sha1).toHex();
+    const QByteArray key =
+        QCryptographicHash::hash(QDir::cleanPath(programFolder).toUtf8(), QCryptographicHash::Sha1).toHex();
     return folder + QStringLiteral("/dayweave-") + QString::fromLatin1(key.left(16)) + QStringLiteral(".lock");
 }
 } // namespace
@@ -86,8 +86,8 @@ bool installKoreanTranslations()
 {
     // Qt's own texts (message-box buttons, dialogs, edit menus) from Debian's Korean catalogue.
     auto *translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }
@@ -104,9 +104,8 @@ void installIconFallback()
     const QString adwaita = QStringLiteral("Adwaita");
     // Some platforms (offscreen, a bare X server) search only the resources.
     QStringList paths = QIcon::themeSearchPaths();
-    for (const QString &dir :
-         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                   QStandardPaths::LocateDirectory)) {
+    for (const QString &dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                        QStandardPaths::LocateDirectory)) {
         if (!paths.contains(dir))
             paths.append(dir);
     }

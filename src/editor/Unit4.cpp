@@ -1,7 +1,5 @@
 #include "editor/Unit4.h"
 
-#include "editor/drawntabwidget.h"
-#include "editor/timetablegrid.h"
 #include "core/richtext/detailsdocument.h"
 #include "core/richtext/rtfwriter.h"
 #include "core/store/scheduleedit.h"
@@ -10,7 +8,10 @@
 #include "core/store/dates.h"
 #include "core/text/clock.h"
 #include "core/text/codec.h"
+#include "core/text/literal.h"
 #include "core/text/wincolor.h"
+#include "editor/drawntabwidget.h"
+#include "editor/timetablegrid.h"
 #include "ui/RichEditClass.h"
 #include "ui/datebox.h"
 #include "ui/filedialogs.h"
@@ -56,10 +57,7 @@ constexpr int kChosenSubjectCellColor = 8421631;
 const QDate kFirstDate(dw::kFirstYear, 1, 1);
 const QDate kLastDate(dw::kLastYear, 12, 31);
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 dw::LoginState &state()
 {
@@ -123,7 +121,7 @@ QString firstUnstorableCharacter(const QString &value)
 {
     for (qsizetype i = 0; i < value.size();) {
         const qsizetype length = value.at(i).isHighSurrogate() && i + 1 < value.size() ? 2 : 1;
-        const QString character = value.mid(i, length);
+        QString character = value.mid(i, length);
         if (!dw::isCp949Representable(character))
             return character;
         i += length;
@@ -145,8 +143,8 @@ TForm4::TForm4() : QWidget(nullptr)
 {
     buildControls();
     InitialTab = 0;
-    DetailsEditorController = RichEditClass::attach(RichEditClass::defaultHighlightColor(), this, RichEdit1,
-                                                    m_detailsToolbar);
+    DetailsEditorController =
+        RichEditClass::attach(RichEditClass::defaultHighlightColor(), this, RichEdit1, m_detailsToolbar);
     connectControls();
     FormCreate();
 }
@@ -197,7 +195,8 @@ void TForm4::buildControls()
     FlatButton27 = makeSmallButton(this, "FlatButton27", text("찾아보기"), QRect(kFormWidth - 94, 121, 78, 26));
 
     // The planner's tab colours, tabs at the bottom; the timetable tab may be hidden.
-    auto *tabs = new dw::editor::DrawnTabWidget(dw::ui::TabStrip::activeColor(), dw::ui::TabStrip::inactiveColor(), this);
+    auto *tabs =
+        new dw::editor::DrawnTabWidget(dw::ui::TabStrip::activeColor(), dw::ui::TabStrip::inactiveColor(), this);
     PageControl1 = named(static_cast<QTabWidget *>(tabs), "PageControl1");
     PageControl1->setGeometry(10, 156, kFormWidth - 20, 246);
     TabSheet1 = buildNormalPage();
@@ -302,8 +301,8 @@ QWidget *TForm4::buildRepeatPage()
 {
     auto *page = named(new QWidget, "TabSheet3");
     dw::ui::makeLabel(page, "labelRule", text("날짜"), QRect(10, 8, 44, 26));
-    ComboBox5 = makeComboBox(page, "ComboBox5", numberedItems(dw::kFirstYear, dw::kLastYear, "년"),
-                             QRect(90, 8, 86, 26));
+    ComboBox5 =
+        makeComboBox(page, "ComboBox5", numberedItems(dw::kFirstYear, dw::kLastYear, "년"), QRect(90, 8, 86, 26));
     CheckBox6 = makeCheckBox(page, "CheckBox6", text("매년"), QRect(180, 8, 60, 26));
     ComboBox6 = makeComboBox(page, "ComboBox6", numberedItems(1, 12, "월"), QRect(250, 8, 64, 26));
     CheckBox7 = makeCheckBox(page, "CheckBox7", text("매월"), QRect(318, 8, 60, 26));
@@ -662,10 +661,8 @@ void TForm4::DateTimePicker1Change()
     dw::TSolLun calendar;
     const QDate d = DateTimePicker1->date();
     if (dw::SolarToLunar(d.year(), d.month(), d.day(), calendar)) {
-        Label2->setText(text("(음. %1년 %2월 %3일)")
-                            .arg(calendar.lunYear())
-                            .arg(calendar.lunMonth())
-                            .arg(calendar.lunDay()));
+        Label2->setText(
+            text("(음. %1년 %2월 %3일)").arg(calendar.lunYear()).arg(calendar.lunMonth()).arg(calendar.lunDay()));
     } else {
         Label2->clear();
     }
@@ -697,18 +694,18 @@ void TForm4::TodayButtonClick(int days)
 void TForm4::CheckBox2Click()
 {
     const bool on = CheckBox2->isChecked();
-    for (QWidget *w : {static_cast<QWidget *>(ComboBox3), static_cast<QWidget *>(TrackBar1),
-                       static_cast<QWidget *>(Label6), static_cast<QWidget *>(TrackBar2),
-                       static_cast<QWidget *>(Label7)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(ComboBox3), static_cast<QWidget *>(TrackBar1), static_cast<QWidget *>(Label6),
+          static_cast<QWidget *>(TrackBar2), static_cast<QWidget *>(Label7)})
         w->setEnabled(on);
 }
 
 void TForm4::CheckBox5Click()
 {
     const bool on = CheckBox5->isChecked();
-    for (QWidget *w : {static_cast<QWidget *>(ComboBox4), static_cast<QWidget *>(TrackBar3),
-                       static_cast<QWidget *>(Label18), static_cast<QWidget *>(TrackBar4),
-                       static_cast<QWidget *>(Label19)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(ComboBox4), static_cast<QWidget *>(TrackBar3), static_cast<QWidget *>(Label18),
+          static_cast<QWidget *>(TrackBar4), static_cast<QWidget *>(Label19)})
         w->setEnabled(on);
 }
 
@@ -1004,8 +1001,8 @@ void TForm4::UpDown1Click()
     QStringList detailGroups;
     for (int i = 0; i < ComboBox2->count(); ++i)
         detailGroups.append(ComboBox2->itemText(i));
-    auto found = dw::findClass(m_timetable, m_periodStarts, detailGroups, ComboBox2->currentText(), n,
-                               dw::Clock::now());
+    auto found =
+        dw::findClass(m_timetable, m_periodStarts, detailGroups, ComboBox2->currentText(), n, dw::Clock::now());
     if (found && (found->date < kFirstDate || found->date > kLastDate)) {
         refuseOutOfRange(this, found->date);
         found.reset();

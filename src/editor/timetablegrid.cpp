@@ -11,7 +11,8 @@ constexpr int kRows = TimetableGrid::kPeriods + 1;
 
 int columnLeft(int column)
 {
-    return column == 0 ? 0 : TimetableGrid::kNumberColumnWidth + kLine + (column - 1) * (TimetableGrid::kCellSize + kLine);
+    return column == 0 ? 0
+                       : TimetableGrid::kNumberColumnWidth + kLine + (column - 1) * (TimetableGrid::kCellSize + kLine);
 }
 int columnWidth(int column)
 {

@@ -26,8 +26,9 @@ void closeLoginWindowLater()
 
 } // namespace
 
-TForm_backup::TForm_backup() : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint
-                                                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TForm_backup::TForm_backup()
+    : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint)
 {
     dw::ui::setUpFixedWhiteWindow(this, "Form_backup", QStringLiteral("Vantrel Dayweave - 데이터 백업"),
                                   QSize(kClientWidth, kClientHeight));
@@ -37,7 +38,8 @@ TForm_backup::TForm_backup() : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTo
     big.setBold(true);
     big.setPixelSize(15);
     Label1->setFont(big);
-    Label2 = dw::ui::makeLabel(this, "Label2", QStringLiteral("데이터 백업을 시작합니다"), QRect(0, 36, kClientWidth, 18));
+    Label2 =
+        dw::ui::makeLabel(this, "Label2", QStringLiteral("데이터 백업을 시작합니다"), QRect(0, 36, kClientWidth, 18));
     Label2->setAlignment(Qt::AlignCenter);
     Button1 = dw::ui::makeButton(this, "Button1", QStringLiteral("Backup"), QRect(0, 0, 75, 25));
     Button1->hide();
@@ -61,8 +63,8 @@ void TForm_backup::Button1Click()
     bool written = false;
     if (state.EncryptionRunning) {
         error = QStringLiteral("일정 암호화 작업중에는 백업할 수 없습니다.");
-    } else if (const auto bytes = dw::scheduleBackupBytes(state.CurrentUser, state.SchedulesEncrypted,
-                                                          state.ScheduleKey, &error)) {
+    } else if (const auto bytes =
+                   dw::scheduleBackupBytes(state.CurrentUser, state.SchedulesEncrypted, state.ScheduleKey, &error)) {
         written = dw::writeScheduleBackup(BackupFileName, *bytes, state.SchedulesEncrypted, &error);
         if (!written)
             error = BackupFileName + u'\n' + error;

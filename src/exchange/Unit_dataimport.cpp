@@ -3,6 +3,7 @@
 #include "core/exchange/tallysetimport.h"
 #include "core/store/profile.h"
 #include "core/text/linefile.h"
+#include "core/text/literal.h"
 #include "core/text/numbers.h"
 #include "ui/filedialogs.h"
 #include "ui/formparts.h"
@@ -41,10 +42,7 @@ constexpr int kStepSize = 10;
 
 enum Page { StartPage, FilePage, RunPage };
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 } // namespace
 
@@ -131,8 +129,8 @@ void TForm_dataimport::buildControls()
         QWidget *page = makePage(text("일정 데이터 가져오기 마법사 시작"));
         auto *body = new QLabel(QStringList{text("일정 데이터 가져오기 마법사 입니다."), QString(),
                                             text("기존에 사용하시던 프로그램 등으로부터"),
-                                            text("Dayweave에서 사용할 수 있는 일정 데이터를 가져올 수 있습니다."), QString(),
-                                            text("우측 하단의 [다음]을 클릭하여 진행하실 수 있습니다.")}
+                                            text("Dayweave에서 사용할 수 있는 일정 데이터를 가져올 수 있습니다."),
+                                            QString(), text("우측 하단의 [다음]을 클릭하여 진행하실 수 있습니다.")}
                                     .join(u'\n'),
                                 page);
         body->setGeometry(left, 56, 600, 120);
@@ -162,8 +160,8 @@ void TForm_dataimport::buildControls()
                                text("※ 그룹 이름은 Tallyset에서 사용하던 그룹 이름이\n    그대로 적용됩니다."),
                                QRect(0, 66, 420, 36));
         note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        auto *warning =
-            makeLabel(TabSheet2, "Label8", text("※ 반드시 Tallyset 일정 암호화(보안기능)를 해제해 주세요!"), QRect(0, 108, 420, 18));
+        auto *warning = makeLabel(TabSheet2, "Label8", text("※ 반드시 Tallyset 일정 암호화(보안기능)를 해제해 주세요!"),
+                                  QRect(0, 108, 420, 18));
         warning->setStyleSheet(QStringLiteral("color: red;"));
         PageControl2->addWidget(new QWidget(PageControl2)); // no format chosen
         PageControl2->addWidget(TabSheet2);

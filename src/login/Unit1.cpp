@@ -1,9 +1,5 @@
 #include "login/Unit1.h"
 
-#include "exchange/Unit_backup.h"
-#include "mainwindow/Unit2.h"
-#include "online/Unit11.h"
-#include "settings/Unit5.h"
 #include "core/store/Schedules.h"
 #include "core/store/Schedules_repeat.h"
 #include "core/store/encryptionrun.h"
@@ -15,6 +11,10 @@
 #include "core/text/installation.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
+#include "exchange/Unit_backup.h"
+#include "mainwindow/Unit2.h"
+#include "online/Unit11.h"
+#include "settings/Unit5.h"
 #include "ui/formparts.h"
 #include "ui/launcher.h"
 #include "ui/messages.h"
@@ -184,7 +184,8 @@ QPixmap userThumbnail(const QString &user)
 
 QString damagedUserEntryText()
 {
-    return QStringLiteral("사용자 목록의 사용자 이름이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
+    return QStringLiteral(
+        "사용자 목록의 사용자 이름이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
 }
 
 QString damagedProfileText()
@@ -228,8 +229,8 @@ QFrame *makePanel(QWidget *parent, const char *name)
 
 constexpr const char *kStyleIconProperty = "dwStyleIcon";
 
-QToolButton *makeSpeedButton(QWidget *parent, const char *name, const QString &hint,
-                             QStyle::StandardPixmap icon, const QRect &geometry)
+QToolButton *makeSpeedButton(QWidget *parent, const char *name, const QString &hint, QStyle::StandardPixmap icon,
+                             const QRect &geometry)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -314,8 +315,8 @@ void TForm1::buildControls()
         Label3->setFont(big);
     }
 
-    SpeedButton2 = makeSpeedButton(this, "SpeedButton2", QStringLiteral("종료"),
-                                   QStyle::SP_TitleBarCloseButton, QRect(kFormWidth - 30, 6, 24, 24));
+    SpeedButton2 = makeSpeedButton(this, "SpeedButton2", QStringLiteral("종료"), QStyle::SP_TitleBarCloseButton,
+                                   QRect(kFormWidth - 30, 6, 24, 24));
 
     // User choice.
     Panel2 = makePanel(this, "Panel2");
@@ -334,10 +335,10 @@ void TForm1::buildControls()
     ListView1->installEventFilter(this);
     SpeedButton1 = makeSpeedButton(Panel2, "SpeedButton1", QStringLiteral("새 사용자 추가"),
                                    QStyle::SP_FileDialogNewFolder, QRect(0, 188, 30, 28));
-    SpeedButton3 = makeSpeedButton(Panel2, "SpeedButton3", QStringLiteral("사용자 삭제"),
-                                   QStyle::SP_TrashIcon, QRect(34, 188, 30, 28));
-    SpeedButton4 = makeSpeedButton(Panel2, "SpeedButton4", QStringLiteral("설정"),
-                                   QStyle::SP_FileDialogDetailedView, QRect(68, 188, 30, 28));
+    SpeedButton3 = makeSpeedButton(Panel2, "SpeedButton3", QStringLiteral("사용자 삭제"), QStyle::SP_TrashIcon,
+                                   QRect(34, 188, 30, 28));
+    SpeedButton4 = makeSpeedButton(Panel2, "SpeedButton4", QStringLiteral("설정"), QStyle::SP_FileDialogDetailedView,
+                                   QRect(68, 188, 30, 28));
 
     // Password entry.
     Panel3 = makePanel(this, "Panel3");
@@ -355,8 +356,8 @@ void TForm1::buildControls()
 
     // Automatic-login countdown.
     Panel4 = makePanel(this, "Panel4");
-    Label5 = makeLabel(Panel4, "Label5", QStringLiteral("5초후 자동 로그인 합니다..."),
-                       QRect(0, 60, Panel4->width(), 20));
+    Label5 =
+        makeLabel(Panel4, "Label5", QStringLiteral("5초후 자동 로그인 합니다..."), QRect(0, 60, Panel4->width(), 20));
     Label5->setAlignment(Qt::AlignCenter);
     Button2 = new QPushButton(QStringLiteral("취소"), Panel4);
     Button2->setObjectName(QStringLiteral("Button2"));
@@ -470,8 +471,7 @@ void TForm1::FormShow()
             Timer3->start();
     }
 
-    if (CheckBox2->isChecked() && ComboBox1->currentIndex() >= 0
-        && ComboBox1->currentIndex() < ListView1->count()) {
+    if (CheckBox2->isChecked() && ComboBox1->currentIndex() >= 0 && ComboBox1->currentIndex() < ListView1->count()) {
         ListView1->setCurrentRow(ComboBox1->currentIndex());
         ListView1DblClick();
         if (Timer1->isActive()) {
@@ -552,7 +552,8 @@ void TForm1::ListView1DblClick()
                                                   "사용자 데이터 업그레이드를 실행할까요?"))) {
             const QString upgrader = dw::ui::siblingProgramFile(QStringLiteral("datalift"));
             if (!dw::ui::startProgram(upgrader))
-                dw::ui::showError(this, QStringLiteral("데이터 업그레이드 프로그램을 실행할 수 없습니다.\n") + upgrader);
+                dw::ui::showError(this,
+                                  QStringLiteral("데이터 업그레이드 프로그램을 실행할 수 없습니다.\n") + upgrader);
         }
         return;
     }
@@ -684,8 +685,8 @@ void TForm1::Timer1Timer()
         return;
     }
     {
-        dw::SchClass store(-1, -1, user, state().SchedulesEncrypted, state().ScheduleKey,
-                           state().EncryptionRunning, state().ScheduleLists, state().DataVersion);
+        dw::SchClass store(-1, -1, user, state().SchedulesEncrypted, state().ScheduleKey, state().EncryptionRunning,
+                           state().ScheduleLists, state().DataVersion);
         if (!store.LoadSchedules()) {
             showChoosing();
             return;
@@ -745,7 +746,8 @@ bool TForm1::FormCloseQuery()
 {
     // Every way out of the program comes here: the tray, the strip and this window's own button.
     if (state().EncryptionRunning && !state().EncryptionFinishesAtNextLogin) {
-        dw::ui::showInformation(this, QStringLiteral("일정 암호화 설정을 바꾸는 중입니다.\n작업이 끝난 후에 종료해 주세요."));
+        dw::ui::showInformation(this,
+                                QStringLiteral("일정 암호화 설정을 바꾸는 중입니다.\n작업이 끝난 후에 종료해 주세요."));
         return false;
     }
     if (state().ConfirmClose) {

@@ -1,34 +1,37 @@
 #include "mainwindow/Unit2.h"
 
+#include "core/store/annclass.h"
+#include "core/store/dates.h"
+#include "core/text/clock.h"
+#include "core/text/installation.h"
+#include "core/text/literal.h"
+#include "core/text/numbers.h"
+#include "core/text/programfolder.h"
+#include "core/text/wincolor.h"
+#include "core/views/dayview.h"
+#include "editor/Unit4.h"
 #include "mainwindow/cleanuppage.h"
 #include "mainwindow/clockhands.h"
 #include "mainwindow/dayviewpage.h"
 #include "mainwindow/homepage.h"
 #include "mainwindow/listpage.h"
 #include "mainwindow/mainwindowart.h"
-#include "editor/Unit4.h"
 #include "mainwindow/memopage.h"
+#include "mainwindow/routinepage.h"
+#include "mainwindow/viewspage.h"
 #include "online/Unit11.h"
 #include "online/Unit7.h"
-#include "mainwindow/routinepage.h"
 #include "settings/Unit10.h"
 #include "settings/Unit6.h"
 #include "core/online/httptransport.h"
 #include "core/store/annclass.h"
 #include "core/store/dates.h"
 #include "strip/Unit3.h"
-#include "core/text/clock.h"
-#include "core/text/installation.h"
-#include "core/text/numbers.h"
-#include "core/text/programfolder.h"
-#include "core/text/wincolor.h"
 #include "ui/messages.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/systemtray.h"
 #include "ui/turningring.h"
-#include "core/views/dayview.h"
-#include "mainwindow/viewspage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,10 +96,7 @@ constexpr int kBottomBarHeight = 44;
 constexpr int kHiddenBarSize = 4;
 constexpr int kDialSize = 96;
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 // The header box that opens every page but Home: a gradient with a small picture and the page's
 // title in white bold letters. Plain frame and labels, so that the screen font reaches the title.
@@ -104,9 +104,9 @@ QFrame *makeHeaderBox(const QString &title, dw::ui::Glyph glyph, QWidget *parent
 {
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("headerBox"));
-    box->setStyleSheet(QStringLiteral(
-        "QFrame#headerBox { border-radius: 3px; background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-        " stop:0 #1e4a8c, stop:1 #b4d9f0); }"));
+    box->setStyleSheet(
+        QStringLiteral("QFrame#headerBox { border-radius: 3px; background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                       " stop:0 #1e4a8c, stop:1 #b4d9f0); }"));
     box->setGeometry(8, 8, 190, 32);
     auto *picture = new QLabel(box);
     picture->setPixmap(dw::ui::glyphPixmap(glyph, 20, Qt::white));
@@ -160,8 +160,7 @@ QFrame[mainPanel="true"] { background: #fbfcfe; border: 1px solid #8da2bf; }
 
 } // namespace
 
-QString usageCounterUrl(const QString &siteBaseUrl, const QString &major, const QString &minor,
-                        const QString &release)
+QString usageCounterUrl(const QString &siteBaseUrl, const QString &major, const QString &minor, const QString &release)
 {
     QString base = siteBaseUrl.trimmed();
     if (base.isEmpty())
@@ -344,16 +343,16 @@ void TForm2::buildLeftBar()
     };
     int top = 152;
     for (const auto &p : pages) {
-        QToolButton *b = makeBarButton(Panel2, p.name, text(p.caption), p.glyph, glyphColor,
-                                       Qt::ToolButtonTextUnderIcon);
+        QToolButton *b =
+            makeBarButton(Panel2, p.name, text(p.caption), p.glyph, glyphColor, Qt::ToolButtonTextUnderIcon);
         b->setGeometry(6, top, kLeftBarWidth - 12, 50);
         connect(b, &QToolButton::clicked, this, p.click);
         *p.slot = b;
         top += 52;
     }
 
-    FlatButton8 = makeBarButton(Panel2, "FlatButton8", text("일정 추가"), Glyph::Add,
-                                dw::colorFromWindows(0x3CB464), Qt::ToolButtonTextBesideIcon);
+    FlatButton8 = makeBarButton(Panel2, "FlatButton8", text("일정 추가"), Glyph::Add, dw::colorFromWindows(0x3CB464),
+                                Qt::ToolButtonTextBesideIcon);
     FlatButton8->setToolTip(text("일정 추가"));
     FlatButton8->setGeometry(6, top + 10, kLeftBarWidth - 12, 36);
     connect(FlatButton8, &QToolButton::clicked, this, &TForm2::FlatButton8Click);
@@ -368,18 +367,17 @@ void TForm2::buildBottomBar()
 
     using dw::ui::Glyph;
     const QColor glyphColor(52, 89, 140);
-    FlatButton6 = makeBarButton(Panel3, "FlatButton6", text("설정"), Glyph::Settings, glyphColor,
-                                Qt::ToolButtonTextBesideIcon);
+    FlatButton6 =
+        makeBarButton(Panel3, "FlatButton6", text("설정"), Glyph::Settings, glyphColor, Qt::ToolButtonTextBesideIcon);
     FlatButton6->setToolTip(text("[사용자 환경설정]\n현재 사용자의 데이터, 환경 등을 설정할 수 있습니다."));
     connect(FlatButton6, &QToolButton::clicked, this, &TForm2::FlatButton6Click);
-    FlatButton7 = makeBarButton(Panel3, "FlatButton7", text("정보"), Glyph::About, glyphColor,
-                                Qt::ToolButtonTextBesideIcon);
+    FlatButton7 =
+        makeBarButton(Panel3, "FlatButton7", text("정보"), Glyph::About, glyphColor, Qt::ToolButtonTextBesideIcon);
     FlatButton7->setToolTip(text("[업데이트/정보]\nDayweave 업데이트 확인과 관련 정보를 볼 수 있습니다."));
     connect(FlatButton7, &QToolButton::clicked, this, &TForm2::FlatButton7Click);
 
     // The phone box: the sync button and the connection picture that the phone window sets.
-    SpeedButton25 = makeBarButton(Panel3, "SpeedButton25", QString(), Glyph::Phone, glyphColor,
-                                  Qt::ToolButtonIconOnly);
+    SpeedButton25 = makeBarButton(Panel3, "SpeedButton25", QString(), Glyph::Phone, glyphColor, Qt::ToolButtonIconOnly);
     SpeedButton25->setToolTip(text("스마트폰 동기화"));
     connect(SpeedButton25, &QToolButton::clicked, this, &TForm2::SpeedButton25Click);
     Image43 = new QLabel(Panel3);
@@ -601,9 +599,13 @@ void TForm2::FormCreate()
 
     FlatButton1Click();
 
-    static const char *const colourKeys[7] = {"Viewcolor_normal", "Viewcolor_selected", "Viewcolor_today",
-                                              "Viewcolor_anniversary_default", "Viewcolor_anniversary_user",
-                                              "Viewcolor_containschedules", "Viewcolor_containrepeat"};
+    static const char *const colourKeys[7] = {"Viewcolor_normal",
+                                              "Viewcolor_selected",
+                                              "Viewcolor_today",
+                                              "Viewcolor_anniversary_default",
+                                              "Viewcolor_anniversary_user",
+                                              "Viewcolor_containschedules",
+                                              "Viewcolor_containrepeat"};
     for (int i = 0; i < 7; ++i) {
         if (const auto v = setting(colourKeys[i])) {
             const std::optional<int> n = number(*v);
@@ -634,10 +636,13 @@ void TForm2::FormCreate()
         Form10 = new TForm10;
         m_welcome = Form10;
         // Left in the tray or minimised by the login, this window is not coming on screen now.
-        QMetaObject::invokeMethod(this, [this] {
-            if (!isVisible() || isMinimized())
-                showWelcome();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!isVisible() || isMinimized())
+                    showWelcome();
+            },
+            Qt::QueuedConnection);
     }
 
     m_versionLabel->setText(QStringLiteral("Dayweave ") + state.versionText());
@@ -670,8 +675,7 @@ void TForm2::reloadViewAnniversaries()
 void TForm2::sendUsageCounter()
 {
     const dw::LoginState &state = dw::ui::session().state();
-    const QString url = usageCounterUrl(m_siteBaseUrl, state.VersionMajor, state.VersionMinor,
-                                        state.VersionRelease);
+    const QString url = usageCounterUrl(m_siteBaseUrl, state.VersionMajor, state.VersionMinor, state.VersionRelease);
     if (url.isEmpty())
         return;
     CounterBrowser = new dw::HttpTransport(this);

@@ -251,5 +251,4 @@ extern TForm2 *Form2;
 
 // The web address that the usage counter requests for the given version parts, below the site's
 // base URL; empty when the installation names no site.
-QString usageCounterUrl(const QString &siteBaseUrl, const QString &major, const QString &minor,
-                        const QString &release);
+QString usageCounterUrl(const QString &siteBaseUrl, const QString &major, const QString &minor, const QString &release);

@@ -2,12 +2,10 @@
 
 #include "mainwindow/mainwindowstate.h"
 #include "mainwindow/pageparts.h"
-#include "core/text/clock.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
 #include "ui/tabstrip.h"
-#include "core/views/schedulelist.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -21,8 +19,9 @@ CleanupPage::CleanupPage(MainWindowState &state, QFrame *panel) : QObject(panel)
     auto *outer = new QVBoxLayout(panel);
     outer->setContentsMargins(6, 46, 6, 6);
     outer->setSpacing(4);
-    auto *note = new QLabel(QStringLiteral("※ 완료한 일정은 [완료], 완료하지 못한 일정은 일정 날짜를 바꾸거나 삭제하실 수 있습니다."),
-                            panel);
+    auto *note = new QLabel(
+        QStringLiteral("※ 완료한 일정은 [완료], 완료하지 못한 일정은 일정 날짜를 바꾸거나 삭제하실 수 있습니다."),
+        panel);
     note->setWordWrap(true);
     outer->addWidget(note);
 
@@ -31,8 +30,8 @@ CleanupPage::CleanupPage(MainWindowState &state, QFrame *panel) : QObject(panel)
     ListView4->setObjectName(QStringLiteral("ListView4"));
     body->addWidget(ListView4, 3);
     auto *right = new QVBoxLayout;
-    Panel25 = new SchedulePanel(panel, {"Panel25", "Label10", "Label11", "Label12", "Label13", "Label15", "Image46",
-                                        "RichEdit5"});
+    Panel25 = new SchedulePanel(
+        panel, {"Panel25", "Label10", "Label11", "Label12", "Label13", "Label15", "Image46", "RichEdit5"});
     right->addWidget(Panel25, 1);
 
     Panel28 = new QFrame(panel);
@@ -71,7 +70,8 @@ CleanupPage::CleanupPage(MainWindowState &state, QFrame *panel) : QObject(panel)
     auto *bottom = new QHBoxLayout;
     TabControl3 = new dw::ui::TabStrip(panel);
     TabControl3->setObjectName(QStringLiteral("TabControl3"));
-    TabControl3->setTabs({QStringLiteral("지난 일정정리"), QStringLiteral("오늘 일정정리"), QStringLiteral("이후 일정정리")});
+    TabControl3->setTabs(
+        {QStringLiteral("지난 일정정리"), QStringLiteral("오늘 일정정리"), QStringLiteral("이후 일정정리")});
     SpeedButton29 = makePageButton(panel, "SpeedButton29", QStringLiteral("이전"));
     SpeedButton30 = makePageButton(panel, "SpeedButton30", QStringLiteral("다음"));
     bottom->addWidget(TabControl3, 1);

@@ -12,7 +12,7 @@ struct MainWindowState;
 namespace dw::ui {
 class ScheduleReportList;
 class TabStrip;
-}
+} // namespace dw::ui
 
 // The clean-up page (FlatPanel6, "일정정리"): the not-done normal schedules before today, of today
 // and after today, one tab at a time, each to be marked done, moved, deleted or passed over.

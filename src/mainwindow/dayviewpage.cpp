@@ -12,11 +12,20 @@
 #include "ui/messages.h"
 #include "mainwindow/mainwindowart.h"
 #include "core/richtext/detailsdocument.h"
-#include "ui/tabstrip.h"
 #include "core/text/clock.h"
 #include "core/text/wincolor.h"
 #include "core/views/calendar.h"
 #include "core/views/summary.h"
+#include "mainwindow/Unit2.h"
+#include "mainwindow/dayviewwidgets.h"
+#include "mainwindow/mainwindowart.h"
+#include "ui/RichEditClass.h"
+#include "ui/datebox.h"
+#include "ui/itemspanel.h"
+#include "ui/messages.h"
+#include "ui/resizehook.h"
+#include "ui/session.h"
+#include "ui/tabstrip.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -67,7 +76,6 @@ void setBold(QWidget *w, int pointSize = 0)
     w->setFont(f);
 }
 
-
 } // namespace
 
 DayViewPage::DayViewPage(dw::ui::MainWindowLink &link, MainWindowState &state, QWidget *sheet)
@@ -80,7 +88,8 @@ DayViewPage::DayViewPage(dw::ui::MainWindowLink &link, MainWindowState &state, Q
     auto *bar = new QHBoxLayout;
     FlatButton9 = namedButton(sheet, "FlatButton9", QStringLiteral("<"));
     DateTimePicker1 = new dw::ui::DateBox(sheet, "DateTimePicker1", QStringLiteral("yyyy년 MM월 dd일 dddd"));
-    DateTimePicker1->setMinimumWidth(DateTimePicker1->fontMetrics().horizontalAdvance(QStringLiteral("2000년 00월 00일 수요일")) + 40);
+    DateTimePicker1->setMinimumWidth(
+        DateTimePicker1->fontMetrics().horizontalAdvance(QStringLiteral("2000년 00월 00일 수요일")) + 40);
     DateTimePicker1->setDate(dw::views::clampToTable(dw::Clock::today()));
     FlatButton10 = namedButton(sheet, "FlatButton10", QStringLiteral(">"));
     FlatButton5 = namedButton(sheet, "FlatButton5", QStringLiteral("오늘"));
@@ -526,7 +535,8 @@ void DayViewPage::TabSheet12Resize()
         for (int k = 0; k < 12; ++k) {
             const int height = remaining / (12 - k);
             remaining -= height;
-            HourRows[size_t(first + k)]->setGeometry(0, top, panel->width(), height);
+            const int row = first + k;
+            HourRows[size_t(row)]->setGeometry(0, top, panel->width(), height);
             top += height;
         }
     }

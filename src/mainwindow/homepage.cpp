@@ -6,6 +6,9 @@
 #include "mainwindow/mainwindowart.h"
 #include "core/text/clock.h"
 #include "core/views/summary.h"
+#include "mainwindow/Unit2.h"
+#include "mainwindow/mainwindowart.h"
+#include "ui/session.h"
 
 #include <QFrame>
 #include <QLabel>

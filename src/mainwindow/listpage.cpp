@@ -6,6 +6,8 @@
 #include "core/exchange/scheduleexchange.h"
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
+#include "mainwindow/Unit2.h"
+#include "mainwindow/pageparts.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
@@ -60,8 +62,9 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
         row->addWidget(b);
         row->addSpacing(6);
         for (const Quick &q : quick) {
-            const QString caption = q.days == 0 ? QStringLiteral("오늘")
-                                                : (q.days > 0 ? QStringLiteral("+") : QString()) + QString::number(q.days);
+            const QString caption = q.days == 0
+                                        ? QStringLiteral("오늘")
+                                        : (q.days > 0 ? QStringLiteral("+") : QString()) + QString::number(q.days);
             b = makePageButton(panel, q.name, caption);
             const int days = q.days;
             connect(b, &QToolButton::clicked, this, [this, picker, days] { stepPicker(picker, days, true); });
@@ -71,13 +74,27 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
         outer->addLayout(row);
     };
     pickerRow(QStringLiteral("시작"), DateTimePicker2, "FlatButton53", "FlatButton54",
-              {{"FlatButton40", -2}, {"FlatButton41", -1}, {"FlatButton42", 0}, {"FlatButton43", 1},
-               {"FlatButton47", 2}, {"FlatButton48", 3}, {"FlatButton49", 4}, {"FlatButton50", 5},
-               {"FlatButton51", 6}, {"FlatButton52", 7}});
+              {{"FlatButton40", -2},
+               {"FlatButton41", -1},
+               {"FlatButton42", 0},
+               {"FlatButton43", 1},
+               {"FlatButton47", 2},
+               {"FlatButton48", 3},
+               {"FlatButton49", 4},
+               {"FlatButton50", 5},
+               {"FlatButton51", 6},
+               {"FlatButton52", 7}});
     pickerRow(QStringLiteral("종료"), DateTimePicker3, "FlatButton55", "FlatButton56",
-              {{"FlatButton57", -2}, {"FlatButton58", -1}, {"FlatButton59", 0}, {"FlatButton60", 1},
-               {"FlatButton61", 2}, {"FlatButton62", 3}, {"FlatButton63", 4}, {"FlatButton64", 5},
-               {"FlatButton65", 6}, {"FlatButton66", 7}});
+              {{"FlatButton57", -2},
+               {"FlatButton58", -1},
+               {"FlatButton59", 0},
+               {"FlatButton60", 1},
+               {"FlatButton61", 2},
+               {"FlatButton62", 3},
+               {"FlatButton63", 4},
+               {"FlatButton64", 5},
+               {"FlatButton65", 6},
+               {"FlatButton66", 7}});
 
     auto *filters = new QHBoxLayout;
     CheckBox1 = new QCheckBox(QStringLiteral("완료일정"), panel);
@@ -122,8 +139,8 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     ListView1->setObjectName(QStringLiteral("ListView1"));
     body->addWidget(ListView1, 3);
 
-    auto *side = new SchedulePanel(panel, {"Panel32", "Label35", "Label36", "Label37", "Label38", "Label39",
-                                           "Image23", "RichEdit2"});
+    auto *side = new SchedulePanel(
+        panel, {"Panel32", "Label35", "Label36", "Label37", "Label38", "Label39", "Image23", "RichEdit2"});
     Panel32 = side;
     Label35 = side->findChild<QLabel *>(QStringLiteral("Label35"));
     Label36 = side->findChild<QLabel *>(QStringLiteral("Label36"));

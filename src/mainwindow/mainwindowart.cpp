@@ -74,7 +74,8 @@ QPixmap glyphPixmap(Glyph glyph, int size, const QColor &color)
         p.drawRoundedRect(QRectF(s * 0.12, s * 0.12, s * 0.76, s * 0.76), s * 0.1, s * 0.1);
         pen.setWidthF(w * 1.8);
         p.setPen(pen);
-        p.drawPolyline(QPolygonF({QPointF(s * 0.28, s * 0.5), QPointF(s * 0.44, s * 0.66), QPointF(s * 0.74, s * 0.32)}));
+        p.drawPolyline(
+            QPolygonF({QPointF(s * 0.28, s * 0.5), QPointF(s * 0.44, s * 0.66), QPointF(s * 0.74, s * 0.32)}));
         break;
     case Glyph::Routine:
         p.drawEllipse(QPointF(s / 2, s / 2), s * 0.4, s * 0.4);
@@ -170,8 +171,8 @@ QImage clockHandImage(int length, const QColor &color)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(color);
-    p.drawPolygon(QPolygonF({QPointF(2.5, 0), QPointF(4.6, length - 3.0), QPointF(2.5, length),
-                             QPointF(0.4, length - 3.0)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(2.5, 0), QPointF(4.6, length - 3.0), QPointF(2.5, length), QPointF(0.4, length - 3.0)}));
     return img;
 }
 

@@ -7,6 +7,8 @@
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
+#include "mainwindow/Unit2.h"
+#include "ui/RichEditClass.h"
 #include "ui/messages.h"
 #include "ui/richtextedit.h"
 #include "ui/session.h"

@@ -5,6 +5,7 @@
 #include "core/richtext/detailsdocument.h"
 #include "core/text/clock.h"
 #include "core/views/schedulelist.h"
+#include "mainwindow/mainwindowart.h"
 #include "ui/datebox.h"
 #include "ui/messages.h"
 #include "ui/session.h"
@@ -115,8 +116,7 @@ void SchedulePanel::show(const dw::views::RecordView &view)
     m_link->setText(view.link);
     m_details->clear();
     const dw::LoginState &state = dw::ui::session().state();
-    dw::LoadDetailsFile(state.CurrentUser, view.id, m_details->document(), state.SchedulesEncrypted,
-                        state.ScheduleKey);
+    dw::LoadDetailsFile(state.CurrentUser, view.id, m_details->document(), state.SchedulesEncrypted, state.ScheduleKey);
 }
 
 void SchedulePanel::clear()

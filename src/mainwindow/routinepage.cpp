@@ -3,11 +3,9 @@
 #include "mainwindow/mainwindowstate.h"
 #include "ui/mainwindowlink.h"
 #include "mainwindow/pageparts.h"
-#include "core/text/clock.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
 #include "ui/tabstrip.h"
-#include "core/views/schedulelist.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -256,9 +254,15 @@ void RoutinePage::paintGrid()
             item->setText(cell.text);
             item->setForeground(Qt::black);
             switch (cell.kind) {
-            case dw::views::RoutineCell::Unused: item->setBackground(Qt::black); break;
-            case dw::views::RoutineCell::Empty: item->setBackground(Qt::white); break;
-            case dw::views::RoutineCell::Subject: item->setBackground(kSubjectColour); break;
+            case dw::views::RoutineCell::Unused:
+                item->setBackground(Qt::black);
+                break;
+            case dw::views::RoutineCell::Empty:
+                item->setBackground(Qt::white);
+                break;
+            case dw::views::RoutineCell::Subject:
+                item->setBackground(kSubjectColour);
+                break;
             }
         }
     }

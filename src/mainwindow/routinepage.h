@@ -16,7 +16,7 @@ namespace dw::ui {
 class MainWindowLink;
 class PageControl;
 class ScheduleReportList;
-}
+} // namespace dw::ui
 
 // The routine page (FlatPanel7, "일과진행"), its one tab "오늘의 일과": the coming week's schedules
 // and counts, adding by group and detail group, and a group's timetable from which a double click on

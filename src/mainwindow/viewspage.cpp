@@ -11,6 +11,14 @@
 #include "core/text/clock.h"
 #include "core/views/gridgeometry.h"
 #include "core/views/summary.h"
+#include "mainwindow/Unit2.h"
+#include "mainwindow/dayviewpage.h"
+#include "mainwindow/listpage.h"
+#include "mainwindow/mainwindowart.h"
+#include "ui/calendargrid.h"
+#include "ui/resizehook.h"
+#include "ui/session.h"
+#include "ui/tabstrip.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -85,7 +93,6 @@ void selectMonth(QComboBox *box, int month)
     const QSignalBlocker block(box);
     box->setCurrentIndex(month - 1);
 }
-
 
 } // namespace
 
@@ -323,7 +330,7 @@ void ViewsPage::buildLegend()
         const char *square;
         const char *caption;
         int colour;
-    } entries[] = {{"Panel10", "일반", 0},          {"Panel35", "선택", 1},          {"Panel11", "오늘", 2},
+    } entries[] = {{"Panel10", "일반", 0},           {"Panel35", "선택", 1},         {"Panel11", "오늘", 2},
                    {"Panel24", "기념일(사용자)", 4}, {"Panel13", "기념일(기본)", 3}, {"Panel27", "일정포함", 5},
                    {"Panel54", "반복일정", 6}};
     for (const auto &e : entries) {

@@ -3,6 +3,7 @@
 #include "core/online/blogpost.h"
 #include "core/online/xmlrpcclient.h"
 #include "core/text/clock.h"
+#include "core/text/literal.h"
 #include "ui/formparts.h"
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
@@ -34,10 +35,7 @@ constexpr int kFormHeight = 440;
 constexpr int kBannerHeight = 64;
 constexpr int kUploadPage = 1;
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 // The title picture, with a few speech bubbles: posts going out.
 QPixmap bannerArt(const QSize &size)
@@ -228,8 +226,9 @@ int TForm11::ListView1Compare(const dw::ScheduleListRow &a, const dw::ScheduleLi
 void TForm11::TabSheet4Show()
 {
     QList<dw::ScheduleListRow> rows = comingSchedules(dw::ui::session().state(), dw::Clock::today());
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const dw::ScheduleListRow &a, const dw::ScheduleListRow &b) { return ListView1Compare(a, b) < 0; });
+    std::stable_sort(rows.begin(), rows.end(), [](const dw::ScheduleListRow &a, const dw::ScheduleListRow &b) {
+        return ListView1Compare(a, b) < 0;
+    });
     ListView1->setRows(std::move(rows));
 }
 

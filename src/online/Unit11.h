@@ -19,7 +19,7 @@ namespace dw {
 struct ScheduleListRow;
 class XmlRpcClient;
 class XmlRpcValue;
-}
+} // namespace dw
 
 // The blog window: posts the not-done schedules of the coming days as a table to a MetaWeblog blog.
 // The login creates it once, hidden, after the main window; it lives until the program ends. The
@@ -55,8 +55,8 @@ private:
     QWidget *buildSettingsPage();
     QWidget *buildUploadPage();
     // Starts one call with a client of its own; onDone runs when the answer (or the failure) is in.
-    void startCall(const QString &url, const QString &password, const QString &method,
-                   const dw::XmlRpcValue &params, std::function<void(bool)> onDone);
+    void startCall(const QString &url, const QString &password, const QString &method, const dw::XmlRpcValue &params,
+                   std::function<void(bool)> onDone);
 
     QPointer<dw::XmlRpcClient> m_client;
 

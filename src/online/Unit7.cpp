@@ -1,6 +1,7 @@
 #include "online/Unit7.h"
 
 #include "core/online/phonedevice.h"
+#include "core/text/literal.h"
 #include "core/text/programfolder.h"
 #include "ui/formparts.h"
 #include "ui/mainwindowlink.h"
@@ -24,12 +25,10 @@ constexpr int kFormHeight = 440;
 constexpr int kBannerHeight = 64;
 constexpr int kCheckIntervalMs = 10000;
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
-const char *const kNotReady = "장치와 연결되어 있고, 장치에 Dayweave Mobile이 정상적으로 설치되어 있는지 확인해 주세요.";
+const char *const kNotReady =
+    "장치와 연결되어 있고, 장치에 Dayweave Mobile이 정상적으로 설치되어 있는지 확인해 주세요.";
 
 // The box a failed copy shows; none where the failure was reported already.
 QString failureText(dw::PhoneSyncResult result)
@@ -168,8 +167,9 @@ void TForm7::LoadRapiLibrary()
 {
     const std::optional<QString> folder = dw::phoneDeviceFolder();
     if (!folder) {
-        dw::ui::showError(this, text("ActiveSync에 필요한 DLL 파일을 찾을 수 없습니다.\nActiveSync나 WMDC가 컴퓨터에 설치되어 "
-                                     "있지 않을 수 있습니다."));
+        dw::ui::showError(
+            this, text("ActiveSync에 필요한 DLL 파일을 찾을 수 없습니다.\nActiveSync나 WMDC가 컴퓨터에 설치되어 "
+                       "있지 않을 수 있습니다."));
         return;
     }
     setDevice(std::make_unique<dw::FolderDevice>(*folder));
@@ -284,15 +284,17 @@ void TForm7::SpeedButton2Click()
     setBusy(true);
     dw::PhoneSync sync(*m_device, dw::ui::session().state(), dw::programFolder(),
                        [this](const QString &t) { setProgress(t); });
-    finishCopy(sync.syncGroups(), text("일정 그룹 데이터 동기화 완료!"), text("일정 그룹 데이터 동기화가 완료되었습니다."));
+    finishCopy(sync.syncGroups(), text("일정 그룹 데이터 동기화 완료!"),
+               text("일정 그룹 데이터 동기화가 완료되었습니다."));
 }
 
 void TForm7::SpeedButton3Click()
 {
     if (!readyToCopy())
         return;
-    if (!dw::ui::askYesNo(this, text("현재 Dayweave Mobile에서는 반복 일정 및 최적화 일정(시간표 일정) 기능을 지원하지 "
-                                     "않습니다.\n모든 일정이 복사되지만 일반 일정만 표시됩니다.\n동기화를 진행할까요?")))
+    if (!dw::ui::askYesNo(this,
+                          text("현재 Dayweave Mobile에서는 반복 일정 및 최적화 일정(시간표 일정) 기능을 지원하지 "
+                               "않습니다.\n모든 일정이 복사되지만 일반 일정만 표시됩니다.\n동기화를 진행할까요?")))
         return;
     setBusy(true);
     dw::PhoneSync sync(*m_device, dw::ui::session().state(), dw::programFolder(),

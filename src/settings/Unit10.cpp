@@ -1,5 +1,6 @@
 #include "settings/Unit10.h"
 
+#include "core/text/literal.h"
 #include "ui/formparts.h"
 #include "ui/helppage.h"
 #include "ui/mainwindowlink.h"
@@ -19,10 +20,7 @@ namespace {
 constexpr int kFormWidth = 500;
 constexpr int kFormHeight = 381;
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 // The title picture: the greeting on a soft band.
 QPixmap titleArt(const QSize &size)
@@ -121,9 +119,9 @@ void TForm10::buildControls()
     Label1->setFont(bold);
 
     SpeedButton2 = dw::ui::makeButton(this, "SpeedButton2", text("Dayweave 퀵 가이드 및 사용자 환경설정 시작"),
-                              QRect(70, 278, kFormWidth - 140, 36));
+                                      QRect(70, 278, kFormWidth - 140, 36));
     SpeedButton3 = dw::ui::makeButton(this, "SpeedButton3", text("퀵 가이드, 설정 없이 바로 시작"),
-                              QRect(70, 322, kFormWidth - 140, 32));
+                                      QRect(70, 322, kFormWidth - 140, 32));
     QFont big = SpeedButton2->font();
     big.setBold(true);
     SpeedButton2->setFont(big);

@@ -1,5 +1,10 @@
 #include "settings/Unit12.h"
 
+#include "core/exchange/schedulebackup.h"
+#include "core/store/encryptionrun.h"
+#include "core/store/profile.h"
+#include "core/store/sha1.h"
+#include "core/text/programfolder.h"
 #include "exchange/Unit_backup.h"
 #include "exchange/Unit_dataimport.h"
 #include "core/store/encryptionrun.h"
@@ -121,7 +126,8 @@ void TForm12::buildControls()
     m_progress->setGeometry(16, 40, 250, 16);
     m_progress->setTextVisible(false);
     m_progress->hide();
-    Label34 = makeLabel(this, "Label34", QStringLiteral("암호화가 완료되었습니다"), QRect(276, 38, kFormWidth - 292, 20));
+    Label34 =
+        makeLabel(this, "Label34", QStringLiteral("암호화가 완료되었습니다"), QRect(276, 38, kFormWidth - 292, 20));
     Label34->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label34->setStyleSheet(QStringLiteral("color: #1040d0; font-weight: bold;"));
     Label34->hide();
@@ -138,7 +144,7 @@ void TForm12::buildControls()
     Button6 = makeButton(GroupBox13, "Button6", QStringLiteral("비밀번호 변경"), QRect(82, 160, 120, 26));
 
     GroupBox14 = dw::ui::makeGroupBox(Panel1, "GroupBox14", QStringLiteral("암호화 및 비밀번호 묻기 설정"),
-                           QRect(232, 22, Panel1->width() - 242, 194));
+                                      QRect(232, 22, Panel1->width() - 242, 194));
     Panel4 = new QFrame(GroupBox14);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     Panel4->setGeometry(12, 24, GroupBox14->width() - 24, 96);
@@ -155,8 +161,8 @@ void TForm12::buildControls()
                                       "파일을 복사해 간 사람으로부터 일정을 지켜 주지는 못합니다.\n"
                                       "그렇게 지키려면 암호화된 홈 폴더를 쓰세요."));
     CheckBox1 = dw::ui::makeCheckBox(GroupBox14, "CheckBox1",
-                             QStringLiteral("사용자 선택화면에서 암호 묻기(암호화 기능 미사용중일 경우)"),
-                             QRect(12, 140, GroupBox14->width() - 20, 22));
+                                     QStringLiteral("사용자 선택화면에서 암호 묻기(암호화 기능 미사용중일 경우)"),
+                                     QRect(12, 140, GroupBox14->width() - 20, 22));
 
     // Data backup.
     Panel2 = dw::ui::makeGroupBox(this, "Panel2", QStringLiteral("데이터 백업"), QRect(16, 298, kFormWidth - 32, 150));
@@ -165,10 +171,12 @@ void TForm12::buildControls()
     GroupBox2 = dw::ui::makeGroupBox(Panel2, "GroupBox2", QStringLiteral("지금 백업"), QRect(10, 22, 150, 118));
     SpeedButton2 = makeButton(GroupBox2, "SpeedButton2", QStringLiteral("지금 백업"), QRect(15, 42, 120, 40));
     GroupBox1 = dw::ui::makeGroupBox(Panel2, "GroupBox1", QStringLiteral("내 컴퓨터에 자동 백업"),
-                          QRect(170, 22, Panel2->width() - 180, 118));
-    CheckBox2 = dw::ui::makeCheckBox(GroupBox1, "CheckBox2", QStringLiteral("내 컴퓨터에 자동 백업 사용"), QRect(12, 22, 300, 20));
+                                     QRect(170, 22, Panel2->width() - 180, 118));
+    CheckBox2 = dw::ui::makeCheckBox(GroupBox1, "CheckBox2", QStringLiteral("내 컴퓨터에 자동 백업 사용"),
+                                     QRect(12, 22, 300, 20));
     Label4 = makeLabel(GroupBox1, "Label4", QStringLiteral("백업 경로"), QRect(12, 54, 80, 18));
-    CheckBox3 = dw::ui::makeCheckBox(GroupBox1, "CheckBox3", QStringLiteral("상대경로"), QRect(GroupBox1->width() - 96, 54, 84, 18));
+    CheckBox3 = dw::ui::makeCheckBox(GroupBox1, "CheckBox3", QStringLiteral("상대경로"),
+                                     QRect(GroupBox1->width() - 96, 54, 84, 18));
     CheckBox3->setChecked(true);
     Edit8 = dw::ui::makeEdit(GroupBox1, "Edit8", QRect(12, 78, GroupBox1->width() - 92, 24));
     SpeedButton1 = makeToolButton(GroupBox1, "SpeedButton1", QStringLiteral("폴더열기"), QStyle::SP_DirOpenIcon,
@@ -177,13 +185,15 @@ void TForm12::buildControls()
                                   QStyle::SP_FileDialogContentsView, QRect(GroupBox1->width() - 42, 77, 28, 26));
 
     // Data import.
-    Panel3 = dw::ui::makeGroupBox(this, "Panel3", QStringLiteral("데이터 가져오기"), QRect(16, 456, kFormWidth - 32, 76));
-    SpeedButton3 = makeButton(Panel3, "SpeedButton3", QStringLiteral("데이터 가져오기 마법사 시작"),
-                              QRect(12, 28, 260, 34));
+    Panel3 =
+        dw::ui::makeGroupBox(this, "Panel3", QStringLiteral("데이터 가져오기"), QRect(16, 456, kFormWidth - 32, 76));
+    SpeedButton3 =
+        makeButton(Panel3, "SpeedButton3", QStringLiteral("데이터 가져오기 마법사 시작"), QRect(12, 28, 260, 34));
 
     Label33 = makeLabel(this, "Label33", QStringLiteral("※ 데이터 설정은 설정하는 대로 바로 저장됩니다."),
                         QRect(16, kFormHeight - 40, 400, 18));
-    SpeedButton6 = makeButton(this, "SpeedButton6", QStringLiteral("닫기"), QRect(kFormWidth - 100, kFormHeight - 46, 84, 30));
+    SpeedButton6 =
+        makeButton(this, "SpeedButton6", QStringLiteral("닫기"), QRect(kFormWidth - 100, kFormHeight - 46, 84, 30));
 
     // The password entry over the dialog.
     Panel6 = new QFrame(this);
@@ -296,7 +306,9 @@ void TForm12::Button8Click()
         return;
     }
     auto run = std::make_unique<dw::EncryptionRun>(loginState());
-    const Kind kind = EncryptionMode == 1 ? Kind::SwitchOn : EncryptionMode == 2 ? Kind::SwitchOff : Kind::ChangePassword;
+    const Kind kind = EncryptionMode == 1   ? Kind::SwitchOn
+                      : EncryptionMode == 2 ? Kind::SwitchOff
+                                            : Kind::ChangePassword;
     const Refusal refusal = run->start(kind, password, m_newPassword);
     if (refusal != Refusal::None) {
         dw::ui::showError(this, refusalText(int(refusal)));
@@ -305,7 +317,8 @@ void TForm12::Button8Click()
     }
     m_run = std::move(run);
     Panel6->hide();
-    Label34->setText(m_run->enciphering() ? QStringLiteral("일정 암호화 진행중...") : QStringLiteral("일정 암호화 해제중..."));
+    Label34->setText(m_run->enciphering() ? QStringLiteral("일정 암호화 진행중...")
+                                          : QStringLiteral("일정 암호화 해제중..."));
     Timer1->start();
 }
 
@@ -384,10 +397,11 @@ void TForm12::Timer1Timer()
         dw::ui::showInformation(this, kDone);
     } else {
         Label34->hide();
-        const QString outcome = run->completesAtNextLogin()
-                                    ? QStringLiteral("일정 암호화 설정 변경을 끝까지 마치지 못했습니다.\n"
-                                                     "프로그램을 다시 시작하면 마무리됩니다.\n")
-                                    : QStringLiteral("일정 암호화 설정을 바꾸지 못했습니다. 일정 파일은 그대로입니다.\n");
+        const QString outcome =
+            run->completesAtNextLogin()
+                ? QStringLiteral("일정 암호화 설정 변경을 끝까지 마치지 못했습니다.\n"
+                                 "프로그램을 다시 시작하면 마무리됩니다.\n")
+                : QStringLiteral("일정 암호화 설정을 바꾸지 못했습니다. 일정 파일은 그대로입니다.\n");
         dw::ui::showError(this, outcome + run->errorText());
     }
     Button9Click();
@@ -414,8 +428,8 @@ void TForm12::Button6Click()
     }
     if (state.SchedulesEncrypted) {
         // Refused passwords are told before the notice.
-        const Refusal refusal = dw::EncryptionRun(state).check(Kind::ChangePassword, LabeledEdit4->text(),
-                                                               LabeledEdit5->text());
+        const Refusal refusal =
+            dw::EncryptionRun(state).check(Kind::ChangePassword, LabeledEdit4->text(), LabeledEdit5->text());
         if (refusal != Refusal::None) {
             dw::ui::showError(this, refusalText(int(refusal)));
             return;

@@ -10,6 +10,9 @@
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 #include "core/text/wincolor.h"
+#include "mainwindow/Unit2.h"
+#include "settings/Unit12.h"
+#include "settings/Unit8.h"
 #include "ui/datebox.h"
 #include "ui/filedialogs.h"
 #include "ui/formparts.h"
@@ -66,27 +69,33 @@ QColor chooseColour(const QColor &initial, QWidget *parent)
 }
 
 const QStringList kPlaces{
-    u"강릉"_s, u"강진군"_s, u"강화"_s, u"거제"_s, u"거창"_s, u"고산"_s, u"고창"_s, u"고흥"_s, u"광주"_s, u"구미"_s,
-    u"군산"_s, u"금산"_s, u"김해시"_s, u"남원"_s, u"남해"_s, u"대관령"_s, u"대구"_s, u"대전"_s, u"동두천"_s, u"동해"_s,
-    u"마산"_s, u"목포"_s, u"문경"_s, u"문산"_s, u"밀양"_s, u"백령도"_s, u"보령"_s, u"보성군"_s, u"보은"_s, u"봉화"_s,
-    u"부산"_s, u"부안"_s, u"부여"_s, u"북강릉"_s, u"산청"_s, u"상주"_s, u"서귀포"_s, u"서산"_s, u"서울"_s, u"성산"_s,
-    u"속초"_s, u"수원"_s, u"순창군"_s, u"순천"_s, u"안동"_s, u"양산시"_s, u"양평"_s, u"여수"_s, u"영광군"_s, u"영덕"_s,
-    u"영월"_s, u"영주"_s, u"영천"_s, u"완도"_s, u"울릉도"_s, u"울산"_s, u"울진"_s, u"원주"_s, u"의성"_s, u"이천"_s,
-    u"인제"_s, u"인천"_s, u"임실"_s, u"장수"_s, u"장흥"_s, u"전주"_s, u"정읍"_s, u"제주"_s, u"제천"_s, u"진도"_s,
-    u"진주"_s, u"창원시"_s, u"천안"_s, u"철원"_s, u"청주"_s, u"추풍령"_s, u"춘천"_s, u"충주"_s, u"태백"_s, u"통영"_s,
-    u"포항"_s, u"합천"_s, u"해남"_s, u"홍천"_s, u"흑산도"_s};
+    u"강릉"_s,   u"강진군"_s, u"강화"_s, u"거제"_s,   u"거창"_s, u"고산"_s, u"고창"_s,   u"고흥"_s,   u"광주"_s,
+    u"구미"_s,   u"군산"_s,   u"금산"_s, u"김해시"_s, u"남원"_s, u"남해"_s, u"대관령"_s, u"대구"_s,   u"대전"_s,
+    u"동두천"_s, u"동해"_s,   u"마산"_s, u"목포"_s,   u"문경"_s, u"문산"_s, u"밀양"_s,   u"백령도"_s, u"보령"_s,
+    u"보성군"_s, u"보은"_s,   u"봉화"_s, u"부산"_s,   u"부안"_s, u"부여"_s, u"북강릉"_s, u"산청"_s,   u"상주"_s,
+    u"서귀포"_s, u"서산"_s,   u"서울"_s, u"성산"_s,   u"속초"_s, u"수원"_s, u"순창군"_s, u"순천"_s,   u"안동"_s,
+    u"양산시"_s, u"양평"_s,   u"여수"_s, u"영광군"_s, u"영덕"_s, u"영월"_s, u"영주"_s,   u"영천"_s,   u"완도"_s,
+    u"울릉도"_s, u"울산"_s,   u"울진"_s, u"원주"_s,   u"의성"_s, u"이천"_s, u"인제"_s,   u"인천"_s,   u"임실"_s,
+    u"장수"_s,   u"장흥"_s,   u"전주"_s, u"정읍"_s,   u"제주"_s, u"제천"_s, u"진도"_s,   u"진주"_s,   u"창원시"_s,
+    u"천안"_s,   u"철원"_s,   u"청주"_s, u"추풍령"_s, u"춘천"_s, u"충주"_s, u"태백"_s,   u"통영"_s,   u"포항"_s,
+    u"합천"_s,   u"해남"_s,   u"홍천"_s, u"흑산도"_s};
 
-const char *const kColourKeys[7] = {"Viewcolor_normal", "Viewcolor_selected", "Viewcolor_today",
-                                    "Viewcolor_anniversary_default", "Viewcolor_anniversary_user",
-                                    "Viewcolor_containschedules", "Viewcolor_containrepeat"};
+const char *const kColourKeys[7] = {"Viewcolor_normal",
+                                    "Viewcolor_selected",
+                                    "Viewcolor_today",
+                                    "Viewcolor_anniversary_default",
+                                    "Viewcolor_anniversary_user",
+                                    "Viewcolor_containschedules",
+                                    "Viewcolor_containrepeat"};
 const char *const kColourPanels[7] = {"Panel6", "Panel7", "Panel9", "Panel10", "Panel11", "Panel12", "Panel13"};
-const char *const kColourCaptions[7] = {"일반", "선택", "오늘", "기념일(기본제공)", "기념일(사용자지정)", "일정 포함일",
-                                        "일정 포함일(반복)"};
+const char *const kColourCaptions[7] = {
+    "일반", "선택", "오늘", "기념일(기본제공)", "기념일(사용자지정)", "일정 포함일", "일정 포함일(반복)"};
 const char *const kAnniversaryFiles[3] = {dw::AnnClass::kHolidayFile, dw::AnnClass::kCelebrateFile,
                                           dw::AnnClass::kUserFile};
 
 const QStringList kWeeks{u"1째주"_s, u"2째주"_s, u"3째주"_s, u"4째주"_s, u"5째주"_s, u"마지막주"_s};
-const QStringList kWeekdayNames{u"일요일"_s, u"월요일"_s, u"화요일"_s, u"수요일"_s, u"목요일"_s, u"금요일"_s, u"토요일"_s};
+const QStringList kWeekdayNames{u"일요일"_s, u"월요일"_s, u"화요일"_s, u"수요일"_s,
+                                u"목요일"_s, u"금요일"_s, u"토요일"_s};
 
 QRadioButton *makeRadio(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
@@ -142,9 +151,8 @@ QStringList fieldsOf(const QString &entry)
 
 void showPicture(QLabel *label, const QImage &image, bool keepAspect)
 {
-    label->setPixmap(QPixmap::fromImage(image.scaled(label->size(), keepAspect ? Qt::KeepAspectRatio
-                                                                               : Qt::IgnoreAspectRatio,
-                                                     Qt::SmoothTransformation)));
+    label->setPixmap(QPixmap::fromImage(image.scaled(
+        label->size(), keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 } // namespace
@@ -206,8 +214,10 @@ void TForm5::buildControls()
     PageControl1->addTab(buildStripPage(), u"태스크바"_s);
     PageControl1->addTab(buildSyncPage(), u"동기화"_s);
 
-    SpeedButton1 = dw::ui::makeButton(this, "SpeedButton1", u"확인"_s, QRect(kFormWidth - 210, kFormHeight - 42, 96, 30));
-    SpeedButton2 = dw::ui::makeButton(this, "SpeedButton2", u"취소"_s, QRect(kFormWidth - 106, kFormHeight - 42, 96, 30));
+    SpeedButton1 =
+        dw::ui::makeButton(this, "SpeedButton1", u"확인"_s, QRect(kFormWidth - 210, kFormHeight - 42, 96, 30));
+    SpeedButton2 =
+        dw::ui::makeButton(this, "SpeedButton2", u"취소"_s, QRect(kFormWidth - 106, kFormHeight - 42, 96, 30));
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm5::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TForm5::SpeedButton2Click);
@@ -261,7 +271,8 @@ QWidget *TForm5::buildRunPage()
     CheckBox2 = dw::ui::makeCheckBox(run, "CheckBox2", u"프로그램 시작시 최대화"_s, QRect(16, 26, 400, 22));
     CheckBox3 = dw::ui::makeCheckBox(run, "CheckBox3", u"프로그램 시작시 트레이에 숨기"_s, QRect(16, 52, 400, 22));
     CheckBox8 = dw::ui::makeCheckBox(run, "CheckBox8", u"프로그램 종료 전 종료여부 묻기"_s, QRect(16, 78, 400, 22));
-    CheckBox14 = dw::ui::makeCheckBox(run, "CheckBox14", u"실행시 업데이트 확인 및 카운터 서버에 연결"_s, QRect(16, 104, 500, 22));
+    CheckBox14 = dw::ui::makeCheckBox(run, "CheckBox14", u"실행시 업데이트 확인 및 카운터 서버에 연결"_s,
+                                      QRect(16, 104, 500, 22));
     auto *view = dw::ui::makeGroupBox(page, "GroupBox18", u"일정 보기 화면 설정"_s, QRect(10, 160, 590, 60));
     CheckBox11 = dw::ui::makeCheckBox(view, "CheckBox11", u"완료된 일정 보기"_s, QRect(16, 26, 400, 22));
     return page;
@@ -381,7 +392,8 @@ QWidget *TForm5::buildAnniversaryPage()
     page->setObjectName(u"TabSheet5"_s);
     auto *provided = dw::ui::makeGroupBox(page, "GroupBox16", u"기본 기념일"_s, QRect(10, 6, 230, 404));
     dw::ui::makeLabel(provided, "Label36", u"범주"_s, QRect(10, 24, 40, 22));
-    ComboBox5 = dw::ui::makeComboBox(provided, "ComboBox5", {u"국경일 / 공휴일"_s, u"기념일"_s}, QRect(52, 24, 166, 22));
+    ComboBox5 =
+        dw::ui::makeComboBox(provided, "ComboBox5", {u"국경일 / 공휴일"_s, u"기념일"_s}, QRect(52, 24, 166, 22));
     CheckListBox1 = dw::ui::makeListBox(provided, "CheckListBox1", QRect(10, 52, 208, 310));
     Button10 = dw::ui::makeButton(provided, "Button10", u"모두선택"_s, QRect(10, 368, 100, 26));
     Button11 = dw::ui::makeButton(provided, "Button11", u"모두 해제"_s, QRect(118, 368, 100, 26));
@@ -459,10 +471,12 @@ QWidget *TForm5::buildStripPage()
     dw::ui::makeLabel(schedules, "Label3", u"표시하는 일정 개수"_s, QRect(12, 14, 130, 22));
     ComboBox2 = dw::ui::makeComboBox(schedules, "ComboBox2", counts, QRect(146, 14, 70, 22));
     CheckBox12 = dw::ui::makeCheckBox(schedules, "CheckBox12", u"완료된 일정 보이기"_s, QRect(12, 44, 300, 22));
-    CheckBox6 = dw::ui::makeCheckBox(tab("TabSheet9", u"날짜"_s), "CheckBox6", u"날짜 표시 가젯 사용"_s, QRect(12, 14, 300, 22));
-    CheckBox5 = dw::ui::makeCheckBox(tab("TabSheet10", u"시간"_s), "CheckBox5", u"시간 표시 가젯 사용"_s, QRect(12, 14, 300, 22));
-    CheckBox9 = dw::ui::makeCheckBox(tab("TabSheet11", u"배터리 잔량표시"_s), "CheckBox9", u"배터리 잔량표시 가젯 사용"_s,
-                          QRect(12, 14, 300, 22));
+    CheckBox6 = dw::ui::makeCheckBox(tab("TabSheet9", u"날짜"_s), "CheckBox6", u"날짜 표시 가젯 사용"_s,
+                                     QRect(12, 14, 300, 22));
+    CheckBox5 = dw::ui::makeCheckBox(tab("TabSheet10", u"시간"_s), "CheckBox5", u"시간 표시 가젯 사용"_s,
+                                     QRect(12, 14, 300, 22));
+    CheckBox9 = dw::ui::makeCheckBox(tab("TabSheet11", u"배터리 잔량표시"_s), "CheckBox9",
+                                     u"배터리 잔량표시 가젯 사용"_s, QRect(12, 14, 300, 22));
     QWidget *weather = tab("TabSheet12", u"날씨"_s);
     CheckBox15 = dw::ui::makeCheckBox(weather, "CheckBox15", u"날씨 가젯 사용"_s, QRect(12, 14, 300, 22));
     dw::ui::makeLabel(weather, "Label4", u"지역 설정"_s, QRect(12, 44, 70, 22));
@@ -483,15 +497,21 @@ QWidget *TForm5::buildSyncPage()
 
 QList<std::pair<QString, QWidget *>> TForm5::keyControls() const
 {
-    QList<std::pair<QString, QWidget *>> keys{
-        {u"AutoMaximize"_s, CheckBox2},        {u"AutoGotray"_s, CheckBox3},
-        {u"CloseConfirm"_s, CheckBox8},        {u"Update_confirm"_s, CheckBox14},
-        {u"Taskbar_use"_s, CheckBox4},         {u"Taskbar_pos"_s, ComboBox1},
-        {u"Taskbar_time"_s, CheckBox5},        {u"Taskbar_date"_s, CheckBox6},
-        {u"Taskbar_battery"_s, CheckBox9},     {u"Taskbar_tasknum"_s, ComboBox2},
-        {u"Taskbar_showendsch"_s, CheckBox12}, {u"Taskbar_weather"_s, CheckBox15},
-        {u"Taskbar_weather_location"_s, ComboBox3}, {u"Schview_showendsch"_s, CheckBox11},
-        {u"Sync_smartphone_enabled"_s, CheckBox13}};
+    QList<std::pair<QString, QWidget *>> keys{{u"AutoMaximize"_s, CheckBox2},
+                                              {u"AutoGotray"_s, CheckBox3},
+                                              {u"CloseConfirm"_s, CheckBox8},
+                                              {u"Update_confirm"_s, CheckBox14},
+                                              {u"Taskbar_use"_s, CheckBox4},
+                                              {u"Taskbar_pos"_s, ComboBox1},
+                                              {u"Taskbar_time"_s, CheckBox5},
+                                              {u"Taskbar_date"_s, CheckBox6},
+                                              {u"Taskbar_battery"_s, CheckBox9},
+                                              {u"Taskbar_tasknum"_s, ComboBox2},
+                                              {u"Taskbar_showendsch"_s, CheckBox12},
+                                              {u"Taskbar_weather"_s, CheckBox15},
+                                              {u"Taskbar_weather_location"_s, ComboBox3},
+                                              {u"Schview_showendsch"_s, CheckBox11},
+                                              {u"Sync_smartphone_enabled"_s, CheckBox13}};
     for (int i = 0; i < 7; ++i)
         keys.append({QString::fromLatin1(kColourKeys[i]), m_colourPanels[size_t(i)]});
     keys.append({u"MainPanelHide"_s, CheckBox16});
@@ -829,8 +849,8 @@ void TForm5::fillListView()
             const int weekday = f[4].toInt();
             date = f[2] + u"월 "_s + kWeeks.value(week - 1) + u" "_s + kWeekdayNames.value(weekday - 1);
         }
-        new QTreeWidgetItem(ListView1, {f[0], f[1] == u"0" ? u"특정일"_s : u"변동일"_s, date,
-                                        f[6] != u"0" ? u"O"_s : QString()});
+        new QTreeWidgetItem(ListView1,
+                            {f[0], f[1] == u"0" ? u"특정일"_s : u"변동일"_s, date, f[6] != u"0" ? u"O"_s : QString()});
     }
 }
 

@@ -84,7 +84,8 @@ void TForm6::buildControls()
 
     Image2 = dw::ui::makeLabel(this, "Image2", QString(), QRect(0, 0, kFormWidth, kBannerHeight));
     Image2->setPixmap(dw::ui::titleBand(Image2->size(), QColor(0x2f, 0x6c, 0xc4), QColor(0x79, 0xb3, 0xee),
-                                        QStringLiteral("Vantrel Dayweave"), QStringLiteral("나만의 일정 관리 프로그램")));
+                                        QStringLiteral("Vantrel Dayweave"),
+                                        QStringLiteral("나만의 일정 관리 프로그램")));
     Label2 = dw::ui::makeLabel(this, "Label2", QStringLiteral("업데이트 확인이 필요합니다."),
                                QRect(16, kBannerHeight + 10, 280, 20));
     Button1 = dw::ui::makeButton(this, "Button1", QStringLiteral("업데이트 확인"),
@@ -105,9 +106,9 @@ void TForm6::buildControls()
     Label4 = dw::ui::makeLabel(info, "Label4", QStringLiteral("v 2.1.0 / Dev. 2010.04.23"),
                                QRect(16, 40, pageWidth - 28, 16));
     const QUrl site = dw::webSiteUrl(QStringLiteral("/"));
-    Label1 = dw::ui::makeLabel(info, "Label1",
-                               QStringLiteral("제작: Vantrel") + (site.isEmpty() ? QString() : u"  "_qs + site.toString()),
-                               QRect(16, 62, pageWidth - 28, 16));
+    Label1 = dw::ui::makeLabel(
+        info, "Label1", QStringLiteral("제작: Vantrel") + (site.isEmpty() ? QString() : u"  "_qs + site.toString()),
+        QRect(16, 62, pageWidth - 28, 16));
     Label5 = wrappedLabel(info, "Label5",
                           QStringLiteral("본 프로그램 제작자는 프로그램 사용중에 발생할 수 있는\r\n"
                                          "여러가지 문제에 대해서 책임지지 않습니다."),

@@ -1,6 +1,7 @@
 #include "settings/Unit8.h"
 
 #include "core/store/groups.h"
+#include "mainwindow/Unit2.h"
 #include "ui/formparts.h"
 #include "ui/helppage.h"
 #include "ui/mainwindowlink.h"
@@ -335,10 +336,12 @@ void TForm8::ListBox1Click()
         PageControl2->setTabVisible(1, true);
         PageControl2->setTabVisible(2, true);
         const auto line = [&](int n) { return lineNumber(m_groups.timetableLine(g, n)); };
-        const auto time = [&](int hourLine) { return QTime(qBound(0, line(hourLine), 23), qBound(0, line(hourLine + 1), 59)); };
-        for (QWidget *w : std::initializer_list<QWidget *>{RxSpinEdit1, RxSpinEdit2, RxSpinEdit3, RxSpinEdit4,
-                                                           RxSpinEdit5, DateTimePicker1, DateTimePicker2,
-                                                           DateTimePicker3, CheckBox8, CheckBox9})
+        const auto time = [&](int hourLine) {
+            return QTime(qBound(0, line(hourLine), 23), qBound(0, line(hourLine + 1), 59));
+        };
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{RxSpinEdit1, RxSpinEdit2, RxSpinEdit3, RxSpinEdit4, RxSpinEdit5,
+                                              DateTimePicker1, DateTimePicker2, DateTimePicker3, CheckBox8, CheckBox9})
             w->blockSignals(true);
         RxSpinEdit1->setValue(line(dw::TimetableStartPeriod));
         DateTimePicker1->setTime(time(dw::TimetableStartHour));
@@ -350,9 +353,9 @@ void TForm8::ListBox1Click()
         CheckBox9->setChecked(m_groups.timetableLine(g, dw::TimetableDinnerOn) == u"1");
         DateTimePicker3->setTime(time(dw::TimetableDinnerHour));
         RxSpinEdit5->setValue(line(dw::TimetableDinnerLength));
-        for (QWidget *w : std::initializer_list<QWidget *>{RxSpinEdit1, RxSpinEdit2, RxSpinEdit3, RxSpinEdit4,
-                                                           RxSpinEdit5, DateTimePicker1, DateTimePicker2,
-                                                           DateTimePicker3, CheckBox8, CheckBox9})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{RxSpinEdit1, RxSpinEdit2, RxSpinEdit3, RxSpinEdit4, RxSpinEdit5,
+                                              DateTimePicker1, DateTimePicker2, DateTimePicker3, CheckBox8, CheckBox9})
             w->blockSignals(false);
         ListBox3->clear();
         ListBox3->addItems(m_groups.details(g));
@@ -419,15 +422,26 @@ bool TForm8::refuseName(dw::GroupModel::Result result, bool detail)
     using R = dw::GroupModel::Result;
     QString text;
     switch (result) {
-    case R::Ok: return false;
-    case R::TooMany: text = u"일정 그룹은 최대 20개까지만 생성할 수 있습니다."_s; break;
-    case R::EmptyName: text = detail ? u"세부내용 이름을 입력해 주세요."_s : u"일정 그룹 이름을 입력해 주세요."_s; break;
+    case R::Ok:
+        return false;
+    case R::TooMany:
+        text = u"일정 그룹은 최대 20개까지만 생성할 수 있습니다."_s;
+        break;
+    case R::EmptyName:
+        text = detail ? u"세부내용 이름을 입력해 주세요."_s : u"일정 그룹 이름을 입력해 주세요."_s;
+        break;
     case R::DuplicateName:
         text = detail ? u"같은 이름의 세부내용이 이미 있습니다."_s : u"같은 이름의 일정 그룹이 이미 있습니다."_s;
         break;
-    case R::NotCp949: text = u"이름에 쓸 수 없는 문자가 들어 있습니다."_s; break;
-    case R::NoSuchGroup: text = u"선택된 일정 그룹이 없습니다."_s; break;
-    case R::LastGroup: text = u"일정 그룹은 하나 이상 있어야 합니다."_s; break;
+    case R::NotCp949:
+        text = u"이름에 쓸 수 없는 문자가 들어 있습니다."_s;
+        break;
+    case R::NoSuchGroup:
+        text = u"선택된 일정 그룹이 없습니다."_s;
+        break;
+    case R::LastGroup:
+        text = u"일정 그룹은 하나 이상 있어야 합니다."_s;
+        break;
     }
     dw::ui::showInformation(this, text);
     return true;
@@ -507,8 +521,9 @@ void TForm8::SpeedButton4Click()
     }
     Label34->setText(u"일정 그룹 변경을 시작합니다"_s);
     Label34->show();
-    const QString question = u"선택한 일정 그룹 \""_s + oldName + u"\"을(를) \""_s + newName
-                             + u"\"(으)로 변경하고\n일정 데이터 중에서도 해당하는 일정의 그룹을 변경합니다.\n\n변경하시겠습니까?"_s;
+    const QString question =
+        u"선택한 일정 그룹 \""_s + oldName + u"\"을(를) \""_s + newName
+        + u"\"(으)로 변경하고\n일정 데이터 중에서도 해당하는 일정의 그룹을 변경합니다.\n\n변경하시겠습니까?"_s;
     if (!dw::ui::askYesNo(this, question)) {
         Label34->hide();
         return;
@@ -532,7 +547,8 @@ void TForm8::SpeedButton4Click()
     setPanelsEnabled(true);
     selectGroup(g);
     if (outcome.status == dw::GroupRenameOutcome::RepeatNotSaved)
-        dw::ui::showInformation(this, u"반복 일정 파일을 저장하지 못했습니다.\n반복 일정은 이전 그룹 이름을 그대로 가집니다."_s);
+        dw::ui::showInformation(
+            this, u"반복 일정 파일을 저장하지 못했습니다.\n반복 일정은 이전 그룹 이름을 그대로 가집니다."_s);
     dw::ui::showInformation(this, u"그룹 이름이 변경되었습니다!"_s);
 }
 

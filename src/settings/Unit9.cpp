@@ -6,6 +6,7 @@
 #include "core/store/newuser.h"
 #include "core/text/codec.h"
 #include "core/text/installation.h"
+#include "core/text/literal.h"
 #include "core/text/programfolder.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
@@ -49,19 +50,13 @@ constexpr int kRunTotal = 70;
 enum Page { WelcomePage, BasicInfoPage, PicturesPage, PasswordPage, ImportPage, StartPage };
 
 const char *const kStepTexts[dw::NewUserBuilder::kStepCount] = {
-    "사용자 계정 폴더 생성중...",
-    "사용자 프로파일 및 일정 데이터 생성중...",
-    "설정 파일 생성중...",
-    "그룹 파일 생성중...",
-    "이미지 파일 복사 및 생성중...",
-    "기념일 파일 생성중...",
+    "사용자 계정 폴더 생성중...",    "사용자 프로파일 및 일정 데이터 생성중...",
+    "설정 파일 생성중...",           "그룹 파일 생성중...",
+    "이미지 파일 복사 및 생성중...", "기념일 파일 생성중...",
     "유저 목록에 등록중...",
 };
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 QRadioButton *makeRadio(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
@@ -83,8 +78,8 @@ QPixmap sideArt(const QSize &size)
     p.fillRect(art.rect(), sky);
     QPainterPath hill;
     hill.moveTo(0, size.height() * 0.78);
-    hill.cubicTo(size.width() * 0.4, size.height() * 0.68, size.width() * 0.7, size.height() * 0.9,
-                 size.width(), size.height() * 0.8);
+    hill.cubicTo(size.width() * 0.4, size.height() * 0.68, size.width() * 0.7, size.height() * 0.9, size.width(),
+                 size.height() * 0.8);
     hill.lineTo(size.width(), size.height());
     hill.lineTo(0, size.height());
     hill.closeSubpath();
@@ -201,7 +196,8 @@ void TForm9::buildControls()
 
     // Page 1.
     {
-        QWidget *page = makePage(text("사용자 기본정보 설정"), {text("사용자 이름, 닉네임(별명), 한마디를 입력해 주세요.")});
+        QWidget *page =
+            makePage(text("사용자 기본정보 설정"), {text("사용자 이름, 닉네임(별명), 한마디를 입력해 주세요.")});
         struct Row
         {
             const char *label;
@@ -210,8 +206,10 @@ void TForm9::buildControls()
             const char *name;
         };
         const Row rows[] = {
-            {"사용자 이름", "※ 사용자 이름은 사용자 선택 화면과, 기본적으로 이름을 나타낼 때 표시됩니다.", &Edit1, "Edit1"},
-            {"닉네임(별명)", "※ 닉네임(별명)은 일정 및 자기관리에서 자신을 나타내는데 기본적으로 사용됩니다.", &Edit2, "Edit2"},
+            {"사용자 이름", "※ 사용자 이름은 사용자 선택 화면과, 기본적으로 이름을 나타낼 때 표시됩니다.", &Edit1,
+             "Edit1"},
+            {"닉네임(별명)", "※ 닉네임(별명)은 일정 및 자기관리에서 자신을 나타내는데 기본적으로 사용됩니다.", &Edit2,
+             "Edit2"},
             {"한마디(좌우명)", "※ 한마디(좌우명)는 일정관리 메인 화면 등에서 표시됩니다.", &Edit3, "Edit3"},
         };
         int y = 92;
@@ -227,8 +225,9 @@ void TForm9::buildControls()
 
     // Page 2.
     {
-        QWidget *page = makePage(text("화면 이미지 설정"), {text("사용할 배경화면 및 프로필 이미지를 선택해 주세요."),
-                                                      text("가지고 계신 이미지 파일을 직접 가져올 수도 있습니다.")});
+        QWidget *page =
+            makePage(text("화면 이미지 설정"), {text("사용할 배경화면 및 프로필 이미지를 선택해 주세요."),
+                                                text("가지고 계신 이미지 파일을 직접 가져올 수도 있습니다.")});
         auto *background = new QGroupBox(text("배경화면"), page);
         background->setGeometry(contentLeft, 98, 172, 232);
         RadioButton1 = makeRadio(background, "RadioButton1", text("제공 배경화면"), QRect(10, 20, 150, 20));
@@ -267,10 +266,10 @@ void TForm9::buildControls()
     // Page 3: page 3's second line names the configured default password.
     {
         const QString defaultPassword = dw::installationSetting(u"DefaultPassword");
-        QWidget *page = makePage(text("사용자 암호 설정"),
-                                 {text("사용할 사용자 암호를 입력해 주세요."),
-                                  text("설정하지 않고 빈칸으로 놔둘 경우, 기본 암호인") + u' ' + u'"' + defaultPassword
-                                      + u'"' + text("로 설정됩니다.")});
+        QWidget *page =
+            makePage(text("사용자 암호 설정"), {text("사용할 사용자 암호를 입력해 주세요."),
+                                                text("설정하지 않고 빈칸으로 놔둘 경우, 기본 암호인") + u' ' + u'"'
+                                                    + defaultPassword + u'"' + text("로 설정됩니다.")});
         makeLabel(page, "", text("암호"), QRect(contentLeft, 117, 110, 20));
         Edit6 = makeEdit(page, "Edit6", QRect(contentLeft + 116, 114, 220, 24));
         makeLabel(page, "", text("암호 확인"), QRect(contentLeft, 153, 110, 20));
@@ -286,8 +285,9 @@ void TForm9::buildControls()
 
     // Page 4.
     {
-        QWidget *page = makePage(text("일정 데이터 가져오기"), {text("이전에 사용중이던 일정관리 프로그램이 있을 경우"),
-                                                         text("아래 나열된 목록에 한하여 데이터를 가져올 수 있습니다.")});
+        QWidget *page =
+            makePage(text("일정 데이터 가져오기"), {text("이전에 사용중이던 일정관리 프로그램이 있을 경우"),
+                                                    text("아래 나열된 목록에 한하여 데이터를 가져올 수 있습니다.")});
         ListBox3 = new QListWidget(page);
         ListBox3->setObjectName(QStringLiteral("ListBox3"));
         ListBox3->setGeometry(contentLeft, 100, 400, 90);
@@ -303,8 +303,9 @@ void TForm9::buildControls()
 
     // Page 5.
     {
-        QWidget *page = makePage(text("사용자 생성 시작"), {text("사용자 생성에 필요한 기본정보를 모두 입력받았습니다."),
-                                                     text("[생성 시작] 버튼을 누르면 사용자 생성을 시작합니다.")});
+        QWidget *page =
+            makePage(text("사용자 생성 시작"), {text("사용자 생성에 필요한 기본정보를 모두 입력받았습니다."),
+                                                text("[생성 시작] 버튼을 누르면 사용자 생성을 시작합니다.")});
         SpeedButton6 = makeButton(page, "SpeedButton6", text("생성 시작"), QRect(contentLeft, 96, 100, 28));
         Memo7 = new QPlainTextEdit(page);
         Memo7->setObjectName(QStringLiteral("Memo7"));
@@ -403,12 +404,30 @@ void TForm9::refreshProfilePreview()
                                        : picture.scaled(Image8->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
-void TForm9::ListBox1Click() { refreshBackgroundPreview(); }
-void TForm9::RadioButton1Click() { refreshBackgroundPreview(); }
-void TForm9::RadioButton2Click() { refreshBackgroundPreview(); }
-void TForm9::ListBox2Click() { refreshProfilePreview(); }
-void TForm9::RadioButton3Click() { refreshProfilePreview(); }
-void TForm9::RadioButton4Click() { refreshProfilePreview(); }
+void TForm9::ListBox1Click()
+{
+    refreshBackgroundPreview();
+}
+void TForm9::RadioButton1Click()
+{
+    refreshBackgroundPreview();
+}
+void TForm9::RadioButton2Click()
+{
+    refreshBackgroundPreview();
+}
+void TForm9::ListBox2Click()
+{
+    refreshProfilePreview();
+}
+void TForm9::RadioButton3Click()
+{
+    refreshProfilePreview();
+}
+void TForm9::RadioButton4Click()
+{
+    refreshProfilePreview();
+}
 
 void TForm9::SpeedButton3Click()
 {

@@ -4,9 +4,14 @@
 #include "core/system/powerstatus.h"
 #include "core/text/clock.h"
 #include "core/text/installation.h"
+#include "core/text/literal.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 #include "core/text/settingslist.h"
+#include "core/views/stripgeometry.h"
+#include "core/views/ticker.h"
+#include "mainwindow/Unit2.h"
+#include "strip/x11dock.h"
 #include "ui/datebox.h"
 #include "ui/mainwindowlink.h"
 #include "ui/schedulereportlist.h"
@@ -35,10 +40,7 @@ TForm3 *Form3 = nullptr;
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 // The colour of the drop area around an open panel (see-through where the window's mask cuts it).
 const QColor kDropAreaColour(0x42, 0x64, 0x3c);
@@ -117,8 +119,9 @@ QPixmap weatherPixmap(int index)
     case 4:
     case 5:
         cloud(QColor(0xb0, 0xb6, 0xc0), 1);
-        p.setPen(QPen(index == 3 ? QColor(0x20, 0x60, 0xe0) : index == 4 ? QColor(0x60, 0x90, 0xd0)
-                                                                           : QColor(0xf0, 0xc0, 0x00),
+        p.setPen(QPen(index == 3   ? QColor(0x20, 0x60, 0xe0)
+                      : index == 4 ? QColor(0x60, 0x90, 0xd0)
+                                   : QColor(0xf0, 0xc0, 0x00),
                       1.4));
         if (index == 5) {
             p.drawPolyline(QPolygonF({QPointF(9, 9), QPointF(6, 12), QPointF(9, 12), QPointF(6, 15.5)}));
@@ -304,9 +307,8 @@ void TForm3::buildStrip()
     Panel4->resize(Panel11->width() + Panel14->width() + Panel5->width() + Panel6->width() + 2, 25);
 
     for (QWidget *w : {static_cast<QWidget *>(Panel8), static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
-                       static_cast<QWidget *>(Panel9), static_cast<QWidget *>(Panel5),
-                       static_cast<QWidget *>(Panel14), static_cast<QWidget *>(Image5),
-                       static_cast<QWidget *>(Label10)})
+                       static_cast<QWidget *>(Panel9), static_cast<QWidget *>(Panel5), static_cast<QWidget *>(Panel14),
+                       static_cast<QWidget *>(Image5), static_cast<QWidget *>(Label10)})
         w->installEventFilter(this);
 }
 
@@ -803,8 +805,7 @@ void TForm3::Panel5Click()
 
 bool TForm3::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == Panel8 || watched == Label1 || watched == Label2 || watched == Panel9) {
             Label1Click();
             return true;

@@ -53,7 +53,7 @@ bool setDockStrut(QWidget *window, const std::array<quint32, 12> &strut)
     if (!c)
         return false;
     const auto id = xcb_window_t(window->winId());
-    const std::array<uint32_t, 12> values{strut[0], strut[1], strut[2],  strut[3], strut[4],  strut[5],
+    const std::array<uint32_t, 12> values{strut[0], strut[1], strut[2], strut[3], strut[4],  strut[5],
                                           strut[6], strut[7], strut[8], strut[9], strut[10], strut[11]};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
                         values.data());

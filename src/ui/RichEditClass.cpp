@@ -1,13 +1,13 @@
 #include "ui/RichEditClass.h"
 
-#include "ui/colorbutton.h"
-#include "ui/filedialogs.h"
-#include "ui/messages.h"
-#include "ui/urlopener.h"
 #include "core/richtext/richimage.h"
 #include "core/richtext/rtfreader.h"
 #include "core/richtext/rtfwriter.h"
 #include "core/text/linefile.h"
+#include "ui/colorbutton.h"
+#include "ui/filedialogs.h"
+#include "ui/messages.h"
+#include "ui/urlopener.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -51,7 +51,8 @@ qsizetype trimmedLinkEnd(const QString &text, qsizetype start, qsizetype end)
     return end;
 }
 
-class LinkHighlighter final : public QSyntaxHighlighter {
+class LinkHighlighter final : public QSyntaxHighlighter
+{
 public:
     LinkHighlighter() : QSyntaxHighlighter(static_cast<QObject *>(nullptr)) {}
 
@@ -69,7 +70,8 @@ protected:
     }
 };
 
-class LinkClickFilter final : public QObject {
+class LinkClickFilter final : public QObject
+{
 public:
     LinkClickFilter(RichEditClass *controller, QTextEdit *edit) : m_controller(controller), m_edit(edit) {}
 
@@ -81,8 +83,8 @@ protected:
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (m_edit->textCursor().hasSelection())
             return false;
-        const QPointF at = mouse->position()
-                           + QPointF(m_edit->horizontalScrollBar()->value(), m_edit->verticalScrollBar()->value());
+        const QPointF at =
+            mouse->position() + QPointF(m_edit->horizontalScrollBar()->value(), m_edit->verticalScrollBar()->value());
         const int position = m_edit->document()->documentLayout()->hitTest(at, Qt::ExactHit);
         if (position < 0)
             return false;
@@ -149,8 +151,10 @@ QWidget *RichEditClass::createToolbar(QWidget *parent, ToolbarNames names)
     addButton(layout, "FlatButton86", QStringLiteral("양쪽 정렬"), "format-justify-fill", QStringLiteral("J"));
     addButton(layout, "FlatButton91", QStringLiteral("목록 삽입"), "format-list-unordered", QStringLiteral("•"));
     addButton(layout, "FlatButton24", QStringLiteral("이미지 삽입"), "insert-image", QStringLiteral("그림"));
-    addButton(layout, memo ? "FlatButton21" : "FlatButton1", QStringLiteral("잘라내기"), "edit-cut", QStringLiteral("잘라내기"));
-    addButton(layout, memo ? "FlatButton22" : "FlatButton14", QStringLiteral("복사"), "edit-copy", QStringLiteral("복사"));
+    addButton(layout, memo ? "FlatButton21" : "FlatButton1", QStringLiteral("잘라내기"), "edit-cut",
+              QStringLiteral("잘라내기"));
+    addButton(layout, memo ? "FlatButton22" : "FlatButton14", QStringLiteral("복사"), "edit-copy",
+              QStringLiteral("복사"));
     addButton(layout, "FlatButton23", QStringLiteral("붙여넣기"), "edit-paste", QStringLiteral("붙여넣기"));
     addButton(layout, "FlatButton87", QStringLiteral("실행취소"), "edit-undo", QStringLiteral("↶"));
     addButton(layout, "FlatButton88", QStringLiteral("재실행"), "edit-redo", QStringLiteral("↷"));
@@ -181,15 +185,13 @@ std::unique_ptr<RichEditClass> RichEditClass::attach(const QColor &highlightColo
 RichEditClass::RichEditClass(const QColor &highlightColor, QWidget *ownerWindow, QTextEdit *editControl,
                              QAbstractButton *boldButton, QAbstractButton *italicButton,
                              QAbstractButton *underlineButton, QAbstractButton *bulletButton,
-                             QFontComboBox *fontNameBox, QDoubleSpinBox *fontSizeEdit,
-                             dw::ui::ColorButton *colorButton, QAbstractButton *alignLeftButton,
-                             QAbstractButton *alignCenterButton, QAbstractButton *alignRightButton,
-                             QAbstractButton *alignJustifyButton)
-    : HighlightColor(highlightColor), OwnerWindow(ownerWindow), EditControl(editControl),
-      BoldButton(boldButton), ItalicButton(italicButton), UnderlineButton(underlineButton),
-      BulletButton(bulletButton), FontNameBox(fontNameBox), FontSizeEdit(fontSizeEdit),
-      ColorButton(colorButton), AlignLeftButton(alignLeftButton), AlignCenterButton(alignCenterButton),
-      AlignRightButton(alignRightButton), AlignJustifyButton(alignJustifyButton)
+                             QFontComboBox *fontNameBox, QDoubleSpinBox *fontSizeEdit, dw::ui::ColorButton *colorButton,
+                             QAbstractButton *alignLeftButton, QAbstractButton *alignCenterButton,
+                             QAbstractButton *alignRightButton, QAbstractButton *alignJustifyButton)
+    : HighlightColor(highlightColor), OwnerWindow(ownerWindow), EditControl(editControl), BoldButton(boldButton),
+      ItalicButton(italicButton), UnderlineButton(underlineButton), BulletButton(bulletButton),
+      FontNameBox(fontNameBox), FontSizeEdit(fontSizeEdit), ColorButton(colorButton), AlignLeftButton(alignLeftButton),
+      AlignCenterButton(alignCenterButton), AlignRightButton(alignRightButton), AlignJustifyButton(alignJustifyButton)
 {
 }
 
@@ -279,8 +281,8 @@ void RichEditClass::RefreshToolbar()
                                                           : EditControl->document()->defaultFont().pointSizeF());
     if (FontNameBox) {
         const QStringList families = format.fontFamilies().toStringList();
-        FontNameBox->setCurrentFont(QFont(families.isEmpty() ? EditControl->document()->defaultFont().family()
-                                                            : families.first()));
+        FontNameBox->setCurrentFont(
+            QFont(families.isEmpty() ? EditControl->document()->defaultFont().family() : families.first()));
     }
     if (ColorButton)
         ColorButton->setColor(format.hasProperty(QTextFormat::ForegroundBrush)

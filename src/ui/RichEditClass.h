@@ -24,7 +24,8 @@ class ColorButton;
 // caret, and each control applies its format to the selection or paragraph.
 //
 // "개체 삽입" (embedding an object) has no counterpart on this platform and is not offered.
-class RichEditClass final {
+class RichEditClass final
+{
 public:
     // The colour every owner gives a button whose format is on (Windows colour 16542593).
     static QColor defaultHighlightColor();

@@ -132,7 +132,8 @@ QFont CalendarGridWidget::yearNumberFont() const
     // grid's font is taken down until two-digit days keep a gap between them.
     QFont f = font();
     const int room = m_metrics.columnWidth - 4;
-    for (int size = QFontInfo(f).pixelSize(); size > 8 && QFontMetrics(f).horizontalAdvance(QStringLiteral("00")) > room;)
+    for (int size = QFontInfo(f).pixelSize();
+         size > 8 && QFontMetrics(f).horizontalAdvance(QStringLiteral("00")) > room;)
         f.setPixelSize(--size);
     return f;
 }
@@ -171,8 +172,8 @@ void CalendarGridWidget::paintDay(QPainter &p, const views::CalendarCell &cell, 
             ++k;
             if (top >= r.bottom())
                 return false;
-            p.drawText(QRect(r.left(), top, r.width(), lineHeight),
-                       Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, u' ' + name);
+            p.drawText(QRect(r.left(), top, r.width(), lineHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                       u' ' + name);
         }
         return true;
     };

@@ -6,7 +6,8 @@
 namespace dw::ui {
 
 // A button that shows a colour and lets the user pick another one.
-class ColorButton final : public QToolButton {
+class ColorButton final : public QToolButton
+{
     Q_OBJECT
 
 public:

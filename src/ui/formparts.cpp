@@ -5,17 +5,17 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QListWidget>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QLineEdit>
-#include <QProxyStyle>
+#include <QLinearGradient>
+#include <QListWidget>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
 

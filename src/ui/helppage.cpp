@@ -1,7 +1,7 @@
 #include "ui/helppage.h"
 
-#include "ui/urlopener.h"
 #include "core/online/website.h"
+#include "ui/urlopener.h"
 
 namespace dw::ui {
 

@@ -17,8 +17,8 @@ inline QString programTitle()
 
 // Every message box of the planner goes through here: the caption is the program's title, and tests
 // install a handler that answers instead of a person.
-using MessageHandler = std::function<QMessageBox::StandardButton(
-    QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons)>;
+using MessageHandler = std::function<QMessageBox::StandardButton(QMessageBox::Icon icon, const QString &text,
+                                                                 QMessageBox::StandardButtons buttons)>;
 
 QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
@@ -33,8 +33,7 @@ inline void showError(QWidget *parent, const QString &text)
 }
 inline bool askYesNo(QWidget *parent, const QString &text)
 {
-    return showMessage(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No)
-           == QMessageBox::Yes;
+    return showMessage(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 // Installs a handler for tests; an empty handler restores the real boxes.

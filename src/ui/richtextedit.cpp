@@ -23,8 +23,8 @@ void RichTextEdit::keepTextFormatAtCaret()
 void RichTextEdit::insertFromMimeData(const QMimeData *source)
 {
     // Rich text brings its own formats; plain text takes the caret's, which Qt takes whole, picture and all.
-    const bool rich = acceptRichText()
-                      && (source->hasFormat(QStringLiteral("application/x-qrichtext")) || source->hasHtml());
+    const bool rich =
+        acceptRichText() && (source->hasFormat(QStringLiteral("application/x-qrichtext")) || source->hasHtml());
     if (rich || !source->hasText() || isReadOnly()) {
         QTextEdit::insertFromMimeData(source);
         return;

@@ -6,7 +6,8 @@
 // picture would take the picture's character format, and pasted text would then show, and be saved,
 // as copies of the picture: here text pasted, dropped or typed after a picture takes the format of
 // text instead.
-class RichTextEdit final : public QTextEdit {
+class RichTextEdit final : public QTextEdit
+{
 public:
     explicit RichTextEdit(QWidget *parent = nullptr);
 

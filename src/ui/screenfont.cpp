@@ -32,22 +32,21 @@ namespace dw::ui {
 namespace {
 
 // Classes whose contents take the font.
-constexpr std::initializer_list<QStringView> kContainers{u"TPanel",       u"TForm2",      u"TFlatPanel", u"TTabControl",
-                                                         u"TPageControl", u"TTabSheet",   u"TGroupBox"};
+constexpr std::initializer_list<QStringView> kContainers{u"TPanel",       u"TForm2",    u"TFlatPanel", u"TTabControl",
+                                                         u"TPageControl", u"TTabSheet", u"TGroupBox"};
 // Classes that take the font themselves.
 constexpr std::initializer_list<QStringView> kWearers{
-    u"TLabel",    u"TFlatButton",   u"TPageControl",    u"TSpeedButton", u"TTabSheet", u"TComboBox",
-    u"TTabControl", u"TFontComboBox", u"TFlatEdit",     u"TDateTimePicker", u"TCheckBox", u"TListView",
-    u"TRichEdit", u"TJvRichEdit",   u"TPanel",          u"TStringGrid",  u"TBitBtn",   u"TJvItemsPanel"};
+    u"TLabel",      u"TFlatButton",   u"TPageControl", u"TSpeedButton",    u"TTabSheet", u"TComboBox",
+    u"TTabControl", u"TFontComboBox", u"TFlatEdit",    u"TDateTimePicker", u"TCheckBox", u"TListView",
+    u"TRichEdit",   u"TJvRichEdit",   u"TPanel",       u"TStringGrid",     u"TBitBtn",   u"TJvItemsPanel"};
 
 // The other classes of the designer names, which keep their fonts.
 constexpr std::initializer_list<QStringView> kOtherClasses{
-    u"TEdit",      u"TButton",     u"TRadioButton", u"TImage",       u"TListBox",  u"TCheckListBox",
-    u"TLabeledEdit", u"TMemo",     u"TTrackBar",    u"TProgressBar", u"TRxSpinEdit", u"TJvSpinEdit",
-    u"TSpinEdit",  u"TRxGIFAnimator", u"TRotateImage", u"TJvColorButton", u"TMonthCalendar",
-    u"TJvTMTimeline", u"TChart",   u"TCGauge",      u"TScrollBox",   u"TShape",    u"TBevel",
-    u"TUpDown",    u"TMaskEdit",   u"TRadioGroup",  u"TStatusBar",   u"TSplitter", u"TTreeView",
-    u"TJvFontComboBox"};
+    u"TEdit",        u"TButton",        u"TRadioButton", u"TImage",         u"TListBox",       u"TCheckListBox",
+    u"TLabeledEdit", u"TMemo",          u"TTrackBar",    u"TProgressBar",   u"TRxSpinEdit",    u"TJvSpinEdit",
+    u"TSpinEdit",    u"TRxGIFAnimator", u"TRotateImage", u"TJvColorButton", u"TMonthCalendar", u"TJvTMTimeline",
+    u"TChart",       u"TCGauge",        u"TScrollBox",   u"TShape",         u"TBevel",         u"TUpDown",
+    u"TMaskEdit",    u"TRadioGroup",    u"TStatusBar",   u"TSplitter",      u"TTreeView",      u"TJvFontComboBox"};
 
 bool isOneOf(QStringView name, std::initializer_list<QStringView> names)
 {
@@ -108,7 +107,7 @@ QString controlClass(const QWidget *w, bool page)
     if (name == u"Form2")
         return QStringLiteral("TForm2");
     if (const QRegularExpressionMatch match = designerName.match(name); match.hasMatch()) {
-        const QString kind = u'T' + match.captured(1);
+        QString kind = u'T' + match.captured(1);
         if (isOneOf(kind, kContainers) || isOneOf(kind, kWearers) || isOneOf(kind, kOtherClasses))
             return kind;
     }

@@ -55,9 +55,8 @@ void installSession(dw::Session *session, QWidget *loginWindow)
     installed().session = session;
     installed().loginWindow = loginWindow;
     if (session) {
-        session->setErrorHandler([window = QPointer<QWidget>(loginWindow)](const QString &text) {
-            showError(window, text);
-        });
+        session->setErrorHandler(
+            [window = QPointer<QWidget>(loginWindow)](const QString &text) { showError(window, text); });
     }
 }
 

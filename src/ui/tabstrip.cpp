@@ -263,8 +263,7 @@ QWidget *PageControl::currentPage() const
     return m_stack->currentWidget();
 }
 
-TabControl::TabControl(QWidget *parent)
-    : QFrame(parent), m_strip(new TabStrip(this)), m_client(new QWidget(this))
+TabControl::TabControl(QWidget *parent) : QFrame(parent), m_strip(new TabStrip(this)), m_client(new QWidget(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

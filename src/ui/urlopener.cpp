@@ -42,8 +42,9 @@ void openLink(QWidget *parent, const QString &link, bool localFiles)
         const QFileInfo file(QFileInfo(path).canonicalFilePath());
         constexpr QFile::Permissions executable = QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
         if (!file.exists() || !file.isFile() || (file.permissions() & executable)) {
-            showError(parent, QStringLiteral("이 파일은 열 수 없습니다.\n있는 파일이어야 하며, 실행 파일은 열지 않습니다.\n")
-                                  + link);
+            showError(parent,
+                      QStringLiteral("이 파일은 열 수 없습니다.\n있는 파일이어야 하며, 실행 파일은 열지 않습니다.\n")
+                          + link);
             return;
         }
         openUrl(QUrl::fromLocalFile(file.filePath()));
@@ -56,7 +57,8 @@ void openLink(QWidget *parent, const QString &link, bool localFiles)
     const bool web = (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !target.host().isEmpty();
     const bool mail = scheme == QLatin1String("mailto") && !target.path().isEmpty();
     if (!target.isValid() || !(web || mail)) {
-        showError(parent, QStringLiteral("이 링크는 열 수 없습니다.\n웹 주소(http, https)와 메일 주소(mailto)만 열 수 있습니다.\n")
+        showError(parent, QStringLiteral(
+                              "이 링크는 열 수 없습니다.\n웹 주소(http, https)와 메일 주소(mailto)만 열 수 있습니다.\n")
                               + link);
         return;
     }

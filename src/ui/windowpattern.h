@@ -21,7 +21,7 @@ void applyScreenFont(QWidget *window);
 // The settings windows: shown again while one is open, else created into `form` in the user's screen
 // font. The main window keeps the open flag (`mainWindowFlag`) when there is one; without it each
 // window type keeps its own.
-template <class Form>
+template<class Form>
 void showSettingsWindow(bool *mainWindowFlag, Form *&form)
 {
     static bool withoutMainWindow = false;

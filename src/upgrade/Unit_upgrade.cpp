@@ -6,6 +6,7 @@
 #include "core/store/programfiles.h"
 #include "core/store/sha1.h"
 #include "core/text/clock.h"
+#include "core/text/literal.h"
 #include "core/text/programfolder.h"
 #include "core/upgrade/upgraderun.h"
 
@@ -26,10 +27,7 @@
 
 namespace {
 
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+using dw::text;
 
 template<typename T>
 T *named(T *widget, const char *name, const QRect &geometry)
@@ -70,10 +68,8 @@ void error(QWidget *parent, const QString &message)
 } // namespace
 
 TForm_upgrade::TForm_upgrade(QWidget *parent)
-    : QWidget(parent)
-    , TargetVersion(dw::kUpgradeTargetVersion.toString())
-    , ProgramFolder(dw::programFolder())
-    , ScheduleKey(40, '0')
+    : QWidget(parent), TargetVersion(dw::kUpgradeTargetVersion.toString()), ProgramFolder(dw::programFolder()),
+      ScheduleKey(40, '0')
 {
     buildControls();
     FormCreate();
@@ -277,8 +273,11 @@ void TForm_upgrade::Timer2Timer()
         const dw::BackupResult backup = dw::backupUserFolder(UserName);
         if (!backup.ok) {
             AddLogLine(QStringLiteral(" - ") + backup.error);
-            error(this, text("데이터를 백업하는데 오류가 발생하였습니다.\n업그레이드 프로그램을 다시 실행하셔서 재시도 하거나,\n"
-                             "직접 백업해 주신 다음 데이터 백업 건너뛰기를 체크하신 후 이용해 주시기 바랍니다."));
+            error(
+                this,
+                text(
+                    "데이터를 백업하는데 오류가 발생하였습니다.\n업그레이드 프로그램을 다시 실행하셔서 재시도 하거나,\n"
+                    "직접 백업해 주신 다음 데이터 백업 건너뛰기를 체크하신 후 이용해 주시기 바랍니다."));
             return;
         }
         m_backupFolder = backup.folder;
@@ -303,8 +302,9 @@ void TForm_upgrade::Timer1Timer()
         return;
     case dw::UpgradeRun::Tick::Failed:
         AddLogLine(text("업그레이드를 중단하였습니다."));
-        error(this, failure + text("\n\n원인을 해결하신 다음 업그레이드 프로그램을 다시 실행해 주세요.\n"
-                                   "이미 변환된 파일은 그대로 두고 남은 작업을 이어서 합니다."));
+        error(this, failure
+                        + text("\n\n원인을 해결하신 다음 업그레이드 프로그램을 다시 실행해 주세요.\n"
+                               "이미 변환된 파일은 그대로 두고 남은 작업을 이어서 합니다."));
         return;
     case dw::UpgradeRun::Tick::Done:
         information(this, text("사용자 정보 업그레이드가 완료되었습니다!"));

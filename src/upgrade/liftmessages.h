@@ -14,8 +14,8 @@ QString applicationTitle();
 
 // Every message box of the upgrade program goes through here; tests install a handler that answers
 // instead of a person.
-using MessageHandler = std::function<QMessageBox::StandardButton(
-    QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons)>;
+using MessageHandler = std::function<QMessageBox::StandardButton(QMessageBox::Icon icon, const QString &text,
+                                                                 QMessageBox::StandardButtons buttons)>;
 
 QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);

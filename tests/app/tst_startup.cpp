@@ -1,18 +1,18 @@
-#include "fixture.h"
 #include "app/activation.h"
 #include "app/startup.h"
 #include "core/store/profile.h"
 #include "core/text/programfolder.h"
+#include "fixture.h"
 #include "ui/messages.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSignalSpy>
 #include <QFont>
 #include <QFontInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -191,8 +191,7 @@ void StartupTest::copiesOfTheWholeProgram()
     QProcess *refused = startPlanner(home.root(), {}, &owner);
     QVERIFY(refused->waitForStarted());
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += refused->readAll()).contains("Vantrel Dayweave가 이미 실행중입니다."),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT((said += refused->readAll()).contains("Vantrel Dayweave가 이미 실행중입니다."), 30000);
 
     QTest::qWait(1500);
     QCOMPARE(first->state(), QProcess::Running);
@@ -265,8 +264,8 @@ void StartupTest::startupProbe_data()
     QTest::addColumn<QStringList>("milestones");
     QTest::addColumn<int>("exitCode");
     QTest::newRow("login window only") << u"quit"_qs << QStringList{u"login-shown"_qs} << 0;
-    QTest::newRow("through the login")
-        << u"user:kim"_qs << QStringList{u"login-shown"_qs, u"user-chosen"_qs, u"main-shown"_qs} << 0;
+    QTest::newRow("through the login") << u"user:kim"_qs
+                                       << QStringList{u"login-shown"_qs, u"user-chosen"_qs, u"main-shown"_qs} << 0;
     QTest::newRow("unknown user") << u"user:lee"_qs << QStringList{u"login-shown"_qs, u"probe-failed"_qs} << 3;
 }
 

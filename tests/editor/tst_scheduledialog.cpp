@@ -1,12 +1,7 @@
-#include "loginrun.h"
 #include "fixture.h"
 #include "mainwindowstandin.h"
 #include "timetablefixture.h"
 
-#include "editor/Unit4.h"
-#include "editor/timetablegrid.h"
-#include "login/Unit1.h"
-#include "mainwindow/Unit2.h"
 #include "core/richtext/rtfwriter.h"
 #include "core/store/Schedules.h"
 #include "core/store/Schedules_repeat.h"
@@ -15,6 +10,10 @@
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
 #include "core/text/wincolor.h"
+#include "editor/Unit4.h"
+#include "editor/timetablegrid.h"
+#include "login/Unit1.h"
+#include "mainwindow/Unit2.h"
 #include "ui/filedialogs.h"
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
@@ -274,28 +273,26 @@ private Q_SLOTS:
             << QStringList{u"DateTimePicker1=2009-07-04"_s, u"ComboBox3=오후"_s, u"TrackBar1=3"_s, u"TrackBar2=30"_s}
             << QStringList{u"2009-07-04"_s, u"0"_s, u"pm"_s, u"3"_s, u"30"_s, e, e, e, e, e, e, e};
         QTest::newRow("normal with a time")
-            << u"일반"_s
-            << QStringList{u"CheckBox2=1"_s, u"TrackBar1=12"_s, u"TrackBar2=0"_s}
+            << u"일반"_s << QStringList{u"CheckBox2=1"_s, u"TrackBar1=12"_s, u"TrackBar2=0"_s}
             << QStringList{u"2010-04-21"_s, u"1"_s, u"am"_s, u"12"_s, u"0"_s, e, e, e, e, e, e, e};
         QTest::newRow("repeating on weeks and weekdays, Monday and Wednesday")
             << u"일반"_s
-            << QStringList{u"tab=2"_s,         u"RadioButton2=1"_s, u"CheckBox9=0"_s,  u"CheckBox10=1"_s,
-                           u"CheckBox11=0"_s,  u"CheckBox12=1"_s,   u"CheckBox13=0"_s, u"CheckBox14=0"_s,
-                           u"CheckBox15=0"_s,  u"ComboBox8=3째주"_s, u"ComboBox5=2010년"_s, u"ComboBox6=4월"_s,
-                           u"ComboBox7=21일"_s, u"CheckBox5=1"_s,   u"TrackBar3=7"_s,   u"TrackBar4=5"_s}
-            << QStringList{u"2010-04-21"_s, u"1"_s, u"am"_s, u"7"_s, u"5"_s, u"2010"_s, u"4"_s, u"21"_s,
-                           u"0101000"_s, u"0000"_s, u"3"_s, u"1"_s};
+            << QStringList{u"tab=2"_s,          u"RadioButton2=1"_s,  u"CheckBox9=0"_s,      u"CheckBox10=1"_s,
+                           u"CheckBox11=0"_s,   u"CheckBox12=1"_s,    u"CheckBox13=0"_s,     u"CheckBox14=0"_s,
+                           u"CheckBox15=0"_s,   u"ComboBox8=3째주"_s, u"ComboBox5=2010년"_s, u"ComboBox6=4월"_s,
+                           u"ComboBox7=21일"_s, u"CheckBox5=1"_s,     u"TrackBar3=7"_s,      u"TrackBar4=5"_s}
+            << QStringList{u"2010-04-21"_s, u"1"_s,  u"am"_s,      u"7"_s,    u"5"_s, u"2010"_s,
+                           u"4"_s,          u"21"_s, u"0101000"_s, u"0000"_s, u"3"_s, u"1"_s};
         QTest::newRow("repeating every year on the last day")
             << u"일반"_s << QStringList{u"tab=2"_s, u"CheckBox6=1"_s, u"CheckBox8=1"_s}
-            << QStringList{u"2010-04-21"_s, u"0"_s, u"am"_s, u"1"_s, u"0"_s, u"2009"_s, u"1"_s, u"1"_s,
-                           u"0111110"_s, u"1010"_s, u"1"_s, u"0"_s};
+            << QStringList{u"2010-04-21"_s, u"0"_s, u"am"_s,      u"1"_s,    u"0"_s, u"2009"_s,
+                           u"1"_s,          u"1"_s, u"0111110"_s, u"1010"_s, u"1"_s, u"0"_s};
         QTest::newRow("repeating takes am/pm from its own box")
             << u"일반"_s << QStringList{u"ComboBox3=오전"_s, u"tab=2"_s, u"ComboBox4=오후"_s, u"CheckBox7=1"_s}
-            << QStringList{u"2010-04-21"_s, u"0"_s, u"pm"_s, u"1"_s, u"0"_s, u"2009"_s, u"1"_s, u"1"_s,
-                           u"0111110"_s, u"0100"_s, u"1"_s, u"0"_s};
+            << QStringList{u"2010-04-21"_s, u"0"_s, u"pm"_s,      u"1"_s,    u"0"_s, u"2009"_s,
+                           u"1"_s,          u"1"_s, u"0111110"_s, u"0100"_s, u"1"_s, u"0"_s};
         QTest::newRow("optimised: the period, the normal tab's time and the direct switch")
-            << u"학교"_s
-            << QStringList{u"tab=1"_s, u"CheckBox4=1"_s, u"RxSpinEdit2=5"_s, u"TrackBar2=7"_s}
+            << u"학교"_s << QStringList{u"tab=1"_s, u"CheckBox4=1"_s, u"RxSpinEdit2=5"_s, u"TrackBar2=7"_s}
             << QStringList{u"2010-04-21"_s, u"5"_s, u"pm"_s, u"1"_s, u"7"_s, u"1"_s, e, e, e, e, e, e};
         QTest::newRow("optimised from the search")
             << u"학교"_s << QStringList{u"tab=1"_s}
@@ -318,30 +315,32 @@ private Q_SLOTS:
         QTest::addColumn<bool>("repeating");
         const QString e;
         QTest::newRow("normal with a time, alarm and link")
-            << QStringList{u"11"_s, u"0"_s, u"치과"_s, u"일반"_s, u"회의"_s, u"0"_s, u"1"_s, u"https://example.org/a"_s,
-                           u"2010-04-23"_s, u"1"_s, u"pm"_s, u"3"_s, u"30"_s}
+            << QStringList{u"11"_s,         u"0"_s, u"치과"_s, u"일반"_s,
+                           u"회의"_s,       u"0"_s, u"1"_s,    u"https://example.org/a"_s,
+                           u"2010-04-23"_s, u"1"_s, u"pm"_s,   u"3"_s,
+                           u"30"_s}
             << false;
         QTest::newRow("normal without a time, done")
-            << QStringList{u"12"_s, u"1"_s, u"장보기"_s, u"일반"_s, u"일반"_s, u"0"_s, u"0"_s, e,
-                           u"2010-04-05"_s, u"0"_s, u"am"_s, u"12"_s, u"0"_s}
+            << QStringList{u"12"_s, u"1"_s,          u"장보기"_s, u"일반"_s, u"일반"_s, u"0"_s, u"0"_s,
+                           e,       u"2010-04-05"_s, u"0"_s,      u"am"_s,   u"12"_s,   u"0"_s}
             << false;
         QTest::newRow("optimised, found by the search (no search on opening)")
-            << QStringList{u"13"_s, u"0"_s, u"수학 숙제"_s, u"학교"_s, u"수학"_s, u"1"_s, u"0"_s, e,
-                           u"2010-04-26"_s, u"1"_s, u"am"_s, u"9"_s, u"0"_s, u"0"_s}
+            << QStringList{u"13"_s, u"0"_s,          u"수학 숙제"_s, u"학교"_s, u"수학"_s, u"1"_s, u"0"_s,
+                           e,       u"2010-04-26"_s, u"1"_s,         u"am"_s,   u"9"_s,    u"0"_s, u"0"_s}
             << false;
         QTest::newRow("optimised, set directly with a time of its own")
-            << QStringList{u"14"_s, u"0"_s, u"보충"_s, u"학교"_s, u"영어"_s, u"1"_s, u"0"_s, e,
-                           u"2010-04-30"_s, u"5"_s, u"pm"_s, u"2"_s, u"15"_s, u"1"_s}
+            << QStringList{u"14"_s, u"0"_s,          u"보충"_s, u"학교"_s, u"영어"_s, u"1"_s,  u"0"_s,
+                           e,       u"2010-04-30"_s, u"5"_s,    u"pm"_s,   u"2"_s,    u"15"_s, u"1"_s}
             << false;
         QTest::newRow("repeating on weekdays")
-            << QStringList{u"15"_s, u"0"_s, u"운동"_s, u"일반"_s, u"일반"_s, u"2"_s, u"0"_s, e,
-                           u"2010-04-21"_s, u"1"_s, u"pm"_s, u"7"_s, u"0"_s, u"2010"_s, u"4"_s,
-                           u"21"_s, u"0101010"_s, u"0101"_s, u"2"_s, u"1"_s}
+            << QStringList{u"15"_s, u"0"_s,          u"운동"_s,    u"일반"_s, u"일반"_s, u"2"_s, u"0"_s,
+                           e,       u"2010-04-21"_s, u"1"_s,       u"pm"_s,   u"7"_s,    u"0"_s, u"2010"_s,
+                           u"4"_s,  u"21"_s,         u"0101010"_s, u"0101"_s, u"2"_s,    u"1"_s}
             << true;
         QTest::newRow("repeating on a day, last day ticked")
-            << QStringList{u"16"_s, u"0"_s, u"월세"_s, u"일반"_s, u"일반"_s, u"2"_s, u"0"_s, e,
-                           u"2010-04-21"_s, u"0"_s, u"am"_s, u"1"_s, u"0"_s, u"2009"_s, u"1"_s,
-                           u"1"_s, u"0111110"_s, u"1010"_s, u"1"_s, u"0"_s}
+            << QStringList{u"16"_s, u"0"_s,          u"월세"_s,    u"일반"_s, u"일반"_s, u"2"_s, u"0"_s,
+                           e,       u"2010-04-21"_s, u"0"_s,       u"am"_s,   u"1"_s,    u"0"_s, u"2009"_s,
+                           u"1"_s,  u"1"_s,          u"0111110"_s, u"1010"_s, u"1"_s,    u"0"_s}
             << true;
     }
     void unchangedEditStoresTheSameRecord()
@@ -374,13 +373,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("endsRepeating");
         QTest::addColumn<QString>("endsOn"); // the date line afterwards
 
-        const QStringList normal{u"20"_s, u"0"_s, u"회의"_s, u"일반"_s, u"일반"_s, u"0"_s, u"0"_s, QString(),
-                                 u"2010-04-21"_s, u"1"_s, u"am"_s, u"10"_s, u"0"_s};
-        const QStringList optimised{u"20"_s, u"0"_s, u"수학"_s, u"학교"_s, u"수학"_s, u"1"_s, u"0"_s, QString(),
-                                    u"2010-04-21"_s, u"3"_s, u"am"_s, u"11"_s, u"0"_s, u"1"_s};
-        const QStringList repeat{u"20"_s, u"0"_s, u"운동"_s, u"일반"_s, u"일반"_s, u"2"_s, u"0"_s, QString(),
-                                 u"2010-04-21"_s, u"0"_s, u"am"_s, u"1"_s, u"0"_s, u"2010"_s, u"4"_s,
-                                 u"21"_s, u"0111110"_s, u"0100"_s, u"1"_s, u"0"_s};
+        const QStringList normal{u"20"_s,   u"0"_s,          u"회의"_s, u"일반"_s, u"일반"_s, u"0"_s, u"0"_s,
+                                 QString(), u"2010-04-21"_s, u"1"_s,    u"am"_s,   u"10"_s,   u"0"_s};
+        const QStringList optimised{u"20"_s,   u"0"_s,          u"수학"_s, u"학교"_s, u"수학"_s, u"1"_s, u"0"_s,
+                                    QString(), u"2010-04-21"_s, u"3"_s,    u"am"_s,   u"11"_s,   u"0"_s, u"1"_s};
+        const QStringList repeat{u"20"_s,   u"0"_s,          u"운동"_s,    u"일반"_s, u"일반"_s, u"2"_s, u"0"_s,
+                                 QString(), u"2010-04-21"_s, u"0"_s,       u"am"_s,   u"1"_s,    u"0"_s, u"2010"_s,
+                                 u"4"_s,    u"21"_s,         u"0111110"_s, u"0100"_s, u"1"_s,    u"0"_s};
         QTest::newRow("normal, another day of the month")
             << normal << false << QStringList{u"DateTimePicker1=2010-04-25"_s} << false << u"2010-04-25"_s;
         QTest::newRow("normal, another month")
@@ -404,8 +403,9 @@ private Q_SLOTS:
         QFETCH(bool, endsRepeating);
         QFETCH(QString, endsOn);
         const ScheduleRecord edited = record(lines);
-        const ScheduleRecord otherNormal = record({u"98"_s, u"0"_s, u"남는 일정"_s, u"일반"_s, u"일반"_s, u"0"_s,
-                                                   u"0"_s, QString(), u"2010-04-21"_s, u"0"_s, u"am"_s, u"1"_s, u"0"_s});
+        const ScheduleRecord otherNormal =
+            record({u"98"_s, u"0"_s, u"남는 일정"_s, u"일반"_s, u"일반"_s, u"0"_s, u"0"_s, QString(), u"2010-04-21"_s,
+                    u"0"_s, u"am"_s, u"1"_s, u"0"_s});
         ScheduleRecord otherRepeat = record(lines);
         otherRepeat[ScheduleRecord::Id] = u"99"_s;
         otherRepeat[ScheduleRecord::Kind] = u"2"_s;
@@ -618,13 +618,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lunar"); // empty: not looked at
         QTest::newRow("today") << kToday << u"오늘 (+0)"_s << false << u"(음. 2010년 3월 8일)"_s;
         QTest::newRow("yesterday") << kToday.addDays(-1) << u"어제 (-1)"_s << true << QString();
-        QTest::newRow("the day after tomorrow") << QDate(2010, 4, 23) << u"모레 (+2)"_s << false
-                                                << u"(음. 2010년 3월 10일)"_s;
+        QTest::newRow("the day after tomorrow")
+            << QDate(2010, 4, 23) << u"모레 (+2)"_s << false << u"(음. 2010년 3월 10일)"_s;
         QTest::newRow("next week") << kToday.addDays(8) << u"다음주 목요일 (+8)"_s << false << QString();
         QTest::newRow("beyond the week words") << kToday.addDays(25) << u"(+25)"_s << false << QString();
-        QTest::newRow("leap month not shown") << QDate(2023, 3, 22)
-                                              << u"(+%1)"_s.arg(kToday.daysTo(QDate(2023, 3, 22))) << false
-                                              << u"(음. 2023년 2월 1일)"_s;
+        QTest::newRow("leap month not shown") << QDate(2023, 3, 22) << u"(+%1)"_s.arg(kToday.daysTo(QDate(2023, 3, 22)))
+                                              << false << u"(음. 2023년 2월 1일)"_s;
     }
     void dateLabels()
     {
@@ -655,9 +654,10 @@ private Q_SLOTS:
     void repeatingRecordShowsItsRule()
     {
         // The combos that the rule's switches make irrelevant are disabled once the dialog is shown.
-        const ScheduleRecord r = record({u"8"_s, u"0"_s, u"청소"_s, u"일반"_s, u"회의"_s, u"2"_s, u"0"_s, QString(),
-                                         u"2010-04-21"_s, u"1"_s, u"pm"_s, u"4"_s, u"45"_s, u"2011"_s, u"3"_s,
-                                         u"9"_s, u"1000001"_s, u"1100"_s, u"4"_s, u"1"_s});
+        const ScheduleRecord r =
+            record({u"8"_s,    u"0"_s,          u"청소"_s,    u"일반"_s, u"회의"_s, u"2"_s,  u"0"_s,
+                    QString(), u"2010-04-21"_s, u"1"_s,       u"pm"_s,   u"4"_s,    u"45"_s, u"2011"_s,
+                    u"3"_s,    u"9"_s,          u"1000001"_s, u"1100"_s, u"4"_s,    u"1"_s});
         TForm4 *dialog = editDialog(r, 2010, 4);
         QCOMPARE(control<QTabWidget>(dialog, u"PageControl1"_s)->currentIndex(), 2);
         QCOMPARE(control<QComboBox>(dialog, u"ComboBox2"_s)->currentText(), u"회의"_s);
@@ -883,8 +883,7 @@ private Q_SLOTS:
             QVERIFY(normal && normal->isVisible());
             QCOMPARE(control<QDateEdit>(normal, u"DateTimePicker1"_s)->date(), kToday);
             typeText(control<QLineEdit>(normal, u"Edit1"_s), u"치과 예약"_s);
-            apply(normal, {u"CheckBox2=1"_s, u"ComboBox3=오후"_s,
-                           u"TrackBar1=3"_s, u"TrackBar2=30"_s});
+            apply(normal, {u"CheckBox2=1"_s, u"ComboBox3=오후"_s, u"TrackBar1=3"_s, u"TrackBar2=30"_s});
             control<QPushButton>(normal, u"FlatButton7"_s)->click(); // tomorrow
             QVERIFY(confirm(normal));
 
@@ -914,26 +913,26 @@ private Q_SLOTS:
         QVERIFY(Form2);
         dw::LoginState &loaded = dw::ui::session().state();
         const auto normalOn = [&loaded](const QDate &date, int id) {
-            dw::SchClass month(date.year(), date.month(), kUser, false, loaded.ScheduleKey, false,
-                               loaded.ScheduleLists, loaded.DataVersion);
+            dw::SchClass month(date.year(), date.month(), kUser, false, loaded.ScheduleKey, false, loaded.ScheduleLists,
+                               loaded.DataVersion);
             QStringList lines;
             month.GetScheduleRecord(-1, id, lines, true);
             return lines;
         };
         QCOMPARE(normalOn(kToday.addDays(1), 0),
-                 (QStringList{u"0"_s, u"0"_s, u"치과 예약"_s, u"일반"_s, u"일반"_s, u"0"_s, u"0"_s, QString(),
-                              u"2010-04-22"_s, u"1"_s, u"pm"_s, u"3"_s, u"30"_s, QString(), QString(), QString(),
-                              QString(), QString(), QString(), QString()}));
+                 (QStringList{u"0"_s,    u"0"_s,          u"치과 예약"_s, u"일반"_s, u"일반"_s, u"0"_s,   u"0"_s,
+                              QString(), u"2010-04-22"_s, u"1"_s,         u"pm"_s,   u"3"_s,    u"30"_s,  QString(),
+                              QString(), QString(),       QString(),      QString(), QString(), QString()}));
         QCOMPARE(normalOn(kToday, 1),
-                 (QStringList{u"1"_s, u"0"_s, u"수학 숙제"_s, u"학교"_s, u"수학"_s, u"1"_s, u"0"_s, QString(),
-                              u"2010-04-21"_s, u"3"_s, u"am"_s, u"11"_s, u"0"_s, u"0"_s, QString(), QString(),
-                              QString(), QString(), QString(), QString()}));
+                 (QStringList{u"1"_s,    u"0"_s,          u"수학 숙제"_s, u"학교"_s, u"수학"_s, u"1"_s,   u"0"_s,
+                              QString(), u"2010-04-21"_s, u"3"_s,         u"am"_s,   u"11"_s,   u"0"_s,   u"0"_s,
+                              QString(), QString(),       QString(),      QString(), QString(), QString()}));
         const QList<ScheduleRecord> repeats = repeatRecords();
         QCOMPARE(repeats.size(), 1);
         QCOMPARE(repeats.first().lines,
-                 (record({u"2"_s, u"0"_s, u"운동"_s, u"일반"_s, u"일반"_s, u"2"_s, u"0"_s, QString(), u"2010-04-21"_s,
-                          u"1"_s, u"pm"_s, u"7"_s, u"0"_s, u"2009"_s, u"1"_s, u"1"_s, u"0111110"_s, u"0001"_s,
-                          u"1"_s, u"1"_s})
+                 (record({u"2"_s,    u"0"_s,          u"운동"_s,    u"일반"_s, u"일반"_s, u"2"_s, u"0"_s,
+                          QString(), u"2010-04-21"_s, u"1"_s,       u"pm"_s,   u"7"_s,    u"0"_s, u"2009"_s,
+                          u"1"_s,    u"1"_s,          u"0111110"_s, u"0001"_s, u"1"_s,    u"1"_s})
                       .lines));
         QCOMPARE(m_folder->readLines(u"users/kim/profile.dwd"_s).value(2), u"3"_s);
         delete Form2;

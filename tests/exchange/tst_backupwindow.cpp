@@ -1,7 +1,3 @@
-#include "exchange/Unit_backup.h"
-#include "fixture.h"
-#include "login/Unit1.h"
-#include "mainwindow/Unit2.h"
 #include "core/store/Schedules.h"
 #include "core/store/cipher.h"
 #include "core/store/profile.h"
@@ -9,6 +5,10 @@
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
+#include "exchange/Unit_backup.h"
+#include "fixture.h"
+#include "login/Unit1.h"
+#include "mainwindow/Unit2.h"
 #include "ui/messages.h"
 #include "ui/session.h"
 #include "ui/systemtray.h"
@@ -52,7 +52,8 @@ mode_t modeOf(const QString &path)
 
 QStringList expectedBackup()
 {
-    return QStringList{u"#schedule data#"_qs, u"10300"_qs, u"2"_qs} + test::sampleRecord(1, u"회의"_qs, u"2010-04-23"_qs)
+    return QStringList{u"#schedule data#"_qs, u"10300"_qs, u"2"_qs}
+           + test::sampleRecord(1, u"회의"_qs, u"2010-04-23"_qs)
            + test::sampleRecord(2, u"생일"_qs, u"2009-07-04"_qs, u"2"_qs);
 }
 
@@ -114,8 +115,8 @@ void BackupWindowTest::logIn(bool encrypted)
         m_fx->writeBytes(u"users/kim/schedules/"_qs + file,
                          encrypted ? encipherBytes(plain, key, CipherRule::Schedules) : plain);
     };
-    put(u"schedules.dwsd"_qs, QStringList{u"#schedule data#"_qs, u"10300"_qs, u"1"_qs}
-                                  + test::sampleRecord(1, u"회의"_qs, u"2010-04-23"_qs));
+    put(u"schedules.dwsd"_qs,
+        QStringList{u"#schedule data#"_qs, u"10300"_qs, u"1"_qs} + test::sampleRecord(1, u"회의"_qs, u"2010-04-23"_qs));
     put(u"repeat.dwsd"_qs, QStringList{u"#schedule data#"_qs, u"10300"_qs, u"1"_qs}
                                + test::sampleRecord(2, u"생일"_qs, u"2009-07-04"_qs, u"2"_qs));
     m_login = std::make_unique<TForm1>();
@@ -186,14 +187,13 @@ void BackupWindowTest::closeOfTheProgram_data()
     QTest::addColumn<QString>("written"); // the backup, relative to the program folder
     QTest::newRow("automatic backup, plain") << false << u"1"_qs << u"1"_qs << u"\\users\\kim\\backup\\"_qs << 1
                                              << u"users/kim/backup/autobackup-2010-04-23.vdsb"_qs;
-    QTest::newRow("automatic backup, enciphered") << true << u"1"_qs << u"1"_qs << u"\\users\\kim\\backup\\"_qs
-                                                  << 1 << u"users/kim/backup/autobackup-2010-04-23.vdsb"_qs;
+    QTest::newRow("automatic backup, enciphered") << true << u"1"_qs << u"1"_qs << u"\\users\\kim\\backup\\"_qs << 1
+                                                  << u"users/kim/backup/autobackup-2010-04-23.vdsb"_qs;
     QTest::newRow("no automatic backup") << false << u"0"_qs << u"1"_qs << u"\\users\\kim\\backup\\"_qs << 1
                                          << QString();
-    QTest::newRow("folder out of the program folder") << false << u"1"_qs << u"1"_qs << u"..\\..\\tmp"_qs << 2
-                                                      << QString();
-    QTest::newRow("folder that does not exist") << false << u"1"_qs << u"1"_qs << u"\\nowhere\\"_qs << 2
-                                                << QString();
+    QTest::newRow("folder out of the program folder")
+        << false << u"1"_qs << u"1"_qs << u"..\\..\\tmp"_qs << 2 << QString();
+    QTest::newRow("folder that does not exist") << false << u"1"_qs << u"1"_qs << u"\\nowhere\\"_qs << 2 << QString();
 }
 
 // The login window's close: the day's backup is written, then the program ends without asking again;
@@ -246,7 +246,8 @@ void BackupWindowTest::quittingRefusedWhileTheRunIsBusy()
     // The strip and the tray quit through ui::closeLoginWindow, the login window through its button.
     ui::closeLoginWindow();
     QTest::mouseClick(m_login->findChild<QToolButton *>(u"SpeedButton2"_qs), Qt::LeftButton);
-    QCOMPARE(m_person.shown, QStringList(2, u"일정 암호화 설정을 바꾸는 중입니다.\n작업이 끝난 후에 종료해 주세요."_qs));
+    QCOMPARE(m_person.shown,
+             QStringList(2, u"일정 암호화 설정을 바꾸는 중입니다.\n작업이 끝난 후에 종료해 주세요."_qs));
     QCOMPARE(ended.count(), 0);
     QVERIFY(m_login->isVisible());
     QVERIFY(m_login->state().ConfirmClose); // not asked yet: the question comes when the run is over

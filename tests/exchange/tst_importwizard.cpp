@@ -1,13 +1,13 @@
-#include "loginrun.h"
 #include "controls.h"
-#include "exchange/Unit_dataimport.h"
-#include "fixture.h"
-#include "login/Unit1.h"
-#include "mainwindow/Unit2.h"
-#include "online/Unit11.h"
 #include "core/store/scheduletable.h"
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
+#include "exchange/Unit_dataimport.h"
+#include "fixture.h"
+#include "login/Unit1.h"
+#include "loginrun.h"
+#include "mainwindow/Unit2.h"
+#include "online/Unit11.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
 #include "ui/session.h"
@@ -165,15 +165,16 @@ void ImportWizardTest::importsIntoTheCalendar()
 {
     logInAndOpen();
     const int firstId = Form2->NextScheduleId;
-    runImport({u"Tallyset"_s, u"3"_s,
-               u"1"_s, u"동아리"_s, u"모임"_s, u"2009-07-04"_s, u"AM 09:05"_s, u"첫 모임"_s, u"준비물 없음"_s,
-               u"0"_s, u"일반"_s, u"일반"_s, u"2009-07-04"_s, u"지정안함"_s, u"장보기"_s, QString(),
-               u"0"_s, u"동아리"_s, u"모임"_s, u"2009-08-01"_s, u"PM 12:30"_s, u"둘째 모임"_s, QString()});
+    runImport({u"Tallyset"_s,   u"3"_s,          u"1"_s,           u"동아리"_s,    u"모임"_s, u"2009-07-04"_s,
+               u"AM 09:05"_s,   u"첫 모임"_s,    u"준비물 없음"_s, u"0"_s,         u"일반"_s, u"일반"_s,
+               u"2009-07-04"_s, u"지정안함"_s,   u"장보기"_s,      QString(),      u"0"_s,    u"동아리"_s,
+               u"모임"_s,       u"2009-08-01"_s, u"PM 12:30"_s,    u"둘째 모임"_s, QString()});
 
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].text, u"데이터 가져오기가 완료되었습니다!"_s);
     const QStringList log = child<QPlainTextEdit>(Form_dataimport, u"Memo7"_s)->toPlainText().split(u'\n');
-    QCOMPARE(log, (QStringList{u"## Vantrel Dayweave 데이터 가져오기 ##"_s, u"가져올 대상 : Vantrel Tallyset v 1.1.12 beta 이후"_s,
+    QCOMPARE(log, (QStringList{u"## Vantrel Dayweave 데이터 가져오기 ##"_s,
+                               u"가져올 대상 : Vantrel Tallyset v 1.1.12 beta 이후"_s,
                                u"일정 데이터 파일을 여는중...완료"_s, u"--가져올 일정 데이터는 총 3개 입니다."_s,
                                u"일정 데이터를 가져오는중...완료"_s, u"추가된 그룹을 저장하는중...완료"_s}));
     QCOMPARE(child<QProgressBar>(Form_dataimport, u"ProgressBar2"_s)->value(), 30);
@@ -207,8 +208,8 @@ void ImportWizardTest::withoutTheMainWindowsCounterIdsComeFromTheProfile()
     TForm_dataimport::open();
     QVERIFY(!Form2->DataImportFormCreated);
     QVERIFY(Form_dataimport);
-    runImport({u"Tallyset"_s, u"1"_s,
-               u"0"_s, u"일반"_s, u"일반"_s, u"2009-07-04"_s, u"AM 09:05"_s, u"첫 모임"_s, QString()});
+    runImport(
+        {u"Tallyset"_s, u"1"_s, u"0"_s, u"일반"_s, u"일반"_s, u"2009-07-04"_s, u"AM 09:05"_s, u"첫 모임"_s, QString()});
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages[0].text, u"데이터 가져오기가 완료되었습니다!"_s);
     const dw::LoginState &state = dw::ui::session().state();
@@ -224,9 +225,8 @@ void ImportWizardTest::damagedFileAddsNothing()
     logInAndOpen();
     const int firstId = Form2->NextScheduleId;
     const auto before = dw::test::treeSnapshot(m_home->path(u"users"_s));
-    runImport({u"Tallyset"_s, u"2"_s,
-               u"0"_s, u"새 그룹"_s, u"모임"_s, u"2009-07-04"_s, u"AM 09:05"_s, u"첫 모임"_s, QString(),
-               u"0"_s, u"새 그룹"_s, u"모임"_s, u"2009-13-04"_s, u"AM 09:05"_s, u"둘째"_s, QString()});
+    runImport({u"Tallyset"_s, u"2"_s, u"0"_s, u"새 그룹"_s, u"모임"_s, u"2009-07-04"_s, u"AM 09:05"_s, u"첫 모임"_s,
+               QString(), u"0"_s, u"새 그룹"_s, u"모임"_s, u"2009-13-04"_s, u"AM 09:05"_s, u"둘째"_s, QString()});
 
     checkNothingImported(u"13번째 줄"_s);
     QCOMPARE(dw::test::treeSnapshot(m_home->path(u"users"_s)), before);

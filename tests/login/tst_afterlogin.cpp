@@ -1,9 +1,9 @@
+#include "core/store/profile.h"
+#include "core/store/scheduletable.h"
 #include "fixture.h"
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
 #include "online/Unit11.h"
-#include "core/store/profile.h"
-#include "core/store/scheduletable.h"
 #include "ui/messages.h"
 
 #include <QLabel>
@@ -203,8 +203,7 @@ void AfterLoginTest::damagedFilesKeepTheList_data()
                                      << QStringList{u"#schedule data#"_qs, u"10300"_qs, u"x"_qs};
     QTest::newRow("schedules short") << u"users/kim/schedules/schedules.dwsd"_qs
                                      << QStringList{u"#schedule data#"_qs, u"10300"_qs, u"1"_qs, u"1"_qs};
-    QTest::newRow("group count") << u"users/kim/group.dwd"_qs
-                                 << QStringList{u"#group data#"_qs, u"10300"_qs, u"두"_qs};
+    QTest::newRow("group count") << u"users/kim/group.dwd"_qs << QStringList{u"#group data#"_qs, u"10300"_qs, u"두"_qs};
     QTest::newRow("next id") << u"users/kim/profile.dwd"_qs << QStringList();
 }
 

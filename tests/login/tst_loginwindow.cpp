@@ -1,14 +1,14 @@
-#include "fixture.h"
-#include "login/Unit1.h"
-#include "mainwindow/Unit2.h"
-#include "core/store/profile.h"
 #include "core/store/cipher.h"
 #include "core/store/encryptionrun.h"
+#include "core/store/profile.h"
 #include "core/store/programfiles.h"
 #include "core/store/sha1.h"
 #include "core/text/codec.h"
-#include "core/text/programfolder.h"
 #include "core/text/linefile.h"
+#include "core/text/programfolder.h"
+#include "fixture.h"
+#include "login/Unit1.h"
+#include "mainwindow/Unit2.h"
 #include "ui/launcher.h"
 #include "ui/messages.h"
 
@@ -39,7 +39,8 @@ const QString kNoUsers = u"Dayweave 사용자가 아무도 개설되지 않았�
 const QString kDamaged = u"사용자 프로파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."_qs;
 const QString kUpgrade = u"사용자 프로파일 및 일정 업데이트가 필요합니다.\n사용자 데이터 업그레이드를 실행할까요?"_qs;
 const QString kWrongPassword = u"비밀번호가 틀렸습니다."_qs;
-const QString kDamagedEntry = u"사용자 목록의 사용자 이름이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."_qs;
+const QString kDamagedEntry =
+    u"사용자 목록의 사용자 이름이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."_qs;
 
 // Answers the message boxes in place of a person and remembers what they said.
 struct Person
@@ -372,8 +373,8 @@ void LoginWindowTest::upgradeQuestion()
         m_started << file;
         return starts;
     });
-    const QString cannotStart =
-        u"데이터 업그레이드 프로그램을 실행할 수 없습니다.\n"_qs + QCoreApplication::applicationDirPath() + u"/datalift"_qs;
+    const QString cannotStart = u"데이터 업그레이드 프로그램을 실행할 수 없습니다.\n"_qs
+                                + QCoreApplication::applicationDirPath() + u"/datalift"_qs;
     test::ProgramFolderFixture home;
     home.addCompleteUser(u"kim"_qs);
     setProfileLine(home, u"kim"_qs, ProfileDataVersion, u"10200"_qs);
@@ -434,12 +435,11 @@ void LoginWindowTest::interruptedEncryptionRun_data()
     QTest::addColumn<QString>("phase");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("password");
-    QTest::newRow("cut short after its commit") << u"commit"_qs
-                                                << u"지난번에 끝나지 못한 일정 암호화 설정 변경을 마무리했습니다."_qs
-                                                << u"새비밀"_qs;
-    QTest::newRow("cut short before") << u"prepared"_qs
-                                      << u"지난번에 끝나지 못한 일정 암호화 설정 변경을 취소하고\n이전 상태로 되돌렸습니다."_qs
-                                      << u"옛비밀"_qs;
+    QTest::newRow("cut short after its commit")
+        << u"commit"_qs << u"지난번에 끝나지 못한 일정 암호화 설정 변경을 마무리했습니다."_qs << u"새비밀"_qs;
+    QTest::newRow("cut short before")
+        << u"prepared"_qs << u"지난번에 끝나지 못한 일정 암호화 설정 변경을 취소하고\n이전 상태로 되돌렸습니다."_qs
+        << u"옛비밀"_qs;
     QTest::newRow("damaged journal") << u"damaged"_qs << QString() << QString();
 }
 
@@ -455,7 +455,7 @@ void LoginWindowTest::interruptedEncryptionRun()
     const QString file = u"users/kim/schedules/schedules.dwsd"_qs;
     home.writeBytes(file, encipherBytes(plain, ScheduleKeyFor(u"옛비밀"_qs), CipherRule::Schedules));
     home.writeBytes(file + u".converted"_qs, encipherBytes(plain, ScheduleKeyFor(u"새비밀"_qs), CipherRule::Schedules));
-    QStringList journal{u"#encryption run#"_qs, phase, u"1"_qs, PasswordVerifierFor(u"새비밀"_qs), u"1"_qs,
+    QStringList journal{u"#encryption run#"_qs,        phase, u"1"_qs, PasswordVerifierFor(u"새비밀"_qs), u"1"_qs,
                         u"schedules/schedules.dwsd"_qs};
     if (phase == u"damaged")
         journal[5] = u"../profile.dwd"_qs;

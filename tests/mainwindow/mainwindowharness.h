@@ -3,10 +3,10 @@
 // The main window over a fixture's logged-in state, offscreen, with a session and a stand-in login
 // window installed, for the page tests.
 
-#include "mainwindow/Unit2.h"
 #include "core/store/Schedules.h"
 #include "core/store/profile.h"
 #include "core/store/session.h"
+#include "mainwindow/Unit2.h"
 #include "ui/session.h"
 
 #include <QTest>

@@ -1,12 +1,12 @@
 #include "fixture.h"
 
+#include "core/store/profile.h"
+#include "core/text/clock.h"
 #include "editor/Unit4.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/clockhands.h"
 #include "settings/Unit10.h"
 #include "settings/Unit6.h"
-#include "core/store/profile.h"
-#include "core/text/clock.h"
 #include "ui/messages.h"
 #include "ui/session.h"
 #include "ui/systemtray.h"
@@ -14,10 +14,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -92,7 +92,8 @@ private:
         state.ValueListEditor1 = dw::SettingsList(settings);
     }
 
-    template <typename T> static T *child(QWidget &w, const QString &name)
+    template<typename T>
+    static T *child(QWidget &w, const QString &name)
     {
         T *found = w.findChild<T *>(name);
         if (!found)
@@ -480,9 +481,7 @@ private Q_SLOTS:
                 return false;
             }
         } watcher;
-        watcher.onShow = [&] {
-            mainOnScreenFirst = form->windowHandle() && form->windowHandle()->isExposed();
-        };
+        watcher.onShow = [&] { mainOnScreenFirst = form->windowHandle() && form->windowHandle()->isExposed(); };
         welcome->installEventFilter(&watcher);
         if (minimised)
             form->showMinimized();

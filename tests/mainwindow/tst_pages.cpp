@@ -4,12 +4,12 @@
 #include "mainwindowharness.h"
 #include "viewfixture.h"
 
-#include "mainwindow/Unit2.h"
-#include "settings/Unit5.h"
 #include "core/store/Schedules_repeat.h"
 #include "core/store/profile.h"
 #include "core/store/session.h"
 #include "core/text/clock.h"
+#include "mainwindow/Unit2.h"
+#include "settings/Unit5.h"
 #include "ui/calendargrid.h"
 #include "ui/itemspanel.h"
 #include "ui/messages.h"
@@ -340,7 +340,8 @@ private Q_SLOTS:
         auto *picker = child<QDateEdit>(u"DateTimePicker1"_s);
         auto *text = picker->findChild<QLineEdit *>();
         QVERIFY(text);
-        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->fontMetrics().horizontalAdvance(u"20"_s), text->height() / 2));
+        QTest::mouseClick(text, Qt::LeftButton, {},
+                          QPoint(text->fontMetrics().horizontalAdvance(u"20"_s), text->height() / 2));
         QCOMPARE(picker->currentSection(), QDateTimeEdit::YearSection);
         QTest::keyClicks(picker, typed);
         QTest::keyClick(picker, Qt::Key_Return);
@@ -371,11 +372,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("opened");
         QTest::addColumn<int>("messageCount");
-        QTest::newRow("web, yes") << u"https://example.org/a"_s << int(QMessageBox::Yes) << u"https://example.org/a"_s << 1;
+        QTest::newRow("web, yes") << u"https://example.org/a"_s << int(QMessageBox::Yes) << u"https://example.org/a"_s
+                                  << 1;
         QTest::newRow("web, no") << u"https://example.org/a"_s << int(QMessageBox::No) << u""_s << 1;
-        QTest::newRow("mail") << u"mailto:kim@example.org"_s << int(QMessageBox::Yes) << u"mailto:kim@example.org"_s << 1;
-        QTest::newRow("a missing file is refused") << u"file:///nonexistent/dayweave.txt"_s << int(QMessageBox::Yes)
-                                                   << u""_s << 2;
+        QTest::newRow("mail") << u"mailto:kim@example.org"_s << int(QMessageBox::Yes) << u"mailto:kim@example.org"_s
+                              << 1;
+        QTest::newRow("a missing file is refused")
+            << u"file:///nonexistent/dayweave.txt"_s << int(QMessageBox::Yes) << u""_s << 2;
         QTest::newRow("ftp is refused") << u"ftp://example.org/a"_s << int(QMessageBox::Yes) << u""_s << 2;
         QTest::newRow("a program is refused") << u"/usr/bin/xterm"_s << int(QMessageBox::Yes) << u""_s << 2;
     }
@@ -514,7 +517,8 @@ private Q_SLOTS:
     // "해당 날짜 일정편집" of the date panel opens the list on the selected day.
     void dateListButtonSetsTheRange()
     {
-        fx->setSchedules({test::normalRecord(1, QDate(2025, 2, 3), u"그날"_s), test::normalRecord(2, kToday, u"오늘"_s)});
+        fx->setSchedules(
+            {test::normalRecord(1, QDate(2025, 2, 3), u"그날"_s), test::normalRecord(2, kToday, u"오늘"_s)});
         open();
         form->FlatButton2Click();
         form->SelectedDate = QDate(2025, 2, 3);

@@ -4,19 +4,19 @@
 #include "mainwindowharness.h"
 #include "viewfixture.h"
 
+#include "core/richtext/rtfreader.h"
+#include "core/richtext/rtfwriter.h"
+#include "core/store/groups.h"
+#include "core/store/profile.h"
+#include "core/store/session.h"
+#include "core/text/clock.h"
+#include "core/text/linefile.h"
 #include "editor/Unit4.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/cleanuppage.h"
 #include "mainwindow/listpage.h"
 #include "mainwindow/memopage.h"
 #include "mainwindow/routinepage.h"
-#include "core/store/groups.h"
-#include "core/store/profile.h"
-#include "core/store/session.h"
-#include "core/richtext/rtfreader.h"
-#include "core/richtext/rtfwriter.h"
-#include "core/text/clock.h"
-#include "core/text/linefile.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
@@ -102,8 +102,9 @@ class WorkPagesTest : public QObject
             edits.append({record.value(ScheduleRecord::Id), year, month});
         });
         form->setAddDialogOpener([this](int id, const QDate &date) { adds.append({id, date, {}}); });
-        form->setAddPresetsOpener(
-            [this](int id, const QDate &date, const TForm2::AddPresets &presets) { adds.append({id, date, presets}); });
+        form->setAddPresetsOpener([this](int id, const QDate &date, const TForm2::AddPresets &presets) {
+            adds.append({id, date, presets});
+        });
         QVERIFY(window.show());
     }
 
@@ -580,7 +581,8 @@ private Q_SLOTS:
         page->editor()->moveCursor(QTextCursor::End);
         page->editor()->insertPlainText(u" 둘째"_s);
         form->Timer2Timer();
-        QVERIFY(child<QLabel>(u"Label9"_s)->text().startsWith(u"마지막 저장 시간 : (자동 저장됨)2025-03-12 09:00:00"_s));
+        QVERIFY(
+            child<QLabel>(u"Label9"_s)->text().startsWith(u"마지막 저장 시간 : (자동 저장됨)2025-03-12 09:00:00"_s));
         const QByteArray afterTick = fx->folder.readBytes(memo);
         QVERIFY(afterTick != before);
         form->Timer2Timer();

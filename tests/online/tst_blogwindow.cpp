@@ -1,11 +1,11 @@
-#include "loginrun.h"
 #include "controls.h"
-#include "fixture.h"
-#include "login/Unit1.h"
-#include "mainwindow/Unit2.h"
-#include "online/Unit11.h"
 #include "core/store/scheduletable.h"
 #include "core/text/clock.h"
+#include "fixture.h"
+#include "login/Unit1.h"
+#include "loginrun.h"
+#include "mainwindow/Unit2.h"
+#include "online/Unit11.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "xmlrpctestserver.h"
@@ -64,7 +64,8 @@ const QList<Schedule> kMarch = {
     {u"2024-06-19"_s, u"0"_s, u"am"_s, u"9"_s, u"0"_s, u"백일 하루 뒤"_s},
 };
 
-const QString kFailure = u"일정을 등록하는데 실패하였습니다.\n주소와 아이디, 비밀번호, BlogAPI ID 등을 다시 확인해 주세요."_s;
+const QString kFailure =
+    u"일정을 등록하는데 실패하였습니다.\n주소와 아이디, 비밀번호, BlogAPI ID 등을 다시 확인해 주세요."_s;
 
 using Message = dw::test::ShownMessage;
 

@@ -1,14 +1,14 @@
-#include "loginrun.h"
 #include "controls.h"
-#include "faultydevice.h"
-#include "fixture.h"
-#include "login/Unit1.h"
-#include "mainwindow/Unit2.h"
-#include "online/Unit11.h"
-#include "online/Unit7.h"
 #include "core/store/scheduletable.h"
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
+#include "faultydevice.h"
+#include "fixture.h"
+#include "login/Unit1.h"
+#include "loginrun.h"
+#include "mainwindow/Unit2.h"
+#include "online/Unit11.h"
+#include "online/Unit7.h"
 #include "ui/messages.h"
 
 #include <QDir>
@@ -116,12 +116,13 @@ void PhoneWindowTest::logIn(bool syncOn, bool folderSet)
     m_home->addAnniversaryFiles(u"kim"_s);
     QStringList schedules{u"#schedule data#"_s, u"10300"_s, u"1"_s};
     dw::ScheduleRecord r;
-    r.lines = {u"7"_s, u"0"_s, u"회의"_s, u"일반"_s, u"일반"_s, u"0"_s, u"0"_s, QString(), u"2009-07-04"_s,
-               u"1"_s, u"pm"_s, u"3"_s, u"30"_s};
+    r.lines = {u"7"_s,    u"0"_s,          u"회의"_s, u"일반"_s, u"일반"_s, u"0"_s, u"0"_s,
+               QString(), u"2009-07-04"_s, u"1"_s,    u"pm"_s,   u"3"_s,    u"30"_s};
     r.appendTo(schedules);
     m_home->writeLines(u"users/kim/schedules/schedules.dwsd"_s, schedules);
     m_home->writeLines(u"users/kim/settings.dwd"_s, {u"Sync_smartphone_enabled="_s + (syncOn ? u"1"_s : u"0"_s)});
-    m_home->writeLines(u"data/dayweave.ini"_s, {u"[General]"_s, u"PhoneDeviceFolder="_s + (folderSet ? m_phone : QString())});
+    m_home->writeLines(u"data/dayweave.ini"_s,
+                       {u"[General]"_s, u"PhoneDeviceFolder="_s + (folderSet ? m_phone : QString())});
     QDir().mkpath(m_phone);
 
     m_login = std::make_unique<TForm1>();
@@ -140,7 +141,8 @@ void PhoneWindowTest::layOutPhone(const QString &groupVersion)
         return;
     QVERIFY(dw::writeLineFile(m_phone + kMobile + u"group.dwd"_s, {u"#group data#"_s, groupVersion, u"0"_s}));
     QVERIFY(dw::writeLineFile(m_phone + kMobile + u"schedules.dwsd"_s, {u"#schedule data#"_s, u"10200"_s, u"0"_s}));
-    QVERIFY(dw::writeLineFile(m_phone + kMobile + u"profile.dwd"_s, {u"#profile data#"_s, u"10200"_s, u"1"_s, u"폰"_s}));
+    QVERIFY(
+        dw::writeLineFile(m_phone + kMobile + u"profile.dwd"_s, {u"#profile data#"_s, u"10200"_s, u"1"_s, u"폰"_s}));
 }
 
 void PhoneWindowTest::switchedOff()
@@ -184,8 +186,8 @@ void PhoneWindowTest::states_data()
     QTest::newRow("no mobile edition") << QString() << u"연결되지 않았거나 Dayweave 프로그램을 찾을 수 없습니다."_s
                                        << QColor(234, 117, 0) << 1;
     QTest::newRow("compatible") << u"10200"_s << u"연결되었습니다."_s << QColor(Qt::blue) << 2;
-    QTest::newRow("older edition") << u"10100"_s << u"장치의 Dayweave 버전은 호환되지 않습니다."_s << QColor(128, 0, 128)
-                                   << 3;
+    QTest::newRow("older edition") << u"10100"_s << u"장치의 Dayweave 버전은 호환되지 않습니다."_s
+                                   << QColor(128, 0, 128) << 3;
 }
 
 void PhoneWindowTest::states()

@@ -1,9 +1,9 @@
-#include "fixture.h"
 #include "core/online/versioncheck.h"
-#include "pythonserver.h"
-#include "settings/Unit6.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
+#include "fixture.h"
+#include "pythonserver.h"
+#include "settings/Unit6.h"
 #include "ui/messages.h"
 #include "ui/session.h"
 #include "ui/urlopener.h"
@@ -11,8 +11,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <QTextEdit>
@@ -129,25 +129,27 @@ void AboutBoxTest::setSite(const QString &base)
 
 void AboutBoxTest::updateCheck_data()
 {
-    QTest::addColumn<QString>("kind");      // the server's answer; "-" for no site at all
+    QTest::addColumn<QString>("kind"); // the server's answer; "-" for no site at all
     QTest::addColumn<QString>("label");
-    QTest::addColumn<QString>("question");  // empty: none asked
+    QTest::addColumn<QString>("question"); // empty: none asked
     QTest::addColumn<bool>("yes");
     const QString failed = u"버전확인 실패!"_qs;
     const QString tail = u"\n업데이트 페이지로 이동하시겠습니까?\n(주의 : 프로그램이 종료됩니다)"_qs;
     QTest::newRow("same version") << u"same"_qs << u"현재 버전이 최신입니다!"_qs << QString() << false;
     QTest::newRow("newer version, no") << u"newer"_qs << u"새 버전 출시!"_qs
-                                       << u"새 버전이 나왔습니다!\n\n일정 인쇄 기능 추가\n달력 표시 오류 수정\n"_qs + tail
+                                       << u"새 버전이 나왔습니다!\n\n일정 인쇄 기능 추가\n달력 표시 오류 수정\n"_qs
+                                              + tail
                                        << false;
     QTest::newRow("newer version, yes") << u"newer"_qs << u"새 버전 출시!"_qs
-                                        << u"새 버전이 나왔습니다!\n\n일정 인쇄 기능 추가\n달력 표시 오류 수정\n"_qs + tail
+                                        << u"새 버전이 나왔습니다!\n\n일정 인쇄 기능 추가\n달력 표시 오류 수정\n"_qs
+                                               + tail
                                         << true;
-    QTest::newRow("same version and a space") << u"spaced"_qs << u"새 버전 출시!"_qs
-                                              << u"새 버전이 나왔습니다!\n\n"_qs + tail << false;
+    QTest::newRow("same version and a space")
+        << u"spaced"_qs << u"새 버전 출시!"_qs << u"새 버전이 나왔습니다!\n\n"_qs + tail << false;
     QTest::newRow("older version") << u"older"_qs << u"새 버전 출시!"_qs
                                    << u"새 버전이 나왔습니다!\n\n옛 버전\n"_qs + tail << false;
-    QTest::newRow("one line without its end") << u"oneline"_qs << u"새 버전 출시!"_qs
-                                              << u"새 버전이 나왔습니다!\n\n"_qs + tail << false;
+    QTest::newRow("one line without its end")
+        << u"oneline"_qs << u"새 버전 출시!"_qs << u"새 버전이 나왔습니다!\n\n"_qs + tail << false;
     QTest::newRow("404") << u"missing"_qs << failed << QString() << false;
     QTest::newRow("empty answer") << u"empty"_qs << failed << QString() << false;
     QTest::newRow("no version on line 0") << u"blankline"_qs << failed << QString() << false;
@@ -291,7 +293,8 @@ void AboutBoxTest::webPages()
     box.show();
     box.findChild<QPushButton *>(u"Button2"_qs)->click();
     box.findChild<QPushButton *>(u"Button3"_qs)->click();
-    QCOMPARE(m_opened, (QList<QUrl>{QUrl(u"https://vantrel.example/"_qs), QUrl(u"https://vantrel.example/dayweave"_qs)}));
+    QCOMPARE(m_opened,
+             (QList<QUrl>{QUrl(u"https://vantrel.example/"_qs), QUrl(u"https://vantrel.example/dayweave"_qs)}));
     box.findChild<QPushButton *>(u"SpeedButton1"_qs)->click();
     QVERIFY(box.isHidden());
 

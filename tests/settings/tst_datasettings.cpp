@@ -1,12 +1,12 @@
-#include "fixture.h"
-#include "exchange/Unit_dataimport.h"
-#include "login/Unit1.h"
-#include "settings/Unit12.h"
 #include "core/store/cipher.h"
 #include "core/store/profile.h"
 #include "core/store/sha1.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
+#include "exchange/Unit_dataimport.h"
+#include "fixture.h"
+#include "login/Unit1.h"
+#include "settings/Unit12.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
 #include "ui/session.h"
@@ -46,9 +46,9 @@ struct Shown
 QMap<QString, QByteArray> plainFiles()
 {
     QMap<QString, QByteArray> files;
-    files[u"schedules/schedules.dwsd"_qs] =
-        linesToBytes(QStringList{u"#schedule data#"_qs, u"10300"_qs, u"2"_qs} + test::sampleRecord(1, u"회의"_qs, u"2010-04-23"_qs)
-                     + test::sampleRecord(3, u"치과"_qs, u"2010-05-02"_qs));
+    files[u"schedules/schedules.dwsd"_qs] = linesToBytes(QStringList{u"#schedule data#"_qs, u"10300"_qs, u"2"_qs}
+                                                         + test::sampleRecord(1, u"회의"_qs, u"2010-04-23"_qs)
+                                                         + test::sampleRecord(3, u"치과"_qs, u"2010-05-02"_qs));
     files[u"schedules/repeat.dwsd"_qs] = linesToBytes(QStringList{u"#schedule data#"_qs, u"10300"_qs, u"1"_qs}
                                                       + test::sampleRecord(2, u"생일"_qs, u"2009-07-04"_qs, u"2"_qs));
     files[u"schedules/details/1.dwsd"_qs] = QByteArray("{\\rtf1\\ansi \\'b0\\'a1 details of one}");
@@ -94,10 +94,7 @@ private Q_SLOTS:
 
 private:
     void logIn(bool encrypted, const QStringList &settings = {});
-    QByteArray userFile(const QString &relative) const
-    {
-        return m_fx->readBytes(u"users/kim/"_qs + relative);
-    }
+    QByteArray userFile(const QString &relative) const { return m_fx->readBytes(u"users/kim/"_qs + relative); }
 
     std::unique_ptr<test::ProgramFolderFixture> m_fx;
     std::unique_ptr<Session> m_session;
@@ -158,12 +155,13 @@ void DataSettingsTest::settingsKeys_data()
     QTest::addColumn<QList<bool>>("checked"); // CheckBox1, 2, 3 as the dialog opens
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QStringList>("written"); // after every box was toggled and the folder edited
-    QTest::newRow("all four keys")
-        << QStringList{u"ConfirmPassword=1"_qs, u"ComBackup=0"_qs, u"ComBackup_relative=1"_qs,
-                       u"ComBackup_src=\\users\\kim\\backup\\"_qs, u"Other=x"_qs}
-        << QList<bool>{true, false, true} << u"\\users\\kim\\backup\\"_qs
-        << QStringList{u"ConfirmPassword=0"_qs, u"ComBackup=1"_qs, u"ComBackup_relative=0"_qs,
-                       u"ComBackup_src=/srv/backup"_qs, u"Other=x"_qs};
+    QTest::newRow("all four keys") << QStringList{u"ConfirmPassword=1"_qs, u"ComBackup=0"_qs,
+                                                  u"ComBackup_relative=1"_qs,
+                                                  u"ComBackup_src=\\users\\kim\\backup\\"_qs, u"Other=x"_qs}
+                                   << QList<bool>{true, false, true} << u"\\users\\kim\\backup\\"_qs
+                                   << QStringList{u"ConfirmPassword=0"_qs, u"ComBackup=1"_qs,
+                                                  u"ComBackup_relative=0"_qs, u"ComBackup_src=/srv/backup"_qs,
+                                                  u"Other=x"_qs};
     QTest::newRow("keys missing: shown as designed, never added")
         << QStringList{u"ComBackup=1"_qs} << QList<bool>{false, true, true} << QString()
         << QStringList{u"ComBackup=0"_qs};
@@ -242,10 +240,10 @@ void DataSettingsTest::encryptionOnAndOff()
         watch.stop();
         QCOMPARE(m_shown.takeFirst(), (Shown{kDone, QMessageBox::Information}));
         const QString verb = on ? u"암호화 진행중"_qs : u"암호화 해제중"_qs;
-        QCOMPARE(seen.texts, (QStringList{u"일반 일정 "_qs + verb, u"반복 일정 "_qs + verb,
-                                          u"일정 상세내용 데이터(1번째) "_qs + verb,
-                                          u"일정 상세내용 데이터(2번째) "_qs + verb,
-                                          u"일정 상세내용 데이터(3번째) "_qs + verb}));
+        QCOMPARE(
+            seen.texts,
+            (QStringList{u"일반 일정 "_qs + verb, u"반복 일정 "_qs + verb, u"일정 상세내용 데이터(1번째) "_qs + verb,
+                         u"일정 상세내용 데이터(2번째) "_qs + verb, u"일정 상세내용 데이터(3번째) "_qs + verb}));
         QVERIFY(!seen.values.isEmpty());
         QVERIFY(seen.progressShown && seen.closeRefused);
         QVERIFY(std::is_sorted(seen.values.cbegin(), seen.values.cend()));
@@ -333,8 +331,8 @@ void DataSettingsTest::passwordChange_data()
     QTest::addColumn<QList<Shown>>("shown");
     const QString fresh = u"새암호"_qs;
     const auto error = [](const char *text) { return Shown{QString::fromUtf8(text), QMessageBox::Critical}; };
-    QTest::newRow("wrong current password") << true << u"비밀"_qs << fresh << fresh
-                                            << QList<Shown>{error("현재 비밀번호가 다릅니다.")};
+    QTest::newRow("wrong current password")
+        << true << u"비밀"_qs << fresh << fresh << QList<Shown>{error("현재 비밀번호가 다릅니다.")};
     QTest::newRow("confirmation differs") << true << kPassword << fresh << u"새암호!"_qs
                                           << QList<Shown>{error("새 비밀번호와 새 비밀번호 확인이 다릅니다.")};
     QTest::newRow("empty new password") << false << kPassword << QString() << QString()

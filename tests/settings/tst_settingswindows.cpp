@@ -1,14 +1,14 @@
-#include "fixture.h"
-#include "mainwindow/Unit2.h"
-#include "settings/Unit12.h"
-#include "settings/Unit5.h"
-#include "settings/Unit8.h"
 #include "core/store/Schedules.h"
 #include "core/store/annclass.h"
 #include "core/store/groups.h"
 #include "core/store/profile.h"
 #include "core/store/session.h"
 #include "core/text/wincolor.h"
+#include "fixture.h"
+#include "mainwindow/Unit2.h"
+#include "settings/Unit12.h"
+#include "settings/Unit5.h"
+#include "settings/Unit8.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
 #include "ui/session.h"
@@ -44,8 +44,26 @@ QStringList scheduleFile(const QList<QStringList> &records)
 
 QStringList record(int id, const QString &date, const QString &group, const QString &kind = u"0"_s)
 {
-    return {QString::number(id), u"0"_s, u"일정"_s, group, u"세부"_s, kind, u"0"_s, QString(), date, u"1"_s, u"pm"_s,
-            u"3"_s, u"30"_s, u"-1"_s, u"-1"_s, u"4"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s};
+    return {QString::number(id),
+            u"0"_s,
+            u"일정"_s,
+            group,
+            u"세부"_s,
+            kind,
+            u"0"_s,
+            QString(),
+            date,
+            u"1"_s,
+            u"pm"_s,
+            u"3"_s,
+            u"30"_s,
+            u"-1"_s,
+            u"-1"_s,
+            u"4"_s,
+            u"0"_s,
+            u"0"_s,
+            u"0"_s,
+            u"0"_s};
 }
 
 // What a control shows, as text: a check box "1"/"0", an editable combo box its text, another combo
@@ -92,7 +110,8 @@ class SettingsWindowsTest : public QObject
         QVERIFY(QFile::copy(m_folder->path(u"data/images/profile_common/고양이.jpg"_s), user + u"myimage.jpg"_s));
     }
 
-    template<typename T> static T *child(QWidget &w, const QString &name)
+    template<typename T>
+    static T *child(QWidget &w, const QString &name)
     {
         T *found = w.findChild<T *>(name);
         if (!found)
@@ -154,7 +173,8 @@ void SettingsWindowsTest::keyTable_data()
     QTest::newRow("switch other") << u"CloseConfirm"_s << u"yes"_s << u"CheckBox8"_s << u"0"_s << u"0"_s << false;
     QTest::newRow("phone") << u"Sync_smartphone_enabled"_s << u"1"_s << u"CheckBox13"_s << u"1"_s << u"1"_s << false;
     QTest::newRow("edge index") << u"Taskbar_pos"_s << u"1"_s << u"ComboBox1"_s << u"1"_s << u"1"_s << false;
-    QTest::newRow("count is index + 1") << u"Taskbar_tasknum"_s << u"7"_s << u"ComboBox2"_s << u"6"_s << u"7"_s << false;
+    QTest::newRow("count is index + 1") << u"Taskbar_tasknum"_s << u"7"_s << u"ComboBox2"_s << u"6"_s << u"7"_s
+                                        << false;
     QTest::newRow("place") << u"Taskbar_weather_location"_s << u"춘천"_s << u"ComboBox3"_s << u"춘천"_s << u"춘천"_s
                            << false;
     QTest::newRow("typed place") << u"Taskbar_weather_location"_s << u"세종"_s << u"ComboBox3"_s << u"세종"_s
@@ -195,7 +215,8 @@ void SettingsWindowsTest::missingKeyNeitherShownNorAdded()
 {
     logIn();
     QStringList lines = state().ValueListEditor1.lines();
-    lines.removeIf([](const QString &l) { return l.startsWith(u"AutoMaximize=") || l.startsWith(u"Viewcolor_today="); });
+    lines.removeIf(
+        [](const QString &l) { return l.startsWith(u"AutoMaximize=") || l.startsWith(u"Viewcolor_today="); });
     state().ValueListEditor1.setLines(lines);
     TForm5 dialog;
     auto *box = child<QCheckBox>(dialog, u"CheckBox2"_s);
@@ -250,9 +271,8 @@ void SettingsWindowsTest::backgrounds()
     const QStringList profile = m_folder->readLines(kUserDir + u"profile.dwd"_s);
     QCOMPARE(profile[dw::ProfileBackgroundMode], line6);
     QCOMPARE(profile[dw::ProfileBackgroundColour], line7);
-    const QByteArray expected = picture == u"own"
-                                    ? own
-                                    : m_folder->readBytes(u"data/images/background_common/"_s + picture + u".jpg"_s);
+    const QByteArray expected =
+        picture == u"own" ? own : m_folder->readBytes(u"data/images/background_common/"_s + picture + u".jpg"_s);
     QCOMPARE(m_folder->readBytes(kUserDir + u"background.jpg"_s), expected);
 }
 
@@ -302,7 +322,8 @@ void SettingsWindowsTest::pictureChosenOnAColourBackgroundIsShown()
     QCOMPARE(preview->pixmap().isNull(), false);
     child<QPushButton>(dialog, u"SpeedButton1"_s)->click();
     QCOMPARE(m_folder->readLines(kUserDir + u"profile.dwd"_s)[dw::ProfileBackgroundMode], u"1"_s);
-    QCOMPARE(m_folder->readBytes(kUserDir + u"background.jpg"_s), m_folder->readBytes(u"data/images/background_common/숲.jpg"_s));
+    QCOMPARE(m_folder->readBytes(kUserDir + u"background.jpg"_s),
+             m_folder->readBytes(u"data/images/background_common/숲.jpg"_s));
 }
 
 // Provided pictures named "*.JPG" are listed without the extension, previewed and copied from their

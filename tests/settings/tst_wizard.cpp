@@ -2,16 +2,16 @@
 #include "fixture.h"
 #include "mainwindowstandin.h"
 
-#include "login/Unit1.h"
-#include "mainwindow/Unit2.h"
-#include "settings/Unit10.h"
-#include "settings/Unit9.h"
 #include "core/store/groups.h"
 #include "core/store/loginstate.h"
 #include "core/store/newuser.h"
 #include "core/store/profile.h"
 #include "core/store/sha1.h"
 #include "core/text/linefile.h"
+#include "login/Unit1.h"
+#include "mainwindow/Unit2.h"
+#include "settings/Unit10.h"
+#include "settings/Unit9.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
 #include "ui/urlopener.h"
@@ -224,10 +224,10 @@ void WizardTest::fullRun()
     } else {
         d.get<QListWidget>("ListBox1")->setCurrentRow(0);
         d.get<QListWidget>("ListBox2")->setCurrentRow(1);
-        background = fx.path(u"data/images/background_common/"_qs)
-                     + d.get<QListWidget>("ListBox1")->item(0)->text() + u".jpg"_qs;
-        profile = fx.path(u"data/images/profile_common/"_qs) + d.get<QListWidget>("ListBox2")->item(1)->text()
-                  + u".jpg"_qs;
+        background = fx.path(u"data/images/background_common/"_qs) + d.get<QListWidget>("ListBox1")->item(0)->text()
+                     + u".jpg"_qs;
+        profile =
+            fx.path(u"data/images/profile_common/"_qs) + d.get<QListWidget>("ListBox2")->item(1)->text() + u".jpg"_qs;
     }
     QVERIFY(!d.get<QLabel>("Image6")->pixmap().isNull());
     QVERIFY(!d.get<QLabel>("Image8")->pixmap().isNull());
@@ -296,8 +296,8 @@ void WizardTest::fullRun()
                      qPrintable(u"pixel %1,%2 is %3"_qs.arg(at.x()).arg(at.y()).arg(c.name())));
         }
     } else {
-        const QImage expected = QImage(fx.path(dir + u"myimage.jpg"_qs))
-                                    .scaled(80, 60, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage expected =
+            QImage(fx.path(dir + u"myimage.jpg"_qs)).scaled(80, 60, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QColor a = thumb.pixelColor(40, 30);
         const QColor b = expected.pixelColor(40, 30);
         QVERIFY(qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 60);
@@ -337,8 +337,7 @@ void WizardTest::pageChecks_data()
     const QString differ = u"입력하신 암호와 암호 확인이 서로 다릅니다."_qs;
     const QString noName = u"사용자 이름을 입력해 주세요."_qs;
     const QString n = u"별명"_qs;
-    QTest::newRow("empty name") << QString() << n << QString() << QString() << QString() << 1 << noName
-                                << u"Edit1"_qs;
+    QTest::newRow("empty name") << QString() << n << QString() << QString() << QString() << 1 << noName << u"Edit1"_qs;
     QTest::newRow("blanks only") << u" \u3000 "_qs << n << QString() << QString() << QString() << 1 << noName
                                  << u"Edit1"_qs;
     QTest::newRow("empty nickname") << u"lee"_qs << QString() << QString() << QString() << QString() << 1
@@ -350,51 +349,48 @@ void WizardTest::pageChecks_data()
                                        << u"사용자 이름에 쓸 수 없는 글자가 들어 있습니다: '\\'(U+005C)"_qs + separator
                                        << u"Edit1"_qs;
     QTest::newRow("control character") << u"a\tb"_qs << n << QString() << QString() << QString() << 1
-                                        << u"사용자 이름에 쓸 수 없는 글자가 들어 있습니다: '\t'(U+0009)"_qs + separator
-                                        << u"Edit1"_qs;
+                                       << u"사용자 이름에 쓸 수 없는 글자가 들어 있습니다: '\t'(U+0009)"_qs + separator
+                                       << u"Edit1"_qs;
     for (const QString &dots : {u".."_qs, u"..."_qs, u".new-aB3xYz"_qs, u".hidden"_qs})
-        QTest::addRow("leading dot: %s", qPrintable(dots)) << dots << n << QString() << QString() << QString() << 1
-                                                           << leadingDot << u"Edit1"_qs;
-    QTest::newRow("the user list's name") << u"UserList.vtd"_qs << n << QString() << QString() << QString() << 1
-                                          << u"프로그램의 파일 이름과 겹치는 이름은 사용자 이름으로 쓸 수 없습니다."_qs
-                                          << u"Edit1"_qs;
+        QTest::addRow("leading dot: %s", qPrintable(dots))
+            << dots << n << QString() << QString() << QString() << 1 << leadingDot << u"Edit1"_qs;
+    QTest::newRow("the user list's name")
+        << u"UserList.vtd"_qs << n << QString() << QString() << QString() << 1
+        << u"프로그램의 파일 이름과 겹치는 이름은 사용자 이름으로 쓸 수 없습니다."_qs << u"Edit1"_qs;
     QTest::newRow("name not in CP949") << u"smile😀"_qs << n << QString() << QString() << QString() << 1
                                        << u"사용자 이름"_qs + notCp949 + u"'😀'(U+1F600)"_qs << u"Edit1"_qs;
     // A folder name holds 255 bytes: 85 Hangul syllables of three bytes each.
-    QTest::newRow("name longer than a folder name") << QString(86, QChar(0xD558)) << n << QString() << QString()
-                                                    << QString() << 1
-                                                    << u"사용자 이름이 너무 깁니다. 한글은 85자, 영문과 숫자는 255자까지 입력해 주세요."_qs
-                                                    << u"Edit1"_qs;
-    QTest::newRow("name as long as a folder name") << QString(85, QChar(0xD558)) << n << QString() << QString()
-                                                   << QString() << 4 << QString() << QString();
-    QTest::newRow("listed name with a blank after it") << u"kim "_qs << n << QString() << QString() << QString() << 1
-                                                       << taken << u"Edit1"_qs;
-    QTest::newRow("listed name, other case") << u"KIM"_qs << n << QString() << QString() << QString() << 1 << taken
-                                             << u"Edit1"_qs;
-    QTest::newRow("existing folder not listed") << u"Orphan"_qs << n << QString() << QString() << QString() << 1
-                                                << taken << u"Edit1"_qs;
+    QTest::newRow("name longer than a folder name")
+        << QString(86, QChar(0xD558)) << n << QString() << QString() << QString() << 1
+        << u"사용자 이름이 너무 깁니다. 한글은 85자, 영문과 숫자는 255자까지 입력해 주세요."_qs << u"Edit1"_qs;
+    QTest::newRow("name as long as a folder name")
+        << QString(85, QChar(0xD558)) << n << QString() << QString() << QString() << 4 << QString() << QString();
+    QTest::newRow("listed name with a blank after it")
+        << u"kim "_qs << n << QString() << QString() << QString() << 1 << taken << u"Edit1"_qs;
+    QTest::newRow("listed name, other case")
+        << u"KIM"_qs << n << QString() << QString() << QString() << 1 << taken << u"Edit1"_qs;
+    QTest::newRow("existing folder not listed")
+        << u"Orphan"_qs << n << QString() << QString() << QString() << 1 << taken << u"Edit1"_qs;
     QTest::newRow("nickname not in CP949") << u"lee"_qs << u"별😀"_qs << QString() << QString() << QString() << 1
-                                           << u"닉네임(별명)"_qs + notCp949 + u"'😀'(U+1F600)"_qs
-                                           << u"Edit2"_qs;
+                                           << u"닉네임(별명)"_qs + notCp949 + u"'😀'(U+1F600)"_qs << u"Edit2"_qs;
     QTest::newRow("motto not in CP949") << u"lee"_qs << n << u"♥️"_qs << QString() << QString() << 1
-                                        << u"한마디(좌우명)"_qs + notCp949 + u"'\uFE0F'(U+FE0F)"_qs
-                                        << u"Edit3"_qs;
+                                        << u"한마디(좌우명)"_qs + notCp949 + u"'\uFE0F'(U+FE0F)"_qs << u"Edit3"_qs;
     QTest::newRow("passwords differ") << u"lee"_qs << n << QString() << u"abc"_qs << u"abd"_qs << 3 << differ
                                       << u"Edit7"_qs;
     QTest::newRow("confirmation only") << u"lee"_qs << n << QString() << QString() << u"abc"_qs << 3 << differ
                                        << u"Edit7"_qs;
-    QTest::newRow("password not in CP949") << u"lee"_qs << n << QString() << u"pass😀"_qs << u"pass😀"_qs << 3
-                                           << u"암호에 한글 코드(CP949)로 나타낼 수 없는 글자가 들어 있습니다: 5번째 글자"_qs
-                                           << u"Edit6"_qs;
+    QTest::newRow("password not in CP949")
+        << u"lee"_qs << n << QString() << u"pass😀"_qs << u"pass😀"_qs << 3
+        << u"암호에 한글 코드(CP949)로 나타낼 수 없는 글자가 들어 있습니다: 5번째 글자"_qs << u"Edit6"_qs;
     const QString sixteenHangul = QString(16, QChar(0xAC00));
-    QTest::newRow("password of 32 CP949 bytes") << u"lee"_qs << n << QString() << sixteenHangul << sixteenHangul << 3
-                                                << u"암호가 너무 깁니다. 영문과 숫자는 30자, 한글은 15자까지 입력해 주세요."_qs
-                                                << u"Edit6"_qs;
+    QTest::newRow("password of 32 CP949 bytes")
+        << u"lee"_qs << n << QString() << sixteenHangul << sixteenHangul << 3
+        << u"암호가 너무 깁니다. 영문과 숫자는 30자, 한글은 15자까지 입력해 주세요."_qs << u"Edit6"_qs;
     const QString fifteenHangul = QString(15, QChar(0xAC00));
-    QTest::newRow("password of 30 CP949 bytes") << u"lee"_qs << n << QString() << fifteenHangul << fifteenHangul << 4
-                                                << QString() << QString();
-    QTest::newRow("accepted, empty passwords") << u"lee"_qs << n << QString() << QString() << QString() << 4
-                                               << QString() << QString();
+    QTest::newRow("password of 30 CP949 bytes")
+        << u"lee"_qs << n << QString() << fifteenHangul << fifteenHangul << 4 << QString() << QString();
+    QTest::newRow("accepted, empty passwords")
+        << u"lee"_qs << n << QString() << QString() << QString() << 4 << QString() << QString();
 }
 
 void WizardTest::pageChecks()
@@ -482,10 +478,10 @@ void WizardTest::failureLeavesNothing_data()
     QTest::addColumn<int>("logLines");
     QTest::newRow("settings file") << 2 << QString() << u"사용자 설정파일을 생성하는데 실패하였습니다."_qs << 5;
     QTest::newRow("group file") << 3 << QString() << u"사용자 그룹파일을 생성하는데 실패하였습니다."_qs << 6;
-    QTest::newRow("profile picture gone") << -1 << u"picture"_qs
-                                          << u"프로필 썸네일 이미지를 생성하는데 실패하였습니다."_qs << 7;
-    QTest::newRow("same name made meanwhile") << -1 << u"taken"_qs
-                                              << u"같은 이름의 사용자가 이미 있습니다. 다른 사용자 이름을 입력해 주세요."_qs << 9;
+    QTest::newRow("profile picture gone")
+        << -1 << u"picture"_qs << u"프로필 썸네일 이미지를 생성하는데 실패하였습니다."_qs << 7;
+    QTest::newRow("same name made meanwhile")
+        << -1 << u"taken"_qs << u"같은 이름의 사용자가 이미 있습니다. 다른 사용자 이름을 입력해 주세요."_qs << 9;
     QTest::newRow("user list unreadable") << -1 << u"list"_qs << u"유저 목록에 등록하는데 실패하였습니다."_qs << 9;
 }
 
@@ -705,8 +701,7 @@ void WizardTest::welcomeButtons_data()
     QTest::addColumn<int>("settingsOpened");
     QTest::addColumn<QStringList>("opened");
     QTest::newRow("quick guide and settings")
-        << u"SpeedButton2"_qs << 1
-        << QStringList{u"http://127.0.0.1:8080/dayweave/help/index.php?name=quickguide"_qs};
+        << u"SpeedButton2"_qs << 1 << QStringList{u"http://127.0.0.1:8080/dayweave/help/index.php?name=quickguide"_qs};
     QTest::newRow("start without settings") << u"SpeedButton3"_qs << 0 << QStringList();
     QTest::newRow("close box") << QString() << 0 << QStringList();
 }

@@ -32,8 +32,8 @@ int main(int argc, char **argv)
         strip.show();
         auto report = [&strip] {
             const QRect g = strip.geometry();
-            std::printf("0x%llx %d %d %d %d\n", static_cast<unsigned long long>(strip.winId()), g.x(), g.y(),
-                        g.width(), g.height());
+            std::printf("0x%llx %d %d %d %d\n", static_cast<unsigned long long>(strip.winId()), g.x(), g.y(), g.width(),
+                        g.height());
             std::fflush(stdout);
         };
         QTimer::singleShot(300, &strip, report);

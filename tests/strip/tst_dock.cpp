@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRect>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
@@ -136,8 +136,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("position");
         QTest::addColumn<QString>("strut");
         QTest::addColumn<QString>("geometry");
-        QTest::newRow("top") << "0" << "0, 0, 25, 0, 0, 0, 0, 0, 0, 1023, 0, 0" << "0 0 1024 25";
-        QTest::newRow("bottom") << "1" << "0, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 1023" << "0 743 1024 25";
+        QTest::newRow("top") << "0"
+                             << "0, 0, 25, 0, 0, 0, 0, 0, 0, 1023, 0, 0"
+                             << "0 0 1024 25";
+        QTest::newRow("bottom") << "1"
+                                << "0, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 1023"
+                                << "0 743 1024 25";
     }
     void dockProperties()
     {
@@ -150,10 +154,11 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 5);
         QCOMPARE(shown.mid(1).join(u' '), geometry);
 
-        const QString props = run(QStringLiteral("xprop"), {QStringLiteral("-display"), m_display, QStringLiteral("-id"),
-                                                            shown[0], QStringLiteral("_NET_WM_WINDOW_TYPE"),
-                                                            QStringLiteral("_NET_WM_STRUT_PARTIAL")});
-        QVERIFY2(props.contains(QStringLiteral("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DOCK")), qPrintable(props));
+        const QString props = run(QStringLiteral("xprop"),
+                                  {QStringLiteral("-display"), m_display, QStringLiteral("-id"), shown[0],
+                                   QStringLiteral("_NET_WM_WINDOW_TYPE"), QStringLiteral("_NET_WM_STRUT_PARTIAL")});
+        QVERIFY2(props.contains(QStringLiteral("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DOCK")),
+                 qPrintable(props));
         QVERIFY2(props.contains(QStringLiteral("_NET_WM_STRUT_PARTIAL(CARDINAL) = ") + strut), qPrintable(props));
         stopProbe(probe);
     }

@@ -4,15 +4,15 @@
 #include "httptestserver.h"
 #include "viewfixture.h"
 
-#include "mainwindow/Unit2.h"
-#include "strip/Unit3.h"
 #include "core/text/clock.h"
 #include "core/text/settingslist.h"
+#include "core/views/schedulelist.h"
+#include "core/views/stripgeometry.h"
+#include "mainwindow/Unit2.h"
+#include "strip/Unit3.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
-#include "core/views/schedulelist.h"
-#include "core/views/stripgeometry.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -52,7 +52,8 @@ class TestStripWindow : public QObject
         m_session->state().ScreenFont = u"돋움"_qs;
         m_session->state().ValueListEditor1 = SettingsList(settings);
     }
-    template <typename T> static T *child(QWidget *w, const char *name)
+    template<typename T>
+    static T *child(QWidget *w, const char *name)
     {
         T *found = w->findChild<T *>(QString::fromLatin1(name));
         if (!found)
@@ -94,10 +95,10 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("strutEdges"); // left, right, top, bottom
         const QRect root(0, 0, 1366, 768);
         QTest::newRow("top") << root << 0 << 0 << QRect(0, 0, 1366, 25) << QList<int>{0, 0, 25, 0};
-        QTest::newRow("bottom with a panel open") << root << 1 << 193 << QRect(0, 550, 1366, 218)
-                                                  << QList<int>{0, 0, 0, 25};
-        QTest::newRow("top below another panel") << QRect(0, 30, 1366, 738) << 0 << 97 << QRect(0, 30, 1366, 122)
-                                                 << QList<int>{0, 0, 55, 0};
+        QTest::newRow("bottom with a panel open")
+            << root << 1 << 193 << QRect(0, 550, 1366, 218) << QList<int>{0, 0, 0, 25};
+        QTest::newRow("top below another panel")
+            << QRect(0, 30, 1366, 738) << 0 << 97 << QRect(0, 30, 1366, 122) << QList<int>{0, 0, 55, 0};
         QTest::newRow("bottom above another panel, left dock")
             << QRect(60, 0, 1306, 730) << 1 << 0 << QRect(60, 705, 1306, 25) << QList<int>{0, 0, 0, 63};
     }
@@ -136,25 +137,25 @@ private Q_SLOTS:
     // edges, reserve their 25 pixels and settle, whatever the other docks do.
     void keepsItsEdge_data()
     {
-        QTest::addColumn<QList<int>>("strips");   // edge of each strip, 0 top, 1 bottom, in docking order
+        QTest::addColumn<QList<int>>("strips"); // edge of each strip, 0 top, 1 bottom, in docking order
         // Other docks' reserved top and bottom: before the strips dock, then step by step.
         QTest::addColumn<QList<int>>("panels");
-        QTest::addColumn<QList<int>>("tops");     // each strip's window top after the last step
-        QTest::addColumn<QRect>("workArea");      // the available area after the last step
+        QTest::addColumn<QList<int>>("tops"); // each strip's window top after the last step
+        QTest::addColumn<QRect>("workArea");  // the available area after the last step
         // The repro: a bottom panel comes and goes under a top strip.
-        QTest::newRow("bottom panel comes and goes") << QList<int>{0} << QList<int>{0, 0, 0, 30, 0, 0}
-                                                     << QList<int>{0} << QRect(0, 25, 1366, 743);
-        QTest::newRow("bottom panel stays") << QList<int>{0} << QList<int>{0, 0, 0, 30} << QList<int>{0}
-                                            << QRect(0, 25, 1366, 713);
+        QTest::newRow("bottom panel comes and goes")
+            << QList<int>{0} << QList<int>{0, 0, 0, 30, 0, 0} << QList<int>{0} << QRect(0, 25, 1366, 743);
+        QTest::newRow("bottom panel stays")
+            << QList<int>{0} << QList<int>{0, 0, 0, 30} << QList<int>{0} << QRect(0, 25, 1366, 713);
         QTest::newRow("two top strips, a panel comes and goes")
             << QList<int>{0, 0} << QList<int>{0, 0, 0, 30, 0, 0} << QList<int>{0, 25} << QRect(0, 50, 1366, 718);
-        QTest::newRow("top and bottom strips") << QList<int>{0, 1} << QList<int>{0, 0, 40, 30, 0, 0}
-                                               << QList<int>{0, 743} << QRect(0, 25, 1366, 718);
-        QTest::newRow("two bottom strips") << QList<int>{1, 1} << QList<int>{0, 0, 0, 30}
-                                           << QList<int>{743, 718} << QRect(0, 0, 1366, 718);
+        QTest::newRow("top and bottom strips")
+            << QList<int>{0, 1} << QList<int>{0, 0, 40, 30, 0, 0} << QList<int>{0, 743} << QRect(0, 25, 1366, 718);
+        QTest::newRow("two bottom strips")
+            << QList<int>{1, 1} << QList<int>{0, 0, 0, 30} << QList<int>{743, 718} << QRect(0, 0, 1366, 718);
         // Docked below a top panel: it stays there when the panel goes, and reserves no more.
-        QTest::newRow("below a top panel that goes") << QList<int>{0} << QList<int>{30, 0, 0, 0}
-                                                     << QList<int>{30} << QRect(0, 55, 1366, 713);
+        QTest::newRow("below a top panel that goes")
+            << QList<int>{0} << QList<int>{30, 0, 0, 0} << QList<int>{30} << QRect(0, 55, 1366, 713);
     }
     void keepsItsEdge()
     {
@@ -242,12 +243,13 @@ private Q_SLOTS:
             (strip.*step.click)();
             QCOMPARE(openPanel(strip), QString::fromLatin1(step.open));
             QCOMPARE(strip.height(), step.height);
-            QCOMPARE(strip.geometry(), views::stripWindowRect(strip.screen()->availableGeometry(), 0, step.height - 25));
+            QCOMPARE(strip.geometry(),
+                     views::stripWindowRect(strip.screen()->availableGeometry(), 0, step.height - 25));
             if (QWidget *panel = strip.openDropPanel()) {
                 // Only the strip and the panel's column show; the panel lies inside the window.
                 QVERIFY(strip.mask().contains(QPoint(panel->x() + 1, 30)));
-                QVERIFY(!strip.mask().contains(QPoint(panel->x() + panel->width() + 1, 30)) ||
-                        panel->x() + panel->width() >= strip.width());
+                QVERIFY(!strip.mask().contains(QPoint(panel->x() + panel->width() + 1, 30))
+                        || panel->x() + panel->width() >= strip.width());
                 QVERIFY(panel->x() >= 0 && panel->x() + panel->width() <= strip.width());
             } else {
                 QVERIFY(strip.mask().isEmpty());
@@ -305,9 +307,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("capacity");
         QTest::addColumn<bool>("plug");
         QTest::addColumn<int>("gauge");
-        QTest::newRow("charging") << "Charging" << "40" << true << 40;
-        QTest::newRow("discharging") << "Discharging" << "15" << false << 15;
-        QTest::newRow("no battery") << "" << "" << true << 100;
+        QTest::newRow("charging") << "Charging"
+                                  << "40" << true << 40;
+        QTest::newRow("discharging") << "Discharging"
+                                     << "15" << false << 15;
+        QTest::newRow("no battery") << ""
+                                    << "" << true << 100;
     }
     void battery()
     {
@@ -343,9 +348,9 @@ private Q_SLOTS:
         QVERIFY(server.start());
         const QString path = u"/XML/weather/sfc_web_map.xml"_qs;
         const QByteArray feed = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><weather year=\"2010\" "
-                                                    "month=\"4\" day=\"23\" hour=\"9\"><local icon=\"8\" desc=\"비\" "
-                                                    "ta=\"11.2\">서울</local></weather>")
-                                         .toUtf8();
+                                               "month=\"4\" day=\"23\" hour=\"9\"><local icon=\"8\" desc=\"비\" "
+                                               "ta=\"11.2\">서울</local></weather>")
+                                    .toUtf8();
         server.setAnswer(path, {200, feed});
         TForm3 strip;
         strip.show();
@@ -418,8 +423,8 @@ private Q_SLOTS:
                            u"Taskbar_tasknum=7"_qs}
             << true << 0 << QStringList{} << true << true << 7;
         QTest::newRow("bottom, no clock, date, battery or weather")
-            << QStringList{u"Taskbar_use=1"_qs, u"Taskbar_pos=1"_qs, u"Taskbar_time=0"_qs, u"Taskbar_date=0"_qs,
-                           u"Taskbar_battery=0"_qs, u"Taskbar_weather=0"_qs}
+            << QStringList{u"Taskbar_use=1"_qs,  u"Taskbar_pos=1"_qs,     u"Taskbar_time=0"_qs,
+                           u"Taskbar_date=0"_qs, u"Taskbar_battery=0"_qs, u"Taskbar_weather=0"_qs}
             << true << 1 << QStringList{u"Panel6"_qs, u"Panel5"_qs, u"Panel11"_qs, u"Panel14"_qs} << false << false
             << 5;
     }
@@ -447,8 +452,7 @@ private Q_SLOTS:
                 QCOMPARE(gadget->width(), 0);
             }
             Form3->Timer1Timer();
-            QCOMPARE(Form3->findChild<QWidget *>(u"Panel4"_qs)->width(),
-                     hidden.isEmpty() ? 72 + 72 + 168 + 86 + 2 : 2);
+            QCOMPARE(Form3->findChild<QWidget *>(u"Panel4"_qs)->width(), hidden.isEmpty() ? 72 + 72 + 168 + 86 + 2 : 2);
             QCOMPARE(child<QTimer>(Form3, "Timer4")->isActive(), battery);
             QCOMPARE(child<QTimer>(Form3, "Timer5")->isActive(), weather);
             QCOMPARE(Form3->TickerCount, count);

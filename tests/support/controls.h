@@ -16,7 +16,8 @@ struct ShownMessage
 };
 
 // A missing control is a broken test, not a failed check: stop at once with its name.
-template <typename T> T *child(const QObject *parent, const QString &name)
+template<typename T>
+T *child(const QObject *parent, const QString &name)
 {
     T *found = parent ? parent->findChild<T *>(name) : nullptr;
     if (!found)

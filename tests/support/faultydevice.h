@@ -15,8 +15,8 @@ public:
     explicit FaultyDevice(const QString &folder) : m_inner(folder) {}
 
     bool initFails = false;
-    int createError = 0;       // when set, every create fails with this error
-    qint64 writeLimit = -1;    // when set, a write takes at most this many bytes
+    int createError = 0;        // when set, every create fails with this error
+    qint64 writeLimit = -1;     // when set, a write takes at most this many bytes
     int writesBeforeStall = -1; // when set, writes after this many take nothing
     int writesBeforeError = -1; // when set, writes after this many fail
     int failingWrites = -1;     // with writesBeforeError: how many fail before writes work again (-1: all)

@@ -111,8 +111,8 @@ LoginState ProgramFolderFixture::addCompleteUser(const QString &name, const QStr
     state.GroupTimetableFlags = {QStringLiteral("0")};
     state.DetailGroupLists[0] = {QStringLiteral("일반")};
     QString error;
-    const bool written = SaveProfile(state, &error) && SaveUserSettings(state, &error)
-                         && WriteGroupFiles(state, &error);
+    const bool written =
+        SaveProfile(state, &error) && SaveUserSettings(state, &error) && WriteGroupFiles(state, &error);
     if (!written)
         qFatal("addCompleteUser: %s", qPrintable(error));
     return state;
@@ -159,7 +159,7 @@ QMap<QString, QByteArray> treeSnapshot(const QString &root)
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
-        files.insert(path, it.fileInfo().isDir()                ? QByteArray("<dir>")
+        files.insert(path, it.fileInfo().isDir()            ? QByteArray("<dir>")
                            : file.open(QIODevice::ReadOnly) ? file.readAll()
                                                             : QByteArray("<unreadable>"));
     }
@@ -191,9 +191,10 @@ void addEscapingUserNameRows()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reaches");
-    QTest::newRow("dot-dot with slashes") << QStringLiteral("../../outside/victim") << QStringLiteral("outside/victim/");
-    QTest::newRow("dot-dot with backslashes") << QStringLiteral("..\\..\\outside\\victim")
-                                              << QStringLiteral("outside/victim/");
+    QTest::newRow("dot-dot with slashes")
+        << QStringLiteral("../../outside/victim") << QStringLiteral("outside/victim/");
+    QTest::newRow("dot-dot with backslashes")
+        << QStringLiteral("..\\..\\outside\\victim") << QStringLiteral("outside/victim/");
     QTest::newRow("down, then up three") << QStringLiteral("a/../../..") << QString();
     QTest::newRow("the program folder") << QStringLiteral("..") << QStringLiteral("home/");
     QTest::newRow("the users folder") << QStringLiteral(".") << QStringLiteral("home/users/");

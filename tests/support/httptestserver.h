@@ -62,10 +62,12 @@ private:
     }
     void answer(QTcpSocket *socket)
     {
-        const QString path = m_paths.isEmpty() ? QString() : QString::fromLatin1(m_requests[socket].split(' ').value(1));
+        const QString path =
+            m_paths.isEmpty() ? QString() : QString::fromLatin1(m_requests[socket].split(' ').value(1));
         const Answer a = m_answers.value(path, Answer{404, QByteArrayLiteral("not here")});
-        QByteArray head = "HTTP/1.0 " + QByteArray::number(a.status) + " X\r\nContent-Type: text/xml\r\nContent-Length: "
-                          + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n";
+        QByteArray head = "HTTP/1.0 " + QByteArray::number(a.status)
+                          + " X\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(a.body.size())
+                          + "\r\nConnection: close\r\n\r\n";
         if (m_dripping) {
             socket->write(head);
             auto *drip = new QTimer(socket);

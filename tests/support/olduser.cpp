@@ -24,8 +24,16 @@ QByteArray maybeEnciphered(const OldUser &user, const QByteArray &plain)
 
 QStringList profileLines(const OldUser &user, const QString &version)
 {
-    return {u"#profile data#"_s, version, u"40"_s, user.name, u"하늘"_s, u"똠방각하 뷁"_s, u"1"_s, u"13948116"_s,
-            PasswordVerifierFor(user.encrypted() ? user.password : u"0000"_s), user.encrypted() ? u"1"_s : u"0"_s};
+    return {u"#profile data#"_s,
+            version,
+            u"40"_s,
+            user.name,
+            u"하늘"_s,
+            u"똠방각하 뷁"_s,
+            u"1"_s,
+            u"13948116"_s,
+            PasswordVerifierFor(user.encrypted() ? user.password : u"0000"_s),
+            user.encrypted() ? u"1"_s : u"0"_s};
 }
 
 const QByteArray kSettings = "AutoStart=0\r\nDefaultFont=\xb5\xb8\xbf\xf2\r\n";
@@ -34,8 +42,23 @@ const QByteArray kGroupNotes = "not a data file\r\n";
 
 QMap<QString, QStringList> groupFiles(const QString &version)
 {
-    QStringList timetable{u"#timetable data#"_s, version, u"0"_s, u"1"_s, u"9"_s, u"0"_s, u"50"_s, u"10"_s,
-                          u"0"_s, u"12"_s, u"0"_s, u"50"_s, u"0"_s, u"18"_s, u"0"_s, u"50"_s, u"abcd"_s};
+    QStringList timetable{u"#timetable data#"_s,
+                          version,
+                          u"0"_s,
+                          u"1"_s,
+                          u"9"_s,
+                          u"0"_s,
+                          u"50"_s,
+                          u"10"_s,
+                          u"0"_s,
+                          u"12"_s,
+                          u"0"_s,
+                          u"50"_s,
+                          u"0"_s,
+                          u"18"_s,
+                          u"0"_s,
+                          u"50"_s,
+                          u"abcd"_s};
     for (int cell = 0; cell < 119; ++cell)
         timetable.append(cell % 3 == 0 ? QString::number(cell % 2) : QString());
     QStringList general{u"#groupdet data#"_s, version, u"0"_s, u"일반"_s, u"1"_s, u"일반"_s};
@@ -64,9 +87,9 @@ QByteArray withLine1(const QByteArray &bytes, const QString &version)
 
 QStringList scheduleLines(int id, const QString &name, const QString &date)
 {
-    return {QString::number(id), u"0"_s, name, u"일반"_s, u"일반"_s, u"0"_s, u"0"_s, QString(), date,
-            u"1"_s, u"pm"_s, u"3"_s, u"30"_s, QString(), QString(), QString(), QString(), QString(), QString(),
-            QString()};
+    return {QString::number(id), u"0"_s,    name,      u"일반"_s, u"일반"_s, u"0"_s,   u"0"_s,
+            QString(),           date,      u"1"_s,    u"pm"_s,   u"3"_s,    u"30"_s,  QString(),
+            QString(),           QString(), QString(), QString(), QString(), QString()};
 }
 
 QByteArray OldUser::key() const
@@ -76,9 +99,29 @@ QByteArray OldUser::key() const
 
 QByteArray oldRepeatFile(const OldUser &user)
 {
-    QStringList lines{u"#schedule data#"_s, u"10200"_s, u"1"_s, u"30"_s, u"0"_s, u"생일"_s, u"일반"_s, u"일반"_s,
-                      u"2"_s, u"0"_s, QString(), u"2009-07-04"_s, u"0"_s, u"am"_s, u"12"_s, u"0"_s, u"2009"_s,
-                      u"7"_s, u"4"_s, u"0111110"_s, u"1000"_s, u"1"_s, u"0"_s};
+    QStringList lines{u"#schedule data#"_s,
+                      u"10200"_s,
+                      u"1"_s,
+                      u"30"_s,
+                      u"0"_s,
+                      u"생일"_s,
+                      u"일반"_s,
+                      u"일반"_s,
+                      u"2"_s,
+                      u"0"_s,
+                      QString(),
+                      u"2009-07-04"_s,
+                      u"0"_s,
+                      u"am"_s,
+                      u"12"_s,
+                      u"0"_s,
+                      u"2009"_s,
+                      u"7"_s,
+                      u"4"_s,
+                      u"0111110"_s,
+                      u"1000"_s,
+                      u"1"_s,
+                      u"0"_s};
     return maybeEnciphered(user, linesToBytes(lines));
 }
 
@@ -162,10 +205,9 @@ QMap<QString, QByteArray> expectedUpgradedFiles(const ProgramFolderFixture &fx, 
                  user.version == u"10200" ? oldRepeatFile(user)
                                           : maybeEnciphered(user, fx.readBytes(u"data/userscommon/repeat.dwsd"_s)));
     for (const QString &file : kAnniversaryFiles) {
-        files.insert(u"anniversary/"_s + file,
-                     user.version == u"10000"
-                         ? withLine1(fx.readBytes(u"data/userscommon/"_s + file), u"10300"_s)
-                         : oldAnniversaryFile(file, u"10300"_s));
+        files.insert(u"anniversary/"_s + file, user.version == u"10000"
+                                                   ? withLine1(fx.readBytes(u"data/userscommon/"_s + file), u"10300"_s)
+                                                   : oldAnniversaryFile(file, u"10300"_s));
     }
     return files;
 }

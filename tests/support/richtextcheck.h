@@ -34,15 +34,16 @@ inline QString describe(const QTextDocument &doc, bool withFonts = false)
         if (const QTextList *list = block.textList()) {
             if (!lists.contains(list))
                 lists.append(list);
-            static const QHash<int, QString> names = {
-                {QTextListFormat::ListDisc, QStringLiteral("disc")},
-                {QTextListFormat::ListDecimal, QStringLiteral("decimal")},
-                {QTextListFormat::ListLowerAlpha, QStringLiteral("alpha")},
-                {QTextListFormat::ListUpperAlpha, QStringLiteral("ALPHA")},
-                {QTextListFormat::ListLowerRoman, QStringLiteral("roman")},
-                {QTextListFormat::ListUpperRoman, QStringLiteral("ROMAN")}};
-            out += QStringLiteral("(%1%2#%3)").arg(names.value(list->format().style(), QStringLiteral("?")))
-                       .arg(list->format().indent()).arg(lists.indexOf(list));
+            static const QHash<int, QString> names = {{QTextListFormat::ListDisc, QStringLiteral("disc")},
+                                                      {QTextListFormat::ListDecimal, QStringLiteral("decimal")},
+                                                      {QTextListFormat::ListLowerAlpha, QStringLiteral("alpha")},
+                                                      {QTextListFormat::ListUpperAlpha, QStringLiteral("ALPHA")},
+                                                      {QTextListFormat::ListLowerRoman, QStringLiteral("roman")},
+                                                      {QTextListFormat::ListUpperRoman, QStringLiteral("ROMAN")}};
+            out += QStringLiteral("(%1%2#%3)")
+                       .arg(names.value(list->format().style(), QStringLiteral("?")))
+                       .arg(list->format().indent())
+                       .arg(lists.indexOf(list));
         }
         const auto margin = [&](const char *name, double v) {
             if (v != 0)
@@ -62,7 +63,8 @@ inline QString describe(const QTextDocument &doc, bool withFonts = false)
                 static const char *kinds[] = {"none", "png", "jpeg", "emf", "wmf", "dib"};
                 const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
                 runs << QStringLiteral("<img %1x%2 %3 %4>")
-                            .arg(qRound(img.width())).arg(qRound(img.height()))
+                            .arg(qRound(img.width()))
+                            .arg(qRound(img.height()))
                             .arg(QLatin1String(kinds[img.intProperty(dw::kPictureKindProperty)]))
                             .arg(image.isNull() ? QStringLiteral("null") : image.pixelColor(0, 0).name());
                 continue;

@@ -1,6 +1,5 @@
 #include "roundtrip.h"
 
-#include "fixture.h"
 #include "core/store/Schedules.h"
 #include "core/store/Schedules_repeat.h"
 #include "core/store/annclass.h"
@@ -8,6 +7,7 @@
 #include "core/store/profile.h"
 #include "core/store/programfiles.h"
 #include "core/text/linefile.h"
+#include "fixture.h"
 
 #include <QStringList>
 
@@ -165,7 +165,7 @@ QString userSettingsRoundTrip(const QString &user)
     if (!loadUserSettings(second).ok())
         return QStringLiteral("the settings no longer load");
     return second.ValueListEditor1.lines() == first.ValueListEditor1.lines() ? QString()
-                                                                            : differs(QStringLiteral("the settings"));
+                                                                             : differs(QStringLiteral("the settings"));
 }
 
 QString anniversaryRoundTrip(const QString &user, const QString &path)
@@ -216,8 +216,8 @@ QString repeatRoundTrip(const QString &user)
 
 QList<DataFile> allDataFiles()
 {
-    return {DataFile::UserList,   DataFile::ProgramSettings, DataFile::Profile,     DataFile::UserSettings,
-            DataFile::GroupIndex, DataFile::Group,           DataFile::Timetable,   DataFile::Anniversary,
+    return {DataFile::UserList,   DataFile::ProgramSettings, DataFile::Profile,   DataFile::UserSettings,
+            DataFile::GroupIndex, DataFile::Group,           DataFile::Timetable, DataFile::Anniversary,
             DataFile::Schedules,  DataFile::Repeat};
 }
 

@@ -26,11 +26,23 @@ struct TimetableSpec
     QStringList lines() const
     {
         const auto n = [](int v) { return QString::number(v); };
-        QStringList l{QStringLiteral("#timetable data#"), QStringLiteral("10300"), QStringLiteral("0"),
-                      n(firstPeriod), n(startHour), n(startMinute), n(classLength), n(breakLength),
-                      lunch ? QStringLiteral("1") : QStringLiteral("0"), n(lunchHour), n(lunchMinute),
-                      n(lunchLength), dinner ? QStringLiteral("1") : QStringLiteral("0"), n(dinnerHour),
-                      n(dinnerMinute), n(dinnerLength), QStringLiteral("abcd")};
+        QStringList l{QStringLiteral("#timetable data#"),
+                      QStringLiteral("10300"),
+                      QStringLiteral("0"),
+                      n(firstPeriod),
+                      n(startHour),
+                      n(startMinute),
+                      n(classLength),
+                      n(breakLength),
+                      lunch ? QStringLiteral("1") : QStringLiteral("0"),
+                      n(lunchHour),
+                      n(lunchMinute),
+                      n(lunchLength),
+                      dinner ? QStringLiteral("1") : QStringLiteral("0"),
+                      n(dinnerHour),
+                      n(dinnerMinute),
+                      n(dinnerLength),
+                      QStringLiteral("abcd")};
         for (int i = 0; i < 7 * 17; ++i)
             l.append(QString());
         return l;

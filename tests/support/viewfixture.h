@@ -30,8 +30,9 @@ inline QStringList normalRecord(int id, const QDate &date, const QString &name, 
     r[ScheduleRecord::Alarm] = QStringLiteral("0");
     r[ScheduleRecord::Date] = date.toString(QStringLiteral("yyyy-MM-dd"));
     const QTime t = QTime::fromString(time.isEmpty() ? QStringLiteral("09:00") : time, QStringLiteral("HH:mm"));
-    r[ScheduleRecord::TimeSet] = period >= 0 ? QString::number(period) : time.isEmpty() ? QStringLiteral("0")
-                                                                                         : QStringLiteral("1");
+    r[ScheduleRecord::TimeSet] = period >= 0      ? QString::number(period)
+                                 : time.isEmpty() ? QStringLiteral("0")
+                                                  : QStringLiteral("1");
     r[ScheduleRecord::HalfOfDay] = t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
     r[ScheduleRecord::Hour] = QString::number(t.hour() % 12 == 0 ? 12 : t.hour() % 12);
     r[ScheduleRecord::Minute] = QString::number(t.minute());

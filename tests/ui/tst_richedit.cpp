@@ -10,14 +10,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ui/RichEditClass.h"
-#include "ui/richtextedit.h"
 #include "core/richtext/rtfreader.h"
 #include "core/richtext/rtfwriter.h"
-#include "richtextcheck.h"
 #include "core/text/codec.h"
+#include "richtextcheck.h"
+#include "ui/RichEditClass.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
+#include "ui/richtextedit.h"
 #include "ui/urlopener.h"
 
 using dw::test::describe;
@@ -26,7 +26,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The memo pad's editor with its toolbar and controller, and the seams answered by the test.
-struct Editor {
+struct Editor
+{
     QWidget owner;
     QTextEdit *edit = nullptr;
     QWidget *toolbar = nullptr;
@@ -74,7 +75,7 @@ struct Editor {
         dw::ui::setFileDialogHandler({});
     }
 
-    template <typename T = QAbstractButton>
+    template<typename T = QAbstractButton>
     T *control(const char *name) const
     {
         T *found = toolbar->findChild<T *>(QLatin1String(name));
@@ -99,7 +100,8 @@ const QByteArray kTwoRuns = "{\\rtf1{\\fonttbl{\\f0 NanumGothic;}{\\f1 NanumMyeo
 
 } // namespace
 
-class TestRichEdit final : public QObject {
+class TestRichEdit final : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -123,10 +125,10 @@ private Q_SLOTS:
 void TestRichEdit::toolbarHasTheNamedControls()
 {
     Editor e;
-    for (const char *name : {"FlatButton18", "FlatButton19", "FlatButton20", "FlatButton91", "FlatButton26",
-                             "FlatButton84", "FlatButton85", "FlatButton86", "FlatButton24", "FlatButton21",
-                             "FlatButton22", "FlatButton23", "FlatButton87", "FlatButton88", "FlatButton89",
-                             "FlatButton90"})
+    for (const char *name :
+         {"FlatButton18", "FlatButton19", "FlatButton20", "FlatButton91", "FlatButton26", "FlatButton84",
+          "FlatButton85", "FlatButton86", "FlatButton24", "FlatButton21", "FlatButton22", "FlatButton23",
+          "FlatButton87", "FlatButton88", "FlatButton89", "FlatButton90"})
         QVERIFY2(e.toolbar->findChild<QAbstractButton *>(QLatin1String(name)), name);
     QVERIFY(e.toolbar->findChild<QFontComboBox *>(QStringLiteral("JvFontComboBox1")));
     QCOMPARE(e.control<QDoubleSpinBox>("JvSpinEdit1")->value(), 10.0);
@@ -162,7 +164,8 @@ void TestRichEdit::fontSize_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
     QTest::newRow("zero is ignored") << 0.0 << QStringLiteral("bold[b,14,F=NanumGothic]/plain[10,F=NanumMyeongjo]");
-    QTest::newRow("below one point is ignored") << 0.5 << QStringLiteral("bold[b,14,F=NanumGothic]/plain[10,F=NanumMyeongjo]");
+    QTest::newRow("below one point is ignored")
+        << 0.5 << QStringLiteral("bold[b,14,F=NanumGothic]/plain[10,F=NanumMyeongjo]");
     QTest::newRow("fraction dropped") << 12.7 << QStringLiteral("bold[b,F=NanumGothic]/plain[F=NanumMyeongjo]");
 }
 
@@ -269,8 +272,8 @@ void TestRichEdit::linkClick_data()
                          << QStringLiteral("http://www.example.com") << false;
     QTest::newRow("file path refused") << QStringLiteral("file:///etc/passwd") << int(Qt::LeftButton) << true << true
                                        << QString() << true;
-    QTest::newRow("other scheme refused") << QStringLiteral("telnet://example.com") << int(Qt::LeftButton) << true
-                                          << true << QString() << true;
+    QTest::newRow("other scheme refused")
+        << QStringLiteral("telnet://example.com") << int(Qt::LeftButton) << true << true << QString() << true;
 }
 
 void TestRichEdit::linkClick()

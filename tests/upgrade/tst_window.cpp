@@ -51,10 +51,11 @@ class Driver
 public:
     explicit Driver(QMessageBox::StandardButton answer = QMessageBox::Yes)
     {
-        lift::setMessageHandler([this, answer](QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons) {
-            messages.append({icon, text});
-            return answer;
-        });
+        lift::setMessageHandler(
+            [this, answer](QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons) {
+                messages.append({icon, text});
+                return answer;
+            });
     }
     ~Driver()
     {
@@ -101,11 +102,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("plain") << u"kim"_s << u"10100"_s << false << u"사용안함"_s << u"v 1.01.00"_s << QString();
         QTest::newRow("enciphered") << u"kim"_s << u"10000"_s << true << u"사용"_s << u"v 1.00.00"_s << QString();
-        QTest::newRow("damaged profile")
-            << u"kim"_s << u"damaged"_s << false << QString() << QString() << u"사용자 프로파일이 손상되었습니다."_s;
+        QTest::newRow("damaged profile") << u"kim"_s << u"damaged"_s << false << QString() << QString()
+                                         << u"사용자 프로파일이 손상되었습니다."_s;
         QTest::newRow("name that cannot be a folder")
-            << u"../kim"_s << u"10100"_s << false << QString() << QString()
-            << invalidUserNameText(u"../kim"_s);
+            << u"../kim"_s << u"10100"_s << false << QString() << QString() << invalidUserNameText(u"../kim"_s);
     }
     void showsTheChosenUser()
     {
@@ -166,8 +166,8 @@ private Q_SLOTS:
                                         << u"비밀번호가 틀렸습니다."_s;
         QTest::newRow("empty password") << u"10100"_s << true << QString() << false << true << error
                                         << u"비밀번호가 틀렸습니다."_s;
-        QTest::newRow("backup skip not confirmed") << u"10000"_s << false << QString() << true << true << question
-                                                   << QString();
+        QTest::newRow("backup skip not confirmed")
+            << u"10000"_s << false << QString() << true << true << question << QString();
         QTest::newRow("nobody chosen") << u"10000"_s << false << QString() << false << false << info
                                        << u"업그레이드할 사용자를 선택해 주세요."_s;
     }
@@ -281,9 +281,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("backup") << u"backup"_s
-                                << u"데이터를 백업하는데 오류가 발생하였습니다.\n업그레이드 프로그램을 다시 실행하셔서 재시도 하거나,\n"
-                                   "직접 백업해 주신 다음 데이터 백업 건너뛰기를 체크하신 후 이용해 주시기 바랍니다."_s;
+        QTest::newRow("backup")
+            << u"backup"_s
+            << u"데이터를 백업하는데 오류가 발생하였습니다.\n업그레이드 프로그램을 다시 실행하셔서 재시도 하거나,\n"
+               "직접 백업해 주신 다음 데이터 백업 건너뛰기를 체크하신 후 이용해 주시기 바랍니다."_s;
         QTest::newRow("merge") << u"merge"_s << u"일정 파일을 저장할 수 없습니다."_s;
     }
     void failuresStopTheRun()

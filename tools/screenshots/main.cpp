@@ -3,54 +3,54 @@
 //
 //   dayweave_screenshots [output folder]     (default: ./screenshots)
 
-#include "upgrade/Unit_upgrade.h"
 #include "app/startup.h"
+#include "core/online/phonedevice.h"
+#include "core/store/groups.h"
+#include "core/store/profile.h"
+#include "core/store/scheduletable.h"
+#include "core/store/sha1.h"
+#include "core/text/linefile.h"
+#include "core/text/programfolder.h"
 #include "editor/Unit4.h"
-#include "fixture.h"
-#include "upgrade/liftmessages.h"
-#include "olduser.h"
 #include "exchange/Unit_backup.h"
+#include "exchange/Unit_dataimport.h"
+#include "fixture.h"
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/mainwindowart.h"
+#include "olduser.h"
 #include "online/Unit11.h"
 #include "online/Unit7.h"
-#include "core/online/phonedevice.h"
-#include "exchange/Unit_dataimport.h"
 #include "settings/Unit10.h"
-#include "settings/Unit5.h"
 #include "settings/Unit12.h"
+#include "settings/Unit5.h"
 #include "settings/Unit6.h"
 #include "settings/Unit8.h"
 #include "settings/Unit9.h"
-#include "core/store/groups.h"
-#include "core/store/profile.h"
-#include "core/store/sha1.h"
-#include "core/store/scheduletable.h"
 #include "strip/Unit3.h"
-#include "core/text/linefile.h"
-#include "core/text/programfolder.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
 #include "ui/tabstrip.h"
+#include "upgrade/Unit_upgrade.h"
+#include "upgrade/liftmessages.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QCheckBox>
-#include <QSlider>
-#include <QTabWidget>
-#include <QTextEdit>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QLabel>
+#include <QSlider>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -60,8 +60,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList scheduleRecord(int id, const QString &name, const QString &date, const QString &half, int hour,
-                           int minute, bool done)
+QStringList scheduleRecord(int id, const QString &name, const QString &date, const QString &half, int hour, int minute,
+                           bool done)
 {
     dw::ScheduleRecord r;
     for (auto &line : r.lines)
@@ -175,9 +175,8 @@ bool save(const QPixmap &picture, const QString &folder, const QString &name)
 // The finished run leaves the first-user marker, so the main window that follows shows its welcome.
 bool saveWizardPages(const QString &out)
 {
-    dw::ui::setMessageHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-        return QMessageBox::Ok;
-    });
+    dw::ui::setMessageHandler(
+        [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) { return QMessageBox::Ok; });
     bool ok = true;
     auto *wizard = new TForm9;
     wizard->show();
@@ -234,9 +233,8 @@ bool saveAboutBox(const dw::test::ProgramFolderFixture &folder, const QString &o
 // the encryption on; then the backup window as it starts.
 bool saveDataSettings(const QString &out)
 {
-    dw::ui::setMessageHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-        return QMessageBox::Ok;
-    });
+    dw::ui::setMessageHandler(
+        [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) { return QMessageBox::Ok; });
     bool ok = true;
     {
         TForm12 data;
@@ -253,8 +251,7 @@ bool saveDataSettings(const QString &out)
         watch.setInterval(0);
         QObject::connect(&watch, &QTimer::timeout, &data, [&] {
             const auto *status = data.findChild<QLabel *>(u"Label34"_s);
-            if (grabbed || !data.runInProgress() || !status->isVisible()
-                || !status->text().startsWith(u"반복"_s))
+            if (grabbed || !data.runInProgress() || !status->isVisible() || !status->text().startsWith(u"반복"_s))
                 return;
             grabbed = true;
             ok &= save(data.grab(), out, u"data-settings-running"_s);
@@ -338,9 +335,8 @@ bool saveUpgradeWindow(dw::test::ProgramFolderFixture &folder, const QString &ou
     lee.password = u"secret"_s;
     lee.months[{2009, 7}] = {dw::test::scheduleLines(1, u"여름 휴가"_s, u"2009-07-20"_s)};
     dw::test::writeOldUser(folder, lee);
-    dw::lift::setMessageHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-        return QMessageBox::Ok;
-    });
+    dw::lift::setMessageHandler(
+        [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) { return QMessageBox::Ok; });
     bool ok = true;
     {
         TForm_upgrade upgrade;
@@ -407,9 +403,8 @@ bool saveScheduleDialog(TForm2 &main, const QString &out)
 bool saveSettingsWindows(TForm2 &main, const QString &out)
 {
     bool ok = true;
-    dw::ui::setMessageHandler([](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) {
-        return QMessageBox::Ok;
-    });
+    dw::ui::setMessageHandler(
+        [](QMessageBox::Icon, const QString &, QMessageBox::StandardButtons) { return QMessageBox::Ok; });
     main.FlatButton6Click();
     if (!Form5) {
         std::printf("FAILED no settings dialog\n");
@@ -508,9 +503,9 @@ bool saveImportWizard(dw::test::ProgramFolderFixture &folder, TForm2 &main, cons
     TForm_dataimport *wizard = Form_dataimport;
     const QString file = folder.outsidePath(u"schedule_list.tlsl"_s);
     const QString month = QDate::currentDate().toString(u"yyyy-MM-"_s);
-    dw::writeLineFile(file, {u"Tallyset"_s, u"2"_s,
-                             u"0"_s, u"독서 모임"_s, u"모임"_s, month + u"12"_s, u"PM 07:30"_s, u"독서 모임"_s, u"3장까지 읽기"_s,
-                             u"1"_s, u"독서 모임"_s, u"모임"_s, month + u"20"_s, u"지정안함"_s, u"책 반납"_s, QString()});
+    dw::writeLineFile(file, {u"Tallyset"_s, u"2"_s, u"0"_s, u"독서 모임"_s, u"모임"_s, month + u"12"_s, u"PM 07:30"_s,
+                             u"독서 모임"_s, u"3장까지 읽기"_s, u"1"_s, u"독서 모임"_s, u"모임"_s, month + u"20"_s,
+                             u"지정안함"_s, u"책 반납"_s, QString()});
     for (int page = 0; page < 3; ++page) {
         if (page == 1)
             wizard->findChild<QLineEdit *>(u"Edit8"_s)->setText(file);
@@ -599,7 +594,8 @@ int main(int argc, char **argv)
     // The sample user logs in through the login window's own run, which creates the main window.
     login.FormShow();
     auto *users = login.findChild<QListWidget *>(u"ListView1"_s);
-    const QList<QListWidgetItem *> kim = users ? users->findItems(u"kim"_s, Qt::MatchExactly) : QList<QListWidgetItem *>();
+    const QList<QListWidgetItem *> kim =
+        users ? users->findItems(u"kim"_s, Qt::MatchExactly) : QList<QListWidgetItem *>();
     if (kim.isEmpty()) {
         std::printf("FAILED the sample user is not in the login list\n");
         return 1;
@@ -627,9 +623,8 @@ int main(int argc, char **argv)
     {
         const char *button;
         const char *name;
-    } pages[] = {{"FlatButton1", "main-home"},     {"FlatButton2", "main-views"},
-                 {"FlatButton3", "main-list"},     {"FlatButton27", "main-cleanup"},
-                 {"FlatButton37", "main-routine"}, {"FlatButton4", "main-memo"},
+    } pages[] = {{"FlatButton1", "main-home"},        {"FlatButton2", "main-views"},    {"FlatButton3", "main-list"},
+                 {"FlatButton27", "main-cleanup"},    {"FlatButton37", "main-routine"}, {"FlatButton4", "main-memo"},
                  {"SpeedButton12", "main-background"}};
     for (const auto &page : pages) {
         auto *button = main.findChild<QToolButton *>(QString::fromLatin1(page.button));

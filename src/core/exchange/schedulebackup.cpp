@@ -66,8 +66,7 @@ std::optional<QByteArray> plainFile(const QString &path, bool encrypted, QByteAr
 
 } // namespace
 
-std::optional<QByteArray> scheduleBackupBytes(const QString &user, bool encrypted, QByteArrayView key,
-                                              QString *error)
+std::optional<QByteArray> scheduleBackupBytes(const QString &user, bool encrypted, QByteArrayView key, QString *error)
 {
     if (encrypted && key.size() < qsizetype(CipherRule::Schedules)) {
         fail(error, QStringLiteral("일정 암호가 없습니다."));

@@ -75,7 +75,7 @@ bool isTableDateText(QByteArrayView text)
 {
     const auto parts = dateTextParts(text);
     return parts && (*parts)[0] >= kFirstYear && (*parts)[0] <= kLastYear
-        && IsValidDate((*parts)[0], (*parts)[1], (*parts)[2]);
+           && IsValidDate((*parts)[0], (*parts)[1], (*parts)[2]);
 }
 
 } // namespace
@@ -95,9 +95,9 @@ ImportCheck checkImportFile(const QByteArray &bytes)
     bool crlf = false;
     if (!cursor.next(marker, crlf) || marker != kScheduleMarker)
         return fail(QStringLiteral("일정 데이터 파일이 아닙니다."));
-    const std::optional<int> count =
-        cursor.next(version, crlf) && cursor.next(countLine, crlf) ? parseStrictInt(QString::fromLatin1(countLine))
-                                                                   : std::nullopt;
+    const std::optional<int> count = cursor.next(version, crlf) && cursor.next(countLine, crlf)
+                                         ? parseStrictInt(QString::fromLatin1(countLine))
+                                         : std::nullopt;
     if (!count || *count < 0)
         return fail(QStringLiteral("일정 개수를 읽을 수 없습니다."));
     check.records.reserve(std::min(*count, int(bytes.size() / 40) + 1));

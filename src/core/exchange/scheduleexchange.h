@@ -38,7 +38,7 @@ struct ImportRecord
 struct ImportCheck
 {
     QList<ImportRecord> records;
-    QString error; // empty when the file passed
+    QString error;    // empty when the file passed
     QByteArray bytes; // what the records' slices point into
     QList<QByteArray> copies;
     bool ok() const { return error.isEmpty(); }

@@ -7,6 +7,7 @@
 #include "core/store/profile.h"
 #include "core/text/codec.h"
 #include "core/text/linefile.h"
+#include "core/text/literal.h"
 #include "core/text/numbers.h"
 
 #include <QDate>
@@ -17,11 +18,6 @@
 namespace dw {
 
 namespace {
-
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QString atLine(qsizetype index, const QString &why)
 {
@@ -124,9 +120,8 @@ std::optional<ScheduleList> readScheduleList(QByteArrayView bytes, const QString
         if (!list.groups.contains(group)) {
             list.groups.append(group);
             if (!existingGroups.contains(group) && existingGroups.size() + ++newGroups > kMaxGroups)
-                return refuse(atLine(first + GroupLine, text("그룹은 %1개까지만 만들 수 있습니다 (\"%2\").")
-                                                            .arg(kMaxGroups)
-                                                            .arg(group)));
+                return refuse(atLine(first + GroupLine,
+                                     text("그룹은 %1개까지만 만들 수 있습니다 (\"%2\").").arg(kMaxGroups).arg(group)));
         }
         list.schedules.append({*r, record[DetailsLine]});
     }
@@ -162,8 +157,9 @@ std::optional<ScheduleListImport> storeScheduleList(LoginState &state, int &next
     nextScheduleId = firstId + int(list.schedules.size());
 
     for (qsizetype i = 0; i < list.schedules.size(); ++i) {
-        if (!writeDetailsFile(state.CurrentUser, QString::number(firstId + i), importedDetails(list.schedules[i].details),
-                              state.SchedulesEncrypted, state.ScheduleKey, &why))
+        if (!writeDetailsFile(state.CurrentUser, QString::number(firstId + i),
+                              importedDetails(list.schedules[i].details), state.SchedulesEncrypted, state.ScheduleKey,
+                              &why))
             return refuse(why);
     }
 

@@ -56,7 +56,7 @@ struct ScheduleListImport
 // (one write of the group files) and all records with one save of the schedules file. A failed write
 // puts the group lists and the schedule table back as they were; ids already taken stay taken.
 // Refused while the encryption run converts the files.
-std::optional<ScheduleListImport> storeScheduleList(LoginState &state, int &nextScheduleId,
-                                                    const ScheduleList &list, QString *error = nullptr);
+std::optional<ScheduleListImport> storeScheduleList(LoginState &state, int &nextScheduleId, const ScheduleList &list,
+                                                    QString *error = nullptr);
 
 } // namespace dw

@@ -48,8 +48,8 @@ QString blogScheduleTable(const QList<ScheduleListRow> &rows)
     return html;
 }
 
-XmlRpcValue newPostParams(const QString &blogId, const QString &user, const QString &password,
-                          const QString &title, const QString &description)
+XmlRpcValue newPostParams(const QString &blogId, const QString &user, const QString &password, const QString &title,
+                          const QString &description)
 {
     XmlRpcValue params;
     params[0] = blogId;

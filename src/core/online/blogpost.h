@@ -33,7 +33,7 @@ QString blogScheduleTable(const QList<ScheduleListRow> &rows);
 
 // The five parameters of "metaWeblog.newPost": blog id, user, password, the post (title and
 // description) and the publish flag 1.
-XmlRpcValue newPostParams(const QString &blogId, const QString &user, const QString &password,
-                          const QString &title, const QString &description);
+XmlRpcValue newPostParams(const QString &blogId, const QString &user, const QString &password, const QString &title,
+                          const QString &description);
 
 } // namespace dw

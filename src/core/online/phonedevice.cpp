@@ -105,7 +105,7 @@ int FolderDevice::open(const QString &devicePath, int access, bool createNew)
             return fail(errorOf(*file->reader));
     }
     const int handle = m_nextHandle++;
-    m_files.insert(handle, std::move(file));
+    m_files.emplace(handle, std::move(file));
     return handle;
 }
 

@@ -3,6 +3,7 @@
 #include "core/store/Schedules.h"
 #include "core/text/installation.h"
 #include "core/text/linefile.h"
+#include "core/text/literal.h"
 #include "core/text/programfolder.h"
 
 #include <QDir>
@@ -11,11 +12,6 @@
 namespace dw {
 
 namespace {
-
-QString text(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // The byte range of line `index` (without its end), or nullopt when the text has fewer lines.
 std::optional<std::pair<qsizetype, qsizetype>> lineRange(QByteArrayView bytes, int index)

@@ -200,7 +200,7 @@ QUrl WeatherFetch::feedUrl(const QString &baseUrl)
         base.chop(1);
     if (base.isEmpty())
         return {};
-    const QUrl url(base + QStringLiteral("/XML/weather/sfc_web_map.xml"), QUrl::StrictMode);
+    QUrl url(base + QStringLiteral("/XML/weather/sfc_web_map.xml"), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || (url.scheme() != u"http" && url.scheme() != u"https"))
         return {};
     return url;

@@ -38,11 +38,11 @@ int weatherPicture(int iconCode);
 // What the gadget shows for a place.
 struct WeatherShown
 {
-    bool failed = false;        // an icon that is no integer: the failure display
-    bool found = false;         // the place is in the feed
+    bool failed = false; // an icon that is no integer: the failure display
+    bool found = false;  // the place is in the feed
     int picture = 0;
-    QString temperature;        // shown followed by "℃"
-    QString description;        // only when found and the place has a description
+    QString temperature; // shown followed by "℃"
+    QString description; // only when found and the place has a description
     bool hasDescription = false;
 };
 // The first line whose place equals place exactly.

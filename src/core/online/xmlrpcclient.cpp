@@ -104,7 +104,8 @@ bool XmlRpcClient::Invoke(const QString &method, const XmlRpcValue &params)
     m_sendingReported = false;
     if (!connected) {
         m_lastError = QStringLiteral("No connection");
-        QMetaObject::invokeMethod(this, [this] { finish(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { finish(false); }, Qt::QueuedConnection);
         return true;
     }
 
@@ -258,7 +259,8 @@ void XmlRpcClient::finish(bool ok)
     }
     // Cut after hiding, so that no part of the secret is left at the cut.
     if (m_lastError.size() > kMaxErrorLength) {
-        const qsizetype keep = m_lastError[kMaxErrorLength - 1].isHighSurrogate() ? kMaxErrorLength - 1 : kMaxErrorLength;
+        const qsizetype keep =
+            m_lastError[kMaxErrorLength - 1].isHighSurrogate() ? kMaxErrorLength - 1 : kMaxErrorLength;
         m_lastError.truncate(keep);
     }
     m_running = false;

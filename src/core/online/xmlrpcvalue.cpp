@@ -83,25 +83,13 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 
 } // namespace
 
-XmlRpcException::XmlRpcException(QString message)
-    : m_message(std::move(message))
-    , m_utf8(m_message.toUtf8())
-{
-}
+XmlRpcException::XmlRpcException(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
 
 // --- value ---------------------------------------------------------------------------------------
 
-XmlRpcValue::XmlRpcValue(const QString &text)
-    : m_type(TypeString)
-    , m_string(text)
-{
-}
+XmlRpcValue::XmlRpcValue(const QString &text) : m_type(TypeString), m_string(text) {}
 
-XmlRpcValue::XmlRpcValue(int value)
-    : m_type(TypeInt)
-    , m_int(value)
-{
-}
+XmlRpcValue::XmlRpcValue(int value) : m_type(TypeInt), m_int(value) {}
 
 XmlRpcValue::XmlRpcValue(const XmlRpcValue &other)
 {
@@ -537,8 +525,8 @@ void XmlRpcValue::ReadDateTime(const char *&cursor)
     const char *s = cursor;
     DateTime t;
     const bool ok = scanInt(s, 4, t.year) && scanInt(s, 2, t.month) && scanInt(s, 2, t.day) && *s++ == 'T'
-        && scanInt(s, 2, t.hour) && *s++ == ':' && scanInt(s, 2, t.minute) && *s++ == ':'
-        && scanInt(s, 2, t.second);
+                    && scanInt(s, 2, t.hour) && *s++ == ':' && scanInt(s, 2, t.minute) && *s++ == ':'
+                    && scanInt(s, 2, t.second);
     if (!ok)
         fail("Bad time value");
     t.month -= 1;
@@ -682,12 +670,23 @@ QString XmlEncode(const QString &text)
     out.reserve(text.size() + 16);
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'&': out += u"&amp;"; break;
-        case u'\'': out += u"&apos;"; break;
-        case u'"': out += u"&quot;"; break;
-        default: out += c;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'\'':
+            out += u"&apos;";
+            break;
+        case u'"':
+            out += u"&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -723,8 +722,8 @@ void XmlRpcValue::WriteXml(QByteArray &out) const
         return;
     case TypeDateTime: {
         char text[64];
-        std::snprintf(text, sizeof text, "%4d%02d%02dT%02d:%02d:%02d", m_time.year, m_time.month + 1,
-                      m_time.day, m_time.hour, m_time.minute, m_time.second);
+        std::snprintf(text, sizeof text, "%4d%02d%02dT%02d:%02d:%02d", m_time.year, m_time.month + 1, m_time.day,
+                      m_time.hour, m_time.minute, m_time.second);
         out += "<value><dateTime.iso8601>";
         out += text;
         out += "</dateTime.iso8601></value>";
@@ -861,7 +860,7 @@ XmlTextEncoding declaredEncoding(const QByteArray &declaration)
     if ((quote != '"' && quote != '\'') || end < 0)
         return XmlTextEncoding::Utf8;
     const QByteArray name = declaration.mid(at + 10, end - at - 10).toLower();
-    static const QByteArrayView kKorean[] = {"euc-kr", "cp949", "ks_c_5601-1987", "ks_c_5601", "windows-949",
+    static const QByteArrayView kKorean[] = {"euc-kr",        "cp949", "ks_c_5601-1987", "ks_c_5601", "windows-949",
                                              "x-windows-949", "uhc"};
     for (QByteArrayView k : kKorean) {
         if (name == k)

@@ -58,8 +58,8 @@ QImage decodeBoundedPicture(QImageReader &reader, QSizeF shown, qint64 budget, q
         // Ask for no more than the largest fraction whose decoding stays within the bound.
         for (const int denominator : {1, 2, 4, 8}) {
             if (pixels(reduced(source, denominator)) <= kMaxPicturePixels) {
-                target = target.boundedTo(QSize(std::max(source.width() / denominator, 1),
-                                                std::max(source.height() / denominator, 1)));
+                target = target.boundedTo(
+                    QSize(std::max(source.width() / denominator, 1), std::max(source.height() / denominator, 1)));
                 break;
             }
         }

@@ -119,11 +119,20 @@ QByteArray bmpFromWmf(QByteArrayView wmf)
         const qsizetype recordEnd = qsizetype(std::min<quint64>(quint64(pos) + words * 2, quint64(wmf.size())));
         qsizetype dibAt = -1;
         switch (function) {
-        case 0x0B41: dibAt = pos + 6 + 20; break; // DIBSTRETCHBLT
-        case 0x0F43: dibAt = pos + 6 + 22; break; // STRETCHDIB
-        case 0x0940: dibAt = pos + 6 + 16; break; // DIBBITBLT
-        case 0x0D33: dibAt = pos + 6 + 18; break; // SETDIBTODEV
-        default: break;
+        case 0x0B41: // DIBSTRETCHBLT
+            dibAt = pos + 6 + 20;
+            break;
+        case 0x0F43: // STRETCHDIB
+            dibAt = pos + 6 + 22;
+            break;
+        case 0x0940: // DIBBITBLT
+            dibAt = pos + 6 + 16;
+            break;
+        case 0x0D33: // SETDIBTODEV
+            dibAt = pos + 6 + 18;
+            break;
+        default:
+            break;
         }
         if (dibAt >= 0 && dibAt < recordEnd) {
             QByteArray bmp = bmpFromDib(wmf.sliced(dibAt, recordEnd - dibAt));
@@ -155,7 +164,8 @@ bool isDroppedControl(QChar c)
 
 enum class Dest : quint8 { Text, Skip, FontTable, ColorTable, Pict, Pn, ListTable, ListOverrideTable };
 
-struct CharState {
+struct CharState
+{
     int font = -1; // -1: the default font (\deff)
     int size = 24; // half points
     int color = 0;
@@ -169,7 +179,8 @@ struct CharState {
 
 enum class ListKind : quint8 { None, Pn, Ls };
 
-struct ParaState {
+struct ParaState
+{
     int align = 0; // 0 left, 1 right, 2 centre, 3 justify
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;
     ListKind list = ListKind::None;
@@ -178,13 +189,16 @@ struct ParaState {
     int ilvl = 0;
 };
 
-struct GroupState {
+struct GroupState
+{
     CharState ch;
     ParaState pa;
     Dest dest = Dest::Text;
     int uc = 1;
 };
 
+// The control words and their table stay packed, in groups as RTF has them.
+// clang-format off
 enum class W {
     Ansicpg, Deff, Fonttbl, F, Fcharset, Colortbl, Red, Green, Blue,
     Plain, B, I, Ul, Ulnone, Strike, Cf, Fs, Highlight, Cb,
@@ -250,18 +264,25 @@ const std::unordered_map<std::string_view, WordInfo> &words()
         {"qmspace", {W::Char, 0x2005}}, {"zwj", {W::Char, 0x200D}}, {"zwnj", {W::Char, 0x200C}},
         {"ltrmark", {W::Char, 0x200E}}, {"rtlmark", {W::Char, 0x200F}},
     };
+    // clang-format on
     return table;
 }
 
 QTextListFormat::Style styleForNfc(int nfc)
 {
     switch (nfc) {
-    case 0: return QTextListFormat::ListDecimal;
-    case 1: return QTextListFormat::ListUpperRoman;
-    case 2: return QTextListFormat::ListLowerRoman;
-    case 3: return QTextListFormat::ListUpperAlpha;
-    case 4: return QTextListFormat::ListLowerAlpha;
-    default: return QTextListFormat::ListDisc;
+    case 0:
+        return QTextListFormat::ListDecimal;
+    case 1:
+        return QTextListFormat::ListUpperRoman;
+    case 2:
+        return QTextListFormat::ListLowerRoman;
+    case 3:
+        return QTextListFormat::ListUpperAlpha;
+    case 4:
+        return QTextListFormat::ListLowerAlpha;
+    default:
+        return QTextListFormat::ListDisc;
     }
 }
 
@@ -269,35 +290,54 @@ QTextListFormat::Style styleForNfc(int nfc)
 int codePageForCharset(int charset, int documentCodePage)
 {
     switch (charset) {
-    case 0: case 2: return 1252;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    default: return documentCodePage;
+    case 0:
+    case 2:
+        return 1252;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return documentCodePage;
     }
 }
 
-struct FontEntry {
+struct FontEntry
+{
     QByteArray bytes;
     QString name;
     int charset = -1;
 };
 
-struct ListDef {
+struct ListDef
+{
     QList<int> nfc;
 };
 
-struct Picture {
+struct Picture
+{
     enum Type { Unknown, Png, Jpeg, Dib, Wmf, Emf, Other } type = Unknown;
     QByteArray data;
     int nibble = -1;
@@ -305,7 +345,8 @@ struct Picture {
     int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100;
 };
 
-class Reader {
+class Reader
+{
 public:
     Reader(QByteArrayView in, QTextDocument *doc) : m_in(in), m_doc(doc), m_cursor(doc) {}
 
@@ -352,7 +393,7 @@ private:
     int m_red = -1, m_green = -1, m_blue = -1;
     QList<ListDef> m_lists;
     QHash<int, qsizetype> m_listById; // \listid -> the first list of the table that has it
-    QHash<int, int> m_overrides; // \ls -> \listid
+    QHash<int, int> m_overrides;      // \ls -> \listid
 
     // Text collected since the last format change.
     CharState m_runState;
@@ -364,9 +405,9 @@ private:
     bool m_lastBlockPn = false;
     QTextList *m_pnList = nullptr;
     QTextListFormat::Style m_pnListStyle = QTextListFormat::ListDisc;
-    int m_pnItems = 0; // paragraphs of the file's list that m_pnList continues
+    int m_pnItems = 0;                    // paragraphs of the file's list that m_pnList continues
     QHash<qint64, QTextList *> m_lsLists; // \ls and \ilvl -> the list that paragraphs of both join
-    QHash<qint64, int> m_lsItems; // \ls and \ilvl -> the paragraphs of that list so far
+    QHash<qint64, int> m_lsItems;         // \ls and \ilvl -> the paragraphs of that list so far
 
     Picture m_pict;
     qsizetype m_pictures = 0;
@@ -417,7 +458,8 @@ bool Reader::run()
         const bool letter = (d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z');
         if (letter) {
             const qsizetype start = m_pos;
-            while (m_pos < end && ((data[m_pos] >= 'a' && data[m_pos] <= 'z') || (data[m_pos] >= 'A' && data[m_pos] <= 'Z')))
+            while (m_pos < end
+                   && ((data[m_pos] >= 'a' && data[m_pos] <= 'z') || (data[m_pos] >= 'A' && data[m_pos] <= 'Z')))
                 ++m_pos;
             const std::string_view word(data + start, size_t(std::min<qsizetype>(m_pos - start, 32)));
             bool negative = false;
@@ -547,7 +589,9 @@ void Reader::controlSymbol(char c)
     case '*':
         m_star = true;
         return;
-    case '\\': case '{': case '}':
+    case '\\':
+    case '{':
+    case '}':
         textByte(c);
         return;
     case '~':
@@ -556,7 +600,8 @@ void Reader::controlSymbol(char c)
     case '_':
         unicodeUnit(0x2011);
         return;
-    case '\r': case '\n':
+    case '\r':
+    case '\n':
         if (dest() == Dest::Text)
             finishParagraph();
         return;
@@ -614,32 +659,75 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param)
         return;
     case Dest::Pict:
         switch (w) {
-        case W::Pngblip: m_pict.type = Picture::Png; break;
-        case W::Jpegblip: m_pict.type = Picture::Jpeg; break;
-        case W::Dibitmap: m_pict.type = Picture::Dib; break;
-        case W::Wmetafile: m_pict.type = Picture::Wmf; break;
-        case W::Emfblip: m_pict.type = Picture::Emf; break;
-        case W::OtherPicture: m_pict.type = Picture::Other; break;
-        case W::Picw: m_pict.picw = param; break;
-        case W::Pich: m_pict.pich = param; break;
-        case W::Picwgoal: m_pict.goalw = param; break;
-        case W::Pichgoal: m_pict.goalh = param; break;
-        case W::Picscalex: m_pict.scalex = param; break;
-        case W::Picscaley: m_pict.scaley = param; break;
-        case W::SkipDest: s.dest = Dest::Skip; break;
-        default: break;
+        case W::Pngblip:
+            m_pict.type = Picture::Png;
+            break;
+        case W::Jpegblip:
+            m_pict.type = Picture::Jpeg;
+            break;
+        case W::Dibitmap:
+            m_pict.type = Picture::Dib;
+            break;
+        case W::Wmetafile:
+            m_pict.type = Picture::Wmf;
+            break;
+        case W::Emfblip:
+            m_pict.type = Picture::Emf;
+            break;
+        case W::OtherPicture:
+            m_pict.type = Picture::Other;
+            break;
+        case W::Picw:
+            m_pict.picw = param;
+            break;
+        case W::Pich:
+            m_pict.pich = param;
+            break;
+        case W::Picwgoal:
+            m_pict.goalw = param;
+            break;
+        case W::Pichgoal:
+            m_pict.goalh = param;
+            break;
+        case W::Picscalex:
+            m_pict.scalex = param;
+            break;
+        case W::Picscaley:
+            m_pict.scaley = param;
+            break;
+        case W::SkipDest:
+            s.dest = Dest::Skip;
+            break;
+        default:
+            break;
         }
         return;
     case Dest::Pn:
         switch (w) {
-        case W::Pnlvlblt: s.pa.pnStyle = QTextListFormat::ListDisc; break;
-        case W::Pnlvlbody: case W::Pndec: s.pa.pnStyle = QTextListFormat::ListDecimal; break;
-        case W::Pnlcltr: s.pa.pnStyle = QTextListFormat::ListLowerAlpha; break;
-        case W::Pnucltr: s.pa.pnStyle = QTextListFormat::ListUpperAlpha; break;
-        case W::Pnlcrm: s.pa.pnStyle = QTextListFormat::ListLowerRoman; break;
-        case W::Pnucrm: s.pa.pnStyle = QTextListFormat::ListUpperRoman; break;
-        case W::SkipDest: s.dest = Dest::Skip; break;
-        default: break;
+        case W::Pnlvlblt:
+            s.pa.pnStyle = QTextListFormat::ListDisc;
+            break;
+        case W::Pnlvlbody:
+        case W::Pndec:
+            s.pa.pnStyle = QTextListFormat::ListDecimal;
+            break;
+        case W::Pnlcltr:
+            s.pa.pnStyle = QTextListFormat::ListLowerAlpha;
+            break;
+        case W::Pnucltr:
+            s.pa.pnStyle = QTextListFormat::ListUpperAlpha;
+            break;
+        case W::Pnlcrm:
+            s.pa.pnStyle = QTextListFormat::ListLowerRoman;
+            break;
+        case W::Pnucrm:
+            s.pa.pnStyle = QTextListFormat::ListUpperRoman;
+            break;
+        case W::SkipDest:
+            s.dest = Dest::Skip;
+            break;
+        default:
+            break;
         }
         return;
     case Dest::ListTable:
@@ -669,8 +757,11 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param)
             if (d == Dest::ListOverrideTable && m_overrides.contains(-1))
                 m_overrides.insert(param, m_overrides.take(-1));
             break;
-        case W::SkipDest: s.dest = Dest::Skip; break;
-        default: break;
+        case W::SkipDest:
+            s.dest = Dest::Skip;
+            break;
+        default:
+            break;
         }
         return;
     case Dest::Skip:
@@ -679,42 +770,108 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param)
     }
 
     switch (w) {
-    case W::Ansicpg: m_codePage = param; break;
-    case W::Deff: m_defaultFont = param; break;
-    case W::Fonttbl: s.dest = Dest::FontTable; break;
-    case W::Colortbl: s.dest = Dest::ColorTable; break;
-    case W::Listtable: s.dest = Dest::ListTable; break;
-    case W::Listoverridetable: s.dest = Dest::ListOverrideTable; break;
-    case W::F: s.ch.font = param; break;
-    case W::Plain: s.ch = CharState(); break;
-    case W::B: s.ch.bold = on; break;
-    case W::I: s.ch.italic = on; break;
-    case W::Ul: s.ch.underline = on; break;
-    case W::Ulnone: s.ch.underline = false; break;
-    case W::Strike: s.ch.strike = on; break;
-    case W::Cf: s.ch.color = std::max(param, 0); break;
-    case W::Highlight: case W::Cb: s.ch.highlight = std::max(param, 0); break;
-    case W::Fs: s.ch.size = hasParam && param > 0 ? std::min(param, 3276) : 24; break;
-    case W::Pard: s.pa = ParaState(); break;
-    case W::Ql: s.pa.align = 0; break;
-    case W::Qr: s.pa.align = 1; break;
-    case W::Qc: s.pa.align = 2; break;
-    case W::Qj: s.pa.align = 3; break;
-    case W::Li: s.pa.li = std::clamp(param, -31680, 31680); break;
-    case W::Ri: s.pa.ri = std::clamp(param, -31680, 31680); break;
-    case W::Fi: s.pa.fi = std::clamp(param, -31680, 31680); break;
-    case W::Sa: s.pa.sa = std::clamp(param, 0, 31680); break;
-    case W::Sb: s.pa.sb = std::clamp(param, 0, 31680); break;
+    case W::Ansicpg:
+        m_codePage = param;
+        break;
+    case W::Deff:
+        m_defaultFont = param;
+        break;
+    case W::Fonttbl:
+        s.dest = Dest::FontTable;
+        break;
+    case W::Colortbl:
+        s.dest = Dest::ColorTable;
+        break;
+    case W::Listtable:
+        s.dest = Dest::ListTable;
+        break;
+    case W::Listoverridetable:
+        s.dest = Dest::ListOverrideTable;
+        break;
+    case W::F:
+        s.ch.font = param;
+        break;
+    case W::Plain:
+        s.ch = CharState();
+        break;
+    case W::B:
+        s.ch.bold = on;
+        break;
+    case W::I:
+        s.ch.italic = on;
+        break;
+    case W::Ul:
+        s.ch.underline = on;
+        break;
+    case W::Ulnone:
+        s.ch.underline = false;
+        break;
+    case W::Strike:
+        s.ch.strike = on;
+        break;
+    case W::Cf:
+        s.ch.color = std::max(param, 0);
+        break;
+    case W::Highlight:
+    case W::Cb:
+        s.ch.highlight = std::max(param, 0);
+        break;
+    case W::Fs:
+        s.ch.size = hasParam && param > 0 ? std::min(param, 3276) : 24;
+        break;
+    case W::Pard:
+        s.pa = ParaState();
+        break;
+    case W::Ql:
+        s.pa.align = 0;
+        break;
+    case W::Qr:
+        s.pa.align = 1;
+        break;
+    case W::Qc:
+        s.pa.align = 2;
+        break;
+    case W::Qj:
+        s.pa.align = 3;
+        break;
+    case W::Li:
+        s.pa.li = std::clamp(param, -31680, 31680);
+        break;
+    case W::Ri:
+        s.pa.ri = std::clamp(param, -31680, 31680);
+        break;
+    case W::Fi:
+        s.pa.fi = std::clamp(param, -31680, 31680);
+        break;
+    case W::Sa:
+        s.pa.sa = std::clamp(param, 0, 31680);
+        break;
+    case W::Sb:
+        s.pa.sb = std::clamp(param, 0, 31680);
+        break;
     case W::Ls:
         s.pa.list = ListKind::Ls;
         s.pa.ls = param;
         break;
-    case W::Ilvl: s.pa.ilvl = std::clamp(param, 0, 8); break;
-    case W::Par: finishParagraph(); break;
-    case W::Line: unicodeUnit(QChar::LineSeparator); break;
-    case W::Tab: case W::Cell: unicodeUnit(u'\t'); break;
-    case W::Char: unicodeUnit(found->second.ch); break;
-    case W::Uc: s.uc = std::clamp(param, 0, 8); break;
+    case W::Ilvl:
+        s.pa.ilvl = std::clamp(param, 0, 8);
+        break;
+    case W::Par:
+        finishParagraph();
+        break;
+    case W::Line:
+        unicodeUnit(QChar::LineSeparator);
+        break;
+    case W::Tab:
+    case W::Cell:
+        unicodeUnit(u'\t');
+        break;
+    case W::Char:
+        unicodeUnit(found->second.ch);
+        break;
+    case W::Uc:
+        s.uc = std::clamp(param, 0, 8);
+        break;
     case W::U:
         unicodeUnit(char16_t(param < 0 ? param + 65536 : param));
         m_ucSkip = s.uc;
@@ -727,8 +884,11 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param)
         s.dest = Dest::Pn;
         s.pa.pnStyle = QTextListFormat::ListDecimal;
         break;
-    case W::SkipDest: s.dest = Dest::Skip; break;
-    default: break;
+    case W::SkipDest:
+        s.dest = Dest::Skip;
+        break;
+    default:
+        break;
     }
 }
 
@@ -842,7 +1002,7 @@ QString Reader::decode(const QByteArray &bytes, int fontId)
         return fromCp949(bytes);
     auto decoder = m_decoders.find(codePage);
     if (decoder == m_decoders.end()) {
-        const QByteArray name = codePage == 932 ? QByteArray("Shift_JIS")
+        const QByteArray name = codePage == 932   ? QByteArray("Shift_JIS")
                                 : codePage == 936 ? QByteArray("GBK")
                                 : codePage == 950 ? QByteArray("Big5")
                                                   : "windows-" + QByteArray::number(codePage);
@@ -972,9 +1132,14 @@ void Reader::finishPicture()
             // Named by what the bytes are (writers mislabel them), which spares the reader asking every
             // image plugin in turn.
             switch (sniffPictureKind(file)) {
-            case PictureKind::Png: format = "png"; break;
-            case PictureKind::Jpeg: format = "jpeg"; break;
-            default: break;
+            case PictureKind::Png:
+                format = "png";
+                break;
+            case PictureKind::Jpeg:
+                format = "jpeg";
+                break;
+            default:
+                break;
             }
             break;
         case Picture::Dib:

@@ -37,7 +37,8 @@ QString familyOf(const QTextCharFormat &format, const QString &fallback)
     return fallback;
 }
 
-struct RunState {
+struct RunState
+{
     int font = -1, size = -1, color = -1, highlight = -1;
     int bold = -1, italic = -1, underline = -1, strike = -1;
 };
@@ -74,7 +75,8 @@ QString listNumberText(int n, QTextListFormat::Style style)
     return QString::number(n);
 }
 
-class Writer {
+class Writer
+{
 public:
     explicit Writer(const QTextDocument &doc) : m_doc(doc) {}
     QByteArray run();
@@ -87,10 +89,7 @@ private:
     void writeBlockStart(const QTextBlock &block);
     void writePicture(const QTextImageFormat &format);
     int colorIndex(const QColor &color) const { return m_colorIndex.value(color.rgb(), 0); }
-    void word(const char *w, int value)
-    {
-        m_out.append('\\').append(w).append(QByteArray::number(value));
-    }
+    void word(const char *w, int value) { m_out.append('\\').append(w).append(QByteArray::number(value)); }
 
     const QTextDocument &m_doc;
     QByteArray m_out;
@@ -146,14 +145,29 @@ void Writer::collect()
 void Writer::writeChar(char16_t c)
 {
     switch (c) {
-    case u'\\': m_out.append("\\\\"); return;
-    case u'{': m_out.append("\\{"); return;
-    case u'}': m_out.append("\\}"); return;
-    case u'\t': m_out.append("\\tab "); return;
-    case QChar::LineSeparator: case u'\n': m_out.append("\\line "); return;
-    case QChar::Nbsp: m_out.append("\\~"); return;
-    case QChar::ObjectReplacementCharacter: return; // an object that is no picture has no form here
-    default: break;
+    case u'\\':
+        m_out.append("\\\\");
+        return;
+    case u'{':
+        m_out.append("\\{");
+        return;
+    case u'}':
+        m_out.append("\\}");
+        return;
+    case u'\t':
+        m_out.append("\\tab ");
+        return;
+    case QChar::LineSeparator:
+    case u'\n':
+        m_out.append("\\line ");
+        return;
+    case QChar::Nbsp:
+        m_out.append("\\~");
+        return;
+    case QChar::ObjectReplacementCharacter:
+        return; // an object that is no picture has no form here
+    default:
+        break;
     }
     if (c < 0x20)
         return;
@@ -191,7 +205,8 @@ void Writer::writeRunFormat(const QTextCharFormat &format)
     const double points = format.fontPointSize() > 0 ? format.fontPointSize() : m_defaultSize;
     const int size = std::clamp(int(std::lround(points * 2)), 2, 3276);
     const int color = format.hasProperty(QTextFormat::ForegroundBrush) ? colorIndex(format.foreground().color()) : 0;
-    const int highlight = format.hasProperty(QTextFormat::BackgroundBrush) ? colorIndex(format.background().color()) : 0;
+    const int highlight =
+        format.hasProperty(QTextFormat::BackgroundBrush) ? colorIndex(format.background().color()) : 0;
     const int bold = format.fontWeight() >= QFont::DemiBold ? 1 : 0;
     const int italic = format.fontItalic() ? 1 : 0;
     const int underline = format.fontUnderline() ? 1 : 0;
@@ -243,11 +258,21 @@ void Writer::writeBlockStart(const QTextBlock &block)
             writeText(listNumberText(m_number, listFormat.style()) + u'.');
             m_out.append("\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1");
             switch (listFormat.style()) {
-            case QTextListFormat::ListLowerAlpha: m_out.append("\\pnlcltr"); break;
-            case QTextListFormat::ListUpperAlpha: m_out.append("\\pnucltr"); break;
-            case QTextListFormat::ListLowerRoman: m_out.append("\\pnlcrm"); break;
-            case QTextListFormat::ListUpperRoman: m_out.append("\\pnucrm"); break;
-            default: m_out.append("\\pndec"); break;
+            case QTextListFormat::ListLowerAlpha:
+                m_out.append("\\pnlcltr");
+                break;
+            case QTextListFormat::ListUpperAlpha:
+                m_out.append("\\pnucltr");
+                break;
+            case QTextListFormat::ListLowerRoman:
+                m_out.append("\\pnlcrm");
+                break;
+            case QTextListFormat::ListUpperRoman:
+                m_out.append("\\pnucrm");
+                break;
+            default:
+                m_out.append("\\pndec");
+                break;
             }
             m_out.append("{\\pntxta.}}");
         }
@@ -300,11 +325,21 @@ void Writer::writePicture(const QTextImageFormat &format)
     const double height = std::clamp(format.height() > 0 ? format.height() : image.height(), 1.0, kMaxPictureSide);
     m_out.append("{\\pict");
     switch (kind) {
-    case PictureKind::Jpeg: m_out.append("\\jpegblip"); break;
-    case PictureKind::Emf: m_out.append("\\emfblip"); break;
-    case PictureKind::Wmf: m_out.append("\\wmetafile8"); break;
-    case PictureKind::Dib: m_out.append("\\dibitmap0"); break;
-    default: m_out.append("\\pngblip"); break;
+    case PictureKind::Jpeg:
+        m_out.append("\\jpegblip");
+        break;
+    case PictureKind::Emf:
+        m_out.append("\\emfblip");
+        break;
+    case PictureKind::Wmf:
+        m_out.append("\\wmetafile8");
+        break;
+    case PictureKind::Dib:
+        m_out.append("\\dibitmap0");
+        break;
+    default:
+        m_out.append("\\pngblip");
+        break;
     }
     if (kind == PictureKind::Png || kind == PictureKind::Jpeg) {
         // The picture's own size: the image shown may be a smaller decoding or a placeholder.

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <QDebug>
 #include <QFileInfo>
+#include <array>
+#include <cstring>
 
 #include <memory>
 #include <vector>
@@ -20,8 +22,8 @@ namespace dw {
 
 namespace {
 
-const QString kFileDamagedText = QStringLiteral(
-    "일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
+const QString kFileDamagedText =
+    QStringLiteral("일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
 constexpr qsizetype kKeyLength = qsizetype(CipherRule::Schedules);
 
 SchClass::ErrorHandler &errorHandler()
@@ -154,7 +156,6 @@ QString timeText(const std::array<QByteArrayView, ScheduleRecord::kLines> &r)
     return text;
 }
 
-
 // A list shows the same few groups, days and times on many rows: each distinct text is decoded
 // once per fill and its rows share the string, which spares an allocation per cell.
 class ListTextCache
@@ -195,7 +196,8 @@ public:
         const int halfIndex = half == "am" ? 0 : half == "pm" ? 1 : 2;
         if (m_times.empty())
             m_times.resize(3 * 100 * 100);
-        QString &cached = m_times[size_t((halfIndex * 100 + hour) * 100 + minute)];
+        const int slot = (halfIndex * 100 + hour) * 100 + minute;
+        QString &cached = m_times[size_t(slot)];
         if (cached.isNull())
             cached = timeText(r);
         return cached;
@@ -393,14 +395,8 @@ void SchClass::setNoticeHandler(ErrorHandler handler)
 
 SchClass::SchClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key, bool busy,
                    ScheduleTable &table, int dataVersion)
-    : m_user(user)
-    , m_key(key.first(qMin(key.size(), kKeyLength)).toByteArray())
-    , m_encrypted(encrypted)
-    , m_busy(busy)
-    , m_year(year)
-    , m_month(month)
-    , m_dataVersion(dataVersion)
-    , m_table(table)
+    : m_user(user), m_key(key.first(qMin(key.size(), kKeyLength)).toByteArray()), m_encrypted(encrypted), m_busy(busy),
+      m_year(year), m_month(month), m_dataVersion(dataVersion), m_table(table)
 {
 }
 
@@ -645,17 +641,18 @@ bool SchClass::GetDayDoneFlags(int day, QStringList &out)
 bool SchClass::GetDayTimes(int day, QStringList &times, QStringList &periods, bool includeDone)
 {
     QStringList periodResult;
-    const bool ok = dayQuery(day, includeDone, times, [&periodResult](const MonthList &list, int i, QStringList &result) {
-        const QByteArrayView kind = list.lineBytes(i, ScheduleRecord::Kind);
-        if (kind == "0") {
-            const bool timed = list.lineBytes(i, ScheduleRecord::TimeSet) == "1";
-            result.append(QString::number(timed ? minutesOf(list, i) : -1));
-            periodResult.append(QString());
-        } else if (kind == "1") {
-            result.append(QString::number(minutesOf(list, i)));
-            periodResult.append(list.line(i, ScheduleRecord::TimeSet));
-        }
-    });
+    const bool ok =
+        dayQuery(day, includeDone, times, [&periodResult](const MonthList &list, int i, QStringList &result) {
+            const QByteArrayView kind = list.lineBytes(i, ScheduleRecord::Kind);
+            if (kind == "0") {
+                const bool timed = list.lineBytes(i, ScheduleRecord::TimeSet) == "1";
+                result.append(QString::number(timed ? minutesOf(list, i) : -1));
+                periodResult.append(QString());
+            } else if (kind == "1") {
+                result.append(QString::number(minutesOf(list, i)));
+                periodResult.append(list.line(i, ScheduleRecord::TimeSet));
+            }
+        });
     if (ok)
         periods = std::move(periodResult);
     return ok;
@@ -767,9 +764,8 @@ void forEachListed(const MonthList &list, int firstDay, int lastDay, const QStri
 
 } // namespace
 
-bool SchClass::AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay, int lastDay,
-                                      const QString &group, bool showDone, bool showNotDone,
-                                      const QString &searchText)
+bool SchClass::AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay, int lastDay, const QString &group,
+                                      bool showDone, bool showNotDone, const QString &searchText)
 {
     if (!guard())
         return false;
@@ -790,8 +786,7 @@ bool SchClass::AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay
 }
 
 bool SchClass::AddSchedulesToListView(std::vector<ScheduleRowRef> &rows, int firstDay, int lastDay,
-                                      const QString &group, bool showDone, bool showNotDone,
-                                      const QString &searchText)
+                                      const QString &group, bool showDone, bool showNotDone, const QString &searchText)
 {
     if (!guard())
         return false;
@@ -821,9 +816,10 @@ ScheduleListRow scheduleListRow(QByteArrayView recordBytes)
 {
     using R = ScheduleRecord;
     const auto r = shownLines(recordBytes);
-    return ScheduleListRow{fromCp949(r[R::Id]), r[R::Done] == "1" ? QStringLiteral("O") : QString(),
-                           fromCp949(r[R::Group]), fromCp949(r[R::DetailGroup]), fromCp949(r[R::Date]),
-                           timeText(r), fromCp949(r[R::Name])};
+    return ScheduleListRow{fromCp949(r[R::Id]),    r[R::Done] == "1" ? QStringLiteral("O") : QString(),
+                           fromCp949(r[R::Group]), fromCp949(r[R::DetailGroup]),
+                           fromCp949(r[R::Date]),  timeText(r),
+                           fromCp949(r[R::Name])};
 }
 
 QString scheduleListTime(QByteArrayView recordBytes)
@@ -842,8 +838,8 @@ bool SchClass::commit(const MonthList &before)
 
 bool SchClass::AddScheduleWithDetails(int id, int done, const QString &name, const QString &group,
                                       const QString &detailGroup, int kind, int alarm, const QString &link,
-                                      const QStringList &timeParams, const QByteArray &details,
-                                      bool encryptDetails, QByteArrayView detailsKey)
+                                      const QStringList &timeParams, const QByteArray &details, bool encryptDetails,
+                                      QByteArrayView detailsKey)
 {
     if (m_busy) {
         m_error = QStringLiteral("the schedules are being converted");

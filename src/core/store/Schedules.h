@@ -104,12 +104,10 @@ public:
     // Appends what GetScheduleRecord would give.
     bool AppendScheduleRecord(int day, int number, QStringList &list, bool includeDone);
     // Appends one row per matching record of the month: its texts, or its place in the table.
-    bool AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay, int lastDay,
-                                const QString &group, bool showDone, bool showNotDone,
-                                const QString &searchText);
-    bool AddSchedulesToListView(std::vector<ScheduleRowRef> &rows, int firstDay, int lastDay,
-                                const QString &group, bool showDone, bool showNotDone,
-                                const QString &searchText);
+    bool AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay, int lastDay, const QString &group,
+                                bool showDone, bool showNotDone, const QString &searchText);
+    bool AddSchedulesToListView(std::vector<ScheduleRowRef> &rows, int firstDay, int lastDay, const QString &group,
+                                bool showDone, bool showNotDone, const QString &searchText);
 
     // Edits. Each saves the whole file and returns true only when the change is on disk; when the
     // save fails the table is put back as it was.

@@ -17,7 +17,6 @@ namespace {
 constexpr qsizetype kKeyLength = 40;
 constexpr int kMaxDay = 31;
 
-
 SchRepClass::ErrorHandler &errorHandler()
 {
     static SchRepClass::ErrorHandler handler;
@@ -42,8 +41,7 @@ void SchRepClass::setErrorHandler(ErrorHandler handler)
     errorHandler() = std::move(handler);
 }
 
-SchRepClass::SchRepClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key,
-                         bool busy)
+SchRepClass::SchRepClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key, bool busy)
     : m_user(user), m_key(key.first(qMin(key.size(), kKeyLength)).toByteArray()), m_encrypted(encrypted), m_busy(busy),
       m_year(year), m_month(month)
 {
@@ -442,14 +440,13 @@ bool SchRepClass::GetScheduleRecord(int day, int number, QStringList &out, bool 
 
 bool SchRepClass::AddRepeatWithDetails(int id, int done, const QString &name, const QString &group,
                                        const QString &detailGroup, int kind, int alarm, const QString &link,
-                                       const QStringList &timeParams, const QByteArray &details,
-                                       bool encryptDetails, QByteArrayView detailsKey)
+                                       const QStringList &timeParams, const QByteArray &details, bool encryptDetails,
+                                       QByteArrayView detailsKey)
 {
     // A refused add reports failure, so the dialog keeps what the user typed.
     if (!guard())
         return false;
-    const auto record = ScheduleRecord::fromFields(id, done, name, group, detailGroup, kind, alarm, link,
-                                                   timeParams);
+    const auto record = ScheduleRecord::fromFields(id, done, name, group, detailGroup, kind, alarm, link, timeParams);
     if (!record) {
         m_error = QStringLiteral("a record needs twelve time and rule texts");
         return false;

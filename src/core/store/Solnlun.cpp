@@ -114,8 +114,7 @@ QDate epoch()
 
 } // namespace
 
-TSolLun::TSolLun(QObject *owner)
-    : QObject(owner)
+TSolLun::TSolLun(QObject *owner) : QObject(owner)
 {
     const QDate today = Clock::today();
     m_solYear = quint16(today.year());

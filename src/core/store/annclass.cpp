@@ -25,8 +25,7 @@ LunarConverter lunarConverterOf(TSolLun &calendar)
     };
 }
 
-AnnClass::AnnClass(const QString &userName, int which)
-    : m_user(userName)
+AnnClass::AnnClass(const QString &userName, int which) : m_user(userName)
 {
     LoadAnniversaries(which);
 }
@@ -147,8 +146,7 @@ QStringList AnnClass::entryLines() const
     return lines;
 }
 
-bool AnnClass::FindAnniversaries(int year, int month, int day, QStringList &out,
-                                 const LunarConverter &toLunar)
+bool AnnClass::FindAnniversaries(int year, int month, int day, QStringList &out, const LunarConverter &toLunar)
 {
     m_error = NoError;
     if (!m_loaded) {
@@ -173,8 +171,7 @@ bool AnnClass::FindAnniversaries(int year, int month, int day, QStringList &out,
             continue;
         bool match;
         if (!e.fixedDay)
-            match = e.a == month && e.c == weekday
-                    && (e.b == *week || (e.b == kLastWeekOfMonth && lastOfWeekday));
+            match = e.a == month && e.c == weekday && (e.b == *week || (e.b == kLastWeekOfMonth && lastOfWeekday));
         else if (e.a == 0)
             match = e.b == month && e.c == day;
         else
@@ -196,8 +193,7 @@ bool AnnClass::refreshFile(const char *name)
     const auto userEntries = readFile(path);
     if (!userEntries)
         return false;
-    const auto templateLines =
-        readLineFile(programPath(QStringLiteral("data/userscommon/") + QLatin1String(name)));
+    const auto templateLines = readLineFile(programPath(QStringLiteral("data/userscommon/") + QLatin1String(name)));
     if (!templateLines) {
         ShowAnniversaryError(CannotOpen);
         return false;
@@ -210,8 +206,8 @@ bool AnnClass::refreshFile(const char *name)
 
     QStringList rebuilt = templateLines->mid(0, kFirstEntryLine);
     for (const Entry &t : *templateEntries) {
-        const auto mine = std::find_if(userEntries->begin(), userEntries->end(),
-                                       [&](const Entry &u) { return u.name == t.name; });
+        const auto mine =
+            std::find_if(userEntries->begin(), userEntries->end(), [&](const Entry &u) { return u.name == t.name; });
         if (mine == userEntries->end()) {
             rebuilt.append(t.line);
         } else {

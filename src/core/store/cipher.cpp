@@ -17,8 +17,7 @@ constexpr qsizetype kBufferSize = 64 * 1024;
 constexpr qsizetype kSpan = 160;
 typedef unsigned char Vector __attribute__((vector_size(16)));
 
-void apply(const char *in, char *out, qsizetype size, QByteArrayView key, CipherRule rule, qint64 position,
-           bool add)
+void apply(const char *in, char *out, qsizetype size, QByteArrayView key, CipherRule rule, qint64 position, bool add)
 {
     const qsizetype period = qsizetype(rule);
     Q_ASSERT(key.size() >= period);
@@ -71,7 +70,8 @@ QByteArray decipherBytes(QByteArrayView stored, QByteArrayView key, CipherRule r
 }
 
 CipherWriter::CipherWriter(AtomicFile &file, QByteArrayView key, CipherRule rule)
-    : m_file(file), m_key(key.toByteArray()), m_rule(rule), m_buffer(std::make_unique_for_overwrite<char[]>(kBufferSize))
+    : m_file(file), m_key(key.toByteArray()), m_rule(rule),
+      m_buffer(std::make_unique_for_overwrite<char[]>(kBufferSize))
 {
 }
 

@@ -44,9 +44,9 @@ int weekdayIndex(const QDate &date)
 
 QString weekdayNameOf(int index)
 {
-    static const std::array<QString, 7> names = {
-        QStringLiteral("일"), QStringLiteral("월"), QStringLiteral("화"), QStringLiteral("수"),
-        QStringLiteral("목"), QStringLiteral("금"), QStringLiteral("토")};
+    static const std::array<QString, 7> names = {QStringLiteral("일"), QStringLiteral("월"), QStringLiteral("화"),
+                                                 QStringLiteral("수"), QStringLiteral("목"), QStringLiteral("금"),
+                                                 QStringLiteral("토")};
     return names[index];
 }
 
@@ -84,8 +84,7 @@ int DaysInMonth(int year, int month)
 
 bool IsValidDate(int year, int month, int day)
 {
-    return year >= kMinYear && year <= kMaxYear && day >= 1
-        && day <= DaysInMonth(year, month);
+    return year >= kMinYear && year <= kMaxYear && day >= 1 && day <= DaysInMonth(year, month);
 }
 
 std::optional<QDate> ParseDateText(QStringView text)
@@ -200,7 +199,7 @@ QString DatePlusDaysText(int year, int month, int day, int n)
 
 QString RelativeDayText(QStringView text)
 {
-    const QString none = QStringLiteral("-1");
+    QString none = QStringLiteral("-1");
     const auto date = ParseDateText(text);
     if (!date)
         return none;

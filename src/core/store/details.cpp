@@ -67,8 +67,8 @@ bool writeDetailsFile(const QString &user, const QString &id, const QByteArray &
     return writeFileAtomic(*path, encipherBytes(content, key, CipherRule::Details), error);
 }
 
-std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id, bool encrypted,
-                                          QByteArrayView key, QString *error)
+std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id, bool encrypted, QByteArrayView key,
+                                          QString *error)
 {
     const auto path = detailsFilePath(user, id);
     if (!path) {

@@ -32,8 +32,8 @@ private:
 };
 
 // The file's bytes, deciphered when encrypted is set; nullopt when missing/unreadable.
-std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id, bool encrypted,
-                                          QByteArrayView key, QString *error = nullptr);
+std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id, bool encrypted, QByteArrayView key,
+                                          QString *error = nullptr);
 
 // Convert one details file (key position = byte position modulo 32). The whole file is converted in
 // memory and written back atomically: on failure the old file stays whole and the result is false.

@@ -15,8 +15,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,8 +227,8 @@ EncryptionRun::Refusal EncryptionRun::start(Kind kind, const QString &password, 
     m_fromKey = ScheduleKeyFor(password);
     m_toEncrypted = kind == Kind::SwitchOn || (kind == Kind::ChangePassword && encrypted);
     m_toKey = kind == Kind::ChangePassword ? ScheduleKeyFor(newPassword) : m_fromKey;
-    m_toVerifier = kind == Kind::ChangePassword ? PasswordVerifierFor(newPassword)
-                                                : m_state.Profiles.at(ProfileVerifier);
+    m_toVerifier =
+        kind == Kind::ChangePassword ? PasswordVerifierFor(newPassword) : m_state.Profiles.at(ProfileVerifier);
     m_files.clear();
     m_details.clear();
     m_listingRefusal.clear();
@@ -408,8 +408,7 @@ bool EncryptionRun::convertSchedules()
         return fail(QStringLiteral("일정 파일이 손상되었습니다.\n") + path + u'\n' + why);
     table->loaded = true;
     m_table = std::move(table);
-    return writeBeside(kSchedulesFile,
-                       m_toEncrypted ? encipherBytes(plain, m_toKey, CipherRule::Schedules) : plain);
+    return writeBeside(kSchedulesFile, m_toEncrypted ? encipherBytes(plain, m_toKey, CipherRule::Schedules) : plain);
 }
 
 bool EncryptionRun::convertRepeat()
@@ -538,7 +537,8 @@ InterruptedRunResult finishInterruptedEncryptionRun(const QString &user)
         if (!QFileInfo::exists(side))
             continue; // put in place before the run was cut short
         if (!replaceFile(side, home + file, &why))
-            return {Outcome::Failed, QStringLiteral("변환한 파일을 제자리에 두지 못했습니다.\n") + home + file + u'\n' + why};
+            return {Outcome::Failed,
+                    QStringLiteral("변환한 파일을 제자리에 두지 못했습니다.\n") + home + file + u'\n' + why};
     }
     syncRunFolders(home);
     if (!writeProfileLines(home, *journal, &why))

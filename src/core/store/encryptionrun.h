@@ -39,9 +39,9 @@ public:
     enum class Refusal {
         None,
         NotLoggedIn,
-        Busy,                // a run is under way already
-        WrongKind,           // switching on what is on, or off what is off
-        WrongPassword,       // the password does not match profile line 8
+        Busy,          // a run is under way already
+        WrongKind,     // switching on what is on, or off what is off
+        WrongPassword, // the password does not match profile line 8
         EmptyNewPassword,
         NewPasswordNotCp949, // the digest is taken over CP949 bytes
         NewPasswordTooLong,  // more than the password boxes hold (30 bytes)
@@ -116,7 +116,7 @@ private:
     // Relative to the user's folder: schedules file, repeat file, then the details files.
     QStringList m_files;
     QStringList m_details;
-    QStringList m_written; // converted files on disk beside their originals
+    QStringList m_written;    // converted files on disk beside their originals
     QString m_listingRefusal; // why the details folder was not listed
     // The schedules file as parsed for the check; it becomes the session's table at the end.
     std::unique_ptr<ScheduleTable> m_table;

@@ -5,6 +5,7 @@
 #include "core/store/groups.h"
 #include "core/text/codec.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace dw {
@@ -108,10 +109,8 @@ GroupModel::Result GroupModel::remove(int group)
         return Result::LastGroup;
     m_names.removeAt(group);
     m_flags.removeAt(group);
-    for (int i = group; i + 1 < kMaxGroups; ++i) {
-        m_details[size_t(i)] = std::move(m_details[size_t(i + 1)]);
-        m_timetables[size_t(i)] = std::move(m_timetables[size_t(i + 1)]);
-    }
+    std::move(m_details.begin() + group + 1, m_details.end(), m_details.begin() + group);
+    std::move(m_timetables.begin() + group + 1, m_timetables.end(), m_timetables.begin() + group);
     m_details[kMaxGroups - 1].clear();
     m_timetables[kMaxGroups - 1].clear();
     return Result::Ok;

@@ -83,8 +83,7 @@ bool refuseToWrite(const LoginState &state, QString *error)
     else if (state.GroupTimetableFlags.size() < count)
         reason = QStringLiteral("그룹의 시간표 여부가 모자랍니다.");
     for (qsizetype n = 0; reason.isEmpty() && n < count; ++n) {
-        if (isSwitchOn(state.GroupTimetableFlags.at(n))
-            && state.TimetableLists[n].size() < kTimetableLineCount)
+        if (isSwitchOn(state.GroupTimetableFlags.at(n)) && state.TimetableLists[n].size() < kTimetableLineCount)
             reason = QStringLiteral("%1 그룹의 시간표가 완전하지 않습니다.").arg(state.GroupNames.at(n));
     }
     if (reason.isEmpty())
@@ -103,8 +102,11 @@ QStringList GroupDefault()
 
 QStringList GroupdetDefault()
 {
-    QStringList lines{QStringLiteral("#groupdet data#"), QString::number(kDataVersion),
-                      QStringLiteral("0"), QStringLiteral("일반"), QStringLiteral("1"),
+    QStringList lines{QStringLiteral("#groupdet data#"),
+                      QString::number(kDataVersion),
+                      QStringLiteral("0"),
+                      QStringLiteral("일반"),
+                      QStringLiteral("1"),
                       QStringLiteral("일반")};
     for (int k = 1; k < kDetailGroupLines; ++k)
         lines << QStringLiteral("0");
@@ -113,11 +115,23 @@ QStringList GroupdetDefault()
 
 QStringList TimetableDefault()
 {
-    return {QStringLiteral("#timetable data#"), QString::number(kDataVersion),
-            QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("9"), QStringLiteral("0"),
-            QStringLiteral("50"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("12"),
-            QStringLiteral("0"), QStringLiteral("50"), QStringLiteral("0"), QStringLiteral("18"),
-            QStringLiteral("0"), QStringLiteral("50"), QStringLiteral("abcd")};
+    return {QStringLiteral("#timetable data#"),
+            QString::number(kDataVersion),
+            QStringLiteral("0"),
+            QStringLiteral("1"),
+            QStringLiteral("9"),
+            QStringLiteral("0"),
+            QStringLiteral("50"),
+            QStringLiteral("10"),
+            QStringLiteral("0"),
+            QStringLiteral("12"),
+            QStringLiteral("0"),
+            QStringLiteral("50"),
+            QStringLiteral("0"),
+            QStringLiteral("18"),
+            QStringLiteral("0"),
+            QStringLiteral("50"),
+            QStringLiteral("abcd")};
 }
 
 std::optional<QString> groupIndexPath(const QString &user)

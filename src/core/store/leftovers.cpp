@@ -18,7 +18,8 @@ struct Folder
 };
 
 constexpr Folder kFolders[] = {
-    {"", R"(profile\.dwd|settings\.dwd|group\.dwd|memo\.dwd|background\.jpg|myimage\.jpg|myimage_thumb\.bmp|encryptionrun\.dwd)"},
+    {"",
+     R"(profile\.dwd|settings\.dwd|group\.dwd|memo\.dwd|background\.jpg|myimage\.jpg|myimage_thumb\.bmp|encryptionrun\.dwd)"},
     {"schedules/", R"(schedules\.dwsd|repeat\.dwsd)"},
     {"schedules/details/", R"([0-9]+\.dwsd)"},
     {"groups/", R"([0-9]+\.dwd)"},
@@ -37,8 +38,8 @@ QStringList removeSaveLeftovers(const QString &user)
     const QString &home = *homeOf;
     for (const Folder &folder : kFolders) {
         // Six ASCII letters with at least one capital, as Qt's temporary names have almost always.
-        const QRegularExpression leftover(QStringLiteral("^(?:%1)\\.(?=[A-Za-z]{0,5}[A-Z])[A-Za-z]{6}$")
-                                              .arg(QLatin1String(folder.ownFiles)));
+        const QRegularExpression leftover(
+            QStringLiteral("^(?:%1)\\.(?=[A-Za-z]{0,5}[A-Z])[A-Za-z]{6}$").arg(QLatin1String(folder.ownFiles)));
         const QString relative = QString::fromLatin1(folder.relative);
         // A folder that a link leads elsewhere is not the user's: nothing in it is removed.
         if (!realLocationRefusal(home + relative).isEmpty())

@@ -51,13 +51,20 @@ bool copyReplacing(const QString &from, const QString &to)
 QString failureText(int step)
 {
     switch (step) {
-    case 0: return QStringLiteral("사용자 계정 폴더를 생성하는데 실패하였습니다.");
-    case 1: return QStringLiteral("사용자 프로파일을 생성하는데 실패하였습니다.");
-    case 2: return QStringLiteral("사용자 설정파일을 생성하는데 실패하였습니다.");
-    case 3: return QStringLiteral("사용자 그룹파일을 생성하는데 실패하였습니다.");
-    case 4: return QStringLiteral("프로필 썸네일 이미지를 생성하는데 실패하였습니다.");
-    case 5: return QStringLiteral("기념일 파일을 생성하는데 실패하였습니다.");
-    default: return QStringLiteral("유저 목록에 등록하는데 실패하였습니다.");
+    case 0:
+        return QStringLiteral("사용자 계정 폴더를 생성하는데 실패하였습니다.");
+    case 1:
+        return QStringLiteral("사용자 프로파일을 생성하는데 실패하였습니다.");
+    case 2:
+        return QStringLiteral("사용자 설정파일을 생성하는데 실패하였습니다.");
+    case 3:
+        return QStringLiteral("사용자 그룹파일을 생성하는데 실패하였습니다.");
+    case 4:
+        return QStringLiteral("프로필 썸네일 이미지를 생성하는데 실패하였습니다.");
+    case 5:
+        return QStringLiteral("기념일 파일을 생성하는데 실패하였습니다.");
+    default:
+        return QStringLiteral("유저 목록에 등록하는데 실패하였습니다.");
     }
 }
 
@@ -94,9 +101,12 @@ void NewUserBuilder::setFailingStepForTest(int step)
 int NewUserBuilder::stepMaximum(int step)
 {
     switch (step) {
-    case 1: return 2;
-    case 4: return 3;
-    default: return 1;
+    case 1:
+        return 2;
+    case 4:
+        return 3;
+    default:
+        return 1;
     }
 }
 
@@ -133,13 +143,27 @@ bool NewUserBuilder::runStep(int step, QString *error)
         reason = failureText(step);
     } else {
         switch (step) {
-        case 0: ok = makeFolders(&reason); break;
-        case 1: ok = writeProfile(&reason); break;
-        case 2: ok = writeSettings(&reason); break;
-        case 3: ok = writeGroups(&reason); break;
-        case 4: ok = copyPictures(&reason); break;
-        case 5: ok = copyAnniversaries(&reason); break;
-        default: ok = registerUser(&reason); break;
+        case 0:
+            ok = makeFolders(&reason);
+            break;
+        case 1:
+            ok = writeProfile(&reason);
+            break;
+        case 2:
+            ok = writeSettings(&reason);
+            break;
+        case 3:
+            ok = writeGroups(&reason);
+            break;
+        case 4:
+            ok = copyPictures(&reason);
+            break;
+        case 5:
+            ok = copyAnniversaries(&reason);
+            break;
+        default:
+            ok = registerUser(&reason);
+            break;
         }
     }
     if (!ok) {
@@ -164,8 +188,8 @@ bool NewUserBuilder::makeFolders(QString *error)
     m_staging = dir.path() + u'/';
     // The temporary folder is private to its maker; the user's folder is an ordinary one.
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                          | QFileDevice::ReadOther | QFileDevice::ExeOther);
+                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                          | QFileDevice::ExeOther);
     for (const char *sub : {"schedules/details", "groups", "timetables"})
         QDir().mkpath(staged(QString::fromLatin1(sub)));
     return true;
@@ -272,8 +296,8 @@ bool NewUserBuilder::copyAnniversaries(QString *error)
 {
     QDir().mkpath(staged(QStringLiteral("anniversary")));
     const QString templates = programPath(QStringLiteral("data/userscommon/"));
-    for (const char *file : {"anniversary_holiday.dwd", "anniversary_24term.dwd", "anniversary_celebrate.dwd",
-                             "anniversary_user.dwd"}) {
+    for (const char *file :
+         {"anniversary_holiday.dwd", "anniversary_24term.dwd", "anniversary_celebrate.dwd", "anniversary_user.dwd"}) {
         const QString name = QString::fromLatin1(file);
         if (!copyReplacing(templates + name, staged(QStringLiteral("anniversary/") + name))) {
             *error = failureText(5);

@@ -106,15 +106,9 @@ SettingsList ValueListEditor2()
 QStringList ProfileDefault()
 {
     return {
-        profileMarker(),
-        QString::number(kDataVersion),
-        QStringLiteral("0"),
-        QStringLiteral("default"),
-        QStringLiteral("Vantrel Dayweave"),
-        QStringLiteral("Welcome to Vantrel Dayweave"),
-        QStringLiteral("1"),
-        QStringLiteral("13948116"),
-        QString(40, u'0'),
+        profileMarker(),           QString::number(kDataVersion),      QStringLiteral("0"),
+        QStringLiteral("default"), QStringLiteral("Vantrel Dayweave"), QStringLiteral("Welcome to Vantrel Dayweave"),
+        QStringLiteral("1"),       QStringLiteral("13948116"),         QString(40, u'0'),
         QStringLiteral("0"),
     };
 }

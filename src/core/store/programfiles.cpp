@@ -14,8 +14,14 @@
 namespace dw {
 
 namespace {
-QString userListPath() { return programPath(QStringLiteral("users/userlist.vtd")); }
-QString programSettingsPath() { return programPath(QStringLiteral("settings.vtd")); }
+QString userListPath()
+{
+    return programPath(QStringLiteral("users/userlist.vtd"));
+}
+QString programSettingsPath()
+{
+    return programPath(QStringLiteral("settings.vtd"));
+}
 } // namespace
 
 UserListRead loadUserList()
@@ -75,8 +81,8 @@ bool appendUserToList(const QString &name, QString *error)
 
 SettingsList defaultProgramSettings()
 {
-    return SettingsList({QStringLiteral("AutoStart=0"), QStringLiteral("AutoLogin=0"),
-                         QStringLiteral("AutoLogin_user=")});
+    return SettingsList(
+        {QStringLiteral("AutoStart=0"), QStringLiteral("AutoLogin=0"), QStringLiteral("AutoLogin_user=")});
 }
 
 bool loadProgramSettings(SettingsList &settings, QString *error)
@@ -126,7 +132,8 @@ bool setAutostartEntry(bool enabled, const QString &programFile, QString *error)
     }
     QDir().mkpath(QFileInfo(path).path());
     const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Vantrel Dayweave\n"
-                                         "Exec=%1\nX-GNOME-Autostart-enabled=true\n").arg(exec);
+                                         "Exec=%1\nX-GNOME-Autostart-enabled=true\n")
+                              .arg(exec);
     return writeFileAtomic(path, entry.toUtf8(), error);
 }
 

@@ -4,7 +4,6 @@
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 
-
 #include <cstring>
 #include <limits>
 
@@ -26,10 +25,9 @@ void ScheduleRecord::appendTo(QStringList &list) const
         list.append(line);
 }
 
-std::optional<ScheduleRecord> ScheduleRecord::fromFields(int id, int done, const QString &name,
-                                                        const QString &group, const QString &detailGroup,
-                                                        int kind, int alarm, const QString &link,
-                                                        const QStringList &timeParams)
+std::optional<ScheduleRecord> ScheduleRecord::fromFields(int id, int done, const QString &name, const QString &group,
+                                                         const QString &detailGroup, int kind, int alarm,
+                                                         const QString &link, const QStringList &timeParams)
 {
     if (timeParams.size() != kLines - Date)
         return std::nullopt;

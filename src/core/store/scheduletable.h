@@ -23,8 +23,26 @@ struct ScheduleRecord
 {
     static constexpr int kLines = 20;
     enum Field {
-        Id, Done, Name, Group, DetailGroup, Kind, Alarm, Link, Date, TimeSet, HalfOfDay, Hour, Minute,
-        Rule13, Rule14, Rule15, Rule16, Rule17, Rule18, Rule19
+        Id,
+        Done,
+        Name,
+        Group,
+        DetailGroup,
+        Kind,
+        Alarm,
+        Link,
+        Date,
+        TimeSet,
+        HalfOfDay,
+        Hour,
+        Minute,
+        Rule13,
+        Rule14,
+        Rule15,
+        Rule16,
+        Rule17,
+        Rule18,
+        Rule19
     };
     std::array<QString, kLines> lines;
 

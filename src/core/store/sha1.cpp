@@ -90,8 +90,8 @@ void SHA1::ProcessBlock()
     static constexpr uint32_t K[4] = {0x5A827999u, 0x6ED9EBA1u, 0x8F1BBCDCu, 0xCA62C1D6u};
     uint32_t w[80];
     for (int t = 0; t < 16; ++t) {
-        w[t] = uint32_t(m_block[t * 4]) << 24 | uint32_t(m_block[t * 4 + 1]) << 16
-               | uint32_t(m_block[t * 4 + 2]) << 8 | uint32_t(m_block[t * 4 + 3]);
+        w[t] = uint32_t(m_block[t * 4]) << 24 | uint32_t(m_block[t * 4 + 1]) << 16 | uint32_t(m_block[t * 4 + 2]) << 8
+               | uint32_t(m_block[t * 4 + 3]);
     }
     for (int t = 16; t < 80; ++t)
         w[t] = RotateLeft(1, w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16]);

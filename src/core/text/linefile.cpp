@@ -208,13 +208,12 @@ bool AtomicFile::commit(QString *error)
 {
     if (m_error.isEmpty()) {
         errno = 0;
-        if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
-            fail(errno);
-        else if (m_file.size() != m_written)
+        const bool flushed = m_file.flush() && m_file.error() == QFileDevice::NoError;
+        if (flushed && m_file.size() != m_written)
             fail(0);
         // Qt syncs before its rename too but ignores the answer; a write the disk refuses late
         // (quota, network disks) only shows here. A file that cannot be synced at all is fine.
-        else if (::fdatasync(m_file.handle()) != 0 && errno != EINVAL)
+        else if (!flushed || (::fdatasync(m_file.handle()) != 0 && errno != EINVAL))
             fail(errno);
     }
     if (m_error.isEmpty() && m_file.commit())

@@ -11,6 +11,9 @@ namespace dw {
 std::optional<int> parseStrictInt(QStringView text);
 
 // Switches are on only for the exact text "1".
-inline bool isSwitchOn(QStringView text) { return text == u"1"; }
+inline bool isSwitchOn(QStringView text)
+{
+    return text == u"1";
+}
 
 } // namespace dw

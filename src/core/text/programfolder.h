@@ -21,13 +21,13 @@ QString programPath(const QString &storedRelative);
 // Why a name cannot be a user's folder name.
 enum class UserNameProblem {
     None,
-    Blank,            // empty, or blanks only
-    Separator,        // '/' or '\': the name would reach into other folders
+    Blank,     // empty, or blanks only
+    Separator, // '/' or '\': the name would reach into other folders
     ControlCharacter,
-    NotCp949,         // the user list is CP949 text
-    LeadingDot,       // ".", "..", "..." and hidden folders such as the wizard's ".new-XXXXXX"
-    Reserved,         // the user list's own file name (and its temporary copies while it is written)
-    TooLong,          // more than a folder name holds: 255 bytes in the file system's encoding
+    NotCp949,   // the user list is CP949 text
+    LeadingDot, // ".", "..", "..." and hidden folders such as the wizard's ".new-XXXXXX"
+    Reserved,   // the user list's own file name (and its temporary copies while it is written)
+    TooLong,    // more than a folder name holds: 255 bytes in the file system's encoding
 };
 
 struct UserNameCheck

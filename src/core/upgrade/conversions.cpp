@@ -138,14 +138,14 @@ bool readMonthFiles(const UpgradeUser &user, const UpgradeLog &log, const QStrin
 // the user has been changed.
 bool checkMonthFiles(const UpgradeUser &user, const UpgradeLog &log, QString *error)
 {
-    return readMonthFiles(user, log, QStringLiteral("일정 데이터 업그레이드 완료."),
-                          [](const QString &, MonthRecords &&) {}, error);
+    return readMonthFiles(
+        user, log, QStringLiteral("일정 데이터 업그레이드 완료."), [](const QString &, MonthRecords &&) {}, error);
 }
 
 QByteArray schedulesHeader(qint64 total)
 {
-    return kScheduleMarker.toByteArray() + "\r\n" + ascii(kUpgradeTargetVersion) + "\r\n"
-           + QByteArray::number(total) + "\r\n";
+    return kScheduleMarker.toByteArray() + "\r\n" + ascii(kUpgradeTargetVersion) + "\r\n" + QByteArray::number(total)
+           + "\r\n";
 }
 
 // The record count of a schedules file's plain bytes; nullopt when it has no readable count.
@@ -333,10 +333,11 @@ bool mergeSchedulesTo10300(const UpgradeUser &user, const UpgradeLog &log, QStri
                 begin = end;
             }
             if (!count || !holdsInOrder(plain, pieces))
-                return fileFailure(error,
-                                   QStringLiteral("일정 파일에 이미 일정이 있고, 월별 일정 파일에는 그 파일에 없는 일정이 "
-                                                  "있습니다. 어느 쪽도 지우지 않았습니다."),
-                                   target, QString());
+                return fileFailure(
+                    error,
+                    QStringLiteral("일정 파일에 이미 일정이 있고, 월별 일정 파일에는 그 파일에 없는 일정이 "
+                                   "있습니다. 어느 쪽도 지우지 않았습니다."),
+                    target, QString());
             // An earlier run wrote the merged file and stopped while deleting the month files.
             write = false;
         }

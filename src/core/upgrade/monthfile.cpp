@@ -74,10 +74,8 @@ std::optional<MonthRecords> parseMonthFile(QByteArrayView plain, QString *error)
 }
 
 SchMonthClass::SchMonthClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key)
-    : m_path(userPath(user, QStringLiteral("schedules/") + monthFileName(year, month)).value_or(QString()))
-    , m_user(user)
-    , m_key(key.first(qMin(key.size(), kKeyLength)).toByteArray())
-    , m_encrypted(encrypted)
+    : m_path(userPath(user, QStringLiteral("schedules/") + monthFileName(year, month)).value_or(QString())),
+      m_user(user), m_key(key.first(qMin(key.size(), kKeyLength)).toByteArray()), m_encrypted(encrypted)
 {
     LoadMonthSchedules();
 }

@@ -22,7 +22,7 @@ StoreResult readProfileFile(const QString &user, QByteArray &bytes, QStringList 
     if (!file)
         return StoreResult::fileError(invalidUserNameText(user));
     QString reason;
-    const QString path = *file;
+    const QString &path = *file;
     auto read = readFileBytes(path, &reason);
     if (!read)
         return StoreResult::fileError(QStringLiteral("사용자 프로파일을 읽을 수 없습니다.\n")
@@ -78,7 +78,7 @@ BackupResult backupUserFolder(const QString &user)
         result.error = invalidUserNameText(user);
         return result;
     }
-    const QString source = *userFolder;
+    const QString &source = *userFolder;
     const QString backups = programPath(QStringLiteral("upgrade_backup"));
     if (!QFileInfo(source).isDir()) {
         result.error = QStringLiteral("사용자 폴더가 없습니다: ") + QDir::toNativeSeparators(source);

@@ -36,8 +36,7 @@ void fillDayNames(const ViewSource &source, int year, int month, int firstDay, i
 
 // Colour and number of a day cell; the lines are left to the caller.
 void describeDay(CalendarCell &cell, const QDate &date, int column, bool normal, bool repeating,
-                 const CalendarContext &context, CalendarAnniversaries &anniversaries,
-                 QStringList *anniversaryNamesOut)
+                 const CalendarContext &context, CalendarAnniversaries &anniversaries, QStringList *anniversaryNamesOut)
 {
     cell.date = date;
     const QStringList lookup = anniversaries.lookup.find(anniversaries.all, date);
@@ -233,8 +232,7 @@ YearView buildYearView(const CalendarContext &context, CalendarAnniversaries ann
     return view;
 }
 
-CalendarGrid buildMonthView(const CalendarContext &context, CalendarAnniversaries anniversaries, int year,
-                            int month)
+CalendarGrid buildMonthView(const CalendarContext &context, CalendarAnniversaries anniversaries, int year, int month)
 {
     reloadAnniversaries(anniversaries);
     const MonthDays days = FillMonthDays(year, month);

@@ -96,7 +96,7 @@ struct CalendarCell
     CellFacts facts;
     ViewColor color = ViewColor::Normal;
     bool red = false;
-    QString number;                // "5", or "3/5" on the week page
+    QString number; // "5", or "3/5" on the week page
     // One line each below the number, each drawn after one blank: the anniversaries (bold, in the
     // anniversary colour), then the repeating schedules, then the normal ones.
     QStringList anniversaryNames;
@@ -110,9 +110,9 @@ struct CalendarCell
 struct CalendarGrid
 {
     GridKind kind = GridKind::Month;
-    int year = 0;  // the month's year (year and month pages)
-    int month = 0; // the month, also the year page grid's tag
-    int rows = 0;  // day rows: 6 for year and month grids, 1 for the week grid
+    int year = 0;              // the month's year (year and month pages)
+    int month = 0;             // the month, also the year page grid's tag
+    int rows = 0;              // day rows: 6 for year and month grids, 1 for the week grid
     QList<CalendarCell> cells; // rows * 7, row by row
 
     const CalendarCell &cell(int row, int column) const { return cells[row * 7 + column]; }
@@ -145,8 +145,7 @@ struct YearView
 YearView buildYearView(const CalendarContext &context, CalendarAnniversaries anniversaries, int year);
 
 // The month page: one store of each kind serves the month.
-CalendarGrid buildMonthView(const CalendarContext &context, CalendarAnniversaries anniversaries, int year,
-                            int month);
+CalendarGrid buildMonthView(const CalendarContext &context, CalendarAnniversaries anniversaries, int year, int month);
 
 // The week page: the days of the week of weekStart, each from the stores of its own month; days
 // outside the table are drawn without schedules.
@@ -155,7 +154,6 @@ struct WeekView
     WeekDays days;
     CalendarGrid grid;
 };
-WeekView buildWeekView(const CalendarContext &context, CalendarAnniversaries anniversaries,
-                       const QDate &weekStart);
+WeekView buildWeekView(const CalendarContext &context, CalendarAnniversaries anniversaries, const QDate &weekStart);
 
 } // namespace dw::views

@@ -23,8 +23,7 @@ struct MealBreak
     int end = 0;
 };
 
-std::optional<MealBreak> mealBreak(const QStringList &lines, int onLine, int hourLine, int minuteLine,
-                                   int lengthLine)
+std::optional<MealBreak> mealBreak(const QStringList &lines, int onLine, int hourLine, int minuteLine, int lengthLine)
 {
     MealBreak meal;
     meal.on = onLine < lines.size() && isSwitchOn(lines.at(onLine));
@@ -55,7 +54,8 @@ std::optional<PeriodStarts> periodStartMinutes(const QStringList &timetable)
     const auto classLength = number(timetable, TimetableLessonLength);
     const auto breakLength = number(timetable, TimetableBreakLength);
     auto lunch = mealBreak(timetable, TimetableLunchOn, TimetableLunchHour, TimetableLunchMinute, TimetableLunchLength);
-    auto dinner = mealBreak(timetable, TimetableDinnerOn, TimetableDinnerHour, TimetableDinnerMinute, TimetableDinnerLength);
+    auto dinner =
+        mealBreak(timetable, TimetableDinnerOn, TimetableDinnerHour, TimetableDinnerMinute, TimetableDinnerLength);
     if (!first || !hour || !minute || !classLength || !breakLength || !lunch || !dinner)
         return std::nullopt;
 
@@ -147,8 +147,8 @@ std::optional<FoundClass> findClass(const QStringList &timetable, const PeriodSt
     int count = -1;
     for (int k = 0; k > -kClassSearchWeeks; --k) {
         for (int d = k == 0 ? weekday : kTimetableDays - 1; d >= 0; --d) {
-            const int top = (k == 0 && d == weekday) ? std::min(next - 1, kTimetablePeriods - 1)
-                                                     : kTimetablePeriods - 1;
+            const int top =
+                (k == 0 && d == weekday) ? std::min(next - 1, kTimetablePeriods - 1) : kTimetablePeriods - 1;
             for (int p = top; p >= 0; --p) {
                 if (!holdsSubject(d, p))
                     continue;

@@ -1,7 +1,7 @@
 #include "core/views/dayview.h"
 
-#include "core/views/summary.h"
 #include "core/text/numbers.h"
+#include "core/views/summary.h"
 
 #include <algorithm>
 #include <type_traits>

@@ -84,10 +84,10 @@ bool deleteTimelineSchedule(const ViewSource &source, const QDate &date, int tim
 // The time-flow chart: the day's timed normal schedules as points on a 0-24 hour axis, ordered by X.
 struct ChartPoint
 {
-    double x = 0;      // hours after midnight
-    double y = 1;      // 1 for a normal schedule, 2 for one bound to a class period
+    double x = 0; // hours after midnight
+    double y = 1; // 1 for a normal schedule, 2 for one bound to a class period
     bool period = false;
-    QString label;     // name(9:05) or name(9:05, 3교시)
+    QString label; // name(9:05) or name(9:05, 3교시)
 };
 struct FlowChart
 {

@@ -13,7 +13,8 @@ std::array<YearGridPlace, 12> yearPageLayout(const QSize &panel, int labelHeight
     metrics.headerHeight = kYearHeaderHeight;
     for (int j = 0; j < 2; ++j) {
         for (int k = 0; k < 6; ++k) {
-            YearGridPlace &p = places[size_t(k + 6 * j)];
+            const int index = k + 6 * j;
+            YearGridPlace &p = places[size_t(index)];
             const int left = k * (gridWidth + 5) + 5;
             const int labelTop = j * (gridHeight + labelHeight + 6) + 5;
             p.grid = QRect(left, labelTop + labelHeight + 1, gridWidth, gridHeight);

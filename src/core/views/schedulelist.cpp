@@ -1,8 +1,8 @@
 #include "core/views/schedulelist.h"
 
 #include "core/store/dates.h"
-#include "core/text/linefile.h"
 #include "core/text/codec.h"
+#include "core/text/linefile.h"
 #include "core/text/numbers.h"
 #include "core/views/dayview.h"
 
@@ -28,14 +28,22 @@ const QString &listCell(const ScheduleListRow &row, int column)
 {
     static const QString none;
     switch (column) {
-    case 0: return row.id;
-    case 1: return row.done;
-    case 2: return row.group;
-    case 3: return row.detailGroup;
-    case 4: return row.date;
-    case 5: return row.time;
-    case 6: return row.name;
-    default: return none;
+    case 0:
+        return row.id;
+    case 1:
+        return row.done;
+    case 2:
+        return row.group;
+    case 3:
+        return row.detailGroup;
+    case 4:
+        return row.date;
+    case 5:
+        return row.time;
+    case 6:
+        return row.name;
+    default:
+        return none;
     }
 }
 
@@ -194,7 +202,6 @@ const MonthList &refMonth(const ScheduleTable &table, const ScheduleRowRef &ref)
     return table.month(kFirstYear + ref.month / 12, ref.month % 12 + 1);
 }
 
-
 // One line of a record's bytes; empty past its end.
 QByteArrayView recordLine(QByteArrayView record, int field)
 {
@@ -213,7 +220,7 @@ QByteArrayView recordLine(QByteArrayView record, int field)
 // The line a column shows as it stands; -1 for "O" and the time, which are made from lines.
 int columnField(int column)
 {
-    static constexpr int kFields[7] = {ScheduleRecord::Id, -1, ScheduleRecord::Group, ScheduleRecord::DetailGroup,
+    static constexpr int kFields[7] = {ScheduleRecord::Id,   -1, ScheduleRecord::Group, ScheduleRecord::DetailGroup,
                                        ScheduleRecord::Date, -1, ScheduleRecord::Name};
     return column >= 0 && column < 7 ? kFields[column] : -1;
 }
@@ -224,9 +231,12 @@ QString cellText(QByteArrayView record, int column)
     if (record.isEmpty())
         return {};
     switch (column) {
-    case 1: return recordLine(record, ScheduleRecord::Done) == "1" ? QStringLiteral("O") : QString();
-    case 5: return scheduleListTime(record);
-    default: return columnField(column) < 0 ? QString() : fromCp949(recordLine(record, columnField(column)));
+    case 1:
+        return recordLine(record, ScheduleRecord::Done) == "1" ? QStringLiteral("O") : QString();
+    case 5:
+        return scheduleListTime(record);
+    default:
+        return columnField(column) < 0 ? QString() : fromCp949(recordLine(record, columnField(column)));
     }
 }
 
@@ -486,9 +496,12 @@ EditTarget editTarget(const ViewSource &source, EditSource from, const EditConte
 std::pair<QDate, QDate> cleanupRange(int tab, const QDate &today)
 {
     switch (tab) {
-    case 0: return {firstTableDay(), today.addDays(-1)};
-    case 1: return {today, today};
-    default: return {today.addDays(1), lastTableDay()};
+    case 0:
+        return {firstTableDay(), today.addDays(-1)};
+    case 1:
+        return {today, today};
+    default:
+        return {today.addDays(1), lastTableDay()};
     }
 }
 

@@ -37,7 +37,8 @@ HomeSummary buildHomeSummary(const ViewSource &source, AnniversaryLookup &annive
         store->GetDayScheduleNames(today.day(), names, true);
         store->GetDayDoneFlags(today.day(), doneFlags);
     }
-    s.anniversaries = anniversaryNames(anniversaries.findWithNewStore(AnnClass::All, today)).join(QStringLiteral(" / "));
+    s.anniversaries =
+        anniversaryNames(anniversaries.findWithNewStore(AnnClass::All, today)).join(QStringLiteral(" / "));
     s.day = QString::number(today.day());
     s.count = QStringLiteral("총 %1개의 일정").arg(names.size());
     s.done = doneRatioText(doneFlags);

@@ -1,10 +1,10 @@
-#include "fixture.h"
-#include "core/store/cipher.h"
 #include "core/exchange/schedulebackup.h"
+#include "core/store/cipher.h"
 #include "core/store/scheduletable.h"
 #include "core/store/sha1.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
+#include "fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,8 +105,8 @@ void ScheduleBackupTest::backupBytes()
     QString error;
     const auto bytes = scheduleBackupBytes(kUser, encrypted, ScheduleKeyFor(u"pw"_qs), &error);
     QVERIFY2(bytes, qPrintable(error));
-    const QStringList expected = QStringList{u"#schedule data#"_qs, u"10300"_qs, QString::number(3 + repeating)}
-                                 + normalRecords + repeatRecords;
+    const QStringList expected =
+        QStringList{u"#schedule data#"_qs, u"10300"_qs, QString::number(3 + repeating)} + normalRecords + repeatRecords;
     QCOMPARE(*bytes, linesToBytes(expected));
     QCOMPARE(m_fx->readBytes(u"users/kim/schedules/schedules.dwsd"_qs), schedulesBefore);
     QCOMPARE(m_fx->readBytes(u"users/kim/schedules/repeat.dwsd"_qs), repeatBefore);
@@ -133,7 +133,8 @@ void ScheduleBackupTest::unreadableFilesGiveNoBackup()
         QFile::remove(*userPath(kUser, u"schedules/schedules.dwsd"_qs));
     if (fault == u"short")
         m_fx->writeLines(u"users/kim/schedules/schedules.dwsd"_qs,
-                         QStringList{u"#schedule data#"_qs, u"10300"_qs, u"2"_qs} + test::sampleRecord(1, u"a"_qs, u"2009-07-04"_qs, u"0"_qs));
+                         QStringList{u"#schedule data#"_qs, u"10300"_qs, u"2"_qs}
+                             + test::sampleRecord(1, u"a"_qs, u"2009-07-04"_qs, u"0"_qs));
     QString error;
     QVERIFY(!scheduleBackupBytes(kUser, fault == u"key", ScheduleKeyFor(u"other"_qs), &error));
     QVERIFY(!error.isEmpty());

@@ -1,13 +1,13 @@
-#include "fixture.h"
+#include "core/exchange/tallysetimport.h"
 #include "core/richtext/rtfreader.h"
 #include "core/store/Schedules.h"
 #include "core/store/cipher.h"
 #include "core/store/details.h"
 #include "core/store/groups.h"
 #include "core/store/profile.h"
-#include "core/exchange/tallysetimport.h"
 #include "core/text/codec.h"
 #include "core/text/linefile.h"
+#include "fixture.h"
 
 #include <QTest>
 #include <QTextDocument>
@@ -86,8 +86,10 @@ void TallysetImportTest::mapping_data()
     QTest::newRow("지정안함") << u"0"_s << u"지정안함"_s << QStringList{u"0"_s, u"0"_s, u"pm"_s, u"4"_s, u"0"_s};
     QTest::newRow("other time text") << u"0"_s << u"오후 3시"_s << QStringList{u"0"_s, u"0"_s, u"pm"_s, u"4"_s, u"0"_s};
     QTest::newRow("done") << u"1"_s << u"지정안함"_s << QStringList{u"1"_s, u"0"_s, u"pm"_s, u"4"_s, u"0"_s};
-    QTest::newRow("empty done line") << QString() << u"AM 01:00"_s << QStringList{u"0"_s, u"1"_s, u"am"_s, u"1"_s, u"0"_s};
-    QTest::newRow("letter done line") << u"y"_s << u"PM 11:59"_s << QStringList{u"0"_s, u"1"_s, u"pm"_s, u"11"_s, u"59"_s};
+    QTest::newRow("empty done line") << QString() << u"AM 01:00"_s
+                                     << QStringList{u"0"_s, u"1"_s, u"am"_s, u"1"_s, u"0"_s};
+    QTest::newRow("letter done line") << u"y"_s << u"PM 11:59"_s
+                                      << QStringList{u"0"_s, u"1"_s, u"pm"_s, u"11"_s, u"59"_s};
     QTest::newRow("done 11") << u"11"_s << u"지정안함"_s << QStringList{u"0"_s, u"0"_s, u"pm"_s, u"4"_s, u"0"_s};
 }
 
@@ -101,7 +103,8 @@ void TallysetImportTest::mapping()
         dw::importedRecord({done, u"그룹"_s, u"세부"_s, u"2009-07-04"_s, time, u"이름"_s, u"메모"_s});
     QVERIFY(r);
     using R = dw::ScheduleRecord;
-    QCOMPARE((QStringList{(*r)[R::Done], (*r)[R::TimeSet], (*r)[R::HalfOfDay], (*r)[R::Hour], (*r)[R::Minute]}), expected);
+    QCOMPARE((QStringList{(*r)[R::Done], (*r)[R::TimeSet], (*r)[R::HalfOfDay], (*r)[R::Hour], (*r)[R::Minute]}),
+             expected);
     QCOMPARE((*r)[R::Name], u"이름"_s);
     QCOMPARE((*r)[R::Group], u"그룹"_s);
     QCOMPARE((*r)[R::DetailGroup], u"세부"_s);
@@ -180,7 +183,8 @@ void TallysetImportTest::encipheredUserKeepsNoPlainCopy()
 {
     dw::test::ProgramFolderFixture home;
     dw::LoginState state = loggedIn(home, true);
-    const Record secret = {u"0"_s, u"일반"_s, u"세부"_s, u"2009-07-04"_s, u"AM 09:05"_s, u"비밀 회의"_s, u"비밀 메모"_s};
+    const Record secret = {u"0"_s,        u"일반"_s,      u"세부"_s,     u"2009-07-04"_s,
+                           u"AM 09:05"_s, u"비밀 회의"_s, u"비밀 메모"_s};
     const std::optional<dw::ScheduleList> list = dw::readScheduleList(listFile({secret}), state.GroupNames);
     QVERIFY(list);
     int next = 10;
@@ -189,7 +193,8 @@ void TallysetImportTest::encipheredUserKeepsNoPlainCopy()
     const auto tree = dw::test::treeSnapshot(home.path(u"users/kim"_s));
     for (const QString &plain : {u"비밀 회의"_s, u"비밀 메모"_s}) {
         for (auto it = tree.cbegin(); it != tree.cend(); ++it)
-            QVERIFY2(!it.value().contains(dw::toCp949(plain)) && !it.value().contains(plain.toUtf8()), qPrintable(it.key()));
+            QVERIFY2(!it.value().contains(dw::toCp949(plain)) && !it.value().contains(plain.toUtf8()),
+                     qPrintable(it.key()));
     }
     dw::LoginState again;
     dw::SchClass load(-1, -1, u"kim"_s, true, kKey, false, again.ScheduleLists, again.DataVersion);
@@ -223,9 +228,10 @@ void TallysetImportTest::emptyFile()
 void TallysetImportTest::linesNotReadAreNotChecked()
 {
     // The first line and the lines after the records are never read, whatever their bytes.
-    const QByteArray file = QByteArray("\xc6\xa0 list \xb3\r\n")
-                            + listFile({record(u"일반"_s, u"2009-07-04"_s)}).sliced(QByteArray("Tallyset schedule list\r\n").size())
-                            + "\xc6\xa0\r\n\xb3";
+    const QByteArray file =
+        QByteArray("\xc6\xa0 list \xb3\r\n")
+        + listFile({record(u"일반"_s, u"2009-07-04"_s)}).sliced(QByteArray("Tallyset schedule list\r\n").size())
+        + "\xc6\xa0\r\n\xb3";
     QString why;
     const std::optional<dw::ScheduleList> list = dw::readScheduleList(file, {u"일반"_s}, &why);
     QVERIFY2(list, qPrintable(why));
@@ -252,8 +258,10 @@ void TallysetImportTest::badFileAddsNothing_data()
     QTest::newRow("signed day") << listFile({record(u"일반"_s, u"2009-07-+4"_s)}) << u"6번째 줄:"_s;
     QTest::newRow("year before the table") << listFile({record(u"일반"_s, u"1979-12-31"_s)}) << u"6번째 줄:"_s;
     QTest::newRow("year after the table") << listFile({record(u"일반"_s, u"2030-01-01"_s)}) << u"6번째 줄:"_s;
-    QTest::newRow("hour not a number") << listFile({record(u"일반"_s, u"2009-07-04"_s, u"AM 9:05"_s)}) << u"7번째 줄:"_s;
-    QTest::newRow("minute not a number") << listFile({record(u"일반"_s, u"2009-07-04"_s, u"PM 10:5x"_s)}) << u"7번째 줄:"_s;
+    QTest::newRow("hour not a number") << listFile({record(u"일반"_s, u"2009-07-04"_s, u"AM 9:05"_s)})
+                                       << u"7번째 줄:"_s;
+    QTest::newRow("minute not a number") << listFile({record(u"일반"_s, u"2009-07-04"_s, u"PM 10:5x"_s)})
+                                         << u"7번째 줄:"_s;
     QTest::newRow("empty group name") << listFile({good, record(QString(), u"2009-07-04"_s)}) << u"11번째 줄:"_s;
     QList<Record> many;
     for (int g = 1; g <= 20; ++g)
@@ -269,8 +277,8 @@ void TallysetImportTest::badFileAddsNothing_data()
     QTest::newRow("saved as UTF-8") << QByteArray(utf8Lines.join(u"\r\n"_s).toUtf8() + "\r\n") << u"4번째 줄:"_s;
     const QByteArray head = listFile({good, good}).split('\n').mid(0, 9 + 5).join('\n') + '\n';
     const QByteArray tail = listFile({good, good}).split('\n').mid(9 + 6).join('\n');
-    QTest::newRow("half a character in a name") << QByteArray(head + "\xc8\xb8\xc0\xc7\xb3\r\n" + tail)
-                                                << u"15번째 줄:"_s;
+    QTest::newRow("half a character in a name")
+        << QByteArray(head + "\xc8\xb8\xc0\xc7\xb3\r\n" + tail) << u"15번째 줄:"_s;
     QTest::newRow("no character for a pair") << QByteArray(head + "\xc8\xb8\xc6\xa0\r\n" + tail) << u"15번째 줄:"_s;
 }
 

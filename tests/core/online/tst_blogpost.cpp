@@ -19,8 +19,19 @@ QByteArray schedulesFile(const QList<QStringList> &records)
     QStringList lines{S("#schedule data#"), S("10300"), QString::number(records.size())};
     int id = 1;
     for (const QStringList &r : records) {
-        QStringList record{QString::number(id++), r[1], r[2], S("일반"), S("세부"), S("0"), S("0"), QString(),
-                           r[0], S("1"), S("pm"), S("3"), S("30")};
+        QStringList record{QString::number(id++),
+                           r[1],
+                           r[2],
+                           S("일반"),
+                           S("세부"),
+                           S("0"),
+                           S("0"),
+                           QString(),
+                           r[0],
+                           S("1"),
+                           S("pm"),
+                           S("3"),
+                           S("30")};
         while (record.size() < 20)
             record.append(QString());
         lines += record;
@@ -49,12 +60,10 @@ void BlogPostTest::comingMonths_data()
 {
     QTest::addColumn<QDate>("today");
     QTest::addColumn<QList<ComingMonth>>("months");
-    QTest::newRow("within a year") << QDate(2024, 3, 10)
-                                   << QList<ComingMonth>{{2024, 3, 10, 40}, {2024, 4, 1, 40}, {2024, 5, 1, 40},
-                                                         {2024, 6, 1, 18}};
-    QTest::newRow("over the new year") << QDate(2024, 11, 15)
-                                       << QList<ComingMonth>{{2024, 11, 15, 40}, {2024, 12, 1, 40}, {2025, 1, 1, 40},
-                                                             {2025, 2, 1, 23}};
+    QTest::newRow("within a year") << QDate(
+        2024, 3, 10) << QList<ComingMonth>{{2024, 3, 10, 40}, {2024, 4, 1, 40}, {2024, 5, 1, 40}, {2024, 6, 1, 18}};
+    QTest::newRow("over the new year") << QDate(
+        2024, 11, 15) << QList<ComingMonth>{{2024, 11, 15, 40}, {2024, 12, 1, 40}, {2025, 1, 1, 40}, {2025, 2, 1, 23}};
     QTest::newRow("ends with the table's last day")
         << QDate(2029, 11, 1) << QList<ComingMonth>{{2029, 11, 1, 40}, {2029, 12, 1, 31}};
     QTest::newRow("on the table's last day") << QDate(2029, 12, 31) << QList<ComingMonth>{{2029, 12, 31, 31}};

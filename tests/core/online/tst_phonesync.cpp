@@ -1,11 +1,11 @@
-#include "faultydevice.h"
-#include "fixture.h"
 #include "core/online/phonedevice.h"
 #include "core/online/phonesync.h"
 #include "core/store/cipher.h"
 #include "core/store/scheduletable.h"
 #include "core/text/codec.h"
 #include "core/text/linefile.h"
+#include "faultydevice.h"
+#include "fixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -77,8 +77,8 @@ private Q_SLOTS:
 
 void PhoneSyncTest::connectionCheck_data()
 {
-    QTest::addColumn<bool>("faulty");         // the fault-injecting device instead of the folder device
-    QTest::addColumn<QString>("phone");       // "none": no phone folder at all; "empty": no mobile edition
+    QTest::addColumn<bool>("faulty");   // the fault-injecting device instead of the folder device
+    QTest::addColumn<QString>("phone"); // "none": no phone folder at all; "empty": no mobile edition
     QTest::addColumn<int>("before");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("expected");
@@ -352,7 +352,8 @@ void PhoneSyncTest::schedulesAndProfile()
 
     QStringList expected = file;
     expected[1] = u"10200"_s;
-    QCOMPARE(dw::readFileBytes(phone + kMobile + u"schedules.dwsd"_s).value_or(QByteArray()), dw::linesToBytes(expected));
+    QCOMPARE(dw::readFileBytes(phone + kMobile + u"schedules.dwsd"_s).value_or(QByteArray()),
+             dw::linesToBytes(expected));
     QCOMPARE(dw::readLineFile(phone + kMobile + u"profile.dwd"_s).value_or(QStringList()),
              (QStringList{u"#profile data#"_s, u"10200"_s, u"57"_s, u"폰 사용자"_s, u"끝줄"_s}));
     // The table was loaded afresh from the file.

@@ -29,14 +29,13 @@ QByteArray feed(const QString &encoding, const QString &places)
     return encoder.encode(text);
 }
 
-const QString kPlaces = QStringLiteral(
-    "<local stn_id=\"108\" icon=\"3\" desc=\"구름많음\" ta=\"14.5\">서울</local>\n"
-    "<local icon=\"8\" desc=\"비 똠\" ta=\"9.1\">부산</local>\n"
-    "<local icon=\"\" desc=\"관측없음\" ta=\"-\">울릉도</local>\n"
-    "<local icon=\"99\" desc=\"?\" ta=\"1\">대관령</local>\n"
-    "<local icon=\"3a\" desc=\"x\" ta=\"2\">백령도</local>\n"
-    "<local icon=\"1\" desc=\"맑음\" ta=\"20\">서울 </local>\n"
-    "<local icon=\"16\" desc=\"두번째\" ta=\"0\">부산</local>\n");
+const QString kPlaces = QStringLiteral("<local stn_id=\"108\" icon=\"3\" desc=\"구름많음\" ta=\"14.5\">서울</local>\n"
+                                       "<local icon=\"8\" desc=\"비 똠\" ta=\"9.1\">부산</local>\n"
+                                       "<local icon=\"\" desc=\"관측없음\" ta=\"-\">울릉도</local>\n"
+                                       "<local icon=\"99\" desc=\"?\" ta=\"1\">대관령</local>\n"
+                                       "<local icon=\"3a\" desc=\"x\" ta=\"2\">백령도</local>\n"
+                                       "<local icon=\"1\" desc=\"맑음\" ta=\"20\">서울 </local>\n"
+                                       "<local icon=\"16\" desc=\"두번째\" ta=\"0\">부산</local>\n");
 
 WeatherFetch::Outcome outcome(const QSignalSpy &done)
 {

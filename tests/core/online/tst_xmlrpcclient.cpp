@@ -163,23 +163,22 @@ void XmlRpcClientTest::calls_data()
                                 << S("/bare");
     QTest::newRow("slow body") << S("/slow") << S("m") << true << QString() << false
                                << QByteArray("<value>slow done</value>") << S("/slow");
-    QTest::newRow("stall before the answer") << S("/stall-head") << S("m") << false
-                                             << S("HttpSendRequest : Internet timeout") << false << QByteArray()
-                                             << S("/stall-head");
-    QTest::newRow("stall inside the answer") << S("/stall-body") << S("m") << false
-                                             << S("InternetReadFile : Internet timeout") << false << QByteArray()
-                                             << S("/stall-body");
-    QTest::newRow("answer dripping past the deadline") << S("/drip") << S("m") << false
-                                                       << S("InternetReadFile : Internet timeout") << false
-                                                       << QByteArray() << S("/drip");
+    QTest::newRow("stall before the answer")
+        << S("/stall-head") << S("m") << false << S("HttpSendRequest : Internet timeout") << false << QByteArray()
+        << S("/stall-head");
+    QTest::newRow("stall inside the answer")
+        << S("/stall-body") << S("m") << false << S("InternetReadFile : Internet timeout") << false << QByteArray()
+        << S("/stall-body");
+    QTest::newRow("answer dripping past the deadline")
+        << S("/drip") << S("m") << false << S("InternetReadFile : Internet timeout") << false << QByteArray()
+        << S("/drip");
     QTest::newRow("512 MiB announced") << S("/huge") << S("m") << false << S("InternetReadFile : Answer too large")
                                        << false << QByteArray() << S("/huge");
     QTest::newRow("endless answer of no announced size")
         << S("/huge-unsized") << S("m") << false << S("InternetReadFile : Answer too large") << false << QByteArray()
         << S("/huge-unsized");
-    QTest::newRow("2 MiB of text") << S("/long-text") << S("m") << false
-                                   << QString(XmlRpcClient::kMaxErrorLength, u'A') << false << QByteArray()
-                                   << S("/long-text");
+    QTest::newRow("2 MiB of text") << S("/long-text") << S("m") << false << QString(XmlRpcClient::kMaxErrorLength, u'A')
+                                   << false << QByteArray() << S("/long-text");
 }
 
 void XmlRpcClientTest::calls()
@@ -232,7 +231,8 @@ void XmlRpcClientTest::transportFailures()
         .replace(QStringLiteral("%tls"), QString::number(m_tls.port()))
         .replace(QStringLiteral("%plain"), QString::number(m_plain.port()));
     XmlRpcClient client(url);
-    const CallOutcome outcome = call(client, S("metaWeblog.newPost"), newPostParams(S("1"), S("kim"), S("pw"), S("t"), S("d")));
+    const CallOutcome outcome =
+        call(client, S("metaWeblog.newPost"), newPostParams(S("1"), S("kim"), S("pw"), S("t"), S("d")));
     QVERIFY(outcome.signalled);
     QVERIFY(!outcome.ok);
     QCOMPARE(client.lastError(), error);
@@ -247,9 +247,10 @@ void XmlRpcClientTest::progressTexts_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("calls");
     QTest::addColumn<QStringList>("texts");
-    const QStringList answered{S("Sending data"),        S("Status 20"),         S("Sending data"),
-                               S("Data sent"),           S("Waiting for response"), S("Response received"),
-                               S("Data sent..."),        S("Receiving response"), S("Handle closing")};
+    const QStringList answered{
+        S("Sending data"),         S("Status 20"),         S("Sending data"), S("Data sent"),
+        S("Waiting for response"), S("Response received"), S("Data sent..."), S("Receiving response"),
+        S("Handle closing")};
     QStringList second = answered;
     second[4] = S("Receiving response");
     QTest::newRow("answered") << S("http://127.0.0.1:%plain/RPC2") << 1 << answered;
@@ -347,7 +348,8 @@ void XmlRpcClientTest::passwordNotInErrors()
     const QString password = S("s3cr&t<뷁>");
     XmlRpcClient client(m_plain.url(QStringLiteral("http"), QStringLiteral("/echo")));
     client.hideInErrors(password);
-    const CallOutcome outcome = call(client, S("metaWeblog.newPost"), newPostParams(S("1"), S("kim"), password, S("t"), S("d")));
+    const CallOutcome outcome =
+        call(client, S("metaWeblog.newPost"), newPostParams(S("1"), S("kim"), password, S("t"), S("d")));
     QVERIFY(outcome.signalled);
     QVERIFY(!outcome.ok);
     const QString error = client.lastError();
@@ -400,7 +402,8 @@ void XmlRpcClientTest::trustedCertificateAccepted()
     trusting.addCaCertificates(m_certificate);
     QSslConfiguration::setDefaultConfiguration(trusting);
     XmlRpcClient client(m_tls.url(QStringLiteral("https"), QStringLiteral("/RPC2")));
-    const CallOutcome outcome = call(client, S("metaWeblog.newPost"), newPostParams(S("1"), S("kim"), S("pw"), S("t"), S("d")));
+    const CallOutcome outcome =
+        call(client, S("metaWeblog.newPost"), newPostParams(S("1"), S("kim"), S("pw"), S("t"), S("d")));
     QSslConfiguration::setDefaultConfiguration(before);
     QVERIFY(outcome.signalled);
     QCOMPARE(client.lastError(), QString());

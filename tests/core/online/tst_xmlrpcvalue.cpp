@@ -75,52 +75,52 @@ void XmlRpcValueTest::read_data()
     QTest::newRow("int") << QByteArray("<value><int>+5</int></value>") << QByteArray("<value><i4>5</i4></value>") << ok;
     QTest::newRow("int without digits") << QByteArray("<value><i4>x</i4></value>") << none << S("Bad int");
     QTest::newRow("int past 32 bits") << QByteArray("<value><i4>2147483648</i4></value>") << none << S("Bad int");
-    QTest::newRow("smallest int")
-        << QByteArray("<value><i4>-2147483648</i4></value>") << QByteArray("<value><i4>-2147483648</i4></value>") << ok;
-    QTest::newRow("boolean")
-        << QByteArray("<value><boolean>1</boolean></value>") << QByteArray("<value><boolean>1</boolean></value>") << ok;
+    QTest::newRow("smallest int") << QByteArray("<value><i4>-2147483648</i4></value>")
+                                  << QByteArray("<value><i4>-2147483648</i4></value>") << ok;
+    QTest::newRow("boolean") << QByteArray("<value><boolean>1</boolean></value>")
+                             << QByteArray("<value><boolean>1</boolean></value>") << ok;
     QTest::newRow("boolean word") << QByteArray("<value><boolean>true</boolean></value>") << none << S("bad BOOL");
-    QTest::newRow("boolean after a blank") << QByteArray("<value><boolean> 0</boolean></value>") << none << S("bad BOOL");
-    QTest::newRow("double")
-        << QByteArray("<value><double> -0.5</double></value>") << QByteArray("<value><double>-0.5</double></value>") << ok;
-    QTest::newRow("double exponent")
-        << QByteArray("<value><double>1.5e3</double></value>") << QByteArray("<value><double>1500</double></value>") << ok;
+    QTest::newRow("boolean after a blank")
+        << QByteArray("<value><boolean> 0</boolean></value>") << none << S("bad BOOL");
+    QTest::newRow("double") << QByteArray("<value><double> -0.5</double></value>")
+                            << QByteArray("<value><double>-0.5</double></value>") << ok;
+    QTest::newRow("double exponent") << QByteArray("<value><double>1.5e3</double></value>")
+                                     << QByteArray("<value><double>1500</double></value>") << ok;
     QTest::newRow("bad double") << QByteArray("<value><double>abc</double></value>") << none << S("Bad double");
     QTest::newRow("bare text loses leading blanks")
         << QByteArray("<value>  hello world </value>") << QByteArray("<value>hello world </value>") << ok;
-    QTest::newRow("string keeps blanks")
-        << QByteArray("<value><string>  hi </string></value>") << QByteArray("<value>  hi </value>") << ok;
-    QTest::newRow("empty string") << QByteArray("<value><string/></value>") << QByteArray("<value><string/></value>") << ok;
+    QTest::newRow("string keeps blanks") << QByteArray("<value><string>  hi </string></value>")
+                                         << QByteArray("<value>  hi </value>") << ok;
+    QTest::newRow("empty string") << QByteArray("<value><string/></value>") << QByteArray("<value><string/></value>")
+                                  << ok;
     QTest::newRow("string in two tags, empty")
         << QByteArray("<value><string></string></value>") << QByteArray("<value><string/></value>") << ok;
-    QTest::newRow("entities")
-        << QByteArray("<value><string>a&lt;b&amp;&quot;&apos;&#039;&gt;&#65;&#66&foo;</string></value>")
-        << QByteArray("<value>a&lt;b&amp;&quot;&apos;&apos;&gt;AB&amp;foo;</value>") << ok;
+    QTest::newRow("entities") << QByteArray(
+        "<value><string>a&lt;b&amp;&quot;&apos;&#039;&gt;&#65;&#66&foo;</string></value>")
+                              << QByteArray("<value>a&lt;b&amp;&quot;&apos;&apos;&gt;AB&amp;foo;</value>") << ok;
     QTest::newRow("reference without decimal digits ends the text")
         << QByteArray("<value><string>ab&#x41;cd</string></value>") << QByteArray("<value>ab</value>") << ok;
     QTest::newRow("reference to a Hangul syllable")
         << QByteArray("<value><string>&#46624;&#48577;</string></value>") << S("<value>똠뷁</value>").toUtf8() << ok;
     QTest::newRow("UTF-8 Hangul") << S("<value>똠 뷁</value>").toUtf8() << S("<value>똠 뷁</value>").toUtf8() << ok;
     QTest::newRow("text without end") << QByteArray("<value>abc") << none << S("Bad string");
-    QTest::newRow("dateTime")
-        << QByteArray("<value><dateTime.iso8601>20240131T08:05:09</dateTime.iso8601></value>")
-        << QByteArray("<value><dateTime.iso8601>20240131T08:05:09</dateTime.iso8601></value>") << ok;
+    QTest::newRow("dateTime") << QByteArray("<value><dateTime.iso8601>20240131T08:05:09</dateTime.iso8601></value>")
+                              << QByteArray("<value><dateTime.iso8601>20240131T08:05:09</dateTime.iso8601></value>")
+                              << ok;
     QTest::newRow("dateTime with hyphens")
         << QByteArray("<value><dateTime.iso8601>2024-01-31T08:05:09</dateTime.iso8601></value>") << none
         << S("Bad time value");
-    QTest::newRow("dateTime cut short")
-        << QByteArray("<value><dateTime.iso8601>20240131T08:05</dateTime.iso8601></value>") << none
-        << S("Bad time value");
-    QTest::newRow("base64")
-        << QByteArray("<value><base64>aGVs\nbG8=</base64></value>") << QByteArray("<value><base64>aGVsbG8=</base64></value>")
-        << ok;
+    QTest::newRow("dateTime cut short") << QByteArray(
+        "<value><dateTime.iso8601>20240131T08:05</dateTime.iso8601></value>")
+                                        << none << S("Bad time value");
+    QTest::newRow("base64") << QByteArray("<value><base64>aGVs\nbG8=</base64></value>")
+                            << QByteArray("<value><base64>aGVsbG8=</base64></value>") << ok;
     QTest::newRow("base64 without end") << QByteArray("<value><base64>aGVs") << none << S("Bad base64");
     QTest::newRow("array")
         << QByteArray("<value><array><data>\n <value><i4>1</i4></value>\n <value>x</value>\n</data></array></value>")
         << QByteArray("<value><array><data><value><i4>1</i4></value><value>x</value></data></array></value>") << ok;
-    QTest::newRow("empty array")
-        << QByteArray("<value><array><data/></array></value>") << QByteArray("<value><array><data></data></array></value>")
-        << ok;
+    QTest::newRow("empty array") << QByteArray("<value><array><data/></array></value>")
+                                 << QByteArray("<value><array><data></data></array></value>") << ok;
     QTest::newRow("array closing tag only in lower case")
         << QByteArray("<value><array><data></DATA></array></value>") << none << S("Expecting tag: <value>");
     QTest::newRow("array without data") << QByteArray("<value><array><list/></array></value>") << none
@@ -143,8 +143,8 @@ void XmlRpcValueTest::read_data()
         << S("Expecting tag: </struct>");
     QTest::newRow("struct name without end")
         << QByteArray("<value><struct><member><name>abc") << none << S("Bad 'name' tag in struct");
-    QTest::newRow("empty struct")
-        << QByteArray("<value><struct/></value>") << QByteArray("<value><struct></struct></value>\n") << ok;
+    QTest::newRow("empty struct") << QByteArray("<value><struct/></value>")
+                                  << QByteArray("<value><struct></struct></value>\n") << ok;
     QTest::newRow("nil") << QByteArray("<value><nil/></value>") << QByteArray("<value><nil/></value>") << ok;
     QTest::newRow("unknown type") << QByteArray("<value><foo>1</foo></value>") << none << S("Unknown type tag: <foo>");
     QTest::newRow("tag with a blank") << QByteArray("<value><i4 >1</i4></value>") << none
@@ -172,7 +172,8 @@ void XmlRpcValueTest::read()
 
 void XmlRpcValueTest::emptyValueElement()
 {
-    const QByteArray xml = "<value></value><value><array><data><value></value><value><i4>3</i4></value></data></array></value>";
+    const QByteArray xml =
+        "<value></value><value><array><data><value></value><value><i4>3</i4></value></data></array></value>";
     const char *cursor = xml.constData();
     XmlRpcValue empty;
     empty.ReadXml(cursor);
@@ -214,14 +215,14 @@ void XmlRpcValueTest::write_data()
 
     QTest::newRow("double 0.1") << XmlRpcValue::fromDouble(0.1) << QByteArray("<value><double>0.1</double></value>");
     QTest::newRow("double 100") << XmlRpcValue::fromDouble(100) << QByteArray("<value><double>100</double></value>");
-    QTest::newRow("double six digits")
-        << XmlRpcValue::fromDouble(1234567) << QByteArray("<value><double>1.23457e+06</double></value>");
+    QTest::newRow("double six digits") << XmlRpcValue::fromDouble(1234567)
+                                       << QByteArray("<value><double>1.23457e+06</double></value>");
     QTest::newRow("double small") << XmlRpcValue::fromDouble(0.0001234567)
                                   << QByteArray("<value><double>0.000123457</double></value>");
     QTest::newRow("false") << XmlRpcValue::fromBool(false) << QByteArray("<value><boolean>0</boolean></value>");
-    QTest::newRow("text with markup")
-        << XmlRpcValue(S("<a href=\"x\">it's & </a>"))
-        << QByteArray("<value>&lt;a href=&quot;x&quot;&gt;it&apos;s &amp; &lt;/a&gt;</value>");
+    QTest::newRow("text with markup") << XmlRpcValue(S("<a href=\"x\">it's & </a>"))
+                                      << QByteArray(
+                                             "<value>&lt;a href=&quot;x&quot;&gt;it&apos;s &amp; &lt;/a&gt;</value>");
     QTest::newRow("empty text") << XmlRpcValue(QString()) << QByteArray("<value><string/></value>");
     XmlRpcValue::DateTime t;
     t.year = 2009;
@@ -230,8 +231,8 @@ void XmlRpcValueTest::write_data()
     t.hour = 3;
     t.minute = 4;
     t.second = 5;
-    QTest::newRow("dateTime")
-        << XmlRpcValue::fromDateTime(t) << QByteArray("<value><dateTime.iso8601>20090102T03:04:05</dateTime.iso8601></value>");
+    QTest::newRow("dateTime") << XmlRpcValue::fromDateTime(t)
+                              << QByteArray("<value><dateTime.iso8601>20090102T03:04:05</dateTime.iso8601></value>");
     QTest::newRow("bytes") << XmlRpcValue::fromBytes(QByteArray("\0\xff", 2))
                            << QByteArray("<value><base64>AP8=</base64></value>");
     XmlRpcValue post;
@@ -268,8 +269,8 @@ void XmlRpcValueTest::accessErrors_data()
     QTest::newRow("size of an int") << Action([] { XmlRpcValue(1).Size(); }) << S("type error");
     QTest::newRow("size of an invalid value") << Action([] { XmlRpcValue().Size(); }) << S("type error");
     QTest::newRow("int read as text") << Action([] { XmlRpcValue(1).AsString(); }) << S("type error");
-    QTest::newRow("text indexed as array") << Action([] { XmlRpcValue(S("a"))[0]; })
-                                           << S("type error: expected an array");
+    QTest::newRow("text indexed as array")
+        << Action([] { XmlRpcValue(S("a"))[0]; }) << S("type error: expected an array");
     QTest::newRow("reading past the end") << Action([] {
         XmlRpcValue a;
         a[1] = 1;
@@ -388,21 +389,22 @@ void XmlRpcValueTest::parseResponse_data()
     QTest::addColumn<QString>("error");
 
     const QString ok;
-    QTest::newRow("python's answer")
-        << QByteArray("<?xml version='1.0'?>\n<methodResponse>\n<params>\n<param>\n<value><string>42</string></value>\n"
-                      "</param>\n</params>\n</methodResponse>\n")
-        << true << QByteArray("<value>42</value>") << ok;
-    QTest::newRow("no declaration")
-        << QByteArray("<methodResponse><params><param><value><i4>1</i4></value></param></params></methodResponse>")
-        << true << QByteArray("<value><i4>1</i4></value>") << ok;
-    QTest::newRow("fault")
-        << QByteArray("<?xml version=\"1.0\"?><methodResponse><fault><value><struct><member><name>faultCode</name>"
-                      "<value><int>4</int></value></member><member><name>faultString</name><value><string>no"
-                      "</string></value></member></struct></value></fault></methodResponse>")
-        << false
-        << QByteArray("<value><struct><member><name>faultCode</name><value><i4>4</i4></value></member>"
-                      "<member><name>faultString</name><value>no</value></member></struct></value>\n")
-        << ok;
+    QTest::newRow("python's answer") << QByteArray(
+        "<?xml version='1.0'?>\n<methodResponse>\n<params>\n<param>\n<value><string>42</string></value>\n"
+        "</param>\n</params>\n</methodResponse>\n")
+                                     << true << QByteArray("<value>42</value>") << ok;
+    QTest::newRow("no declaration") << QByteArray(
+        "<methodResponse><params><param><value><i4>1</i4></value></param></params></methodResponse>")
+                                    << true << QByteArray("<value><i4>1</i4></value>") << ok;
+    QTest::newRow("fault") << QByteArray(
+        "<?xml version=\"1.0\"?><methodResponse><fault><value><struct><member><name>faultCode</name>"
+        "<value><int>4</int></value></member><member><name>faultString</name><value><string>no"
+        "</string></value></member></struct></value></fault></methodResponse>")
+                           << false
+                           << QByteArray(
+                                  "<value><struct><member><name>faultCode</name><value><i4>4</i4></value></member>"
+                                  "<member><name>faultString</name><value>no</value></member></struct></value>\n")
+                           << ok;
     QTest::newRow("answer in the Korean code page")
         << (QByteArray("<?xml version=\"1.0\" encoding=\"EUC-KR\"?><methodResponse><params><param><value>")
             + toCp949(S("똠 뷁")) + "</value></param></params></methodResponse>")
@@ -414,9 +416,8 @@ void XmlRpcValueTest::parseResponse_data()
     QTest::newRow("HTTP to an HTTPS server")
         << QByteArray("<?xml version=\"1.0\"?>\n<html><head><title>Bad request!</title></head></html>") << false
         << QByteArray() << S("Talking HTTP to a HTTPS server?");
-    QTest::newRow("object not found")
-        << QByteArray("<?xml version=\"1.0\"?><html><h1>Object not found!</h1></html>") << false << QByteArray()
-        << S("Wrong URL (\"Object not found\")");
+    QTest::newRow("object not found") << QByteArray("<?xml version=\"1.0\"?><html><h1>Object not found!</h1></html>")
+                                      << false << QByteArray() << S("Wrong URL (\"Object not found\")");
     QTest::newRow("other XML") << QByteArray("<?xml version=\"1.0\"?><rss>x</rss>") << false << QByteArray()
                                << S("x</rss>");
     QTest::newRow("no params") << QByteArray("<methodResponse><value>1</value></methodResponse>") << false

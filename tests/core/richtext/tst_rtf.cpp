@@ -9,15 +9,15 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
-#include "fixture.h"
 #include "core/richtext/detailsdocument.h"
 #include "core/richtext/rtfreader.h"
 #include "core/richtext/rtfwriter.h"
-#include "richtextcheck.h"
 #include "core/store/cipher.h"
 #include "core/store/details.h"
 #include "core/text/codec.h"
 #include "core/text/programfolder.h"
+#include "fixture.h"
+#include "richtextcheck.h"
 
 #include <ctime>
 #include <memory>
@@ -83,29 +83,33 @@ QString read(const QByteArray &rtf, bool *ok = nullptr)
 }
 
 // The rich-edit control's header for Korean text: the font name is itself CP949 bytes.
-const QByteArray kHeader = "{\\rtf1\\ansi\\ansicpg949\\deff0\\deflang1033\\deflangfe1042{\\fonttbl{\\f0\\fnil\\fcharset129 "
-                           "\\'b5\\'b8\\'bf\\'f2;}{\\f1\\fnil\\fcharset0 Arial;}{\\f2\\fnil\\fcharset2 Symbol;}}\r\n"
-                           "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green128\\blue0;}\r\n"
-                           "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1";
+const QByteArray kHeader =
+    "{\\rtf1\\ansi\\ansicpg949\\deff0\\deflang1033\\deflangfe1042{\\fonttbl{\\f0\\fnil\\fcharset129 "
+    "\\'b5\\'b8\\'bf\\'f2;}{\\f1\\fnil\\fcharset0 Arial;}{\\f2\\fnil\\fcharset2 Symbol;}}\r\n"
+    "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green128\\blue0;}\r\n"
+    "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1";
 
 // Korean text with the extended syllables 똠 (8C 63: the trail byte is a plain letter) and 뷁 (94 EE),
 // bold, colour and size runs.
-const QByteArray kFixtureRuns = kHeader + "\\pard\\lang1042\\f0\\fs20\\'bf\\'c0\\'b4\\'c3 \\b\\'8cc\\cf1\\'94\\'ee"
-                                          "\\cf0\\b0  \\fs28 Big\\fs20\\f1\\lang1033  end\\par\r\n}\r\n";
+const QByteArray kFixtureRuns = kHeader
+                                + "\\pard\\lang1042\\f0\\fs20\\'bf\\'c0\\'b4\\'c3 \\b\\'8cc\\cf1\\'94\\'ee"
+                                  "\\cf0\\b0  \\fs28 Big\\fs20\\f1\\lang1033  end\\par\r\n}\r\n";
 const QString kFixtureRunsText = QStringLiteral("오늘 [10]/똠[b,10]/뷁[b,10,#ff0000]/ [10]/Big[14]/ end[10,F=Arial]");
 
 // A bullet list: the first item carries the bullet definition, the next ones only inherit it.
-const QByteArray kFixtureBullets = kHeader + "\\pard\\f0\\fs20\\'c7\\'d7\\'b8\\'f1\\par\r\n"
-                                             "{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'B7}}"
-                                             "\\fi-720\\li720\\'c7\\'cf\\'b3\\'aa\\par\r\n"
-                                             "{\\pntext\\f2\\'B7\\tab}\\'b5\\'d1\\par\r\n"
-                                             "\\pard\\qc\\'8cc\\par\r\n}\r\n";
+const QByteArray kFixtureBullets = kHeader
+                                   + "\\pard\\f0\\fs20\\'c7\\'d7\\'b8\\'f1\\par\r\n"
+                                     "{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'B7}}"
+                                     "\\fi-720\\li720\\'c7\\'cf\\'b3\\'aa\\par\r\n"
+                                     "{\\pntext\\f2\\'B7\\tab}\\'b5\\'d1\\par\r\n"
+                                     "\\pard\\qc\\'8cc\\par\r\n}\r\n";
 const QString kFixtureBulletsText = QStringLiteral("항목[10]|(disc1#0)하나[10]|(disc1#0)둘[10]|(c)똠[10]");
 
 // A pasted bitmap: the control wraps it in a metafile sized in hundredths of a millimetre.
 QByteArray fixturePastedBitmap()
 {
-    return kHeader + "\\pard\\f0\\fs20\\'b1\\'d7\\'b8\\'b2 {\\pict\\wmetafile8\\picw1270\\pich635\\picwgoal720\\pichgoal360 \r\n"
+    return kHeader
+           + "\\pard\\f0\\fs20\\'b1\\'d7\\'b8\\'b2 {\\pict\\wmetafile8\\picw1270\\pich635\\picwgoal720\\pichgoal360 \r\n"
            + hexLines(wmfWithDib(solidImage(48, 24, QColor(0, 0, 255)))) + "}\\par\r\n}\r\n";
 }
 const QString kFixturePastedBitmapText = QStringLiteral("그림 [10]/<img 48x24 none #0000ff>");
@@ -115,7 +119,8 @@ QByteArray pictureGroup(const char *type, const QByteArray &bytes, QSize shown =
 {
     QByteArray group = QByteArray("{\\pict\\") + type;
     if (shown.isValid())
-        group += "\\picwgoal" + QByteArray::number(shown.width() * 15) + "\\pichgoal" + QByteArray::number(shown.height() * 15);
+        group += "\\picwgoal" + QByteArray::number(shown.width() * 15) + "\\pichgoal"
+                 + QByteArray::number(shown.height() * 15);
     return group + "\r\n" + hexLines(bytes) + "}";
 }
 
@@ -133,11 +138,13 @@ QByteArray paragraphs(int count, const QByteArray &list)
     QByteArray out = kHeader + "\\pard\\f0\\fs20 ";
     for (int i = 0; i < count; ++i) {
         if (list == "bullets")
-            out += i == 0 ? "{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'B7}}\\fi-720\\li720 "
-                          : "{\\pntext\\f2\\'B7\\tab}";
+            out += i == 0
+                       ? "{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'B7}}\\fi-720\\li720 "
+                       : "{\\pntext\\f2\\'B7\\tab}";
         else if (list == "numbers")
-            out += "{\\pntext\\f0 " + QByteArray::number(i + 1) + ".\\tab}"
-                   + (i == 0 ? "{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}\\fi-720\\li720 " : "");
+            out +=
+                "{\\pntext\\f0 " + QByteArray::number(i + 1) + ".\\tab}"
+                + (i == 0 ? "{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta.}}\\fi-720\\li720 " : "");
         out += "\\'c7\\'d7\\'b8\\'f1 " + QByteArray::number(i) + "\\par\r\n";
     }
     return out + "}\r\n";
@@ -166,7 +173,8 @@ QImage render(QTextDocument &doc)
 
 } // namespace
 
-class TestRtf final : public QObject {
+class TestRtf final : public QObject
+{
     Q_OBJECT
 
 private Q_SLOTS:
@@ -204,37 +212,39 @@ void TestRtf::reads_data()
     const QByteArray jpeg = imageBytes(solidImage(4, 3, Qt::white), "JPEG");
 
     QTest::newRow("plain text") << QByteArray("{\\rtf1 hello}") << QStringLiteral("hello");
-    QTest::newRow("character switches")
-        << QByteArray("{\\rtf1 a\\b b\\b0\\i c\\i0\\ul d\\ulnone\\strike e\\strike0 f}")
-        << QStringLiteral("a/b[b]/c[i]/d[u]/e[s]/f");
+    QTest::newRow("character switches") << QByteArray("{\\rtf1 a\\b b\\b0\\i c\\i0\\ul d\\ulnone\\strike e\\strike0 f}")
+                                        << QStringLiteral("a/b[b]/c[i]/d[u]/e[s]/f");
     QTest::newRow("plain resets") << QByteArray("{\\rtf1\\b\\i\\fs40 a\\plain b}") << QStringLiteral("a[b,i,20]/b");
     QTest::newRow("sizes in half points") << QByteArray("{\\rtf1\\fs20 a\\fs31 b}") << QStringLiteral("a[10]/b[15.5]");
-    QTest::newRow("colour table")
-        << QByteArray("{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}a\\cf1 b\\cf2\\highlight1 c\\cf0\\highlight0 d}")
-        << QStringLiteral("a/b[#ff0000]/c[#0000ff,bg#ff0000]/d");
-    QTest::newRow("groups scope formats") << QByteArray("{\\rtf1 a{\\b b{\\i c}}d}") << QStringLiteral("a/b[b]/c[b,i]/d");
+    QTest::newRow("colour table") << QByteArray(
+        "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}a\\cf1 b\\cf2\\highlight1 c\\cf0\\highlight0 d}")
+                                  << QStringLiteral("a/b[#ff0000]/c[#0000ff,bg#ff0000]/d");
+    QTest::newRow("groups scope formats")
+        << QByteArray("{\\rtf1 a{\\b b{\\i c}}d}") << QStringLiteral("a/b[b]/c[b,i]/d");
     QTest::newRow("par line tab") << QByteArray("{\\rtf1 a\\par b\\line c\\tab d\\par}")
                                   << QStringLiteral("a|b\u2028c\td");
     QTest::newRow("last par ends the text") << QByteArray("{\\rtf1 a\\par\\par}") << QStringLiteral("a|");
     QTest::newRow("alignment") << QByteArray("{\\rtf1\\pard\\qc a\\par\\pard\\qr b\\par\\qj c\\par\\pard d}")
                                << QStringLiteral("(c)a|(r)b|(j)c|d");
-    QTest::newRow("alignment of a last paragraph without par") << QByteArray("{\\rtf1\\qc a}") << QStringLiteral("(c)a");
-    QTest::newRow("indents in twips")
-        << QByteArray("{\\rtf1\\pard\\li720\\ri360\\fi-360\\sb150\\sa300 a\\par}")
-        << QStringLiteral("(li48)(fi-24)(ri24)(sb10)(sa20)a");
-    QTest::newRow("cp949 bytes") << QByteArray("{\\rtf1\\ansi\\ansicpg949{\\fonttbl{\\f0\\fnil\\fcharset129 X;}}\\f0 \\'c7\\'d1\\'b1\\'db}")
+    QTest::newRow("alignment of a last paragraph without par")
+        << QByteArray("{\\rtf1\\qc a}") << QStringLiteral("(c)a");
+    QTest::newRow("indents in twips") << QByteArray("{\\rtf1\\pard\\li720\\ri360\\fi-360\\sb150\\sa300 a\\par}")
+                                      << QStringLiteral("(li48)(fi-24)(ri24)(sb10)(sa20)a");
+    QTest::newRow("cp949 bytes") << QByteArray(
+        "{\\rtf1\\ansi\\ansicpg949{\\fonttbl{\\f0\\fnil\\fcharset129 X;}}\\f0 \\'c7\\'d1\\'b1\\'db}")
                                  << QStringLiteral("한글");
     QTest::newRow("extended syllables, literal trail byte")
         << QByteArray("{\\rtf1\\ansi\\ansicpg949{\\fonttbl{\\f0\\fcharset129 X;}}\\f0 \\'8cc\\'94\\'ee}")
         << QStringLiteral("똠뷁");
-    QTest::newRow("charset 0 font is western")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg949{\\fonttbl{\\f0\\fcharset129 X;}{\\f1\\fcharset0 Y;}}\\f1 caf\\'e9\\f0 \\'c7\\'d1}")
-        << QStringLiteral("café/한");
+    QTest::newRow("charset 0 font is western") << QByteArray(
+        "{\\rtf1\\ansi\\ansicpg949{\\fonttbl{\\f0\\fcharset129 X;}{\\f1\\fcharset0 Y;}}\\f1 caf\\'e9\\f0 \\'c7\\'d1}")
+                                               << QStringLiteral("café/한");
     QTest::newRow("unicode with skip") << QByteArray("{\\rtf1\\uc1 a\\u54620?b\\u-10179?\\u-8257?}")
                                        << QStringLiteral("a한b") + QString::fromUtf16(u"\xD83D\xDFBF");
     QTest::newRow("uc2 skips a byte pair") << QByteArray("{\\rtf1\\uc2\\u54620\\'c7\\'d1 x}") << QStringLiteral("한 x");
     QTest::newRow("uc0 skips nothing") << QByteArray("{\\rtf1\\uc0\\u54620 x}") << QStringLiteral("한x");
-    QTest::newRow("unknown words ignored") << QByteArray("{\\rtf1\\viewkind4\\lang1042\\nosuchword12 a}") << QStringLiteral("a");
+    QTest::newRow("unknown words ignored")
+        << QByteArray("{\\rtf1\\viewkind4\\lang1042\\nosuchword12 a}") << QStringLiteral("a");
     QTest::newRow("starred destinations skipped")
         << QByteArray("{\\rtf1{\\*\\generator Msftedit;}{\\*\\nosuch {nested \\b x} text}a}") << QStringLiteral("a");
     QTest::newRow("known destinations skipped")
@@ -242,13 +252,14 @@ void TestRtf::reads_data()
     QTest::newRow("escaped symbols") << QByteArray("{\\rtf1 a\\{b\\}c\\\\d\\~e\\emdash}")
                                      << QStringLiteral("a{b}c\\d\u00a0e\u2014");
     QTest::newRow("field through its result")
-        << QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}}}") << QStringLiteral("link");
+        << QByteArray("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}}}")
+        << QStringLiteral("link");
     QTest::newRow("object through its result")
         << QByteArray("{\\rtf1{\\object\\objemb{\\*\\objclass Paint}{\\*\\objdata 0102}{\\result shown}}}")
         << QStringLiteral("shown");
-    QTest::newRow("numbered pn list")
-        << QByteArray("{\\rtf1{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}\\fi-360\\li720 a\\par{\\pntext 2.\\tab}b\\par\\pard c\\par}")
-        << QStringLiteral("(decimal1#0)a|(decimal1#0)b|c");
+    QTest::newRow("numbered pn list") << QByteArray(
+        "{\\rtf1{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta.}}\\fi-360\\li720 a\\par{\\pntext 2.\\tab}b\\par\\pard c\\par}")
+                                      << QStringLiteral("(decimal1#0)a|(decimal1#0)b|c");
     QTest::newRow("ls lists from the list table")
         << QByteArray("{\\rtf1{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}"
                       "{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}}\\listid7}}"
@@ -257,22 +268,24 @@ void TestRtf::reads_data()
                       "\\pard\\ls1{\\listtext 2.\\tab}c\\par}")
         << QStringLiteral("(decimal1#0)a|(disc2#1)b|(decimal1#0)c");
     QTest::newRow("ls lists with numbers at the limits of an int")
-        << QByteArray("{\\rtf1\\pard\\ls2147483647 a\\par\\pard\\ls-2147483648\\ilvl8 b\\par\\pard\\ls99999999999 c\\par}")
+        << QByteArray(
+               "{\\rtf1\\pard\\ls2147483647 a\\par\\pard\\ls-2147483648\\ilvl8 b\\par\\pard\\ls99999999999 c\\par}")
         << QStringLiteral("(disc1#0)a|(disc9#1)b|(disc1#0)c");
     QTest::newRow("ls lists with numbers equal in their low bits stay apart")
         << QByteArray("{\\rtf1\\pard\\ls1 a\\par\\pard\\ls268435457 b\\par\\pard\\ls1 c\\par}")
         << QStringLiteral("(disc1#0)a|(disc1#1)b|(disc1#0)c");
-    QTest::newRow("png sized by goal")
-        << "{\\rtf1{\\pict\\pngblip\\picw4\\pich3\\picwgoal120\\pichgoal90 " + png.toHex() + "}}"
-        << QStringLiteral("<img 8x6 png #ff0000>");
+    QTest::newRow("png sized by goal") << "{\\rtf1{\\pict\\pngblip\\picw4\\pich3\\picwgoal120\\pichgoal90 "
+                                              + png.toHex() + "}}"
+                                       << QStringLiteral("<img 8x6 png #ff0000>");
     QTest::newRow("png scaled")
-        << "{\\rtf1{\\pict\\pngblip\\picw4\\pich3\\picwgoal120\\pichgoal90\\picscalex50\\picscaley200 " + png.toHex() + "}}"
+        << "{\\rtf1{\\pict\\pngblip\\picw4\\pich3\\picwgoal120\\pichgoal90\\picscalex50\\picscaley200 " + png.toHex()
+               + "}}"
         << QStringLiteral("<img 4x12 png #ff0000>");
     QTest::newRow("jpeg at its pixel size")
         << "{\\rtf1{\\pict\\jpegblip\\picw4\\pich3 " + jpeg.toHex() + "}}" << QStringLiteral("<img 4x3 jpeg #ffffff>");
-    QTest::newRow("png as bin data")
-        << "{\\rtf1{\\pict\\pngblip\\bin" + QByteArray::number(png.size()) + " " + png + "}x}"
-        << QStringLiteral("<img 4x3 png #ff0000>/x");
+    QTest::newRow("png as bin data") << "{\\rtf1{\\pict\\pngblip\\bin" + QByteArray::number(png.size()) + " " + png
+                                            + "}x}"
+                                     << QStringLiteral("<img 4x3 png #ff0000>/x");
     QTest::newRow("device-independent bitmap")
         << "{\\rtf1{\\pict\\dibitmap0\\picw5\\pich2 " + dibOf(solidImage(5, 2, Qt::green)).toHex() + "}}"
         << QStringLiteral("<img 5x2 none #00ff00>");
@@ -286,7 +299,8 @@ void TestRtf::reads_data()
         << "{\\rtf1{\\*\\shppict{\\pict\\pngblip " + png.toHex() + "}}{\\nonshppict{\\pict\\wmetafile8 0100}}}"
         << QStringLiteral("<img 4x3 png #ff0000>");
     QTest::newRow("broken picture is a placeholder")
-        << QByteArray("{\\rtf1{\\pict\\pngblip\\picwgoal300\\pichgoal150 0102030405}}") << QStringLiteral("<img 20x10 png #909090>");
+        << QByteArray("{\\rtf1{\\pict\\pngblip\\picwgoal300\\pichgoal150 0102030405}}")
+        << QStringLiteral("<img 20x10 png #909090>");
     QTest::newRow("control characters dropped, escaped line breaks start paragraphs")
         << QByteArray("{\\rtf1 a\\'01b\\'0dc\\u10?d\\u0?\\'1f\x01\x0b\\'09e}") << QStringLiteral("ab|c|d\te");
     QTest::newRow("not rtf: control characters dropped") << QByteArray("a\x01\x1f\tb\r\nc") << QStringLiteral("a\tb|c");
@@ -350,7 +364,8 @@ void TestRtf::writeThenRead_data()
     QTest::newRow("control characters in font names")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0 A\\'01B;}{\\f1 C\\'1fD;}}\\f1 x\\par}") << QString();
     for (const int u : {0x7F, 0x85, 0x2028, 0x2029, 0xFDD0, 0xFDD1, 0xFEFF, 0xFFFC})
-        QTest::addRow("\\u%d", u) << "{\\rtf1 a\\u" + QByteArray::number(u > 32767 ? u - 65536 : u) + "?b\\par}" << QString();
+        QTest::addRow("\\u%d", u) << "{\\rtf1 a\\u" + QByteArray::number(u > 32767 ? u - 65536 : u) + "?b\\par}"
+                                  << QString();
 }
 
 void TestRtf::writeThenRead()
@@ -516,16 +531,20 @@ void TestRtf::malformedInputFinishesQuickly_data()
     const int n = 1000000;
     QTest::newRow("deep nesting") << "{\\rtf1 a" + QByteArray(n, '{') + "x" + QByteArray(n, '}') + "b}"
                                   << QStringLiteral("ab") << true;
-    QTest::newRow("deep nesting never closed") << "{\\rtf1 a" + QByteArray(n, '{') + "x" << QStringLiteral("a") << false;
+    QTest::newRow("deep nesting never closed")
+        << "{\\rtf1 a" + QByteArray(n, '{') + "x" << QStringLiteral("a") << false;
     QTest::newRow("huge bin") << QByteArray("{\\rtf1{\\pict\\pngblip\\bin2000000000 abc}}")
                               << QStringLiteral("<img 32x32 png #909090>") << false;
-    QTest::newRow("huge bin outside a picture") << QByteArray("{\\rtf1 a\\bin99999999999 abc}") << QStringLiteral("a") << false;
-    QTest::newRow("truncated") << QByteArray("{\\rtf1{\\fonttbl{\\f0 A;}}\\b bold te") << QStringLiteral("bold te[b]") << false;
+    QTest::newRow("huge bin outside a picture")
+        << QByteArray("{\\rtf1 a\\bin99999999999 abc}") << QStringLiteral("a") << false;
+    QTest::newRow("truncated") << QByteArray("{\\rtf1{\\fonttbl{\\f0 A;}}\\b bold te") << QStringLiteral("bold te[b]")
+                               << false;
     QTest::newRow("truncated picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal150\\pichgoal150 89504e")
                                        << QStringLiteral("a/<img 10x10 png #909090>") << false;
     QTest::newRow("truncated hex") << QByteArray("{\\rtf1 a\\'") << QStringLiteral("a") << false;
     QTest::newRow("extra closing braces") << QByteArray("{\\rtf1 a}}}} b") << QStringLiteral("a") << true;
-    QTest::newRow("huge numbers") << QByteArray("{\\rtf1\\fs99999999999999\\li-99999999999\\cf4294967296\\uc99999\\u99999999999 a b}")
+    QTest::newRow("huge numbers") << QByteArray(
+        "{\\rtf1\\fs99999999999999\\li-99999999999\\cf4294967296\\uc99999\\u99999999999 a b}")
                                   << QStringLiteral("(li-2112)") + QChar(0xFFFF) + QStringLiteral("[1638]") << true;
     QTest::newRow("long control word") << "{\\rtf1\\" + QByteArray(100000, 'x') + " a}" << QStringLiteral("a") << true;
     QTest::newRow("many paragraphs") << "{\\rtf1 " + QByteArray(200000, '\\').replace("\\", "\\par ") + "}"
@@ -585,12 +604,13 @@ void TestRtf::picturesDecodeWithinBounds_data()
                                       << QList<QSize>{QSize(200, 150)};
     QTest::newRow("bitmap shown small") << "{\\rtf1 " + pictureGroup("dibitmap0", dib, {50, 25}) + "}" << dib
                                         << QList<QSize>{half};
-    QTest::newRow("pasted bitmap shown small") << "{\\rtf1 " + pictureGroup("wmetafile8", wmf, {50, 25}) + "}" << wmf
-                                               << QList<QSize>{half};
+    QTest::newRow("pasted bitmap shown small")
+        << "{\\rtf1 " + pictureGroup("wmetafile8", wmf, {50, 25}) + "}" << wmf << QList<QSize>{half};
     // A PNG is decoded whole before it is scaled: one beyond the bound is not decoded at all. JPEG is
     // read at the largest fraction of its size within the bound.
     QTest::newRow("png with more pixels than a picture may have")
-        << "{\\rtf1 " + pictureGroup("pngblip\\picw5000\\pich5000", hugePng()) + "}" << hugePng() << QList<QSize>{QSize(32, 32)};
+        << "{\\rtf1 " + pictureGroup("pngblip\\picw5000\\pich5000", hugePng()) + "}" << hugePng()
+        << QList<QSize>{QSize(32, 32)};
     const QByteArray bigJpeg = imageBytes(solidImage(5000, 5000, QColor(200, 120, 40)), "JPEG");
     QTest::newRow("jpeg with more pixels than a picture may have")
         << "{\\rtf1 " + pictureGroup("jpegblip", bigJpeg) + "}" << bigJpeg << QList<QSize>{QSize(2500, 2500)};
@@ -608,7 +628,8 @@ void TestRtf::picturesDecodeWithinBounds_data()
     // Pictures beyond the bound cost no decoding: 24 of 5000 x 5000 are all placeholders.
     QByteArray huge = "{\\rtf1 ";
     for (int i = 0; i < 24; ++i)
-        huge += "{\\pict\\pngblip\\picw5000\\pich5000\\bin" + QByteArray::number(hugePng().size()) + ' ' + hugePng() + "}";
+        huge +=
+            "{\\pict\\pngblip\\picw5000\\pich5000\\bin" + QByteArray::number(hugePng().size()) + ' ' + hugePng() + "}";
     QTest::newRow("pictures beyond a picture's bound") << huge + "}" << hugePng() << QList<QSize>(24, QSize(32, 32));
 }
 
@@ -682,9 +703,8 @@ void TestRtf::splitListsLookLikeOne_data()
     QTest::addColumn<int>("count");
     QTest::newRow("bullets") << QByteArray("bullets") << 3 * dw::kBulletListRun + 5;
     // Older Qt cannot start a list at another number: there a numbered run starts again at 1.
-    QTest::newRow("numbers") << QByteArray("numbers")
-                             << (QT_VERSION >= QT_VERSION_CHECK(6, 6, 0) ? 3 * dw::kNumberedListRun + 5
-                                                                         : dw::kNumberedListRun);
+    QTest::newRow("numbers") << QByteArray(
+        "numbers") << (QT_VERSION >= QT_VERSION_CHECK(6, 6, 0) ? 3 * dw::kNumberedListRun + 5 : dw::kNumberedListRun);
 }
 
 // The reader splits long lists; the document looks as it would with all the paragraphs in one list.
@@ -723,7 +743,8 @@ void TestRtf::splitNumberedListIsWrittenAsOne()
     }
     QCOMPARE(inLists, count);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
-    QCOMPARE(doc.lastBlock().previous().textList()->itemText(doc.lastBlock().previous()), QString::number(count) + u'.');
+    QCOMPARE(doc.lastBlock().previous().textList()->itemText(doc.lastBlock().previous()),
+             QString::number(count) + u'.');
 #endif
     const QByteArray rtf = dw::writeRichText(doc);
     for (const int n : {1, dw::kNumberedListRun, dw::kNumberedListRun + 1, count})

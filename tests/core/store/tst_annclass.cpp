@@ -1,6 +1,6 @@
-#include "fixture.h"
 #include "core/store/Solnlun.h"
 #include "core/store/annclass.h"
+#include "fixture.h"
 
 #include <QMap>
 #include <QTest>
@@ -42,8 +42,8 @@ QString annRel(const char *file)
 }
 
 // A user whose three anniversary files hold the given entries.
-void writeUserFiles(test::ProgramFolderFixture &fx, const QStringList &holidays,
-                    const QStringList &celebrations, const QStringList &own)
+void writeUserFiles(test::ProgramFolderFixture &fx, const QStringList &holidays, const QStringList &celebrations,
+                    const QStringList &own)
 {
     fx.addUserFolder(kUser);
     fx.writeLines(annRel(AnnClass::kHolidayFile), annFile(holidays));
@@ -83,22 +83,18 @@ void AnnClassTest::find_data()
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("lunar new year") << QStringList{kSeollal} << QDate(2010, 2, 14)
-                                    << QStringList{kSeollal, u"1"_qs};
+    QTest::newRow("lunar new year") << QStringList{kSeollal} << QDate(2010, 2, 14) << QStringList{kSeollal, u"1"_qs};
     QTest::newRow("lunar day on another solar day")
         << QStringList{kSeollal} << QDate(2010, 2, 15) << QStringList{u"0"_qs};
     // 2010-05-01 is a Saturday, so the 2nd is the Sunday of the second week.
     QTest::newRow("weekday of a week") << QStringList{kMaySunday} << QDate(2010, 5, 2)
                                        << QStringList{kMaySunday, u"0"_qs};
-    QTest::newRow("same weekday, next week")
-        << QStringList{kMaySunday} << QDate(2010, 5, 9) << QStringList{u"0"_qs};
-    QTest::newRow("hidden never matches") << QStringList{kHiddenValentine} << QDate(2010, 2, 14)
-                                          << QStringList{u"0"_qs};
-    QTest::newRow("holiday and not")
-        << QStringList{kSeollal, kHiddenValentine, kValentine} << QDate(2010, 2, 14)
-        << QStringList{kSeollal, kValentine, u"1"_qs};
-    QTest::newRow("regular 4th month") << QStringList{kBuddha} << QDate(2020, 4, 30)
-                                       << QStringList{kBuddha, u"1"_qs};
+    QTest::newRow("same weekday, next week") << QStringList{kMaySunday} << QDate(2010, 5, 9) << QStringList{u"0"_qs};
+    QTest::newRow("hidden never matches")
+        << QStringList{kHiddenValentine} << QDate(2010, 2, 14) << QStringList{u"0"_qs};
+    QTest::newRow("holiday and not") << QStringList{kSeollal, kHiddenValentine, kValentine} << QDate(2010, 2, 14)
+                                     << QStringList{kSeollal, kValentine, u"1"_qs};
+    QTest::newRow("regular 4th month") << QStringList{kBuddha} << QDate(2020, 4, 30) << QStringList{kBuddha, u"1"_qs};
     QTest::newRow("leap 4th month does not match")
         << QStringList{kBuddha} << QDate(2020, 5, 30) << QStringList{u"0"_qs};
     // 2026-07-31 is a Friday in the fifth week row: the sixth row does not exist that month.
@@ -151,8 +147,8 @@ void AnnClassTest::damagedFile_data()
     QTest::newRow("no count line") << head << int(AnnClass::Damaged);
     QTest::newRow("count not a number") << head + "2x\r\n" << int(AnnClass::Damaged);
     QTest::newRow("negative count") << head + "-1\r\n" << int(AnnClass::Damaged);
-    QTest::newRow("count beyond the lines")
-        << head + "3\r\na@0@0@1@1@0@0@1@\r\nb@0@0@1@1@0@0@1@\r\n" << int(AnnClass::Damaged);
+    QTest::newRow("count beyond the lines") << head + "3\r\na@0@0@1@1@0@0@1@\r\nb@0@0@1@1@0@0@1@\r\n"
+                                            << int(AnnClass::Damaged);
     QTest::newRow("seven fields") << head + "1\r\na@0@0@1@1@0@0@\r\n" << int(AnnClass::Damaged);
     QTest::newRow("no closing @") << head + "1\r\na@0@0@1@1@0@0@1\r\n" << int(AnnClass::Damaged);
     QTest::newRow("nine fields") << head + "1\r\na@0@0@1@1@0@0@1@x@\r\n" << int(AnnClass::Damaged);
@@ -266,8 +262,7 @@ void AnnClassTest::shippedTemplates_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("sample");
-    QTest::newRow("holidays") << QString::fromLatin1(AnnClass::kHolidayFile) << 14
-                              << u"부처님오신날@0@1@4@8@0@1@1@"_qs;
+    QTest::newRow("holidays") << QString::fromLatin1(AnnClass::kHolidayFile) << 14 << u"부처님오신날@0@1@4@8@0@1@1@"_qs;
     QTest::newRow("commemoration days") << QString::fromLatin1(AnnClass::kCelebrateFile) << 29
                                         << u"4\u00b719 혁명 기념일@0@0@4@19@0@0@1@"_qs;
     QTest::newRow("user's own") << QString::fromLatin1(AnnClass::kUserFile) << 0 << QString();
@@ -335,8 +330,7 @@ void AnnClassTest::realCalendarYear_data()
     QTest::newRow("seollal 2020") << 2020 << u"설날"_qs << QStringList{u"01-25"_qs, u"01-26"_qs};
     // 2020 has a leap 4th month: the 8th of it (05-30) is not Buddha's Birthday again.
     QTest::newRow("buddha 2020") << 2020 << u"부처님오신날"_qs << QStringList{u"04-30"_qs};
-    QTest::newRow("chuseok 2020") << 2020 << u"추석"_qs
-                                  << QStringList{u"09-30"_qs, u"10-01"_qs, u"10-02"_qs};
+    QTest::newRow("chuseok 2020") << 2020 << u"추석"_qs << QStringList{u"09-30"_qs, u"10-01"_qs, u"10-02"_qs};
     QTest::newRow("national foundation day") << 2020 << u"개천절"_qs << QStringList{u"10-03"_qs};
     // 2023 has a leap 2nd month starting 03-22.
     QTest::newRow("own lunar 2-1 in 2023") << 2023 << u"음력 2월 초하루"_qs << QStringList{u"02-20"_qs};

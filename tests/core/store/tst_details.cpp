@@ -1,6 +1,6 @@
-#include "fixture.h"
 #include "core/store/cipher.h"
 #include "core/store/details.h"
+#include "fixture.h"
 
 #include <QDir>
 #include <QFile>

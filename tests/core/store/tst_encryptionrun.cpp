@@ -1,4 +1,3 @@
-#include "fixture.h"
 #include "core/store/Schedules.h"
 #include "core/store/cipher.h"
 #include "core/store/encryptionrun.h"
@@ -6,6 +5,7 @@
 #include "core/store/sha1.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
+#include "fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,9 +123,8 @@ int filesLost(const LoginState &state)
     const auto files = plainFiles();
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         const QByteArray stored = readUserFile(it.key());
-        const QByteArray plain = state.SchedulesEncrypted
-                                     ? decipherBytes(stored, state.ScheduleKey, ruleOf(it.key()))
-                                     : stored;
+        const QByteArray plain =
+            state.SchedulesEncrypted ? decipherBytes(stored, state.ScheduleKey, ruleOf(it.key())) : stored;
         if (plain != it.value())
             ++lost;
     }
@@ -487,9 +486,9 @@ void EncryptionRunTest::damagedJournalStopsTheLogin()
 {
     writeUser(*m_fx, true);
     // A journal that names a file outside the user's schedule files is not acted on.
-    m_fx->writeLines(u"users/"_qs + kUser + u"/encryptionrun.dwd"_qs,
-                     {u"#encryption run#"_qs, u"commit"_qs, u"0"_qs, PasswordVerifierFor(u"x"_qs), u"1"_qs,
-                      u"../profile.dwd"_qs});
+    m_fx->writeLines(
+        u"users/"_qs + kUser + u"/encryptionrun.dwd"_qs,
+        {u"#encryption run#"_qs, u"commit"_qs, u"0"_qs, PasswordVerifierFor(u"x"_qs), u"1"_qs, u"../profile.dwd"_qs});
     const auto files = snapshot();
     const InterruptedRunResult settled = finishInterruptedEncryptionRun(kUser);
     QCOMPARE(settled.outcome, InterruptedRunResult::Outcome::Failed);

@@ -1,8 +1,8 @@
-#include "fixture.h"
 #include "core/store/Schedules.h"
 #include "core/store/Schedules_repeat.h"
 #include "core/store/groupmodel.h"
 #include "core/store/groups.h"
+#include "fixture.h"
 
 #include <QTest>
 
@@ -14,8 +14,19 @@ namespace {
 QStringList record(int id, const QString &date, const QString &group, const QString &kind = u"0"_s,
                    const QString &done = u"0"_s)
 {
-    QStringList lines{QString::number(id), done, u"일정 "_s + QString::number(id), group, u"세부"_s, kind, u"0"_s,
-                      QString(), date, u"1"_s, u"pm"_s, u"3"_s, u"30"_s};
+    QStringList lines{QString::number(id),
+                      done,
+                      u"일정 "_s + QString::number(id),
+                      group,
+                      u"세부"_s,
+                      kind,
+                      u"0"_s,
+                      QString(),
+                      date,
+                      u"1"_s,
+                      u"pm"_s,
+                      u"3"_s,
+                      u"30"_s};
     // Repeat rule: every year, on the date's day; plain records ignore it.
     lines += {u"-1"_s, u"-1"_s, u"4"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s};
     return lines;
@@ -199,9 +210,8 @@ void GroupModelTest::renameOverSchedules()
                   scheduleFile({record(1, u"1980-01-01"_s, u"학교"_s), record(2, u"2029-12-31"_s, u"학교"_s),
                                 record(3, u"2010-05-04"_s, u"학교"_s, u"0"_s, u"1"_s),
                                 record(4, u"2010-05-04"_s, u"학교 밖"_s), record(5, u"2010-05-04"_s, u"일반"_s)}));
-    fx.writeLines(u"users/kim/schedules/repeat.dwsd"_s,
-                  scheduleFile({record(6, u"2009-07-04"_s, u"학교"_s, u"2"_s),
-                                record(7, u"2009-07-04"_s, u"일반"_s, u"2"_s)}));
+    fx.writeLines(u"users/kim/schedules/repeat.dwsd"_s, scheduleFile({record(6, u"2009-07-04"_s, u"학교"_s, u"2"_s),
+                                                                      record(7, u"2009-07-04"_s, u"일반"_s, u"2"_s)}));
     SchClass loader(-1, -1, state.CurrentUser, false, state.ScheduleKey, false, state.ScheduleLists, 10300);
     QVERIFY(loader.LoadSchedules());
 
@@ -234,8 +244,7 @@ void GroupModelTest::renameRefusedWhileBusy()
     test::ProgramFolderFixture fx;
     LoginState state = fx.addCompleteUser(u"kim"_s);
     fx.writeLines(u"users/kim/schedules/schedules.dwsd"_s, scheduleFile({record(1, u"2010-05-04"_s, u"학교"_s)}));
-    fx.writeLines(u"users/kim/schedules/repeat.dwsd"_s,
-                  scheduleFile({record(6, u"2009-07-04"_s, u"학교"_s, u"2"_s)}));
+    fx.writeLines(u"users/kim/schedules/repeat.dwsd"_s, scheduleFile({record(6, u"2009-07-04"_s, u"학교"_s, u"2"_s)}));
     SchClass loader(-1, -1, state.CurrentUser, false, state.ScheduleKey, false, state.ScheduleLists, 10300);
     QVERIFY(loader.LoadSchedules());
     const auto before = test::treeSnapshot(fx.root());

@@ -1,7 +1,7 @@
-#include "fixture.h"
 #include "core/store/groups.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
+#include "fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,11 +196,12 @@ void GroupsTest::unchangedNamesKeepTheirBytes()
     threeGroupUser(fx);
     const QByteArray oddName("\xc7\xd0\xb1\xb3\xfe"); // "학교" and an unpaired lead byte
     QByteArray group = fx.readBytes(rel(u"groups/1.dwd"_qs));
-    group.replace("\xc7\xd0\xb1\xb3\r\n", oddName + "\r\n");        // the group's name
+    group.replace("\xc7\xd0\xb1\xb3\r\n", oddName + "\r\n");           // the group's name
     group.replace("\xbc\xf6\xc7\xd0\r\n", "\xbc\xf6\xc7\xd0\x81\r\n"); // detail group "수학"
     fx.writeBytes(rel(u"groups/1.dwd"_qs), group);
     QByteArray timetable = fx.readBytes(rel(u"timetables/1.dwd"_qs));
-    timetable.replace("abcd\r\n", "ab\xc6\xa0" "cd\r\n");
+    timetable.replace("abcd\r\n", "ab\xc6\xa0"
+                                  "cd\r\n");
     fx.writeBytes(rel(u"timetables/1.dwd"_qs), timetable);
 
     LoginState state = freshState();
@@ -235,14 +236,19 @@ void GroupsTest::damagedFilesLeaveState_data()
 
     using S = StoreResult::Status;
     QTest::newRow("21 groups") << u"group.dwd"_qs << QByteArray("#group data#\r\n10300\r\n21\r\n") << S::Damaged;
-    QTest::newRow("count not a number") << u"group.dwd"_qs << QByteArray("#group data#\r\n10300\r\nx\r\n") << S::Damaged;
+    QTest::newRow("count not a number") << u"group.dwd"_qs << QByteArray("#group data#\r\n10300\r\nx\r\n")
+                                        << S::Damaged;
     QTest::newRow("negative count") << u"group.dwd"_qs << QByteArray("#group data#\r\n10300\r\n-1\r\n") << S::Damaged;
     QTest::newRow("index without count") << u"group.dwd"_qs << QByteArray("#group data#\r\n10300\r\n") << S::Damaged;
     QTest::newRow("no index") << u"group.dwd"_qs << QByteArray() << S::FileError;
-    QTest::newRow("group file missing") << u"group.dwd"_qs << QByteArray("#group data#\r\n10300\r\n4\r\n") << S::FileError;
-    QTest::newRow("group file short") << u"groups/2.dwd"_qs << QByteArray("#groupdet data#\r\n10300\r\n0\r\n운동\r\n") << S::Damaged;
-    QTest::newRow("detail count not a number") << u"groups/2.dwd"_qs << QByteArray("#groupdet data#\r\n10300\r\n0\r\nx\r\nx\r\n") << S::Damaged;
-    QTest::newRow("detail names missing") << u"groups/2.dwd"_qs << QByteArray("#groupdet data#\r\n10300\r\n0\r\nx\r\n2\r\na\r\n0\r\n") << S::Damaged;
+    QTest::newRow("group file missing") << u"group.dwd"_qs << QByteArray("#group data#\r\n10300\r\n4\r\n")
+                                        << S::FileError;
+    QTest::newRow("group file short") << u"groups/2.dwd"_qs << QByteArray("#groupdet data#\r\n10300\r\n0\r\n운동\r\n")
+                                      << S::Damaged;
+    QTest::newRow("detail count not a number")
+        << u"groups/2.dwd"_qs << QByteArray("#groupdet data#\r\n10300\r\n0\r\nx\r\nx\r\n") << S::Damaged;
+    QTest::newRow("detail names missing")
+        << u"groups/2.dwd"_qs << QByteArray("#groupdet data#\r\n10300\r\n0\r\nx\r\n2\r\na\r\n0\r\n") << S::Damaged;
     QTest::newRow("timetable missing") << u"timetables/1.dwd"_qs << QByteArray() << S::FileError;
     QTest::newRow("timetable short") << u"timetables/1.dwd"_qs << linesToBytes(TimetableDefault()) << S::Damaged;
 }

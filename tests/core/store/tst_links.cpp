@@ -1,16 +1,16 @@
 // Links planted inside the program folder that lead out of it: the program neither reads nor writes
 // through them, and says why.
 
-#include "fixture.h"
+#include "core/exchange/schedulebackup.h"
 #include "core/store/Schedules.h"
 #include "core/store/details.h"
 #include "core/store/encryptionrun.h"
 #include "core/store/leftovers.h"
 #include "core/store/profile.h"
-#include "core/exchange/schedulebackup.h"
 #include "core/store/sha1.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
+#include "fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,12 +104,12 @@ private Q_SLOTS:
 
 void LinksTest::plantedLinksLeadNowhere_data()
 {
-    QTest::addColumn<QString>("link");     // relative to the program folder
-    QTest::addColumn<bool>("folder");      // the link's target is a folder of user files (else one file)
+    QTest::addColumn<QString>("link"); // relative to the program folder
+    QTest::addColumn<bool>("folder");  // the link's target is a folder of user files (else one file)
     QTest::addColumn<QList<Step>>("steps");
 
     QTest::newRow("the user's folder") << u"users/kim"_s << true
-                                       << QList<Step>{loadsProfile, savesProfile, loadsSchedules, savesSchedules,
+                                       << QList<Step>{loadsProfile, savesProfile,  loadsSchedules, savesSchedules,
                                                       readsDetails, writesDetails, runsEncryption};
     QTest::newRow("schedules/") << u"users/kim/schedules"_s << true
                                 << QList<Step>{loadsSchedules, savesSchedules, writesDetails, runsEncryption};
@@ -118,8 +118,8 @@ void LinksTest::plantedLinksLeadNowhere_data()
     QTest::newRow("a details file") << u"users/kim/schedules/details/5.dwsd"_s << false
                                     << QList<Step>{readsDetails, writesDetails, runsEncryption};
     QTest::newRow("backup/") << u"users/kim/backup"_s << true << QList<Step>{writesBackup};
-    QTest::newRow("a file a save replaces") << u"users/kim/profile.dwd"_s << false
-                                            << QList<Step>{loadsProfile, savesProfile};
+    QTest::newRow("a file a save replaces")
+        << u"users/kim/profile.dwd"_s << false << QList<Step>{loadsProfile, savesProfile};
     QTest::newRow("the schedules file, in the encryption run")
         << u"users/kim/schedules/schedules.dwsd"_s << false << QList<Step>{loadsSchedules, runsEncryption};
 }

@@ -1,8 +1,8 @@
-#include "fixture.h"
 #include "core/store/profile.h"
 #include "core/text/codec.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
+#include "fixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,19 +69,16 @@ void ProfileTest::settingsCompletion_data()
     QStringList closeConfirm = filled;
     closeConfirm.removeAll(u"CloseConfirm=0"_qs);
     closeConfirm.append(u"CloseConfirm=1"_qs);
-    QTest::newRow("existing value kept, defaults in front")
-        << QByteArray("CloseConfirm=1\r\n") << closeConfirm << true;
+    QTest::newRow("existing value kept, defaults in front") << QByteArray("CloseConfirm=1\r\n") << closeConfirm << true;
 
     QStringList unknown = filled;
     unknown.append(u"Favourite=사과=배"_qs);
-    QTest::newRow("unknown setting stays")
-        << toCp949(u"Favourite=사과=배\r\n") << unknown << true;
+    QTest::newRow("unknown setting stays") << toCp949(u"Favourite=사과=배\r\n") << unknown << true;
 
     QStringList ownFolder = filled;
     ownFolder.removeAll(u"ComBackup_src=\\users\\"_qs + kUser + u"\\backup\\"_qs);
     ownFolder.append(u"ComBackup_src=D:\\내 백업\\"_qs);
-    QTest::newRow("own backup folder untouched")
-        << toCp949(u"ComBackup_src=D:\\내 백업\\\n") << ownFolder << false;
+    QTest::newRow("own backup folder untouched") << toCp949(u"ComBackup_src=D:\\내 백업\\\n") << ownFolder << false;
 
     QStringList caseDiffers = filled;
     caseDiffers.removeAll(u"ComBackup_src=\\users\\"_qs + kUser + u"\\backup\\"_qs);
@@ -92,8 +89,7 @@ void ProfileTest::settingsCompletion_data()
     // A complete file is still written back: LF endings come back as CR LF.
     QStringList complete = ValueListEditor2().lines();
     complete.replace(complete.indexOf(u"ComBackup_src=(default)"_qs), u"ComBackup_src=/srv/bk"_qs);
-    QTest::newRow("complete file rewritten unchanged")
-        << toCp949(complete.join(u'\n')) << complete << false;
+    QTest::newRow("complete file rewritten unchanged") << toCp949(complete.join(u'\n')) << complete << false;
 }
 
 void ProfileTest::settingsCompletion()
@@ -140,8 +136,7 @@ void ProfileTest::loadProfile_data()
 
     const QStringList good = ProfileDefault();
     QTest::newRow("template") << linesToBytes(good) << StoreResult::Status::Ok;
-    QTest::newRow("extra lines kept") << linesToBytes(good + QStringList{u"x"_qs})
-                                      << StoreResult::Status::Ok;
+    QTest::newRow("extra lines kept") << linesToBytes(good + QStringList{u"x"_qs}) << StoreResult::Status::Ok;
     QTest::newRow("nine lines") << linesToBytes(good.mid(0, 9)) << StoreResult::Status::Damaged;
     QTest::newRow("marker only") << QByteArray("#profile data#\r\n") << StoreResult::Status::Damaged;
     QTest::newRow("empty file") << QByteArray("") << StoreResult::Status::Damaged;

@@ -1,4 +1,3 @@
-#include "fixture.h"
 #include "core/store/Schedules.h"
 #include "core/store/Schedules_repeat.h"
 #include "core/store/annclass.h"
@@ -8,6 +7,7 @@
 #include "core/store/programfiles.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
+#include "fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,12 +59,11 @@ void ProgramFilesTest::userList_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<bool>("ok");
     QTest::newRow("empty list") << QByteArray("0\r\n") << QStringList() << true;
-    QTest::newRow("count limits names")
-        << QByteArray("2\r\nkim\r\nlee\r\npark\r\n") << QStringList{u"kim"_qs, u"lee"_qs} << true;
+    QTest::newRow("count limits names") << QByteArray("2\r\nkim\r\nlee\r\npark\r\n")
+                                        << QStringList{u"kim"_qs, u"lee"_qs} << true;
     QTest::newRow("korean name") << QByteArray("1\r\n\x8c\x63\r\n") << QStringList{u"똠"_qs} << true;
     QTest::newRow("count not a number") << QByteArray("x\r\nkim\r\n") << QStringList() << false;
-    QTest::newRow("too few names, first ones kept")
-        << QByteArray("3\r\nkim\r\n") << QStringList{u"kim"_qs} << false;
+    QTest::newRow("too few names, first ones kept") << QByteArray("3\r\nkim\r\n") << QStringList{u"kim"_qs} << false;
     QTest::newRow("empty file") << QByteArray() << QStringList() << false;
     QTest::newRow("names that are no folder names stay listed")
         << QByteArray("3\r\n../../outside/victim\r\nkim\r\n...\r\n")
@@ -181,8 +180,7 @@ void ProgramFilesTest::userNames_data()
     QTest::newRow("the wizard's staging folder") << u".new-Ab12Cd"_qs << UserNameProblem::LeadingDot << none;
     QTest::newRow("the user list") << u"userlist.vtd"_qs << UserNameProblem::Reserved << none;
     QTest::newRow("the user list, other case") << u"UserList.VTD"_qs << UserNameProblem::Reserved << none;
-    QTest::newRow("the user list's temporary file") << u"userlist.vtd.Xy12Ab"_qs << UserNameProblem::Reserved
-                                                    << none;
+    QTest::newRow("the user list's temporary file") << u"userlist.vtd.Xy12Ab"_qs << UserNameProblem::Reserved << none;
     // 255 bytes in the file system's encoding: 85 Hangul syllables of three bytes each.
     QTest::newRow("as long as a folder name") << QString(85, QChar(0xAC00)) << UserNameProblem::None << none;
     QTest::newRow("longer than a folder name") << QString(86, QChar(0xAC00)) << UserNameProblem::TooLong << none;
@@ -342,8 +340,7 @@ void ProgramFilesTest::autostartExec_data()
     QTest::newRow("program folder with a dollar") << u"/opt/dw/plandesk"_qs << u"/srv/$HOME"_qs
                                                   << u"env \"DAYWEAVE_HOME=/srv/\\\\$HOME\" \"/opt/dw/plandesk\""_qs;
     QTest::newRow("'=' alone is fine") << u"/opt/a=b/plandesk"_qs << QString() << u"\"/opt/a=b/plandesk\""_qs;
-    QTest::newRow("'=' would be read by env as a variable") << u"/opt/a=b/plandesk"_qs << u"/srv/dw"_qs
-                                                            << QString();
+    QTest::newRow("'=' would be read by env as a variable") << u"/opt/a=b/plandesk"_qs << u"/srv/dw"_qs << QString();
     QTest::newRow("line break in the program") << u"/opt/a\nb/plandesk"_qs << QString() << QString();
     QTest::newRow("tab in the folder") << u"/opt/dw/plandesk"_qs << u"/srv/a\tb"_qs << QString();
 }

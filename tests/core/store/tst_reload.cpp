@@ -1,13 +1,13 @@
 // Every file the program loads loads again after the program writes it, to the same contents, also
 // when its bytes are odd: the kept bytes of an unchanged line must read the same once ended.
 
-#include "fixture.h"
-#include "roundtrip.h"
 #include "core/store/groups.h"
 #include "core/store/profile.h"
 #include "core/store/programfiles.h"
 #include "core/text/codec.h"
 #include "core/text/linefile.h"
+#include "fixture.h"
+#include "roundtrip.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "fixture.h"
 #include "core/store/Schedules_repeat.h"
 #include "core/store/cipher.h"
 #include "core/text/codec.h"
 #include "core/text/linefile.h"
+#include "fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,73 +104,97 @@ void RepeatTest::matcher_data()
     QTest::addColumn<QList<int>>("days");  // days 1..31 on which it falls
 
     auto row = [](const char *name, int y, int m, QStringList rule, QList<int> days, QString done = u"0"_qs,
-                  bool includeDone = false) {
-        QTest::newRow(name) << y << m << done << includeDone << rule << days;
-    };
+                  bool includeDone = false) { QTest::newRow(name) << y << m << done << includeDone << rule << days; };
     const QString weekdaysMonFri = u"0111110"_qs;
 
     // A chosen or every year, a chosen or every month, a day of the month.
     row("once", 2010, 4, {u"2010"_qs, u"4"_qs, u"23"_qs, weekdaysMonFri, u"0000"_qs, u"1"_qs, u"0"_qs}, {23});
     row("once, other year", 2011, 4, {u"2010"_qs, u"4"_qs, u"23"_qs, weekdaysMonFri, u"0000"_qs, u"1"_qs, u"0"_qs}, {});
     row("every year", 2015, 7, {u"2009"_qs, u"7"_qs, u"4"_qs, weekdaysMonFri, u"1000"_qs, u"1"_qs, u"0"_qs}, {4});
-    row("every year, other month", 2015, 8, {u"2009"_qs, u"7"_qs, u"4"_qs, weekdaysMonFri, u"1000"_qs, u"1"_qs, u"0"_qs}, {});
-    row("every month of one year", 2010, 11, {u"2010"_qs, u"1"_qs, u"15"_qs, weekdaysMonFri, u"0100"_qs, u"1"_qs, u"0"_qs}, {15});
-    row("every month of one year, other year", 2011, 11, {u"2010"_qs, u"1"_qs, u"15"_qs, weekdaysMonFri, u"0100"_qs, u"1"_qs, u"0"_qs}, {});
+    row("every year, other month", 2015, 8,
+        {u"2009"_qs, u"7"_qs, u"4"_qs, weekdaysMonFri, u"1000"_qs, u"1"_qs, u"0"_qs}, {});
+    row("every month of one year", 2010, 11,
+        {u"2010"_qs, u"1"_qs, u"15"_qs, weekdaysMonFri, u"0100"_qs, u"1"_qs, u"0"_qs}, {15});
+    row("every month of one year, other year", 2011, 11,
+        {u"2010"_qs, u"1"_qs, u"15"_qs, weekdaysMonFri, u"0100"_qs, u"1"_qs, u"0"_qs}, {});
     // Days past the month's end are counted too; callers read only the month's own days.
-    row("every month on the 31st of April", 2010, 4, {u"2009"_qs, u"1"_qs, u"31"_qs, weekdaysMonFri, u"1100"_qs, u"1"_qs, u"0"_qs}, {31});
+    row("every month on the 31st of April", 2010, 4,
+        {u"2009"_qs, u"1"_qs, u"31"_qs, weekdaysMonFri, u"1100"_qs, u"1"_qs, u"0"_qs}, {31});
 
     // Last day of the month: line 15 is ignored.
-    row("last day, leap February", 2012, 2, {u"2009"_qs, u"1"_qs, u"5"_qs, weekdaysMonFri, u"1110"_qs, u"1"_qs, u"0"_qs}, {29});
-    row("last day, common February", 2011, 2, {u"2009"_qs, u"1"_qs, u"5"_qs, weekdaysMonFri, u"1110"_qs, u"1"_qs, u"0"_qs}, {28});
-    row("last day, February 2000", 2000, 2, {u"2009"_qs, u"1"_qs, u"5"_qs, weekdaysMonFri, u"1110"_qs, u"1"_qs, u"0"_qs}, {29});
-    row("last day of December", 2010, 12, {u"2009"_qs, u"1"_qs, u"5"_qs, weekdaysMonFri, u"1110"_qs, u"1"_qs, u"0"_qs}, {31});
-    row("last day of February every year", 2024, 2, {u"2009"_qs, u"2"_qs, u"5"_qs, weekdaysMonFri, u"1010"_qs, u"1"_qs, u"0"_qs}, {29});
-    row("last day of February, in March", 2024, 3, {u"2009"_qs, u"2"_qs, u"5"_qs, weekdaysMonFri, u"1010"_qs, u"1"_qs, u"0"_qs}, {});
-    row("last day of one year's February", 2023, 2, {u"2023"_qs, u"2"_qs, u"5"_qs, weekdaysMonFri, u"0010"_qs, u"1"_qs, u"0"_qs}, {28});
+    row("last day, leap February", 2012, 2,
+        {u"2009"_qs, u"1"_qs, u"5"_qs, weekdaysMonFri, u"1110"_qs, u"1"_qs, u"0"_qs}, {29});
+    row("last day, common February", 2011, 2,
+        {u"2009"_qs, u"1"_qs, u"5"_qs, weekdaysMonFri, u"1110"_qs, u"1"_qs, u"0"_qs}, {28});
+    row("last day, February 2000", 2000, 2,
+        {u"2009"_qs, u"1"_qs, u"5"_qs, weekdaysMonFri, u"1110"_qs, u"1"_qs, u"0"_qs}, {29});
+    row("last day of December", 2010, 12, {u"2009"_qs, u"1"_qs, u"5"_qs, weekdaysMonFri, u"1110"_qs, u"1"_qs, u"0"_qs},
+        {31});
+    row("last day of February every year", 2024, 2,
+        {u"2009"_qs, u"2"_qs, u"5"_qs, weekdaysMonFri, u"1010"_qs, u"1"_qs, u"0"_qs}, {29});
+    row("last day of February, in March", 2024, 3,
+        {u"2009"_qs, u"2"_qs, u"5"_qs, weekdaysMonFri, u"1010"_qs, u"1"_qs, u"0"_qs}, {});
+    row("last day of one year's February", 2023, 2,
+        {u"2023"_qs, u"2"_qs, u"5"_qs, weekdaysMonFri, u"0010"_qs, u"1"_qs, u"0"_qs}, {28});
 
     // Weekdays every week (December 2026 starts on a Tuesday).
-    row("Monday and Friday every week", 2026, 12, {u"2009"_qs, u"1"_qs, u"1"_qs, u"0100010"_qs, u"1101"_qs, u"3"_qs, u"1"_qs},
-        {4, 7, 11, 14, 18, 21, 25, 28});
+    row("Monday and Friday every week", 2026, 12,
+        {u"2009"_qs, u"1"_qs, u"1"_qs, u"0100010"_qs, u"1101"_qs, u"3"_qs, u"1"_qs}, {4, 7, 11, 14, 18, 21, 25, 28});
     // March 2025 starts on a Saturday and has six rows; only every-week rules reach the sixth.
-    row("Sunday every week, sixth row", 2025, 3, {u"2009"_qs, u"1"_qs, u"1"_qs, u"1000000"_qs, u"1101"_qs, u"1"_qs, u"1"_qs},
-        {2, 9, 16, 23, 30});
-    row("Sunday every week, past February's end", 2025, 2, {u"2009"_qs, u"1"_qs, u"1"_qs, u"1000000"_qs, u"1101"_qs, u"1"_qs, u"1"_qs},
-        {2, 9, 16, 23, 30});
+    row("Sunday every week, sixth row", 2025, 3,
+        {u"2009"_qs, u"1"_qs, u"1"_qs, u"1000000"_qs, u"1101"_qs, u"1"_qs, u"1"_qs}, {2, 9, 16, 23, 30});
+    row("Sunday every week, past February's end", 2025, 2,
+        {u"2009"_qs, u"1"_qs, u"1"_qs, u"1000000"_qs, u"1101"_qs, u"1"_qs, u"1"_qs}, {2, 9, 16, 23, 30});
 
     // The n-th Sunday-to-Saturday row, in March 2025 (1st is a Saturday).
-    row("week 1 Saturday is the 1st", 2025, 3, {u"2009"_qs, u"1"_qs, u"1"_qs, u"0000001"_qs, u"1100"_qs, u"1"_qs, u"1"_qs}, {1});
-    row("week 1 has no Sunday", 2025, 3, {u"2009"_qs, u"1"_qs, u"1"_qs, u"1000000"_qs, u"1100"_qs, u"1"_qs, u"1"_qs}, {});
+    row("week 1 Saturday is the 1st", 2025, 3,
+        {u"2009"_qs, u"1"_qs, u"1"_qs, u"0000001"_qs, u"1100"_qs, u"1"_qs, u"1"_qs}, {1});
+    row("week 1 has no Sunday", 2025, 3, {u"2009"_qs, u"1"_qs, u"1"_qs, u"1000000"_qs, u"1100"_qs, u"1"_qs, u"1"_qs},
+        {});
     row("week 2 Sunday", 2025, 3, {u"2009"_qs, u"1"_qs, u"1"_qs, u"1000000"_qs, u"1100"_qs, u"2"_qs, u"1"_qs}, {2});
     row("week 3 Wednesday", 2025, 3, {u"2009"_qs, u"1"_qs, u"1"_qs, u"0001000"_qs, u"1100"_qs, u"3"_qs, u"1"_qs}, {12});
-    row("week 4 Monday and Friday", 2025, 3, {u"2009"_qs, u"1"_qs, u"1"_qs, u"0100010"_qs, u"1100"_qs, u"4"_qs, u"1"_qs}, {17, 21});
-    row("week 5 Sunday and Saturday", 2025, 3, {u"2009"_qs, u"1"_qs, u"1"_qs, u"1000001"_qs, u"1100"_qs, u"5"_qs, u"1"_qs}, {23, 29});
+    row("week 4 Monday and Friday", 2025, 3,
+        {u"2009"_qs, u"1"_qs, u"1"_qs, u"0100010"_qs, u"1100"_qs, u"4"_qs, u"1"_qs}, {17, 21});
+    row("week 5 Sunday and Saturday", 2025, 3,
+        {u"2009"_qs, u"1"_qs, u"1"_qs, u"1000001"_qs, u"1100"_qs, u"5"_qs, u"1"_qs}, {23, 29});
     // January 2026 starts on a Thursday: its first Wednesday is in week 2.
-    row("Thursday start, week 2 Wednesday", 2026, 1, {u"2009"_qs, u"1"_qs, u"1"_qs, u"0001000"_qs, u"1100"_qs, u"2"_qs, u"1"_qs}, {7});
-    row("Thursday start, week 1 Wednesday", 2026, 1, {u"2009"_qs, u"1"_qs, u"1"_qs, u"0001000"_qs, u"1100"_qs, u"1"_qs, u"1"_qs}, {});
+    row("Thursday start, week 2 Wednesday", 2026, 1,
+        {u"2009"_qs, u"1"_qs, u"1"_qs, u"0001000"_qs, u"1100"_qs, u"2"_qs, u"1"_qs}, {7});
+    row("Thursday start, week 1 Wednesday", 2026, 1,
+        {u"2009"_qs, u"1"_qs, u"1"_qs, u"0001000"_qs, u"1100"_qs, u"1"_qs, u"1"_qs}, {});
     // February 2026 fills exactly four rows; week 5 exists only past its end.
-    row("week 5 Monday of a four-row February", 2026, 2, {u"2009"_qs, u"1"_qs, u"1"_qs, u"0100000"_qs, u"1100"_qs, u"5"_qs, u"1"_qs}, {30});
-    row("week 2 Sunday of March every year", 2027, 3, {u"2009"_qs, u"3"_qs, u"1"_qs, u"1000000"_qs, u"1000"_qs, u"2"_qs, u"1"_qs}, {7});
-    row("week 2 Sunday of March, in April", 2027, 4, {u"2009"_qs, u"3"_qs, u"1"_qs, u"1000000"_qs, u"1000"_qs, u"2"_qs, u"1"_qs}, {});
-    row("mode other than 0 counts weekdays", 2026, 12, {u"2009"_qs, u"1"_qs, u"1"_qs, u"0010000"_qs, u"1101"_qs, u"1"_qs, u"x"_qs},
-        {1, 8, 15, 22, 29});
+    row("week 5 Monday of a four-row February", 2026, 2,
+        {u"2009"_qs, u"1"_qs, u"1"_qs, u"0100000"_qs, u"1100"_qs, u"5"_qs, u"1"_qs}, {30});
+    row("week 2 Sunday of March every year", 2027, 3,
+        {u"2009"_qs, u"3"_qs, u"1"_qs, u"1000000"_qs, u"1000"_qs, u"2"_qs, u"1"_qs}, {7});
+    row("week 2 Sunday of March, in April", 2027, 4,
+        {u"2009"_qs, u"3"_qs, u"1"_qs, u"1000000"_qs, u"1000"_qs, u"2"_qs, u"1"_qs}, {});
+    row("mode other than 0 counts weekdays", 2026, 12,
+        {u"2009"_qs, u"1"_qs, u"1"_qs, u"0010000"_qs, u"1101"_qs, u"1"_qs, u"x"_qs}, {1, 8, 15, 22, 29});
 
     // Done rules vanish from every day unless done ones are asked for.
-    row("done, left out", 2015, 7, {u"2009"_qs, u"7"_qs, u"4"_qs, weekdaysMonFri, u"1000"_qs, u"1"_qs, u"0"_qs}, {}, u"1"_qs, false);
-    row("done, included", 2015, 7, {u"2009"_qs, u"7"_qs, u"4"_qs, weekdaysMonFri, u"1000"_qs, u"1"_qs, u"0"_qs}, {4}, u"1"_qs, true);
+    row("done, left out", 2015, 7, {u"2009"_qs, u"7"_qs, u"4"_qs, weekdaysMonFri, u"1000"_qs, u"1"_qs, u"0"_qs}, {},
+        u"1"_qs, false);
+    row("done, included", 2015, 7, {u"2009"_qs, u"7"_qs, u"4"_qs, weekdaysMonFri, u"1000"_qs, u"1"_qs, u"0"_qs}, {4},
+        u"1"_qs, true);
 
     // Fields that are not numbers, or out of range, never match and are never used as an index.
-    row("year not a number", 2010, 4, {u"2O10"_qs, u"4"_qs, u"23"_qs, weekdaysMonFri, u"0000"_qs, u"1"_qs, u"0"_qs}, {});
+    row("year not a number", 2010, 4, {u"2O10"_qs, u"4"_qs, u"23"_qs, weekdaysMonFri, u"0000"_qs, u"1"_qs, u"0"_qs},
+        {});
     row("month empty", 2010, 4, {u"2010"_qs, QString(), u"23"_qs, weekdaysMonFri, u"1000"_qs, u"1"_qs, u"0"_qs}, {});
     row("day not a number", 2010, 4, {u"2010"_qs, u"4"_qs, u"x"_qs, weekdaysMonFri, u"1100"_qs, u"1"_qs, u"0"_qs}, {});
     row("day 40", 2010, 4, {u"2010"_qs, u"4"_qs, u"40"_qs, weekdaysMonFri, u"1100"_qs, u"1"_qs, u"0"_qs}, {});
     row("day negative", 2010, 4, {u"2010"_qs, u"4"_qs, u"-3"_qs, weekdaysMonFri, u"1100"_qs, u"1"_qs, u"0"_qs}, {});
-    row("day beyond int", 2010, 4, {u"2010"_qs, u"4"_qs, u"99999999999"_qs, weekdaysMonFri, u"1100"_qs, u"1"_qs, u"0"_qs}, {});
+    row("day beyond int", 2010, 4,
+        {u"2010"_qs, u"4"_qs, u"99999999999"_qs, weekdaysMonFri, u"1100"_qs, u"1"_qs, u"0"_qs}, {});
     row("week not a number", 2025, 3, {u"2009"_qs, u"1"_qs, u"1"_qs, u"1111111"_qs, u"1100"_qs, u"?"_qs, u"1"_qs}, {});
     row("week 9", 2025, 3, {u"2009"_qs, u"1"_qs, u"1"_qs, u"1111111"_qs, u"1100"_qs, u"9"_qs, u"1"_qs}, {});
     row("short switch line", 2015, 7, {u"2009"_qs, u"7"_qs, u"4"_qs, weekdaysMonFri, u"1"_qs, u"1"_qs, u"0"_qs}, {4});
     row("empty switch line", 2009, 7, {u"2009"_qs, u"7"_qs, u"4"_qs, weekdaysMonFri, QString(), u"1"_qs, u"0"_qs}, {4});
-    row("short weekday line", 2026, 12, {u"2009"_qs, u"1"_qs, u"1"_qs, u"01"_qs, u"1101"_qs, u"1"_qs, u"1"_qs}, {7, 14, 21, 28});
-    row("weekday line of letters", 2026, 12, {u"2009"_qs, u"1"_qs, u"1"_qs, u"abcdefg"_qs, u"1101"_qs, u"1"_qs, u"1"_qs}, {});
+    row("short weekday line", 2026, 12, {u"2009"_qs, u"1"_qs, u"1"_qs, u"01"_qs, u"1101"_qs, u"1"_qs, u"1"_qs},
+        {7, 14, 21, 28});
+    row("weekday line of letters", 2026, 12,
+        {u"2009"_qs, u"1"_qs, u"1"_qs, u"abcdefg"_qs, u"1101"_qs, u"1"_qs, u"1"_qs}, {});
 
     // A store built for no month (backup, encryption run) finds nothing.
     row("no month", -1, -1, {u"2009"_qs, u"1"_qs, u"1"_qs, u"1111111"_qs, u"1101"_qs, u"1"_qs, u"1"_qs}, {});
@@ -327,8 +351,8 @@ void RepeatTest::addThenDelete()
         return encrypted ? decipherBytes(bytes, kKey, CipherRule::Schedules) : bytes;
     };
 
-    const QStringList params{u"2009-07-04"_qs, u"1"_qs, u"pm"_qs, u"3"_qs, u"30"_qs, u"2009"_qs,
-                             u"7"_qs,          u"4"_qs, u"0111110"_qs, u"1000"_qs, u"1"_qs, u"0"_qs};
+    const QStringList params{u"2009-07-04"_qs, u"1"_qs, u"pm"_qs,      u"3"_qs,    u"30"_qs, u"2009"_qs,
+                             u"7"_qs,          u"4"_qs, u"0111110"_qs, u"1000"_qs, u"1"_qs,  u"0"_qs};
     const QByteArray details = "{\\rtf1 \\'c8\\'b8\\'c0\\'c7}";
     {
         SchRepClass store(2010, 7, kUser, encrypted, kKey, false);
@@ -343,8 +367,17 @@ void RepeatTest::addThenDelete()
         QVERIFY(store.GetDayScheduleNames(4, names, false));
         QCOMPARE(names, (QStringList{u"회의"_qs, u"둘째"_qs}));
     }
-    QStringList expected{u"#schedule data#"_qs, u"10300"_qs, u"2"_qs,
-                         u"57"_qs, u"0"_qs, u"회의"_qs, u"일반"_qs, u"세부"_qs, u"2"_qs, u"1"_qs, u"http://a"_qs};
+    QStringList expected{u"#schedule data#"_qs,
+                         u"10300"_qs,
+                         u"2"_qs,
+                         u"57"_qs,
+                         u"0"_qs,
+                         u"회의"_qs,
+                         u"일반"_qs,
+                         u"세부"_qs,
+                         u"2"_qs,
+                         u"1"_qs,
+                         u"http://a"_qs};
     expected += params;
     expected += QStringList{u"58"_qs, u"0"_qs, u"둘째"_qs, u"일반"_qs, u"세부"_qs, u"2"_qs, u"0"_qs, QString()};
     expected += params;
@@ -421,8 +454,8 @@ void RepeatTest::damagedFile_data()
     QStringList hugeCount = good;
     hugeCount[2] = u"2147483647"_qs;
     const QByteArray truncated = linesToBytes(good).chopped(60);
-    QByteArray wrongKey = encipherBytes(linesToBytes(good), "9123456789abcdef0123456789abcdef01234567",
-                                        CipherRule::Schedules);
+    QByteArray wrongKey =
+        encipherBytes(linesToBytes(good), "9123456789abcdef0123456789abcdef01234567", CipherRule::Schedules);
 
     QTest::newRow("wrong marker") << linesToBytes(wrongMarker) << false << true;
     QTest::newRow("count not a number") << linesToBytes(badCount) << false << true;
@@ -496,8 +529,8 @@ void RepeatTest::failedWriteStoresNothing()
     QVERIFY(QDir().mkpath(fx.path(blocked)));
 
     QVERIFY(!store.AddRepeatWithDetails(60, 0, u"새"_qs, u"일반"_qs, u"일반"_qs, 2, 0, QString(),
-                                        {u"2009-07-04"_qs, u"0"_qs, u"am"_qs, u"12"_qs, u"0"_qs, u"2009"_qs,
-                                         u"7"_qs, u"4"_qs, u"0000000"_qs, u"1000"_qs, u"1"_qs, u"0"_qs},
+                                        {u"2009-07-04"_qs, u"0"_qs, u"am"_qs, u"12"_qs, u"0"_qs, u"2009"_qs, u"7"_qs,
+                                         u"4"_qs, u"0000000"_qs, u"1000"_qs, u"1"_qs, u"0"_qs},
                                         "x", false, kKey));
     QVERIFY(!store.errorText().isEmpty());
     if (blocked == kRepeatFile)

@@ -42,8 +42,19 @@ struct World
 
 QStringList scheduleRecord(int id, const QString &date)
 {
-    QStringList lines{QString::number(id), u"0"_qs, u"회의 "_qs + QString::number(id), u"일반"_qs, u"일반"_qs,
-                      u"0"_qs, u"0"_qs, QString(), date, u"1"_qs, u"pm"_qs, u"3"_qs, u"30"_qs};
+    QStringList lines{QString::number(id),
+                      u"0"_qs,
+                      u"회의 "_qs + QString::number(id),
+                      u"일반"_qs,
+                      u"일반"_qs,
+                      u"0"_qs,
+                      u"0"_qs,
+                      QString(),
+                      date,
+                      u"1"_qs,
+                      u"pm"_qs,
+                      u"3"_qs,
+                      u"30"_qs};
     while (lines.size() < 20)
         lines.append(QString());
     return lines;
@@ -51,9 +62,9 @@ QStringList scheduleRecord(int id, const QString &date)
 
 QStringList repeatRecord(int id)
 {
-    return {QString::number(id), u"0"_qs, u"매주 회의"_qs, u"일반"_qs, u"일반"_qs, u"2"_qs, u"0"_qs, QString(),
-            u"2009-07-04"_qs, u"1"_qs, u"pm"_qs, u"3"_qs, u"30"_qs, u"0"_qs, u"0"_qs, u"0"_qs, u"0100000"_qs,
-            u"0011"_qs, u"0"_qs, u"1"_qs};
+    return {QString::number(id), u"0"_qs,    u"매주 회의"_qs, u"일반"_qs, u"일반"_qs, u"2"_qs, u"0"_qs, QString(),
+            u"2009-07-04"_qs,    u"1"_qs,    u"pm"_qs,        u"3"_qs,    u"30"_qs,   u"0"_qs, u"0"_qs, u"0"_qs,
+            u"0100000"_qs,       u"0011"_qs, u"0"_qs,         u"1"_qs};
 }
 
 QByteArray scheduleFile(int records)
@@ -192,103 +203,108 @@ void SavesTest::fullDisk_data()
         };
     };
 
-    QTest::newRow("profile") << Writer{nothing, [](World &w) {
-        w.state.Profiles[ProfileNickname] = u"새 별명"_qs;
-        return SaveProfile(w.state);
-    }} << 2;
-    QTest::newRow("profile, next schedule id") << Writer{nothing, [](World &w) {
-        return SaveNextScheduleId(w.state, 77);
-    }} << 2;
-    QTest::newRow("user settings") << Writer{nothing, [](World &w) {
-        w.state.ValueListEditor1 = ValueListEditor2();
-        return SaveUserSettings(w.state);
-    }} << 2;
-    QTest::newRow("user settings completed at login") << Writer{nothing, [](World &w) {
-        return loadUserSettings(w.state).ok();
-    }} << 2;
-    QTest::newRow("groups and a timetable") << Writer{nothing, [](World &w) {
-        w.state.GroupNames << u"학교"_qs;
-        w.state.GroupTimetableFlags << u"1"_qs;
-        w.state.DetailGroupLists[1] = {u"수학"_qs};
-        w.state.TimetableLists[1] = TimetableDefault();
-        while (w.state.TimetableLists[1].size() < kTimetableLineCount)
-            w.state.TimetableLists[1].append(u"국어"_qs);
-        return WriteGroupFiles(w.state);
-    }} << 2;
-    QTest::newRow("user list") << Writer{nothing, [](World &) {
-        return appendUserToList(u"새로운 사용자"_qs);
-    }} << 2;
-    QTest::newRow("user list made when missing") << Writer{[](World &w) {
-        QFile::remove(w.folder.path(u"users/userlist.vtd"_qs));
-    }, [](World &) {
-        return loadUserList().ok();
-    }} << 2;
-    QTest::newRow("program settings") << Writer{[](World &) {
-        saveProgramSettings(defaultProgramSettings());
-    }, [](World &) {
-        SettingsList settings = defaultProgramSettings();
-        settings.setValue(u"AutoLogin_user", u"kim"_qs);
-        return saveProgramSettings(settings);
-    }} << 2;
-    QTest::newRow("program settings made when missing") << Writer{nothing, [](World &) {
-        SettingsList settings;
-        return loadProgramSettings(settings);
-    }} << 2;
-    QTest::newRow("autostart entry") << Writer{[](World &w) {
-        qputenv("XDG_CONFIG_HOME", w.folder.path(u"config"_qs).toUtf8());
-    }, [](World &) {
-        return setAutostartEntry(true, u"/opt/dayweave/plandesk"_qs);
-    }} << 2;
-    QTest::newRow("details, plain") << Writer{details(false), [](World &) {
-        return writeDetailsFile(kUser, u"7"_qs, "{\\rtf1 new details\\par}", false, kKey);
-    }} << 2;
-    QTest::newRow("details, enciphered") << Writer{details(true), [](World &) {
-        return writeDetailsFile(kUser, u"7"_qs, "{\\rtf1 new details\\par}", true, kKey);
-    }} << 2;
-    QTest::newRow("details enciphered in place") << Writer{details(false), [](World &w) {
-        return EncryptFileInPlace(w.folder.path(w.user(u"schedules/details/7.dwsd"_qs)), kKey);
-    }} << 2;
-    QTest::newRow("details deciphered in place") << Writer{details(true), [](World &w) {
-        return DecryptFileInPlace(w.folder.path(w.user(u"schedules/details/7.dwsd"_qs)), kKey);
-    }} << 2;
-    QTest::newRow("anniversaries refreshed") << Writer{[](World &w) {
-        w.folder.addAnniversaryFiles(kUser);
-        QStringList lines = w.folder.readLines(w.user(u"anniversary/anniversary_holiday.dwd"_qs));
-        lines[1] = u"10200"_qs;
-        w.folder.writeLines(w.user(u"anniversary/anniversary_holiday.dwd"_qs), lines);
-    }, [](World &) {
-        return AnnClass(kUser, AnnClass::Provided).RefreshFromCommon();
-    }} << 2;
+    QTest::newRow("profile") << Writer{
+        nothing, [](World &w) {
+            w.state.Profiles[ProfileNickname] = u"새 별명"_qs;
+            return SaveProfile(w.state);
+        }} << 2;
+    QTest::newRow("profile, next schedule id")
+        << Writer{nothing, [](World &w) { return SaveNextScheduleId(w.state, 77); }} << 2;
+    QTest::newRow("user settings") << Writer{
+        nothing, [](World &w) {
+            w.state.ValueListEditor1 = ValueListEditor2();
+            return SaveUserSettings(w.state);
+        }} << 2;
+    QTest::newRow("user settings completed at login")
+        << Writer{nothing, [](World &w) { return loadUserSettings(w.state).ok(); }} << 2;
+    QTest::newRow("groups and a timetable") << Writer{
+        nothing, [](World &w) {
+            w.state.GroupNames << u"학교"_qs;
+            w.state.GroupTimetableFlags << u"1"_qs;
+            w.state.DetailGroupLists[1] = {u"수학"_qs};
+            w.state.TimetableLists[1] = TimetableDefault();
+            while (w.state.TimetableLists[1].size() < kTimetableLineCount)
+                w.state.TimetableLists[1].append(u"국어"_qs);
+            return WriteGroupFiles(w.state);
+        }} << 2;
+    QTest::newRow("user list") << Writer{nothing, [](World &) { return appendUserToList(u"새로운 사용자"_qs); }} << 2;
+    QTest::newRow("user list made when missing")
+        << Writer{[](World &w) { QFile::remove(w.folder.path(u"users/userlist.vtd"_qs)); },
+                  [](World &) { return loadUserList().ok(); }}
+        << 2;
+    QTest::newRow("program settings") << Writer{[](World &) { saveProgramSettings(defaultProgramSettings()); },
+                                                [](World &) {
+                                                    SettingsList settings = defaultProgramSettings();
+                                                    settings.setValue(u"AutoLogin_user", u"kim"_qs);
+                                                    return saveProgramSettings(settings);
+                                                }}
+                                      << 2;
+    QTest::newRow("program settings made when missing") << Writer{
+        nothing, [](World &) {
+            SettingsList settings;
+            return loadProgramSettings(settings);
+        }} << 2;
+    QTest::newRow("autostart entry") << Writer{
+        [](World &w) { qputenv("XDG_CONFIG_HOME", w.folder.path(u"config"_qs).toUtf8()); },
+        [](World &) { return setAutostartEntry(true, u"/opt/dayweave/plandesk"_qs); }}
+                                     << 2;
+    QTest::newRow("details, plain") << Writer{
+        details(false), [](World &) {
+            return writeDetailsFile(kUser, u"7"_qs, "{\\rtf1 new details\\par}", false, kKey);
+        }} << 2;
+    QTest::newRow("details, enciphered") << Writer{
+        details(true), [](World &) {
+            return writeDetailsFile(kUser, u"7"_qs, "{\\rtf1 new details\\par}", true, kKey);
+        }} << 2;
+    QTest::newRow("details enciphered in place") << Writer{
+        details(false), [](World &w) {
+            return EncryptFileInPlace(w.folder.path(w.user(u"schedules/details/7.dwsd"_qs)), kKey);
+        }} << 2;
+    QTest::newRow("details deciphered in place") << Writer{
+        details(true), [](World &w) {
+            return DecryptFileInPlace(w.folder.path(w.user(u"schedules/details/7.dwsd"_qs)), kKey);
+        }} << 2;
+    QTest::newRow("anniversaries refreshed")
+        << Writer{[](World &w) {
+                      w.folder.addAnniversaryFiles(kUser);
+                      QStringList lines = w.folder.readLines(w.user(u"anniversary/anniversary_holiday.dwd"_qs));
+                      lines[1] = u"10200"_qs;
+                      w.folder.writeLines(w.user(u"anniversary/anniversary_holiday.dwd"_qs), lines);
+                  },
+                  [](World &) { return AnnClass(kUser, AnnClass::Provided).RefreshFromCommon(); }}
+        << 2;
     QTest::newRow("schedules, small, plain") << Writer{schedules(3, false), addSchedule(false)} << 2;
     QTest::newRow("schedules, small, enciphered") << Writer{schedules(60, true), addSchedule(true)} << 2;
     QTest::newRow("schedules, past Qt's buffer") << Writer{schedules(300, false), addSchedule(false)} << 2;
     QTest::newRow("schedules, room for part of it") << Writer{schedules(60, true), addSchedule(true)} << 4000;
-    QTest::newRow("schedule with details") << Writer{schedules(3, false), [](World &w) {
-        SchClass store(2009, 7, kUser, false, kKey, false, w.state.ScheduleLists, kDataVersion);
-        return store.LoadSchedules()
-               && store.AddScheduleWithDetails(900, 0, u"새 일정"_qs, u"일반"_qs, u"일반"_qs, 0, 0, QString(),
-                                               scheduleRecord(900, u"2009-07-09"_qs).mid(8, 12),
-                                               "{\\rtf1 details\\par}", false, kKey);
-    }} << 2;
+    QTest::newRow("schedule with details") << Writer{
+        schedules(3, false), [](World &w) {
+            SchClass store(2009, 7, kUser, false, kKey, false, w.state.ScheduleLists, kDataVersion);
+            return store.LoadSchedules()
+                   && store.AddScheduleWithDetails(900, 0, u"새 일정"_qs, u"일반"_qs, u"일반"_qs, 0, 0, QString(),
+                                                   scheduleRecord(900, u"2009-07-09"_qs).mid(8, 12),
+                                                   "{\\rtf1 details\\par}", false, kKey);
+        }} << 2;
     for (const bool encrypted : {false, true}) {
-        QTest::newRow(encrypted ? "repeat file, enciphered" : "repeat file, plain")
-            << Writer{repeat(encrypted), [=](World &) {
-                   SchRepClass store(-1, -1, kUser, encrypted, kKey, false);
-                   return store.LoadRepeatSchedules() && store.DeleteRepeatSchedule(41);
-               }} << 2;
+        QTest::newRow(encrypted ? "repeat file, enciphered" : "repeat file, plain") << Writer{
+            repeat(encrypted), [=](World &) {
+                SchRepClass store(-1, -1, kUser, encrypted, kKey, false);
+                return store.LoadRepeatSchedules() && store.DeleteRepeatSchedule(41);
+            }} << 2;
     }
-    QTest::newRow("new user: profile") << Writer{nothing, [](World &) {
-        return buildNewUser(newUser(QString(), QString()));
-    }} << 2;
-    QTest::newRow("new user: anniversary copies") << Writer{nothing, [](World &) {
-        return buildNewUser(newUser(QString(), QString()));
-    }} << 500;
-    QTest::newRow("new user: background picture") << Writer{nothing, [](World &w) {
-        return buildNewUser(newUser(dataPicture(w, "background_common/숲.jpg"), QString()));
-    }} << 4000;
-    QTest::newRow("new user: thumbnail") << Writer{nothing, [](World &w) {
-        return buildNewUser(newUser(QString(), dataPicture(w, "profile_common/고양이.jpg")));
-    }} << 4000;
+    QTest::newRow("new user: profile") << Writer{nothing,
+                                                 [](World &) { return buildNewUser(newUser(QString(), QString())); }}
+                                       << 2;
+    QTest::newRow("new user: anniversary copies")
+        << Writer{nothing, [](World &) { return buildNewUser(newUser(QString(), QString())); }} << 500;
+    QTest::newRow("new user: background picture")
+        << Writer{nothing,
+                  [](World &w) { return buildNewUser(newUser(dataPicture(w, "background_common/숲.jpg"), QString())); }}
+        << 4000;
+    QTest::newRow("new user: thumbnail") << Writer{
+        nothing, [](World &w) {
+            return buildNewUser(newUser(QString(), dataPicture(w, "profile_common/고양이.jpg")));
+        }} << 4000;
 }
 
 void SavesTest::fullDisk()

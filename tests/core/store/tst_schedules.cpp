@@ -17,8 +17,8 @@ using namespace dw;
 namespace {
 
 const QByteArray kKey = "0123456789abcdef0123456789abcdef01234567";
-const QString kDamaged = QStringLiteral(
-    "일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
+const QString kDamaged =
+    QStringLiteral("일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
 const QString kFile = QStringLiteral("users/kim/schedules/schedules.dwsd");
 
 struct Rec
@@ -36,8 +36,8 @@ struct Rec
 
     QStringList lines() const
     {
-        QStringList l{id, done, name, group, QStringLiteral("세부"), kind, QStringLiteral("0"), QString(),
-                      date, timeSet, half, hour, minute};
+        QStringList l{id,      done, name, group, QStringLiteral("세부"), kind, QStringLiteral("0"), QString(), date,
+                      timeSet, half, hour, minute};
         while (l.size() < 20)
             l.append(QString());
         return l;
@@ -147,8 +147,7 @@ class TestSchedules : public QObject
     std::unique_ptr<ScheduleTable> table;
     QStringList reported;
 
-    SchClass store(int year = -1, int month = -1, bool encrypted = false, bool busy = false,
-                   QByteArray key = kKey)
+    SchClass store(int year = -1, int month = -1, bool encrypted = false, bool busy = false, QByteArray key = kKey)
     {
         return SchClass(year, month, QStringLiteral("kim"), encrypted, key, busy, *table, 10300);
     }
@@ -188,12 +187,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hour");
         QTest::addColumn<QString>("minute");
         QTest::addColumn<int>("expected");
-        QTest::newRow("midnight") << "am" << "12" << "0" << 0;
-        QTest::newRow("noon half past") << "pm" << "12" << "30" << 750;
-        QTest::newRow("morning") << "am" << "3" << "5" << 185;
-        QTest::newRow("afternoon") << "pm" << "3" << "30" << 930;
-        QTest::newRow("neither half counts as afternoon") << "" << "1" << "0" << 780;
-        QTest::newRow("hour not a number") << "am" << "1a" << "0" << -1;
+        QTest::newRow("midnight") << "am"
+                                  << "12"
+                                  << "0" << 0;
+        QTest::newRow("noon half past") << "pm"
+                                        << "12"
+                                        << "30" << 750;
+        QTest::newRow("morning") << "am"
+                                 << "3"
+                                 << "5" << 185;
+        QTest::newRow("afternoon") << "pm"
+                                   << "3"
+                                   << "30" << 930;
+        QTest::newRow("neither half counts as afternoon") << ""
+                                                          << "1"
+                                                          << "0" << 780;
+        QTest::newRow("hour not a number") << "am"
+                                           << "1a"
+                                           << "0" << -1;
     }
     void minutes()
     {
@@ -311,8 +322,8 @@ private Q_SLOTS:
         // A month that holds bytes of its own after an edit, between months that do not.
         if (!records.isEmpty()) {
             const auto date = ScheduleRecord::fromLines(records.first().lines(), 0)->dateParts().value();
-            QVERIFY(store(date[0], date[1], encrypted).SetScheduleGroup(-1, records.first().id.toInt(),
-                                                                      records.first().group));
+            QVERIFY(store(date[0], date[1], encrypted)
+                        .SetScheduleGroup(-1, records.first().id.toInt(), records.first().group));
             QCOMPARE(fx->readBytes(kFile), expected);
         }
         QVERIFY(reported.isEmpty());
@@ -406,7 +417,7 @@ private Q_SLOTS:
     {
         const QList<Rec> file{rec(1, "2009-08-01", "a"), rec(2, "2009-07-02", "b"), rec(3, "1979-12-31", "c"),
                               rec(4, "2009-07-01", "d"), rec(5, "2030-01-01", "e"), rec(6, "2009-13-01", "f"),
-                              rec(7, "2009-00-05", "g"), rec(8, "garbage", "h"), rec(9, "1980-01-01", "i")};
+                              rec(7, "2009-00-05", "g"), rec(8, "garbage", "h"),    rec(9, "1980-01-01", "i")};
         loadFile(file);
         QCOMPARE(names(table->month(2009, 7)), (L({"b", "d"})));
         QCOMPARE(names(table->month(2009, 8)), L({"a"}));
@@ -565,8 +576,9 @@ private Q_SLOTS:
         QCOMPARE(got, ids);
         for (const ScheduleListRow &row : rows) {
             if (row.id == u"1")
-                QCOMPARE(row, (ScheduleListRow{S("1"), S("O"), QStringLiteral("일반"), QStringLiteral("세부"),
-                                               S("2009-07-01"), QStringLiteral("오후 3:30"), QStringLiteral("주간 회의")}));
+                QCOMPARE(row,
+                         (ScheduleListRow{S("1"), S("O"), QStringLiteral("일반"), QStringLiteral("세부"),
+                                          S("2009-07-01"), QStringLiteral("오후 3:30"), QStringLiteral("주간 회의")}));
             if (row.id == u"2")
                 QCOMPARE(row.time, QStringLiteral("(지정안함)"));
             if (row.id == u"3")
@@ -682,8 +694,8 @@ private Q_SLOTS:
     {
         loadFile({rec(1, "2009-07-01")});
         const QByteArray before = fx->readBytes(kFile);
-        for (const auto &[year, month] : {std::pair{1979, 12}, std::pair{2030, 1}, std::pair{2009, 13},
-                                          std::pair{2009, 0}, std::pair{-1, -1}}) {
+        for (const auto &[year, month] :
+             {std::pair{1979, 12}, std::pair{2030, 1}, std::pair{2009, 13}, std::pair{2009, 0}, std::pair{-1, -1}}) {
             SchClass s = store(year, month);
             QStringList out;
             QVERIFY(!s.CheckScheduleHeader());
@@ -709,10 +721,11 @@ private Q_SLOTS:
         QVERIFY(store(-1, -1, encrypted).LoadSchedules());
         const QByteArray details = "{\\rtf1 \\'c8\\'b8\\'c0\\'c7}";
         const QStringList params = rec(0, "2009-07-04").lines().mid(8);
-        QVERIFY(store(2009, 7, encrypted).AddScheduleWithDetails(57, 0, QStringLiteral("회의"), QStringLiteral("일반"),
-                                                                 QStringLiteral("세부"), 0, 0, QString(), params,
-                                                                 details, encrypted, kKey));
-        QCOMPARE(table->month(2009, 7).record(0).lines, ScheduleRecord::fromLines(rec(57, "2009-07-04").lines(), 0)->lines);
+        QVERIFY(store(2009, 7, encrypted)
+                    .AddScheduleWithDetails(57, 0, QStringLiteral("회의"), QStringLiteral("일반"),
+                                            QStringLiteral("세부"), 0, 0, QString(), params, details, encrypted, kKey));
+        QCOMPARE(table->month(2009, 7).record(0).lines,
+                 ScheduleRecord::fromLines(rec(57, "2009-07-04").lines(), 0)->lines);
         const QByteArray plain = linesToBytes(fileLines({rec(57, "2009-07-04")}));
         QCOMPARE(fx->readBytes(kFile), encrypted ? encipherBytes(plain, kKey, CipherRule::Schedules) : plain);
         const QByteArray stored = fx->readBytes(QStringLiteral("users/kim/schedules/details/57.dwsd"));
@@ -725,9 +738,9 @@ private Q_SLOTS:
         const QByteArray before = fx->readBytes(kFile);
         QVERIFY(QDir(fx->path(QStringLiteral("users/kim/schedules/details"))).removeRecursively());
         fx->writeBytes(QStringLiteral("users/kim/schedules/details"), "a file where the folder was");
-        QVERIFY(!store(2009, 7).AddScheduleWithDetails(2, 0, QStringLiteral("n"), QStringLiteral("g"), QStringLiteral("d"),
-                                                       0, 0, QString(), rec(2, "2009-07-02").lines().mid(8), "{}",
-                                                       false, kKey));
+        QVERIFY(!store(2009, 7).AddScheduleWithDetails(2, 0, QStringLiteral("n"), QStringLiteral("g"),
+                                                       QStringLiteral("d"), 0, 0, QString(),
+                                                       rec(2, "2009-07-02").lines().mid(8), "{}", false, kKey));
         QCOMPARE(table->month(2009, 7).count(), 1);
         QCOMPARE(fx->readBytes(kFile), before);
     }
@@ -760,12 +773,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(file + QStringLiteral("/inside")));
         const QStringList times = rec(1, "2009-07-01").lines().mid(8);
         QVERIFY(!store(2009, 7).AddScheduleWithDetails(1, 0, QStringLiteral("n"), QStringLiteral("g"),
-                                                       QStringLiteral("d"), 0, 0, QString(), times,
-                                                       "{\\rtf1 new}", false, kKey));
+                                                       QStringLiteral("d"), 0, 0, QString(), times, "{\\rtf1 new}",
+                                                       false, kKey));
         QCOMPARE(fx->readBytes(details), QByteArray("{\\rtf1 old}"));
         QVERIFY(!store(2009, 7).AddScheduleWithDetails(2, 0, QStringLiteral("n"), QStringLiteral("g"),
-                                                       QStringLiteral("d"), 0, 0, QString(), times, "{}", false,
-                                                       kKey));
+                                                       QStringLiteral("d"), 0, 0, QString(), times, "{}", false, kKey));
         QVERIFY(!QFile::exists(fx->path(QStringLiteral("users/kim/schedules/details/2.dwsd"))));
     }
 
@@ -789,8 +801,8 @@ private Q_SLOTS:
         QTest::newRow("to an earlier month: after its records") << "2009-06-20" << 2009 << 6 << L({"june", "moved"});
         QTest::newRow("to an earlier year") << "1999-06-20" << 1999 << 6 << L({"1999", "moved"});
         QTest::newRow("same month") << "2009-07-30" << 2009 << 7 << L({"moved", "stays"});
-        QTest::newRow("outside the table: before the records kept there") << "2030-01-05" << 0 << 0
-                                                                           << L({"moved", "outside"});
+        QTest::newRow("outside the table: before the records kept there")
+            << "2030-01-05" << 0 << 0 << L({"moved", "outside"});
         QTest::newRow("not a date: outside the table") << "2009-7-5" << 0 << 0 << L({"moved", "outside"});
     }
     void changeDateMovesRecord()

@@ -50,11 +50,9 @@ void Sha1Test::standardVectors_data()
     QTest::addColumn<QByteArray>("digest");
     QTest::newRow("empty") << QByteArray() << QByteArray("da39a3ee5e6b4b0d3255bfef95601890afd80709");
     QTest::newRow("abc") << QByteArray("abc") << QByteArray("a9993e364706816aba3e25717850c26c9cd0d89d");
-    QTest::newRow("448 bits")
-        << QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")
-        << QByteArray("84983e441c3bd26ebaae4aa1f95129e5e54670f1");
-    QTest::newRow("a million a") << QByteArray(1000000, 'a')
-                                 << QByteArray("34aa973cd4c4daa4f61eeb2bdbad27316534016f");
+    QTest::newRow("448 bits") << QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")
+                              << QByteArray("84983e441c3bd26ebaae4aa1f95129e5e54670f1");
+    QTest::newRow("a million a") << QByteArray(1000000, 'a') << QByteArray("34aa973cd4c4daa4f61eeb2bdbad27316534016f");
 }
 
 void Sha1Test::standardVectors()
@@ -146,8 +144,7 @@ void Sha1Test::passwords_data()
     // 똠 (8C 63) is in the extended part of CP949 only.
     QTest::newRow("hangul") << u"똠비밀"_qs << QByteArray("e1298800a14b8a26f9f6b7ce960c59cdece166c0")
                             << u"0e41b59747370454b92597fb2b574da74f334ec7"_qs;
-    QTest::newRow("120 bytes") << QString(60, u'똠')
-                               << QByteArray("346791d9d0e6b9d9ec6e8af0c48986317ac7fe99")
+    QTest::newRow("120 bytes") << QString(60, u'똠') << QByteArray("346791d9d0e6b9d9ec6e8af0c48986317ac7fe99")
                                << u"9488412bc235576b364ae041740e64df701d3a00"_qs;
 }
 

@@ -46,8 +46,8 @@ namespace QTest {
 template<>
 char *toString(const Lunar &l)
 {
-    return qstrdup(QByteArray::number(l.year) + '-' + QByteArray::number(l.month) + '-'
-                   + QByteArray::number(l.day) + (l.leap ? " leap" : ""));
+    return qstrdup(QByteArray::number(l.year) + '-' + QByteArray::number(l.month) + '-' + QByteArray::number(l.day)
+                   + (l.leap ? " leap" : ""));
 }
 } // namespace QTest
 
@@ -196,8 +196,8 @@ void SolLunTest::everyDayConvertsBack()
             QFAIL(qPrintable(d.toString(Qt::ISODate)));
         const Lunar l = lunarOf(forward);
         if (days > 0) {
-            const bool nextDay = l.year == previous.year && l.month == previous.month
-                && l.leap == previous.leap && l.day == previous.day + 1;
+            const bool nextDay = l.year == previous.year && l.month == previous.month && l.leap == previous.leap
+                                 && l.day == previous.day + 1;
             const bool nextMonth = l.day == 1 && (previous.day == 29 || previous.day == 30);
             if (!nextDay && !nextMonth)
                 QFAIL(qPrintable(d.toString(Qt::ISODate)));

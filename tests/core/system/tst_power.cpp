@@ -23,29 +23,34 @@ private Q_SLOTS:
         QTest::addColumn<int>("acLine");
         QTest::addColumn<int>("percent");
         const int unknown = PowerStatus::kUnknown;
-        QTest::newRow("charging on mains")
-            << Files{{u"AC/type"_qs, u"Mains\n"_qs}, {u"AC/online"_qs, u"1\n"_qs}, {u"BAT0/type"_qs, u"Battery\n"_qs},
-                     {u"BAT0/status"_qs, u"Charging\n"_qs}, {u"BAT0/capacity"_qs, u"57\n"_qs}}
-            << 1 << 57;
-        QTest::newRow("discharging")
-            << Files{{u"AC/type"_qs, u"Mains\n"_qs}, {u"AC/online"_qs, u"0\n"_qs}, {u"BAT0/type"_qs, u"Battery\n"_qs},
-                     {u"BAT0/status"_qs, u"Discharging\n"_qs}, {u"BAT0/capacity"_qs, u"12\n"_qs}}
-            << 0 << 12;
-        QTest::newRow("battery alone, discharging")
-            << Files{{u"BAT1/type"_qs, u"Battery\n"_qs}, {u"BAT1/status"_qs, u"Discharging\n"_qs},
-                     {u"BAT1/capacity"_qs, u"80\n"_qs}}
-            << 0 << 80;
+        QTest::newRow("charging on mains") << Files{{u"AC/type"_qs, u"Mains\n"_qs},
+                                                    {u"AC/online"_qs, u"1\n"_qs},
+                                                    {u"BAT0/type"_qs, u"Battery\n"_qs},
+                                                    {u"BAT0/status"_qs, u"Charging\n"_qs},
+                                                    {u"BAT0/capacity"_qs, u"57\n"_qs}}
+                                           << 1 << 57;
+        QTest::newRow("discharging") << Files{{u"AC/type"_qs, u"Mains\n"_qs},
+                                              {u"AC/online"_qs, u"0\n"_qs},
+                                              {u"BAT0/type"_qs, u"Battery\n"_qs},
+                                              {u"BAT0/status"_qs, u"Discharging\n"_qs},
+                                              {u"BAT0/capacity"_qs, u"12\n"_qs}}
+                                     << 0 << 12;
+        QTest::newRow("battery alone, discharging") << Files{{u"BAT1/type"_qs, u"Battery\n"_qs},
+                                                             {u"BAT1/status"_qs, u"Discharging\n"_qs},
+                                                             {u"BAT1/capacity"_qs, u"80\n"_qs}}
+                                                    << 0 << 80;
         QTest::newRow("desktop: mains, no battery")
             << Files{{u"ACAD/type"_qs, u"Mains\n"_qs}, {u"ACAD/online"_qs, u"1\n"_qs}} << 1 << unknown;
         QTest::newRow("no supply at all") << Files{} << unknown << unknown;
-        QTest::newRow("a mouse's battery is not the computer's")
-            << Files{{u"hid-mouse/type"_qs, u"Battery\n"_qs}, {u"hid-mouse/scope"_qs, u"Device\n"_qs},
-                     {u"hid-mouse/status"_qs, u"Discharging\n"_qs}, {u"hid-mouse/capacity"_qs, u"5\n"_qs}}
-            << unknown << unknown;
-        QTest::newRow("capacity that is no percent")
-            << Files{{u"BAT0/type"_qs, u"Battery\n"_qs}, {u"BAT0/status"_qs, u"Full\n"_qs},
-                     {u"BAT0/capacity"_qs, u"1a0\n"_qs}}
-            << 1 << unknown;
+        QTest::newRow("a mouse's battery is not the computer's") << Files{{u"hid-mouse/type"_qs, u"Battery\n"_qs},
+                                                                          {u"hid-mouse/scope"_qs, u"Device\n"_qs},
+                                                                          {u"hid-mouse/status"_qs, u"Discharging\n"_qs},
+                                                                          {u"hid-mouse/capacity"_qs, u"5\n"_qs}}
+                                                                 << unknown << unknown;
+        QTest::newRow("capacity that is no percent") << Files{{u"BAT0/type"_qs, u"Battery\n"_qs},
+                                                              {u"BAT0/status"_qs, u"Full\n"_qs},
+                                                              {u"BAT0/capacity"_qs, u"1a0\n"_qs}}
+                                                     << 1 << unknown;
         QTest::newRow("capacity out of range")
             << Files{{u"BAT0/type"_qs, u"Battery\n"_qs}, {u"BAT0/capacity"_qs, u"140\n"_qs}} << 1 << unknown;
     }
@@ -66,10 +71,7 @@ private Q_SLOTS:
         QCOMPARE(readPowerStatus(dir.path()), (PowerStatus{acLine, percent}));
     }
 
-    void missingFolder()
-    {
-        QCOMPARE(readPowerStatus(u"/nonexistent/power_supply"_qs), PowerStatus{});
-    }
+    void missingFolder() { QCOMPARE(readPowerStatus(u"/nonexistent/power_supply"_qs), PowerStatus{}); }
 };
 
 QTEST_GUILESS_MAIN(TestPower)

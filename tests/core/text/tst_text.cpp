@@ -148,10 +148,10 @@ void TextTest::lineCursorAtBlockEdges()
     bool crlf = false;
     while (cursor.next(line, crlf)) {
         const qsizetype after = line.data() + line.size() - bytes.constData();
-        const QString kind = after == bytes.size() ? u"none"_qs
-                             : crlf                ? u"crlf"_qs
+        const QString kind = after == bytes.size()  ? u"none"_qs
+                             : crlf                 ? u"crlf"_qs
                              : bytes[after] == '\n' ? u"lf"_qs
-                                                   : u"cr"_qs;
+                                                    : u"cr"_qs;
         QCOMPARE(line.count('x'), line.size());
         got << QString::number(line.size()) + u':' + kind;
     }
@@ -203,23 +203,23 @@ void TextTest::unchangedLinesKeepTheirBytes_data()
     QTest::addColumn<QByteArray>("previous");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QByteArray>("expected");
-    const QByteArray odd("x\xfe");            // decodes to "x\uFFFD" before a line end
-    const QByteArray otherOdd("x\xc6\xa0");   // a different pair that decodes the same
+    const QByteArray odd("x\xfe");          // decodes to "x\uFFFD" before a line end
+    const QByteArray otherOdd("x\xc6\xa0"); // a different pair that decodes the same
     const QString oddText = u"x\uFFFD"_qs;
 
     QTest::newRow("nothing changed") << QByteArray("2\r\n" + odd + "\r\n\x8c\x63\r\n")
                                      << QStringList{u"2"_qs, oddText, u"똠"_qs}
                                      << QByteArray("2\r\n" + odd + "\r\n\x8c\x63\r\n");
-    QTest::newRow("count changed, line appended") << QByteArray("1\r\n" + odd + "\r\n")
-                                                  << QStringList{u"2"_qs, oddText, u"뷁"_qs}
-                                                  << QByteArray("2\r\n" + odd + "\r\n\x94\xee\r\n");
-    QTest::newRow("lines inserted above") << QByteArray("A=1\r\nName=" + odd + "\r\n")
-                                          << QStringList{u"New=0"_qs, u"A=1"_qs, u"Name="_qs + oddText}
-                                          << QByteArray("New=0\r\nA=1\r\nName=" + odd + "\r\n");
-    QTest::newRow("line removed above") << QByteArray("2\r\nkim\r\n" + odd + "\r\n")
-                                        << QStringList{u"1"_qs, oddText} << QByteArray("1\r\n" + odd + "\r\n");
-    QTest::newRow("changed line encoded anew") << QByteArray("Name=" + odd + "\r\n") << QStringList{u"Name=김"_qs}
-                                               << QByteArray("Name=\xb1\xe8\r\n");
+    QTest::newRow("count changed, line appended")
+        << QByteArray("1\r\n" + odd + "\r\n") << QStringList{u"2"_qs, oddText, u"뷁"_qs}
+        << QByteArray("2\r\n" + odd + "\r\n\x94\xee\r\n");
+    QTest::newRow("lines inserted above")
+        << QByteArray("A=1\r\nName=" + odd + "\r\n") << QStringList{u"New=0"_qs, u"A=1"_qs, u"Name="_qs + oddText}
+        << QByteArray("New=0\r\nA=1\r\nName=" + odd + "\r\n");
+    QTest::newRow("line removed above") << QByteArray("2\r\nkim\r\n" + odd + "\r\n") << QStringList{u"1"_qs, oddText}
+                                        << QByteArray("1\r\n" + odd + "\r\n");
+    QTest::newRow("changed line encoded anew")
+        << QByteArray("Name=" + odd + "\r\n") << QStringList{u"Name=김"_qs} << QByteArray("Name=\xb1\xe8\r\n");
     QTest::newRow("equal texts in place keep each their bytes")
         << QByteArray(odd + "\r\n" + otherOdd + "\r\n") << QStringList{oddText, oddText}
         << QByteArray(odd + "\r\n" + otherOdd + "\r\n");
@@ -229,8 +229,8 @@ void TextTest::unchangedLinesKeepTheirBytes_data()
     QTest::newRow("one of two equal texts removed")
         << QByteArray("a\r\n" + odd + "\r\nb\r\n" + otherOdd + "\r\n") << QStringList{u"a"_qs, u"b"_qs, oddText}
         << QByteArray("a\r\nb\r\n" + otherOdd + "\r\n");
-    QTest::newRow("other line ends become CR LF") << QByteArray("a\n" + odd + "\r") << QStringList{u"a"_qs, oddText}
-                                                  << QByteArray("a\r\n" + odd + "\r\n");
+    QTest::newRow("other line ends become CR LF")
+        << QByteArray("a\n" + odd + "\r") << QStringList{u"a"_qs, oddText} << QByteArray("a\r\n" + odd + "\r\n");
     QTest::newRow("no previous file") << QByteArray() << QStringList{u"a"_qs, u"똠"_qs}
                                       << QByteArray("a\r\n\x8c\x63\r\n");
     // Half a character at the very end reads as nothing, but as U+FFFD once its line is ended: the
@@ -238,11 +238,11 @@ void TextTest::unchangedLinesKeepTheirBytes_data()
     QTest::newRow("half a character at the end")
         << QByteArray("#group data#\r\n10300\r\n0\xb3") << QStringList{u"#group data#"_qs, u"10300"_qs, u"0"_qs}
         << QByteArray("#group data#\r\n10300\r\n0\r\n");
-    QTest::newRow("half a character after whole ones") << QByteArray("1\r\nx\xb0\xa1\xb3")
-                                                        << QStringList{u"2"_qs, u"x가"_qs, u"kim"_qs}
-                                                        << QByteArray("2\r\nx\xb0\xa1\r\nkim\r\n");
-    QTest::newRow("a last line of half a character") << QByteArray("a\r\n\xb3") << QStringList{u"a"_qs, QString()}
-                                                     << QByteArray("a\r\n\r\n");
+    QTest::newRow("half a character after whole ones")
+        << QByteArray("1\r\nx\xb0\xa1\xb3") << QStringList{u"2"_qs, u"x가"_qs, u"kim"_qs}
+        << QByteArray("2\r\nx\xb0\xa1\r\nkim\r\n");
+    QTest::newRow("a last line of half a character")
+        << QByteArray("a\r\n\xb3") << QStringList{u"a"_qs, QString()} << QByteArray("a\r\n\r\n");
     QTest::newRow("a whole odd pair at the end is kept")
         << QByteArray("1\r\n" + otherOdd) << QStringList{u"1"_qs, oddText} << QByteArray("1\r\n" + otherOdd + "\r\n");
 }
@@ -303,16 +303,15 @@ void TextTest::switches()
 void TextTest::settingsList()
 {
     SettingsList list({u"A=1"_qs, u"Path=c:=d"_qs, u"a=lower"_qs, u"A=second"_qs, u"Bare"_qs});
-    QCOMPARE(list.value(u"A"), u"1"_qs);            // the first line with the name counts
-    QCOMPARE(list.value(u"a"), u"lower"_qs);        // names are case-sensitive
-    QCOMPARE(list.value(u"Path"), u"c:=d"_qs);      // the value is everything after the first '='
+    QCOMPARE(list.value(u"A"), u"1"_qs);       // the first line with the name counts
+    QCOMPARE(list.value(u"a"), u"lower"_qs);   // names are case-sensitive
+    QCOMPARE(list.value(u"Path"), u"c:=d"_qs); // the value is everything after the first '='
     QCOMPARE(list.value(u"Bare"), QString());
     QVERIFY(!list.value(u"Missing").has_value());
 
     QVERIFY(list.setValue(u"A", u"9"_qs));
     QVERIFY(!list.setValue(u"Missing", u"x"_qs)); // writers never add a name
-    QCOMPARE(list.lines(),
-             (QStringList{u"A=9"_qs, u"Path=c:=d"_qs, u"a=lower"_qs, u"A=second"_qs, u"Bare"_qs}));
+    QCOMPARE(list.lines(), (QStringList{u"A=9"_qs, u"Path=c:=d"_qs, u"a=lower"_qs, u"A=second"_qs, u"Bare"_qs}));
 }
 
 void TextTest::atomicWriteKeepsOldFile()

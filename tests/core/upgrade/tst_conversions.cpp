@@ -61,7 +61,8 @@ OldUser sampleUser(const QString &version, const QString &password)
 QStringList monthFilesLeft(const ProgramFolderFixture &fx, const QString &user)
 {
     QStringList months = QDir(fx.path(u"users/"_s + user + u"/schedules"_s)).entryList(QDir::Files);
-    months.removeIf([](const QString &name) { return !QRegularExpression(u"^\\d{6}\\.dwsd$"_s).match(name).hasMatch(); });
+    months.removeIf(
+        [](const QString &name) { return !QRegularExpression(u"^\\d{6}\\.dwsd$"_s).match(name).hasMatch(); });
     return months;
 }
 
@@ -108,11 +109,11 @@ private Q_SLOTS:
         lfRecord.replace("\r\n", "\n");
         QTest::newRow("one record") << "#schedule data#\r\n10000\r\n1\r\n" + record << 1 << record;
         QTest::newRow("lf ends") << "#schedule data#\n10000\n1\n" + lfRecord << 1 << record;
-        QTest::newRow("empty lines after the records")
-            << "#schedule data#\r\n10000\r\n1\r\n" + record + "\r\n\r\n" << 1 << record;
+        QTest::newRow("empty lines after the records") << "#schedule data#\r\n10000\r\n1\r\n" + record + "\r\n\r\n"
+                                                       << 1 << record;
         QTest::newRow("no records") << QByteArray("#schedule data#\r\n10000\r\n0\r\n") << 0 << QByteArray();
-        QTest::newRow("a line past the count")
-            << "#schedule data#\r\n10000\r\n1\r\n" + record + "6\r\n" << -1 << QByteArray();
+        QTest::newRow("a line past the count") << "#schedule data#\r\n10000\r\n1\r\n" + record + "6\r\n"
+                                               << -1 << QByteArray();
         QTest::newRow("fewer lines than the count")
             << "#schedule data#\r\n10000\r\n2\r\n" + record << -1 << QByteArray();
         QTest::newRow("count not a number") << "#schedule data#\r\n10000\r\n1a\r\n" + record << -1 << QByteArray();
@@ -207,7 +208,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("password");
-        for (const QString &fault : {u"merged file not writable"_s, u"damaged month file"_s, u"stopped while deleting"_s}) {
+        for (const QString &fault :
+             {u"merged file not writable"_s, u"damaged month file"_s, u"stopped while deleting"_s}) {
             QTest::addRow("%s, plain", qPrintable(fault)) << fault << QString();
             QTest::addRow("%s, enciphered", qPrintable(fault)) << fault << u"열쇠"_s;
         }
@@ -238,8 +240,8 @@ private Q_SLOTS:
             if (fault == u"merged file not writable")
                 QVERIFY(QDir().mkpath(merged + u"/blocked"_s));
             else
-                fx.writeBytes(month2001, user.encrypted() ? encipherBytes(damaged, user.key(), CipherRule::Schedules)
-                                                          : damaged);
+                fx.writeBytes(month2001,
+                              user.encrypted() ? encipherBytes(damaged, user.key(), CipherRule::Schedules) : damaged);
             const RunOutcome failed = runUpgrade(user);
             QCOMPARE(failed.tick, UpgradeRun::Tick::Failed);
             QVERIFY(!failed.error.isEmpty());

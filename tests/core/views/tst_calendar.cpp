@@ -85,17 +85,23 @@ private Q_SLOTS:
         QTest::addColumn<int>("shownYear");
         QTest::addColumn<int>("usedRows");
         QTest::addColumn<QString>("rows");
-        QTest::newRow("31 days from a Saturday: six rows") << 2016 << 10 << 2016 << 6
+        QTest::newRow("31 days from a Saturday: six rows")
+            << 2016 << 10 << 2016 << 6
             << u". . . . . . 1|2 3 4 5 6 7 8|9 10 11 12 13 14 15|16 17 18 19 20 21 22|23 24 25 26 27 28 29|30 31 . . . . ."_s;
-        QTest::newRow("30 days from a Saturday: six rows") << 2024 << 6 << 2024 << 6
+        QTest::newRow("30 days from a Saturday: six rows")
+            << 2024 << 6 << 2024 << 6
             << u". . . . . . 1|2 3 4 5 6 7 8|9 10 11 12 13 14 15|16 17 18 19 20 21 22|23 24 25 26 27 28 29|30 . . . . . ."_s;
-        QTest::newRow("February of a common year from a Sunday: four rows") << 2015 << 2 << 2015 << 4
+        QTest::newRow("February of a common year from a Sunday: four rows")
+            << 2015 << 2 << 2015 << 4
             << u"1 2 3 4 5 6 7|8 9 10 11 12 13 14|15 16 17 18 19 20 21|22 23 24 25 26 27 28|. . . . . . .|. . . . . . ."_s;
-        QTest::newRow("leap February from a Sunday: the 29th alone") << 2004 << 2 << 2004 << 5
+        QTest::newRow("leap February from a Sunday: the 29th alone")
+            << 2004 << 2 << 2004 << 5
             << u"1 2 3 4 5 6 7|8 9 10 11 12 13 14|15 16 17 18 19 20 21|22 23 24 25 26 27 28|29 . . . . . .|. . . . . . ."_s;
-        QTest::newRow("a year before the table shows 1980") << 1979 << 12 << 1980 << 5
+        QTest::newRow("a year before the table shows 1980")
+            << 1979 << 12 << 1980 << 5
             << u". 1 2 3 4 5 6|7 8 9 10 11 12 13|14 15 16 17 18 19 20|21 22 23 24 25 26 27|28 29 30 31 . . .|. . . . . . ."_s;
-        QTest::newRow("a year after the table shows 2029") << 2030 << 1 << 2029 << 5
+        QTest::newRow("a year after the table shows 2029")
+            << 2030 << 1 << 2029 << 5
             << u". 1 2 3 4 5 6|7 8 9 10 11 12 13|14 15 16 17 18 19 20|21 22 23 24 25 26 27|28 29 30 31 . . .|. . . . . . ."_s;
     }
     void monthDays()
@@ -116,20 +122,20 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("asked");
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QString>("numbers");
-        QTest::newRow("across a month end") << QDate(2025, 4, 2) << QDate(2025, 3, 30)
-                                            << u"3/30 3/31 4/1 4/2 4/3 4/4 4/5"_s;
-        QTest::newRow("across a year end") << QDate(2025, 1, 1) << QDate(2024, 12, 29)
-                                           << u"12/29 12/30 12/31 1/1 1/2 1/3 1/4"_s;
-        QTest::newRow("a Sunday starts its own week") << QDate(2025, 3, 30) << QDate(2025, 3, 30)
-                                                      << u"3/30 3/31 4/1 4/2 4/3 4/4 4/5"_s;
-        QTest::newRow("the first week holds 1980-01-01") << QDate(1980, 1, 1) << QDate(1979, 12, 30)
-                                                         << u"12/30 12/31 1/1 1/2 1/3 1/4 1/5"_s;
-        QTest::newRow("earlier days give the first week") << QDate(1979, 6, 1) << QDate(1979, 12, 30)
-                                                          << u"12/30 12/31 1/1 1/2 1/3 1/4 1/5"_s;
-        QTest::newRow("the last week holds 2029-12-31") << QDate(2029, 12, 31) << QDate(2029, 12, 30)
-                                                        << u"12/30 12/31 1/1 1/2 1/3 1/4 1/5"_s;
-        QTest::newRow("later days give the last week") << QDate(2031, 3, 3) << QDate(2029, 12, 30)
-                                                       << u"12/30 12/31 1/1 1/2 1/3 1/4 1/5"_s;
+        QTest::newRow("across a month end")
+            << QDate(2025, 4, 2) << QDate(2025, 3, 30) << u"3/30 3/31 4/1 4/2 4/3 4/4 4/5"_s;
+        QTest::newRow("across a year end")
+            << QDate(2025, 1, 1) << QDate(2024, 12, 29) << u"12/29 12/30 12/31 1/1 1/2 1/3 1/4"_s;
+        QTest::newRow("a Sunday starts its own week")
+            << QDate(2025, 3, 30) << QDate(2025, 3, 30) << u"3/30 3/31 4/1 4/2 4/3 4/4 4/5"_s;
+        QTest::newRow("the first week holds 1980-01-01")
+            << QDate(1980, 1, 1) << QDate(1979, 12, 30) << u"12/30 12/31 1/1 1/2 1/3 1/4 1/5"_s;
+        QTest::newRow("earlier days give the first week")
+            << QDate(1979, 6, 1) << QDate(1979, 12, 30) << u"12/30 12/31 1/1 1/2 1/3 1/4 1/5"_s;
+        QTest::newRow("the last week holds 2029-12-31")
+            << QDate(2029, 12, 31) << QDate(2029, 12, 30) << u"12/30 12/31 1/1 1/2 1/3 1/4 1/5"_s;
+        QTest::newRow("later days give the last week")
+            << QDate(2031, 3, 3) << QDate(2029, 12, 30) << u"12/30 12/31 1/1 1/2 1/3 1/4 1/5"_s;
     }
     void weekDays()
     {
@@ -215,18 +221,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("normal");
         QTest::addColumn<bool>("repeating");
         QTest::addColumn<int>("expected");
-        const int normal = int(ViewColor::Normal), selectedC = int(ViewColor::Selected),
-                  todayC = int(ViewColor::Today), provided = int(ViewColor::ProvidedAnniversary),
-                  user = int(ViewColor::UserAnniversary), contains = int(ViewColor::ContainsSchedules),
-                  rep = int(ViewColor::ContainsRepeating);
+        const int normal = int(ViewColor::Normal), selectedC = int(ViewColor::Selected), todayC = int(ViewColor::Today),
+                  provided = int(ViewColor::ProvidedAnniversary), user = int(ViewColor::UserAnniversary),
+                  contains = int(ViewColor::ContainsSchedules), rep = int(ViewColor::ContainsRepeating);
         QTest::newRow("plain day") << false << false << false << false << false << false << normal;
         QTest::newRow("selected today") << true << true << true << true << true << true << selectedC;
         QTest::newRow("today over anniversary") << false << true << true << false << true << false << todayC;
-        QTest::newRow("provided anniversary over schedules") << false << false << true << false << true << true << provided;
+        QTest::newRow("provided anniversary over schedules")
+            << false << false << true << false << true << true << provided;
         QTest::newRow("own anniversary over provided") << false << false << true << true << false << false << user;
         QTest::newRow("normal over repeating") << false << false << false << false << true << true << contains;
         QTest::newRow("repeating alone") << false << false << false << false << false << true << rep;
-        QTest::newRow("own flag without anniversary counts nothing") << false << false << false << true << false << false << normal;
+        QTest::newRow("own flag without anniversary counts nothing")
+            << false << false << false << true << false << false << normal;
     }
     void colourPrecedence()
     {
@@ -251,19 +258,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("anniversaries");
         QTest::addColumn<QString>("schedules");
         const int provided = int(ViewColor::ProvidedAnniversary);
-        QTest::newRow("설날, lunar 1/1 on a Wednesday") << QDate(2025, 1, 29) << true << provided << u" 설날"_s << u""_s;
+        QTest::newRow("설날, lunar 1/1 on a Wednesday")
+            << QDate(2025, 1, 29) << true << provided << u" 설날"_s << u""_s;
         QTest::newRow("the day after 설날") << QDate(2025, 1, 30) << true << provided << u" 설날"_s << u""_s;
         QTest::newRow("추석 on a Monday") << QDate(2025, 10, 6) << true << provided << u" 추석"_s << u""_s;
-        QTest::newRow("two holidays on one day") << QDate(2025, 5, 5) << true << provided
-                                                 << u" 어린이날| 부처님오신날"_s << u""_s;
-        QTest::newRow("a commemoration day is no holiday") << QDate(2025, 4, 5) << false << provided << u" 식목일"_s << u""_s;
+        QTest::newRow("two holidays on one day")
+            << QDate(2025, 5, 5) << true << provided << u" 어린이날| 부처님오신날"_s << u""_s;
+        QTest::newRow("a commemoration day is no holiday")
+            << QDate(2025, 4, 5) << false << provided << u" 식목일"_s << u""_s;
         QTest::newRow("a Sunday") << QDate(2025, 1, 5) << true << int(ViewColor::Normal) << u""_s << u""_s;
-        QTest::newRow("repeating before normal") << QDate(2025, 1, 14) << false << int(ViewColor::ContainsSchedules)
-                                                 << u""_s << u" 매달 회비| 치과| 회의"_s;
+        QTest::newRow("repeating before normal")
+            << QDate(2025, 1, 14) << false << int(ViewColor::ContainsSchedules) << u""_s << u" 매달 회비| 치과| 회의"_s;
         QTest::newRow("repeating alone") << QDate(2025, 1, 15) << false << int(ViewColor::ContainsRepeating) << u""_s
                                          << u" 독서 모임"_s;
-        QTest::newRow("own anniversary over schedules") << QDate(2025, 1, 16) << false
-                                                        << int(ViewColor::UserAnniversary) << u" 결혼기념일"_s << u" 외식"_s;
+        QTest::newRow("own anniversary over schedules")
+            << QDate(2025, 1, 16) << false << int(ViewColor::UserAnniversary) << u" 결혼기념일"_s << u" 외식"_s;
         QTest::newRow("selected day") << QDate(2025, 1, 20) << false << int(ViewColor::Selected) << u""_s << u""_s;
         QTest::newRow("today") << QDate(2025, 1, 21) << false << int(ViewColor::Today) << u""_s << u""_s;
     }
@@ -284,8 +293,8 @@ private Q_SLOTS:
 
         AnnClass all(u"kim"_s, AnnClass::All);
         AnniversaryLookup lookup(u"kim"_s);
-        const CalendarGrid grid = buildMonthView(context(QDate(2025, 1, 21), QDate(2025, 1, 20)), {all, lookup},
-                                                 date.year(), date.month());
+        const CalendarGrid grid =
+            buildMonthView(context(QDate(2025, 1, 21), QDate(2025, 1, 20)), {all, lookup}, date.year(), date.month());
         const CalendarCell &cell = cellOf(grid, date);
         QCOMPARE(cell.number, QString::number(date.day()));
         QCOMPARE(cell.red, red);
@@ -296,8 +305,8 @@ private Q_SLOTS:
         QVERIFY(reported.isEmpty());
 
         // The year page colours the same day the same way from the month's counts.
-        const YearView year = buildYearView(context(QDate(2025, 1, 21), QDate(2025, 1, 20)), {all, lookup},
-                                            date.year());
+        const YearView year =
+            buildYearView(context(QDate(2025, 1, 21), QDate(2025, 1, 20)), {all, lookup}, date.year());
         const CalendarCell &yearCell = cellOf(year.months[size_t(date.month() - 1)], date);
         QCOMPARE(int(yearCell.color), colour);
         QCOMPARE(yearCell.red, red);

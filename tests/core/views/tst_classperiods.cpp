@@ -19,7 +19,6 @@ QStringList startTexts(const dw::PeriodStarts &starts, int count)
     return texts;
 }
 
-
 const QStringList kSubjects = {u"국어"_s, u"수학"_s, u"영어"_s};
 const QDate kWednesday(2010, 4, 21);
 
@@ -55,9 +54,8 @@ private Q_SLOTS:
         TimetableSpec meals;
         meals.dinner = true;
         QTest::newRow("lunch, then dinner")
-            << meals.lines()
-            << QStringList{u"00:00"_s, u"09:00"_s, u"10:00"_s, u"11:00"_s, u"12:50"_s, u"13:50"_s, u"14:50"_s,
-                           u"15:50"_s, u"16:50"_s, u"18:50"_s, u"19:50"_s};
+            << meals.lines() << QStringList{u"00:00"_s, u"09:00"_s, u"10:00"_s, u"11:00"_s, u"12:50"_s, u"13:50"_s,
+                                            u"14:50"_s, u"15:50"_s, u"16:50"_s, u"18:50"_s, u"19:50"_s};
         TimetableSpec afternoon;
         afternoon.startHour = 13; // lunch is over before the first class
         QTest::newRow("lunch before the first period moves nothing")
@@ -74,8 +72,7 @@ private Q_SLOTS:
         late.breakLength = 0;
         late.lunch = false;
         QTest::newRow("hours go on past midnight")
-            << late.lines()
-            << QStringList{u"20:00"_s, u"21:00"_s, u"22:00"_s, u"23:00"_s, u"24:00"_s, u"25:00"_s};
+            << late.lines() << QStringList{u"20:00"_s, u"21:00"_s, u"22:00"_s, u"23:00"_s, u"24:00"_s, u"25:00"_s};
         TimetableSpec third;
         third.firstPeriod = 3;
         third.startHour = 8;
@@ -146,28 +143,27 @@ private Q_SLOTS:
 
         const QStringList wed = dw::test::schoolTimetable();
         const QDateTime half(kWednesday, QTime(10, 30));
-        QTest::newRow("N=0: the next class not begun") << wed << u"수학"_s << half << 0
-                                                       << std::optional(at(0, 2, 3, kWednesday));
-        QTest::newRow("N=1: the one after") << wed << u"수학"_s << half << 1
-                                            << std::optional(at(0, 3, 1, kWednesday.addDays(1)));
-        QTest::newRow("N=2: into next week") << wed << u"수학"_s << half << 2
-                                             << std::optional(at(1, 2, 2, kWednesday.addDays(7)));
-        QTest::newRow("N=-1: the class in progress") << wed << u"수학"_s << half << -1
-                                                     << std::optional(at(0, 2, 2, kWednesday));
-        QTest::newRow("N=-2: an earlier day") << wed << u"수학"_s << half << -2
-                                              << std::optional(at(-1, 3, 1, kWednesday.addDays(-6)));
-        QTest::newRow("N=-3") << wed << u"수학"_s << half << -3
-                              << std::optional(at(-1, 2, 3, kWednesday.addDays(-7)));
+        QTest::newRow("N=0: the next class not begun")
+            << wed << u"수학"_s << half << 0 << std::optional(at(0, 2, 3, kWednesday));
+        QTest::newRow("N=1: the one after")
+            << wed << u"수학"_s << half << 1 << std::optional(at(0, 3, 1, kWednesday.addDays(1)));
+        QTest::newRow("N=2: into next week")
+            << wed << u"수학"_s << half << 2 << std::optional(at(1, 2, 2, kWednesday.addDays(7)));
+        QTest::newRow("N=-1: the class in progress")
+            << wed << u"수학"_s << half << -1 << std::optional(at(0, 2, 2, kWednesday));
+        QTest::newRow("N=-2: an earlier day")
+            << wed << u"수학"_s << half << -2 << std::optional(at(-1, 3, 1, kWednesday.addDays(-6)));
+        QTest::newRow("N=-3") << wed << u"수학"_s << half << -3 << std::optional(at(-1, 2, 3, kWednesday.addDays(-7)));
         const QDateTime eleven(kWednesday, QTime(11, 0));
-        QTest::newRow("a class starting this minute has begun") << wed << u"수학"_s << eleven << 0
-                                                                << std::optional(at(0, 3, 1, kWednesday.addDays(1)));
-        QTest::newRow("and is found backwards") << wed << u"수학"_s << eleven << -1
-                                                << std::optional(at(0, 2, 3, kWednesday));
+        QTest::newRow("a class starting this minute has begun")
+            << wed << u"수학"_s << eleven << 0 << std::optional(at(0, 3, 1, kWednesday.addDays(1)));
+        QTest::newRow("and is found backwards")
+            << wed << u"수학"_s << eleven << -1 << std::optional(at(0, 2, 3, kWednesday));
         const QDateTime early(kWednesday, QTime(8, 0));
-        QTest::newRow("before the day's classes") << wed << u"수학"_s << early << 0
-                                                  << std::optional(at(0, 2, 2, kWednesday));
-        QTest::newRow("before the day's classes, backwards") << wed << u"수학"_s << early << -1
-                                                             << std::optional(at(-1, 3, 1, kWednesday.addDays(-6)));
+        QTest::newRow("before the day's classes")
+            << wed << u"수학"_s << early << 0 << std::optional(at(0, 2, 2, kWednesday));
+        QTest::newRow("before the day's classes, backwards")
+            << wed << u"수학"_s << early << -1 << std::optional(at(-1, 3, 1, kWednesday.addDays(-6)));
         QTest::newRow("a subject without a class") << wed << u"과학"_s << half << 0 << std::optional<dw::FoundClass>();
         QTest::newRow("a subject without a class, backwards")
             << wed << u"과학"_s << half << -1 << std::optional<dw::FoundClass>();
@@ -188,24 +184,24 @@ private Q_SLOTS:
         dw::test::putSubject(short_, 2, 16, 1);
         dw::test::putSubject(short_, 3, 0, 1);
         const QDateTime night(kWednesday, QTime(23, 0));
-        QTest::newRow("all begun: tomorrow's period 0") << short_ << u"수학"_s << night << 0
-                                                        << std::optional(at(0, 3, 0, kWednesday.addDays(1)));
-        QTest::newRow("all begun: today's period 16 backwards") << short_ << u"수학"_s << night << -1
-                                                                << std::optional(at(0, 2, 16, kWednesday));
+        QTest::newRow("all begun: tomorrow's period 0")
+            << short_ << u"수학"_s << night << 0 << std::optional(at(0, 3, 0, kWednesday.addDays(1)));
+        QTest::newRow("all begun: today's period 16 backwards")
+            << short_ << u"수학"_s << night << -1 << std::optional(at(0, 2, 16, kWednesday));
         const QDateTime period17(kWednesday, QTime(0, 16)); // period 16 began, period 17 not yet
-        QTest::newRow("only period 17 to come: nothing more today") << short_ << u"수학"_s << period17 << 0
-                                                                   << std::optional(at(0, 3, 0, kWednesday.addDays(1)));
-        QTest::newRow("only period 17 to come: period 16 backwards") << short_ << u"수학"_s << period17 << -1
-                                                                     << std::optional(at(0, 2, 16, kWednesday));
+        QTest::newRow("only period 17 to come: nothing more today")
+            << short_ << u"수학"_s << period17 << 0 << std::optional(at(0, 3, 0, kWednesday.addDays(1)));
+        QTest::newRow("only period 17 to come: period 16 backwards")
+            << short_ << u"수학"_s << period17 << -1 << std::optional(at(0, 2, 16, kWednesday));
 
         // One class a week: the search reaches 49 weeks on and back, not 50.
         QStringList weekly = TimetableSpec{}.lines();
         dw::test::putSubject(weekly, 2, 2, 1);
-        QTest::newRow("forward to the 50th week") << weekly << u"수학"_s << half << 48
-                                                  << std::optional(at(49, 2, 2, kWednesday.addDays(49 * 7)));
+        QTest::newRow("forward to the 50th week")
+            << weekly << u"수학"_s << half << 48 << std::optional(at(49, 2, 2, kWednesday.addDays(49 * 7)));
         QTest::newRow("not past it") << weekly << u"수학"_s << half << 49 << std::optional<dw::FoundClass>();
-        QTest::newRow("back to the 50th week") << weekly << u"수학"_s << half << -50
-                                               << std::optional(at(-49, 2, 2, kWednesday.addDays(-49 * 7)));
+        QTest::newRow("back to the 50th week")
+            << weekly << u"수학"_s << half << -50 << std::optional(at(-49, 2, 2, kWednesday.addDays(-49 * 7)));
         QTest::newRow("not before it") << weekly << u"수학"_s << half << -51 << std::optional<dw::FoundClass>();
     }
     void classSearch()
@@ -248,9 +244,9 @@ private Q_SLOTS:
     void cellsOfTheWeekGrid()
     {
         QStringList t = TimetableSpec{}.lines();
-        t[17] = u"2"_s;   // Monday, period 0
-        t[135] = u"1"_s;  // Sunday, period 16
-        t[18] = u"x"_s;   // not a number
+        t[17] = u"2"_s;  // Monday, period 0
+        t[135] = u"1"_s; // Sunday, period 16
+        t[18] = u"x"_s;  // not a number
         QCOMPARE(dw::timetableCell(t, 0, 0), 2);
         QCOMPARE(dw::timetableCell(t, 6, 16), 1);
         QCOMPARE(dw::timetableCell(t, 0, 1), -1);

@@ -42,14 +42,13 @@ class DayViewTest : public QObject
     // at 10:00, one without time; a repeating one at 09:30 and one without time.
     void timelineDay()
     {
-        fx->setSchedules({test::normalRecord(1, kDay, u"아침 운동"_s, u"08:00"_s, true),
-                          test::normalRecord(2, kDay, u"회의"_s, u"09:10"_s),
-                          test::normalRecord(3, kDay, u"보고"_s, u"09:50"_s),
-                          test::normalRecord(4, kDay.addDays(1), u"다른 날"_s, u"10:00"_s),
-                          test::normalRecord(5, kDay, u"점검"_s, u"10:00"_s),
-                          test::normalRecord(6, kDay, u"장보기"_s)});
-        fx->setRepeats({test::onceRepeat(7, kDay, u"주간 회의"_s, u"09:30"_s),
-                        test::onceRepeat(8, kDay, u"물 마시기"_s)});
+        fx->setSchedules(
+            {test::normalRecord(1, kDay, u"아침 운동"_s, u"08:00"_s, true),
+             test::normalRecord(2, kDay, u"회의"_s, u"09:10"_s), test::normalRecord(3, kDay, u"보고"_s, u"09:50"_s),
+             test::normalRecord(4, kDay.addDays(1), u"다른 날"_s, u"10:00"_s),
+             test::normalRecord(5, kDay, u"점검"_s, u"10:00"_s), test::normalRecord(6, kDay, u"장보기"_s)});
+        fx->setRepeats(
+            {test::onceRepeat(7, kDay, u"주간 회의"_s, u"09:30"_s), test::onceRepeat(8, kDay, u"물 마시기"_s)});
     }
 
 private Q_SLOTS:
@@ -73,8 +72,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("untimed");
         QTest::newRow("completed shown") << true << u"아침 운동"_s << u"주간 회의|회의|보고"_s << u"점검"_s
                                          << u"물 마시기 / 장보기"_s;
-        QTest::newRow("completed hidden") << false << u""_s << u"주간 회의|회의|보고"_s << u"점검"_s
-                                          << u"물 마시기 / 장보기"_s;
+        QTest::newRow("completed hidden")
+            << false << u""_s << u"주간 회의|회의|보고"_s << u"점검"_s << u"물 마시기 / 장보기"_s;
     }
     void timelineBuckets()
     {
@@ -142,7 +141,8 @@ private Q_SLOTS:
         const Timeline after = buildTimeline(fx->source(true), kDay);
         for (const auto &row : after.hours) {
             for (const TimelineEntry &e : row)
-                QVERIFY2(timelineRecord(source, kDay, e.index).value(ScheduleRecord::Id) != id, "deleted record still listed");
+                QVERIFY2(timelineRecord(source, kDay, e.index).value(ScheduleRecord::Id) != id,
+                         "deleted record still listed");
         }
         // Everything else of the day is still there.
         int left = 0;
@@ -164,8 +164,7 @@ private Q_SLOTS:
     void chartPoints()
     {
         fx->setSchedules({test::normalRecord(1, kDay, u"수학"_s, u"10:00"_s, false, 3),
-                          test::normalRecord(2, kDay, u"회의"_s, u"09:05"_s),
-                          test::normalRecord(3, kDay, u"장보기"_s),
+                          test::normalRecord(2, kDay, u"회의"_s, u"09:05"_s), test::normalRecord(3, kDay, u"장보기"_s),
                           test::normalRecord(4, kDay, u"끝난 일"_s, u"07:00"_s, true),
                           test::normalRecord(5, kDay, u"자정"_s, u"00:00"_s),
                           test::normalRecord(6, kDay, u"저녁"_s, u"23:45"_s)});
@@ -175,7 +174,7 @@ private Q_SLOTS:
         QStringList got;
         for (const ChartPoint &p : chart.points)
             got.append(u"%1@%2,%3%4"_s.arg(p.label, QString::number(p.x, 'f', 3), QString::number(p.y),
-                                            p.period ? u" red"_s : u" blue"_s));
+                                           p.period ? u" red"_s : u" blue"_s));
         QCOMPARE(got, (QStringList{u"자정(0:00)@0.000,1 blue"_s, u"회의(9:05)@9.083,1 blue"_s,
                                    u"수학(10:00, 3교시)@10.000,2 red"_s, u"저녁(23:45)@23.750,1 blue"_s}));
         QCOMPARE(chart.untimed, u"장보기"_s);
@@ -192,10 +191,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("done");
         QTest::addColumn<QString>("tabs");
         QTest::addColumn<int>("repeating");
-        QTest::newRow("everything shown") << true << u"총 3개의 일정(+2개의 반복 일정)"_s
-                                          << u"완료된 일정 : 1개 (33%)"_s << u"R1|R2|N1|N2|N3"_s << 2;
-        QTest::newRow("completed hidden") << false << u"총 2개의 일정(+0개의 반복 일정)"_s
-                                          << u"완료된 일정 : 1개 (33%)"_s << u"N1|N3"_s << 0;
+        QTest::newRow("everything shown")
+            << true << u"총 3개의 일정(+2개의 반복 일정)"_s << u"완료된 일정 : 1개 (33%)"_s << u"R1|R2|N1|N2|N3"_s << 2;
+        QTest::newRow("completed hidden")
+            << false << u"총 2개의 일정(+0개의 반복 일정)"_s << u"완료된 일정 : 1개 (33%)"_s << u"N1|N3"_s << 0;
     }
     void dayDetails()
     {
@@ -250,9 +249,10 @@ private Q_SLOTS:
         QStringList afternoon = test::normalRecord(1, kDay, u"a"_s, u"15:30"_s, true);
         afternoon[ScheduleRecord::Alarm] = u"1"_s;
         QTest::newRow("afternoon") << afternoon << u"오후 3:30"_s << u"O"_s << true;
-        QTest::newRow("morning with two-digit minutes") << test::normalRecord(1, kDay, u"a"_s, u"09:05"_s)
-                                                        << u"오전 9:05"_s << u""_s << false;
-        QTest::newRow("midnight") << test::normalRecord(1, kDay, u"a"_s, u"00:00"_s) << u"오전 12:00"_s << u""_s << false;
+        QTest::newRow("morning with two-digit minutes")
+            << test::normalRecord(1, kDay, u"a"_s, u"09:05"_s) << u"오전 9:05"_s << u""_s << false;
+        QTest::newRow("midnight") << test::normalRecord(1, kDay, u"a"_s, u"00:00"_s) << u"오전 12:00"_s << u""_s
+                                  << false;
         QTest::newRow("no time") << test::normalRecord(1, kDay, u"a"_s) << u"(지정안함)"_s << u""_s << false;
         QTest::newRow("class period") << test::normalRecord(1, kDay, u"a"_s, u"10:00"_s, false, 3) << u"3교시"_s
                                       << u""_s << false;
@@ -278,7 +278,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("done");
         QTest::addColumn<QString>("names");
-        QTest::newRow("no schedules") << QList<QStringList>{} << u"총 0개의 일정"_s << u"완료된 일정 : 0개 (0%)"_s << u""_s;
+        QTest::newRow("no schedules") << QList<QStringList>{} << u"총 0개의 일정"_s << u"완료된 일정 : 0개 (0%)"_s
+                                      << u""_s;
         QTest::newRow("one of three done")
             << QList<QStringList>{test::normalRecord(1, kDay, u"A"_s), test::normalRecord(2, kDay, u"B"_s, {}, true),
                                   test::normalRecord(3, kDay, u"C"_s), test::normalRecord(4, kDay.addDays(1), u"D"_s)}

@@ -3,11 +3,11 @@
 
 #include "viewfixture.h"
 
+#include "core/exchange/scheduleexchange.h"
 #include "core/store/groups.h"
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
 #include "core/views/routine.h"
-#include "core/exchange/scheduleexchange.h"
 #include "core/views/schedulelist.h"
 
 #include <QTest>
@@ -122,28 +122,28 @@ private Q_SLOTS:
         const QString all = kAllGroups;
         QTest::newRow("same day") << QDate(2024, 12, 31) << QDate(2024, 12, 31) << all << true << true << QString()
                                   << QStringList{u"2"_s};
-        QTest::newRow("reversed range") << QDate(2025, 1, 2) << QDate(2024, 12, 30) << all << true << true
-                                        << QString() << QStringList{};
+        QTest::newRow("reversed range") << QDate(2025, 1, 2) << QDate(2024, 12, 30) << all << true << true << QString()
+                                        << QStringList{};
         QTest::newRow("across the year end") << QDate(2024, 12, 31) << QDate(2025, 1, 1) << all << true << true
                                              << QString() << QStringList{u"2"_s, u"3"_s};
         QTest::newRow("whole table") << QDate(1980, 1, 1) << QDate(2029, 12, 31) << all << true << true << QString()
                                      << QStringList{u"5"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"7"_s, u"6"_s};
-        QTest::newRow("not done only") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << false << true
-                                       << QString() << QStringList{u"2"_s, u"3"_s};
+        QTest::newRow("not done only") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << false << true << QString()
+                                       << QStringList{u"2"_s, u"3"_s};
         QTest::newRow("done only") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << true << false << QString()
                                    << QStringList{u"1"_s, u"4"_s};
-        QTest::newRow("both switches off") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << false << false
-                                           << QString() << QStringList{};
-        QTest::newRow("a group") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << u"학교"_s << true << true
-                                 << QString() << QStringList{u"2"_s};
+        QTest::newRow("both switches off")
+            << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << false << false << QString() << QStringList{};
+        QTest::newRow("a group") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << u"학교"_s << true << true << QString()
+                                 << QStringList{u"2"_s};
         QTest::newRow("a search, done ones too") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << true << true
                                                  << u"수학"_s << QStringList{u"2"_s, u"4"_s};
-        QTest::newRow("a search inside a character's bytes") << QDate(2025, 2, 1) << QDate(2025, 2, 28) << all << true
-                                                             << true << u"A"_s << QStringList{};
-        QTest::newRow("a search for an extended syllable") << QDate(2025, 2, 1) << QDate(2025, 2, 28) << all << true
-                                                           << true << u"갂"_s << QStringList{u"7"_s};
-        QTest::newRow("a search, group and switch") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << u"일반"_s << false
-                                                    << true << u"수학"_s << QStringList{};
+        QTest::newRow("a search inside a character's bytes")
+            << QDate(2025, 2, 1) << QDate(2025, 2, 28) << all << true << true << u"A"_s << QStringList{};
+        QTest::newRow("a search for an extended syllable")
+            << QDate(2025, 2, 1) << QDate(2025, 2, 28) << all << true << true << u"갂"_s << QStringList{u"7"_s};
+        QTest::newRow("a search, group and switch")
+            << QDate(2024, 12, 1) << QDate(2025, 1, 31) << u"일반"_s << false << true << u"수학"_s << QStringList{};
     }
     void fillRange()
     {
@@ -199,12 +199,25 @@ private Q_SLOTS:
     {
         QFETCH(int, column);
         QFETCH(int, direction);
-        const QStringList texts{u"회의 준비 자료 정리 및 검토 1차"_s, u"회의 준비 자료 정리 및 검토 1차 B"_s,
-                                u"회의 준비 자료 정리 및 검토 1차 a"_s, u"회의 준비 자료 정리 및 검토"_s,
-                                u"ABCDEFGHIJKLmnop"_s, u"abcdefghijklMNOP"_s, u"abcdefghijklMNOO"_s,
-                                u"abcdefghijkl"_s, u"abcdefghijk"_s, u"2024-12-31"_s, u"2024-12-03"_s,
-                                u"2024-12-3"_s, u"오후 12:05"_s, u"오전 9:30"_s, QString(), u"Z"_s, u"["_s,
-                                u"\U0001F600x"_s, u"\U0001F601"_s};
+        const QStringList texts{u"회의 준비 자료 정리 및 검토 1차"_s,
+                                u"회의 준비 자료 정리 및 검토 1차 B"_s,
+                                u"회의 준비 자료 정리 및 검토 1차 a"_s,
+                                u"회의 준비 자료 정리 및 검토"_s,
+                                u"ABCDEFGHIJKLmnop"_s,
+                                u"abcdefghijklMNOP"_s,
+                                u"abcdefghijklMNOO"_s,
+                                u"abcdefghijkl"_s,
+                                u"abcdefghijk"_s,
+                                u"2024-12-31"_s,
+                                u"2024-12-03"_s,
+                                u"2024-12-3"_s,
+                                u"오후 12:05"_s,
+                                u"오전 9:30"_s,
+                                QString(),
+                                u"Z"_s,
+                                u"["_s,
+                                u"\U0001F600x"_s,
+                                u"\U0001F601"_s};
         QList<ScheduleListRow> rows;
         for (int i = 0; i < 3 * texts.size(); ++i) {
             ScheduleListRow row;
@@ -230,16 +243,23 @@ private Q_SLOTS:
     {
         QFETCH(int, column);
         QFETCH(int, direction);
-        const QStringList texts{u"회의 준비 자료 정리 및 검토 1차"_s, u"회의 준비 자료 정리 및 검토 1차 B"_s,
-                                u"회의 준비 자료 정리 및 검토 1차 a"_s, u"ABCDEFGHIJKLmnop"_s,
-                                u"abcdefghijklMNOP"_s, u"abcdefghijk"_s, u"똠양꿍"_s, u"가나"_s, u"갂자"_s,
-                                u"Z"_s, u"["_s, u"뷁"_s};
+        const QStringList texts{u"회의 준비 자료 정리 및 검토 1차"_s,
+                                u"회의 준비 자료 정리 및 검토 1차 B"_s,
+                                u"회의 준비 자료 정리 및 검토 1차 a"_s,
+                                u"ABCDEFGHIJKLmnop"_s,
+                                u"abcdefghijklMNOP"_s,
+                                u"abcdefghijk"_s,
+                                u"똠양꿍"_s,
+                                u"가나"_s,
+                                u"갂자"_s,
+                                u"Z"_s,
+                                u"["_s,
+                                u"뷁"_s};
         const QStringList times{u"09:00"_s, u"21:05"_s, u"00:00"_s, QString()};
         QList<QStringList> records;
         for (int i = 0; i < 3 * int(texts.size()); ++i) {
             QStringList record = test::normalRecord(i + 1, QDate(2024, 1 + i % 3, 1 + (i * 5) % 28),
-                                                    texts[(i * 7) % texts.size()], times[i % times.size()],
-                                                    i % 4 == 0);
+                                                    texts[(i * 7) % texts.size()], times[i % times.size()], i % 4 == 0);
             records.append(withGroup(record, texts[(i * 5) % texts.size()]));
         }
         fx->setSchedules(records);
@@ -307,16 +327,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expectedId");
         QTest::addColumn<int>("expectedMonth");
         // The selected day 2025-03-12 shows repeating 9, then normal 11 (done) and 12.
-        QTest::newRow("day tab, repeating") << int(EditSource::DayTab) << 0 << -1 << QString() << QString() << u"9"_s << 3;
-        QTest::newRow("day tab, normal") << int(EditSource::DayTab) << 1 << -1 << QString() << QString() << u"12"_s << 3;
-        QTest::newRow("timeline, normal") << int(EditSource::Timeline) << -1 << 0 << QString() << QString() << u"11"_s << 3;
-        QTest::newRow("timeline, repeating") << int(EditSource::Timeline) << -1 << -1 << QString() << QString() << u"9"_s << 3;
-        QTest::newRow("list, another month") << int(EditSource::List) << -1 << -1 << u"13"_s << u"2025-05-01"_s << u"13"_s << 5;
+        QTest::newRow("day tab, repeating")
+            << int(EditSource::DayTab) << 0 << -1 << QString() << QString() << u"9"_s << 3;
+        QTest::newRow("day tab, normal") << int(EditSource::DayTab) << 1 << -1 << QString() << QString() << u"12"_s
+                                         << 3;
+        QTest::newRow("timeline, normal")
+            << int(EditSource::Timeline) << -1 << 0 << QString() << QString() << u"11"_s << 3;
+        QTest::newRow("timeline, repeating")
+            << int(EditSource::Timeline) << -1 << -1 << QString() << QString() << u"9"_s << 3;
+        QTest::newRow("list, another month")
+            << int(EditSource::List) << -1 << -1 << u"13"_s << u"2025-05-01"_s << u"13"_s << 5;
         QTest::newRow("routine") << int(EditSource::Routine) << -1 << -1 << u"12"_s << u"2025-03-12"_s << u"12"_s << 3;
         QTest::newRow("strip") << int(EditSource::Strip) << -1 << -1 << u"13"_s << u"2025-05-01"_s << u"13"_s << 5;
-        QTest::newRow("list, no selection") << int(EditSource::List) << -1 << -1 << QString() << QString() << QString() << 0;
-        QTest::newRow("list, gone since the fill") << int(EditSource::List) << -1 << -1 << u"13"_s << u"2025-03-12"_s
-                                                   << QString() << 0;
+        QTest::newRow("list, no selection")
+            << int(EditSource::List) << -1 << -1 << QString() << QString() << QString() << 0;
+        QTest::newRow("list, gone since the fill")
+            << int(EditSource::List) << -1 << -1 << u"13"_s << u"2025-03-12"_s << QString() << 0;
     }
     void editSources()
     {
@@ -361,8 +387,9 @@ private Q_SLOTS:
         const ExportResult exported = exportSchedules(fx->source(), rows);
         QCOMPARE(exported.written, 3);
         // The list page exports its rows as places in the table: the same file.
-        QCOMPARE(exportRowRefs(fx->source(), fillScheduleRefs(fx->source(), {QDate(2024, 12, 31), QDate(2025, 1, 2)})).bytes,
-                 exported.bytes);
+        QCOMPARE(
+            exportRowRefs(fx->source(), fillScheduleRefs(fx->source(), {QDate(2024, 12, 31), QDate(2025, 1, 2)})).bytes,
+            exported.bytes);
         const QStringList lines = linesFromBytes(exported.bytes);
         QCOMPARE(lines.mid(0, 3), (QStringList{u"#schedule data#"_s, u"10300"_s, u"3"_s}));
         QCOMPARE(lines.size(), 3 + 3 * 20);
@@ -412,15 +439,33 @@ private Q_SLOTS:
         lines += test::normalRecord(1, QDate(2025, 1, 1), u"첫째"_s);
         QStringList second = test::normalRecord(2, QDate(2025, 1, 2), u"둘째"_s);
         switch (corrupt) {
-        case 0: lines[0] = u"#group data#"_s; break;
-        case 1: lines[2] = u"2a"_s; break;
-        case 2: lines[2] = u"3"_s; break;
-        case 3: second[ScheduleRecord::Kind] = u"2"_s; break;
-        case 4: second[ScheduleRecord::Kind] = u"x"_s; break;
-        case 5: second[ScheduleRecord::Date] = u"1979-12-31"_s; break;
-        case 6: second[ScheduleRecord::Date] = u"2030-01-01"_s; break;
-        case 7: second[ScheduleRecord::Date] = u"2025-02-30"_s; break;
-        case 8: second[ScheduleRecord::Date] = u"2025-1-2"_s; break;
+        case 0:
+            lines[0] = u"#group data#"_s;
+            break;
+        case 1:
+            lines[2] = u"2a"_s;
+            break;
+        case 2:
+            lines[2] = u"3"_s;
+            break;
+        case 3:
+            second[ScheduleRecord::Kind] = u"2"_s;
+            break;
+        case 4:
+            second[ScheduleRecord::Kind] = u"x"_s;
+            break;
+        case 5:
+            second[ScheduleRecord::Date] = u"1979-12-31"_s;
+            break;
+        case 6:
+            second[ScheduleRecord::Date] = u"2030-01-01"_s;
+            break;
+        case 7:
+            second[ScheduleRecord::Date] = u"2025-02-30"_s;
+            break;
+        case 8:
+            second[ScheduleRecord::Date] = u"2025-1-2"_s;
+            break;
         }
         lines += second;
         const ImportCheck check = checkImportFile(linesToBytes(lines));
@@ -435,7 +480,9 @@ private Q_SLOTS:
         const QStringList before = tableRecords(fx->state.ScheduleLists);
         ViewSource busy = fx->source();
         busy.busy = true;
-        const ImportCheck check = checkImportFile(exportSchedules(fx->source(), fillScheduleList(fx->source(), {QDate(2024, 12, 1), QDate(2025, 1, 31)})).bytes);
+        const ImportCheck check = checkImportFile(
+            exportSchedules(fx->source(), fillScheduleList(fx->source(), {QDate(2024, 12, 1), QDate(2025, 1, 31)}))
+                .bytes);
         QVERIFY(!importSchedules(busy, check.records, 50));
         QCOMPARE(tableRecords(fx->state.ScheduleLists), before);
     }

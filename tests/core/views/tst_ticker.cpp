@@ -46,8 +46,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");
 
         const QString none = QStringLiteral("앞으로의 일정이 없습니다.");
-        QTest::newRow("nothing coming") << d("2026-03-10") << QList<Sched>{{"2026-03-09", "yesterday"}} << 5
-                                        << false << QStringList{none, none, none};
+        QTest::newRow("nothing coming") << d("2026-03-10") << QList<Sched>{{"2026-03-09", "yesterday"}} << 5 << false
+                                        << QStringList{none, none, none};
         QTest::newRow("five places, two schedules: back to the first")
             << d("2026-03-10") << QList<Sched>{{"2026-03-10", "A"}, {"2026-03-11", "B"}} << 5 << false
             << QStringList{u"A"_qs, u"B"_qs, u"A"_qs, u"B"_qs, u"A"_qs};
@@ -58,9 +58,8 @@ private Q_SLOTS:
         QTest::newRow("cycle shorter than the schedules")
             << d("2026-03-10") << QList<Sched>{{"2026-03-10", "A"}, {"2026-03-11", "B"}, {"2026-03-12", "C"}} << 2
             << false << QStringList{u"A"_qs, u"B"_qs, u"A"_qs, u"B"_qs};
-        QTest::newRow("done skipped") << d("2026-03-10")
-                                      << QList<Sched>{{"2026-03-10", "A", true}, {"2026-03-11", "B"}} << 5 << false
-                                      << QStringList{u"B"_qs, u"B"_qs};
+        QTest::newRow("done skipped") << d("2026-03-10") << QList<Sched>{{"2026-03-10", "A", true}, {"2026-03-11", "B"}}
+                                      << 5 << false << QStringList{u"B"_qs, u"B"_qs};
         QTest::newRow("done shown") << d("2026-03-10") << QList<Sched>{{"2026-03-10", "A", true}, {"2026-03-11", "B"}}
                                     << 5 << true << QStringList{u"A"_qs, u"B"_qs, u"A"_qs};
         QTest::newRow("across a month end, day 14 in, day 15 out")
@@ -69,11 +68,13 @@ private Q_SLOTS:
             << 5 << false << QStringList{u"X"_qs, u"Y"_qs, u"X"_qs};
         QTest::newRow("across a year end, repeating in the new year")
             << d("2026-12-25")
-            << QList<Sched>{{"2026-12-31", "X"}, {"2027-01-02", "R", false, true}, {"2027-01-08", "Y"},
+            << QList<Sched>{{"2026-12-31", "X"},
+                            {"2027-01-02", "R", false, true},
+                            {"2027-01-08", "Y"},
                             {"2027-01-09", "out"}}
             << 5 << false << QStringList{u"X"_qs, u"R"_qs, u"Y"_qs, u"X"_qs};
-        QTest::newRow("the table's last days") << d("2029-12-25") << QList<Sched>{{"2029-12-30", "X"}} << 5 << false
-                                               << QStringList{u"X"_qs, u"X"_qs};
+        QTest::newRow("the table's last days")
+            << d("2029-12-25") << QList<Sched>{{"2029-12-30", "X"}} << 5 << false << QStringList{u"X"_qs, u"X"_qs};
     }
     void sequence()
     {
@@ -136,13 +137,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("minute");
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("first");
-        QTest::newRow("no time") << "0" << "0" << "am" << "9" << "0" << "2026-03-10" << "오늘(2026-03-10) ";
-        QTest::newRow("morning") << "0" << "1" << "am" << "9" << "5" << "2026-03-11" << "내일(2026-03-11) 오전 9:05";
-        QTest::newRow("afternoon") << "0" << "1" << "pm" << "3" << "0" << "2026-03-10" << "오늘(2026-03-10) 오후 3:00";
-        QTest::newRow("period: time shown though not set")
-            << "1" << "0" << "am" << "10" << "30" << "2026-03-10" << "오늘(2026-03-10) 오전 10:30";
-        QTest::newRow("other half of day") << "0" << "1" << "xx" << "7" << "15" << "2026-03-10" << "오늘(2026-03-10) 7:15";
-        QTest::newRow("beyond the week words") << "0" << "0" << "am" << "9" << "0" << "2026-05-20" << "(2026-05-20) ";
+        QTest::newRow("no time") << "0"
+                                 << "0"
+                                 << "am"
+                                 << "9"
+                                 << "0"
+                                 << "2026-03-10"
+                                 << "오늘(2026-03-10) ";
+        QTest::newRow("morning") << "0"
+                                 << "1"
+                                 << "am"
+                                 << "9"
+                                 << "5"
+                                 << "2026-03-11"
+                                 << "내일(2026-03-11) 오전 9:05";
+        QTest::newRow("afternoon") << "0"
+                                   << "1"
+                                   << "pm"
+                                   << "3"
+                                   << "0"
+                                   << "2026-03-10"
+                                   << "오늘(2026-03-10) 오후 3:00";
+        QTest::newRow("period: time shown though not set") << "1"
+                                                           << "0"
+                                                           << "am"
+                                                           << "10"
+                                                           << "30"
+                                                           << "2026-03-10"
+                                                           << "오늘(2026-03-10) 오전 10:30";
+        QTest::newRow("other half of day") << "0"
+                                           << "1"
+                                           << "xx"
+                                           << "7"
+                                           << "15"
+                                           << "2026-03-10"
+                                           << "오늘(2026-03-10) 7:15";
+        QTest::newRow("beyond the week words") << "0"
+                                               << "0"
+                                               << "am"
+                                               << "9"
+                                               << "0"
+                                               << "2026-05-20"
+                                               << "(2026-05-20) ";
     }
     void lines()
     {
