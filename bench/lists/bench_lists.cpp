@@ -150,9 +150,8 @@ void measureUser(int count, bool exchange, QTextStream &out)
     const Figure loadFigure = measure(load);
     const Figure saveFigure = measure([&] { store().SaveSchedules(); });
     // What the list page does before it paints: the rows as places in the table, sorted.
-    const Figure listData = measure([&] {
-        listed = int(views::fillSortedRefs(source, whole, views::ListSort{}).size());
-    });
+    const Figure listData =
+        measure([&] { listed = int(views::fillSortedRefs(source, whole, views::ListSort{}).size()); });
 
     Figure listPage, wholePage;
     int wholeRows = 0;

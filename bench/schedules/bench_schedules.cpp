@@ -177,11 +177,11 @@ int runFloors(const QString &path, bool encrypted)
     // once the machine's cost of new pages is taken out.
     QByteArray touched = readRaw(path);
     put("read_touched", bestMs(kRuns, [&](int) {
-        touched = readRaw(path, std::move(touched));
-        if (encrypted)
-            decipherInPlace(touched, bench::kBenchKey);
-        lines = countLineFeeds(touched);
-    }));
+            touched = readRaw(path, std::move(touched));
+            if (encrypted)
+                decipherInPlace(touched, bench::kBenchKey);
+            lines = countLineFeeds(touched);
+        }));
     touched = QByteArray();
 
     const QByteArray stored = readRaw(path);
@@ -421,13 +421,12 @@ int main(int argc, char **argv)
                         << against(m[u"save_best"_qs], fl[u"write_best"_qs]) << " | floor write "
                         << fmt(fl[u"write_best"_qs]) << '\n';
                     out << "    warm reload " << against(m[u"load_best"_qs], fl[u"read_touched"_qs])
-                        << " | floor raw read + line scan " << fmt(fl[u"read_touched"_qs])
-                        << " into touched memory (" << fmt(fl[u"read_best"_qs]) << " into new memory) | peak +"
-                        << fmt(m[u"peak_reload"_qs]) << " MiB (x" << fmt(m[u"peak_reload"_qs] / fileMiB, 2)
-                        << " file)\n";
+                        << " | floor raw read + line scan " << fmt(fl[u"read_touched"_qs]) << " into touched memory ("
+                        << fmt(fl[u"read_best"_qs]) << " into new memory) | peak +" << fmt(m[u"peak_reload"_qs])
+                        << " MiB (x" << fmt(m[u"peak_reload"_qs] / fileMiB, 2) << " file)\n";
                     out << "    peak after the first load and edits +" << fmt(m[u"peak_first"_qs]) << " MiB (x"
-                        << fmt(m[u"peak_first"_qs] / fileMiB, 2) << " file) | one month's queries " << fmt(m[u"month"_qs], 3)
-                        << " ms\n";
+                        << fmt(m[u"peak_first"_qs] / fileMiB, 2) << " file) | one month's queries "
+                        << fmt(m[u"month"_qs], 3) << " ms\n";
                 } else {
                     out << "    construction first " << against(m[u"build_first"_qs], fl[u"read_first"_qs]) << ", warm "
                         << against(m[u"build_best"_qs], fl[u"read_best"_qs])

@@ -2,10 +2,10 @@
 
 #include "core/richtext/detailsdocument.h"
 #include "core/richtext/rtfwriter.h"
-#include "core/store/scheduleedit.h"
-#include "core/store/scheduletable.h"
 #include "core/store/Solnlun.h"
 #include "core/store/dates.h"
+#include "core/store/scheduleedit.h"
+#include "core/store/scheduletable.h"
 #include "core/text/clock.h"
 #include "core/text/codec.h"
 #include "core/text/literal.h"

@@ -1,5 +1,6 @@
 #include "mainwindow/Unit2.h"
 
+#include "core/online/httptransport.h"
 #include "core/store/annclass.h"
 #include "core/store/dates.h"
 #include "core/text/clock.h"
@@ -23,9 +24,6 @@
 #include "online/Unit7.h"
 #include "settings/Unit10.h"
 #include "settings/Unit6.h"
-#include "core/online/httptransport.h"
-#include "core/store/annclass.h"
-#include "core/store/dates.h"
 #include "strip/Unit3.h"
 #include "ui/messages.h"
 #include "ui/screenfont.h"

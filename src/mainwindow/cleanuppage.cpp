@@ -204,7 +204,8 @@ void CleanupPage::continueAfterAction()
 
 void CleanupPage::offerNextTab()
 {
-    if (dw::ui::askYesNo(pageWindow(this), QStringLiteral("현재 페이지의 일정 체크가 완료되었습니다.\n다음 페이지로 이동할까요?")))
+    if (dw::ui::askYesNo(pageWindow(this),
+                         QStringLiteral("현재 페이지의 일정 체크가 완료되었습니다.\n다음 페이지로 이동할까요?")))
         SpeedButton30Click();
 }
 

@@ -1,16 +1,5 @@
 #include "mainwindow/dayviewpage.h"
 
-#include "ui/RichEditClass.h"
-#include "mainwindow/mainwindowstate.h"
-#include "ui/mainwindowlink.h"
-#include "mainwindow/dayviewwidgets.h"
-#include "mainwindow/pageparts.h"
-#include "ui/datebox.h"
-#include "ui/itemspanel.h"
-#include "ui/resizehook.h"
-#include "ui/session.h"
-#include "ui/messages.h"
-#include "mainwindow/mainwindowart.h"
 #include "core/richtext/detailsdocument.h"
 #include "core/text/clock.h"
 #include "core/text/wincolor.h"
@@ -19,9 +8,12 @@
 #include "mainwindow/Unit2.h"
 #include "mainwindow/dayviewwidgets.h"
 #include "mainwindow/mainwindowart.h"
+#include "mainwindow/mainwindowstate.h"
+#include "mainwindow/pageparts.h"
 #include "ui/RichEditClass.h"
 #include "ui/datebox.h"
 #include "ui/itemspanel.h"
+#include "ui/mainwindowlink.h"
 #include "ui/messages.h"
 #include "ui/resizehook.h"
 #include "ui/session.h"
@@ -226,9 +218,9 @@ QWidget *DayViewPage::buildDetailsPage()
 
     // Its questions stand over the sheet's window, the main window once the sheet is placed.
     auto *sheet = qobject_cast<QWidget *>(parent());
-    m_detailsLinks = std::make_unique<RichEditClass>(RichEditClass::defaultHighlightColor(), sheet, RichEdit1,
+    m_detailsLinks = std::make_unique<RichEditClass>(RichEditClass::defaultHighlightColor(), sheet, RichEdit1, nullptr,
                                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                     nullptr, nullptr, nullptr, nullptr);
+                                                     nullptr, nullptr, nullptr);
     m_detailsLinks->connectControls(nullptr);
 
     connect(TabControl1->tabStrip(), &dw::ui::TabStrip::currentChanged, this, &DayViewPage::TabControl1Change);

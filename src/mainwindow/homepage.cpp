@@ -1,13 +1,11 @@
 #include "mainwindow/homepage.h"
 
-#include "mainwindow/mainwindowstate.h"
-#include "ui/mainwindowlink.h"
-#include "ui/session.h"
-#include "mainwindow/mainwindowart.h"
 #include "core/text/clock.h"
 #include "core/views/summary.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/mainwindowart.h"
+#include "mainwindow/mainwindowstate.h"
+#include "ui/mainwindowlink.h"
 #include "ui/session.h"
 
 #include <QFrame>

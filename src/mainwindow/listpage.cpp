@@ -1,14 +1,13 @@
 #include "mainwindow/listpage.h"
 
-#include "mainwindow/mainwindowstate.h"
-#include "ui/mainwindowlink.h"
-#include "mainwindow/pageparts.h"
 #include "core/exchange/scheduleexchange.h"
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
 #include "mainwindow/Unit2.h"
+#include "mainwindow/mainwindowstate.h"
 #include "mainwindow/pageparts.h"
 #include "ui/filedialogs.h"
+#include "ui/mainwindowlink.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
@@ -313,8 +312,8 @@ void ListPage::Label39Click()
 
 void ListPage::FlatButton72Click()
 {
-    const QString file = dw::ui::getSaveFileName(
-        pageWindow(this), kExchangeFilter, {.defaultSuffix = QStringLiteral("dwsd"), .askBeforeReplacing = true});
+    const QString file = dw::ui::getSaveFileName(pageWindow(this), kExchangeFilter,
+                                                 {.defaultSuffix = QStringLiteral("dwsd"), .askBeforeReplacing = true});
     if (file.isEmpty())
         return;
     const dw::views::ExportResult result = dw::views::exportRowRefs(pageSource(m_state), ListView1->rowRefs());
@@ -323,7 +322,8 @@ void ListPage::FlatButton72Click()
         dw::ui::showError(pageWindow(this), QStringLiteral("파일을 저장하지 못했습니다.\n") + error);
         return;
     }
-    dw::ui::showInformation(pageWindow(this), QStringLiteral("데이터가 저장되었습니다.\n세부내용은 저장되지 않습니다."));
+    dw::ui::showInformation(pageWindow(this),
+                            QStringLiteral("데이터가 저장되었습니다.\n세부내용은 저장되지 않습니다."));
 }
 
 void ListPage::FlatButton70Click()
@@ -342,11 +342,12 @@ void ListPage::FlatButton70Click()
     // The whole file is checked before anything is added: a damaged file adds nothing.
     const dw::views::ImportCheck check = dw::views::checkImportFile(*bytes);
     if (!check.ok()) {
-        dw::ui::showError(pageWindow(this), QStringLiteral("일정 데이터 파일이 올바르지 않아 가져오지 않았습니다.\n") + check.error);
+        dw::ui::showError(pageWindow(this),
+                          QStringLiteral("일정 데이터 파일이 올바르지 않아 가져오지 않았습니다.\n") + check.error);
         return;
     }
     if (!dw::ui::askYesNo(pageWindow(this), QStringLiteral("일정 개수 : ") + QString::number(check.records.size())
-                                       + QStringLiteral("개 입니다.\n가져올까요?")))
+                                                + QStringLiteral("개 입니다.\n가져올까요?")))
         return;
     if (!check.records.isEmpty()) {
         // The ids are taken and saved first: ids are never given back, so a failed add wastes them

@@ -18,7 +18,7 @@ struct MainWindowState;
 namespace dw::ui {
 class MainWindowLink;
 class ScheduleReportList;
-}
+} // namespace dw::ui
 
 // The schedule list page (FlatPanel3, "일정편집"): a date range, done / not-done switches, a group
 // filter and a search text select the normal schedules of the report list; the side panel shows the

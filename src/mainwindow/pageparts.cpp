@@ -1,11 +1,10 @@
 #include "mainwindow/pageparts.h"
 
-#include "mainwindow/mainwindowart.h"
-#include "mainwindow/mainwindowstate.h"
 #include "core/richtext/detailsdocument.h"
 #include "core/text/clock.h"
 #include "core/views/schedulelist.h"
 #include "mainwindow/mainwindowart.h"
+#include "mainwindow/mainwindowstate.h"
 #include "ui/datebox.h"
 #include "ui/messages.h"
 #include "ui/session.h"

@@ -1,8 +1,8 @@
 #include "mainwindow/routinepage.h"
 
 #include "mainwindow/mainwindowstate.h"
-#include "ui/mainwindowlink.h"
 #include "mainwindow/pageparts.h"
+#include "ui/mainwindowlink.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
 #include "ui/tabstrip.h"
@@ -185,7 +185,8 @@ void RoutinePage::TabSheet13Show()
 {
     m_state.RoutineTimetableGroup = -1;
     const QDate today = dw::Clock::today();
-    dw::views::RoutineWeek week = dw::views::buildRoutineWeek(pageSource(m_state), today, dw::ui::ScheduleReportList::sharedSort());
+    dw::views::RoutineWeek week =
+        dw::views::buildRoutineWeek(pageSource(m_state), today, dw::ui::ScheduleReportList::sharedSort());
     Label81->setText(QString::number(week.today) + QStringLiteral("개"));
     Label83->setText(QString::number(week.tomorrow) + QStringLiteral("개"));
     Label85->setText(QString::number(week.rows.size()) + QStringLiteral("개"));

@@ -1,13 +1,5 @@
 #include "mainwindow/viewspage.h"
 
-#include "mainwindow/mainwindowstate.h"
-#include "ui/mainwindowlink.h"
-#include "ui/calendargrid.h"
-#include "mainwindow/dayviewpage.h"
-#include "ui/resizehook.h"
-#include "ui/session.h"
-#include "mainwindow/mainwindowart.h"
-#include "ui/tabstrip.h"
 #include "core/text/clock.h"
 #include "core/views/gridgeometry.h"
 #include "core/views/summary.h"
@@ -15,7 +7,9 @@
 #include "mainwindow/dayviewpage.h"
 #include "mainwindow/listpage.h"
 #include "mainwindow/mainwindowart.h"
+#include "mainwindow/mainwindowstate.h"
 #include "ui/calendargrid.h"
+#include "ui/mainwindowlink.h"
 #include "ui/resizehook.h"
 #include "ui/session.h"
 #include "ui/tabstrip.h"
@@ -507,7 +501,8 @@ void ViewsPage::ComboBox4Change()
 {
     // While the first week shows, the year box shows no year: its days start in 1979.
     const int year = ComboBox4->currentIndex() < 0 ? m_state.WeekStartDate.year() : comboYear(ComboBox4);
-    m_state.WeekStartDate = QDate(qBound(dw::kFirstYear, year, dw::kLastYear), qMax(0, ComboBox5->currentIndex()) + 1, 1);
+    m_state.WeekStartDate =
+        QDate(qBound(dw::kFirstYear, year, dw::kLastYear), qMax(0, ComboBox5->currentIndex()) + 1, 1);
     TabSheet3Show();
 }
 

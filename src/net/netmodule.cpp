@@ -70,7 +70,8 @@ class NetworkReply final : public Reply
 public:
     NetworkReply(QNetworkReply *reply, ReplyEvents *events) : m_reply(reply)
     {
-        QObject::connect(reply, &QNetworkReply::socketStartedConnecting, &m_context, [events] { events->onConnecting(); });
+        QObject::connect(reply, &QNetworkReply::socketStartedConnecting, &m_context,
+                         [events] { events->onConnecting(); });
         QObject::connect(reply, &QNetworkReply::uploadProgress, &m_context,
                          [events](qint64 sent, qint64 total) { events->onUploadProgress(sent, total); });
         QObject::connect(reply, &QNetworkReply::requestSent, &m_context, [events] { events->onRequestSent(); });

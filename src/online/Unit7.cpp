@@ -301,7 +301,8 @@ void TForm7::SpeedButton3Click()
                        [this](const QString &t) { setProgress(t); });
     const dw::ui::MainWindowLink *main = dw::ui::mainWindowLink();
     const int nextId = main ? main->nextScheduleId() : 0;
-    finishCopy(sync.syncSchedules(nextId), text("일정 데이터 동기화 완료!"), text("일정 데이터 동기화가 완료되었습니다."));
+    finishCopy(sync.syncSchedules(nextId), text("일정 데이터 동기화 완료!"),
+               text("일정 데이터 동기화가 완료되었습니다."));
 }
 
 void TForm7::SpeedButton4Click()

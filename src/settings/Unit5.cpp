@@ -1,7 +1,5 @@
 #include "settings/Unit5.h"
 
-#include "settings/Unit12.h"
-#include "settings/Unit8.h"
 #include "core/store/annclass.h"
 #include "core/store/applysettings.h"
 #include "core/store/profile.h"
@@ -969,15 +967,16 @@ void TForm5::SpeedButton1Click()
         return;
     }
     if (result.outcome == dw::UserSettingsResult::NotWritten) {
-        dw::ui::showError(this, u"다음 파일을 저장하지 못해 설정을 하나도 저장하지 않았습니다.\n"_s + result.file + u'\n'
-                                    + result.error);
+        dw::ui::showError(this, u"다음 파일을 저장하지 못해 설정을 하나도 저장하지 않았습니다.\n"_s + result.file
+                                    + u'\n' + result.error);
         return;
     }
 
     if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink()) {
         main->setProfilePictureBoxVisible(!CheckBox1->isChecked());
         if (state.Profiles.value(dw::ProfileBackgroundMode) == u"0")
-            main->setBackgroundColor(dw::parseStrictInt(state.Profiles.value(dw::ProfileBackgroundColour)).value_or(0xffffff));
+            main->setBackgroundColor(
+                dw::parseStrictInt(state.Profiles.value(dw::ProfileBackgroundColour)).value_or(0xffffff));
         else
             main->setBackgroundPicture(userFile(u"background.jpg"_s));
         main->setProfilePicture(userFile(u"myimage.jpg"_s));

@@ -1,6 +1,5 @@
 #include "strip/Unit3.h"
 
-#include "strip/x11dock.h"
 #include "core/system/powerstatus.h"
 #include "core/text/clock.h"
 #include "core/text/installation.h"
@@ -8,6 +7,7 @@
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 #include "core/text/settingslist.h"
+#include "core/views/schedulelist.h"
 #include "core/views/stripgeometry.h"
 #include "core/views/ticker.h"
 #include "mainwindow/Unit2.h"
@@ -17,9 +17,6 @@
 #include "ui/schedulereportlist.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
-#include "core/views/schedulelist.h"
-#include "core/views/stripgeometry.h"
-#include "core/views/ticker.h"
 
 #include <QCalendarWidget>
 #include <QGuiApplication>

@@ -54,7 +54,10 @@ private:
     void runImport(const QStringList &file);
     // The run ended with one error box that says nothing was imported, and why.
     void checkNothingImported(const QString &why);
-    QPushButton *button(const char *name) const { return child<QPushButton>(Form_dataimport, QString::fromLatin1(name)); }
+    QPushButton *button(const char *name) const
+    {
+        return child<QPushButton>(Form_dataimport, QString::fromLatin1(name));
+    }
     int page() const { return child<QStackedWidget>(Form_dataimport, u"PageControl1"_s)->currentIndex(); }
 
     std::unique_ptr<dw::test::ProgramFolderFixture> m_home;
@@ -247,9 +250,8 @@ void ImportWizardTest::idsTakenByAFailedImportStayTaken()
     const int firstId = Form2->NextScheduleId;
     // A folder where the second schedule's details file goes: that write fails.
     QVERIFY(QDir().mkpath(m_home->path(u"users/kim/schedules/details/%1.dwsd"_s.arg(firstId + 1))));
-    runImport({u"Tallyset"_s, u"2"_s,
-               u"0"_s, u"일반"_s, u"일반"_s, u"2009-07-04"_s, u"AM 09:05"_s, u"첫 모임"_s, QString(),
-               u"0"_s, u"일반"_s, u"일반"_s, u"2009-07-05"_s, u"AM 09:05"_s, u"둘째"_s, QString()});
+    runImport({u"Tallyset"_s, u"2"_s, u"0"_s, u"일반"_s, u"일반"_s, u"2009-07-04"_s, u"AM 09:05"_s, u"첫 모임"_s,
+               QString(), u"0"_s, u"일반"_s, u"일반"_s, u"2009-07-05"_s, u"AM 09:05"_s, u"둘째"_s, QString()});
 
     checkNothingImported(u"일정 데이터를 저장하지 못해"_s);
     QCOMPARE(Form2->NextScheduleId, firstId + 2);

@@ -1,9 +1,9 @@
 // A page built on a bare panel, with no main window: what its buttons ask of the main window through
 // the link, and the shared state they leave behind for the page they lead to.
 
+#include "core/text/clock.h"
 #include "mainwindow/homepage.h"
 #include "mainwindow/mainwindowstate.h"
-#include "core/text/clock.h"
 #include "ui/mainwindowlink.h"
 
 #include <QFrame>
@@ -87,13 +87,11 @@ private Q_SLOTS:
         QTest::newRow("day view") << u"SpeedButton10"_s
                                   << QStringList{u"showDayPage @2025-03-12"_s, u"FlatButton2Click @2025-03-12"_s}
                                   << kToday;
-        QTest::newRow("edit today") << u"SpeedButton11"_s
-                                    << QStringList{u"showDayInList 2025-03-12 @2025-03-12"_s} << kToday;
+        QTest::newRow("edit today") << u"SpeedButton11"_s << QStringList{u"showDayInList 2025-03-12 @2025-03-12"_s}
+                                    << kToday;
         // The user's own settings page; the selection is left alone.
-        QTest::newRow("settings") << u"SpeedButton24"_s << QStringList{u"openSettingsDialog 2 @2024-07-01"_s}
-                                  << before;
-        QTest::newRow("clean-up") << u"SpeedButton28"_s << QStringList{u"FlatButton27Click @2024-07-01"_s}
-                                  << before;
+        QTest::newRow("settings") << u"SpeedButton24"_s << QStringList{u"openSettingsDialog 2 @2024-07-01"_s} << before;
+        QTest::newRow("clean-up") << u"SpeedButton28"_s << QStringList{u"FlatButton27Click @2024-07-01"_s} << before;
     }
 
     void homeButtons()

@@ -47,7 +47,10 @@ public:
         edits.append({source, row});
     }
     void openAddDialog(const QDate &) override { entries.append(QStringLiteral("openAddDialog")); }
-    void openAddDialog(const QDate &, const dw::ui::AddPresets &) override { entries.append(QStringLiteral("openAddDialog")); }
+    void openAddDialog(const QDate &, const dw::ui::AddPresets &) override
+    {
+        entries.append(QStringLiteral("openAddDialog"));
+    }
     void openSettingsDialog(int) override { entries.append(QStringLiteral("openSettingsDialog")); }
     void reportAnniversaryError(int) override {}
     void showDayPage() override { entries.append(QStringLiteral("showDayPage")); }

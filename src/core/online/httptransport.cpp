@@ -35,8 +35,8 @@ const LoadedModule &loadModule(const QString &path)
         result.error = library.errorString();
     } else if (const auto entry = reinterpret_cast<net::ModuleEntry>(library.resolve(net::kNetEntryName)); !entry) {
         result.error = QStringLiteral("%1: no entry %2").arg(path, QLatin1String(net::kNetEntryName));
-    } else if (const net::Module *module = entry(); !module || module->interfaceVersion != net::kNetInterfaceVersion
-                                                    || !module->createTransport) {
+    } else if (const net::Module *module = entry();
+               !module || module->interfaceVersion != net::kNetInterfaceVersion || !module->createTransport) {
         result.error = QStringLiteral("%1: interface version %2, not %3")
                            .arg(path)
                            .arg(module ? module->interfaceVersion : 0)
@@ -159,7 +159,8 @@ HttpReply *HttpTransport::send(net::Request request)
     } else {
         // Ends as a request that found no connection, after this returned, as every request ends.
         reply->m_moduleError = m_moduleError;
-        QMetaObject::invokeMethod(reply, [reply] { reply->onFinished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            reply, [reply] { reply->onFinished(); }, Qt::QueuedConnection);
     }
     return reply;
 }

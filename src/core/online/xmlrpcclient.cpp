@@ -13,8 +13,8 @@ namespace {
 bool isStatusError(HttpError error)
 {
     return (error >= HttpError::ContentAccessDenied && error <= HttpError::UnknownContent)
-        || error == HttpError::ProtocolInvalidOperation
-        || (error >= HttpError::InternalServer && error <= HttpError::UnknownServer);
+           || error == HttpError::ProtocolInvalidOperation
+           || (error >= HttpError::InternalServer && error <= HttpError::UnknownServer);
 }
 
 // The number after ":" as the C library reads a long: digits only here, none gives 0.
@@ -31,9 +31,7 @@ int leadingPort(QStringView text, qsizetype &used)
 
 } // namespace
 
-XmlRpcClient::XmlRpcClient(const QString &url, QObject *parent)
-    : QObject(parent)
-    , m_manager(new HttpTransport(this))
+XmlRpcClient::XmlRpcClient(const QString &url, QObject *parent) : QObject(parent), m_manager(new HttpTransport(this))
 {
     m_idle.setSingleShot(true);
     connect(&m_idle, &QTimer::timeout, this, &XmlRpcClient::onTimeout);

@@ -8,8 +8,6 @@
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 
-#include <array>
-#include <cstring>
 #include <QDebug>
 #include <QFileInfo>
 #include <array>
@@ -747,8 +745,8 @@ void forEachListed(const MonthList &list, int firstDay, int lastDay, const QStri
     const auto find = [&](qsizetype from) -> qsizetype {
         if (from >= all.size())
             return -1; // an empty month has no bytes to hand to memmem
-        const void *hit = ::memmem(all.data() + from, size_t(all.size() - from), searchBytes.data(),
-                                   size_t(searchBytes.size()));
+        const void *hit =
+            ::memmem(all.data() + from, size_t(all.size() - from), searchBytes.data(), size_t(searchBytes.size()));
         return hit ? static_cast<const char *>(hit) - all.data() : -1;
     };
     qsizetype at = find(0);
@@ -845,8 +843,7 @@ bool SchClass::AddScheduleWithDetails(int id, int done, const QString &name, con
         m_error = QStringLiteral("the schedules are being converted");
         return false;
     }
-    const auto record = ScheduleRecord::fromFields(id, done, name, group, detailGroup, kind, alarm, link,
-                                                   timeParams);
+    const auto record = ScheduleRecord::fromFields(id, done, name, group, detailGroup, kind, alarm, link, timeParams);
     if (!record) {
         m_error = QStringLiteral("no usable month list or incomplete time fields");
         return false;

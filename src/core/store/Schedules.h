@@ -112,10 +112,9 @@ public:
     // Edits. Each saves the whole file and returns true only when the change is on disk; when the
     // save fails the table is put back as it was.
     // The details file is written first: a failed details write stores no record.
-    bool AddScheduleWithDetails(int id, int done, const QString &name, const QString &group,
-                                const QString &detailGroup, int kind, int alarm, const QString &link,
-                                const QStringList &timeParams, const QByteArray &details,
-                                bool encryptDetails, QByteArrayView detailsKey);
+    bool AddScheduleWithDetails(int id, int done, const QString &name, const QString &group, const QString &detailGroup,
+                                int kind, int alarm, const QString &link, const QStringList &timeParams,
+                                const QByteArray &details, bool encryptDetails, QByteArrayView detailsKey);
     // An edit in one save: the first record with the record's id leaves the month of fromYear and
     // fromMonth (when that month holds one) and the record is appended to this object's month, its
     // details written first. On failure the table, the file and the details file are as they were.
@@ -155,8 +154,8 @@ private:
     bool dayQuery(int day, bool includeDone, QStringList &out, Fill fill);
     // Writes the details, takes the first record with the id out of `from` (when given) and appends
     // the record to the current month, in one save; everything is put back when the save fails.
-    bool storeWithDetails(MonthList *from, const ScheduleRecord &record, const QByteArray &details,
-                          bool encryptDetails, QByteArrayView detailsKey);
+    bool storeWithDetails(MonthList *from, const ScheduleRecord &record, const QByteArray &details, bool encryptDetails,
+                          QByteArrayView detailsKey);
     // Saves, restoring `before` into the current month when the save fails.
     bool commit(const MonthList &before);
     bool applyLoaded(QByteArray plain);

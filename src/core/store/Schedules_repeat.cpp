@@ -454,8 +454,8 @@ bool SchRepClass::AddRepeatWithDetails(int id, int done, const QString &name, co
     return storeWithDetails(*record, false, details, encryptDetails, detailsKey);
 }
 
-bool SchRepClass::ReplaceRepeatWithDetails(const ScheduleRecord &record, const QByteArray &details,
-                                           bool encryptDetails, QByteArrayView detailsKey)
+bool SchRepClass::ReplaceRepeatWithDetails(const ScheduleRecord &record, const QByteArray &details, bool encryptDetails,
+                                           QByteArrayView detailsKey)
 {
     if (!guard())
         return false;

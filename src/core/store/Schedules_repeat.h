@@ -58,10 +58,9 @@ public:
 
     // Writes the details file first, then the record into the repeat file. False (and nothing
     // stored) when busy, when the file is damaged, or when either write fails.
-    bool AddRepeatWithDetails(int id, int done, const QString &name, const QString &group,
-                              const QString &detailGroup, int kind, int alarm, const QString &link,
-                              const QStringList &timeParams, const QByteArray &details, bool encryptDetails,
-                              QByteArrayView detailsKey);
+    bool AddRepeatWithDetails(int id, int done, const QString &name, const QString &group, const QString &detailGroup,
+                              int kind, int alarm, const QString &link, const QStringList &timeParams,
+                              const QByteArray &details, bool encryptDetails, QByteArrayView detailsKey);
     // An edit in one save: the first record with the record's id (the one edited) leaves the file as
     // the record is appended, its details written first. False, with the file, the details file and
     // the object as they were, when refused or not saved.
@@ -96,8 +95,8 @@ private:
     bool guard();
     // Writes the details and appends the record, first taking out the record with its id when
     // `replace` is set; saved once, everything put back when the save fails.
-    bool storeWithDetails(const ScheduleRecord &record, bool replace, const QByteArray &details,
-                          bool encryptDetails, QByteArrayView detailsKey);
+    bool storeWithDetails(const ScheduleRecord &record, bool replace, const QByteArray &details, bool encryptDetails,
+                          QByteArrayView detailsKey);
     // Bit d (1..31) set when the record's rule falls on day d of the object's month; built once.
     const QList<std::uint32_t> &dayMasks();
     QList<int> matching(int day, bool includeDone);

@@ -4,7 +4,6 @@
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 
-
 namespace dw {
 
 namespace {
@@ -93,9 +92,7 @@ bool DecryptFileInPlace(const QString &path, QByteArrayView key, QString *error)
     return convertInPlace(path, key, error, &decipherBytes);
 }
 
-DetailsFileSnapshot::DetailsFileSnapshot(const QString &user, const QString &id) : m_file(detailsFilePath(user, id))
-{
-}
+DetailsFileSnapshot::DetailsFileSnapshot(const QString &user, const QString &id) : m_file(detailsFilePath(user, id)) {}
 
 void DetailsFileSnapshot::restore() const
 {

@@ -65,15 +65,15 @@ bool storeNewSchedule(LoginState &s, const ScheduleInput &in, QString *error)
         return false;
     if (in.kind == 2) {
         SchRepClass store = repeatStore(s, p->year, p->month);
-        const bool stored = store.AddRepeatWithDetails(in.id, in.done, in.name, in.group, in.detailGroup, in.kind,
-                                                       in.alarm, in.link, in.timeParams, in.details,
-                                                       s.SchedulesEncrypted, s.ScheduleKey);
+        const bool stored =
+            store.AddRepeatWithDetails(in.id, in.done, in.name, in.group, in.detailGroup, in.kind, in.alarm, in.link,
+                                       in.timeParams, in.details, s.SchedulesEncrypted, s.ScheduleKey);
         return stored || fail(error, store.errorText());
     }
     SchClass store = monthStore(s, p->year, p->month);
-    const bool stored = store.AddScheduleWithDetails(in.id, in.done, in.name, in.group, in.detailGroup, in.kind,
-                                                     in.alarm, in.link, in.timeParams, in.details,
-                                                     s.SchedulesEncrypted, s.ScheduleKey);
+    const bool stored =
+        store.AddScheduleWithDetails(in.id, in.done, in.name, in.group, in.detailGroup, in.kind, in.alarm, in.link,
+                                     in.timeParams, in.details, s.SchedulesEncrypted, s.ScheduleKey);
     return stored || fail(error, store.errorText());
 }
 

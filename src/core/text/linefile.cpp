@@ -101,8 +101,7 @@ int LineCursor::take(QByteArrayView *lines, int n, bool &allEndInCrLf)
     return step(lines, n, allEndInCrLf);
 }
 
-int LineCursor::restart(qsizetype pos, qsizetype block, quint64 ends, QByteArrayView *lines, int n,
-                        bool &allEndInCrLf)
+int LineCursor::restart(qsizetype pos, qsizetype block, quint64 ends, QByteArrayView *lines, int n, bool &allEndInCrLf)
 {
     if (m_block != block)
         load(block);

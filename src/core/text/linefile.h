@@ -79,7 +79,10 @@ public:
         allEndInCrLf = lone == 0;
         return N;
     }
-    qsizetype offset() const { return m_pos; }
+    qsizetype offset() const
+    {
+        return m_pos;
+    }
 
 private:
     static constexpr qsizetype kBlock = 64;

@@ -1,8 +1,8 @@
 // The network module is loaded on the first request; a module that cannot be used makes every
 // online part fail as a connection that could not be made, sending nothing and never crashing.
 
-#include "httptestserver.h"
 #include "fixture.h"
+#include "httptestserver.h"
 
 #include "core/online/httptransport.h"
 #include "core/online/versioncheck.h"

@@ -86,8 +86,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("background");
         QTest::addColumn<QString>("profile");
-        QTest::newRow("background not a picture") << "not-a-picture.jpg" << "";
-        QTest::newRow("profile picture missing") << "" << "missing.jpg";
+        QTest::newRow("background not a picture") << "not-a-picture.jpg"
+                                                  << "";
+        QTest::newRow("profile picture missing") << ""
+                                                 << "missing.jpg";
     }
     void unreadablePictureWritesNothing()
     {

@@ -348,20 +348,22 @@ void SavesTest::streamedWrites()
     for (int i = 0; i < pieces.size(); ++i)
         whole += QByteArray(pieces[i], char('a' + i));
 
-    const test::ChildSave child = test::saveUnderFileSizeLimit([&](QString &why) {
-        AtomicFile file(path);
-        qsizetype at = 0;
-        bool written = true;
-        for (const int n : pieces) {
-            const bool ok = file.write(QByteArrayView(whole).sliced(at, n));
-            // Once a write has failed, the later ones are refused too.
-            if (!written && ok)
-                return true;
-            written = written && ok;
-            at += n;
-        }
-        return file.commit(&why);
-    }, rlim_t(limit));
+    const test::ChildSave child = test::saveUnderFileSizeLimit(
+        [&](QString &why) {
+            AtomicFile file(path);
+            qsizetype at = 0;
+            bool written = true;
+            for (const int n : pieces) {
+                const bool ok = file.write(QByteArrayView(whole).sliced(at, n));
+                // Once a write has failed, the later ones are refused too.
+                if (!written && ok)
+                    return true;
+                written = written && ok;
+                at += n;
+            }
+            return file.commit(&why);
+        },
+        rlim_t(limit));
 
     QCOMPARE(child.answer, saved ? 1 : 0);
     QCOMPARE(readFileBytes(path).value(), saved ? whole : QByteArray("old bytes"));

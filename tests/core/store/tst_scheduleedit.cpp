@@ -124,8 +124,8 @@ class ScheduleEditTest : public QObject
         fx->writeBytes(kSchedules, fileBytes(normal, encrypted));
         fx->writeBytes(kRepeat, fileBytes(repeat, encrypted));
         QVERIFY(writeDetailsFile(u"kim"_s, u"7"_s, "{\\rtf1 old}", encrypted, kKey));
-        QVERIFY(SchClass(-1, -1, u"kim"_s, encrypted, kKey, false, state.ScheduleLists, state.DataVersion)
-                    .LoadSchedules());
+        QVERIFY(
+            SchClass(-1, -1, u"kim"_s, encrypted, kKey, false, state.ScheduleLists, state.DataVersion).LoadSchedules());
     }
 
     QByteArray tableBytes() const { return schedulesFileBytes(state.ScheduleLists, state.DataVersion); }
@@ -184,13 +184,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("toKind");
         QTest::addColumn<QString>("toDate");
         QTest::addColumn<QString>("obstacle");
-        QTest::newRow("encryption run") << 0 << 2 << "2009-07-04" << "busy";
-        QTest::newRow("date past the table") << 0 << 0 << "2030-01-01" << "busy-free";
-        QTest::newRow("not a date") << 2 << 0 << "2009-7-4" << "busy-free";
-        QTest::newRow("normal: the schedules file cannot be written") << 0 << 0 << "2009-08-01" << "folder";
-        QTest::newRow("repeat to normal: the schedules file cannot be written") << 2 << 0 << "2009-08-01" << "folder";
+        QTest::newRow("encryption run") << 0 << 2 << "2009-07-04"
+                                        << "busy";
+        QTest::newRow("date past the table") << 0 << 0 << "2030-01-01"
+                                             << "busy-free";
+        QTest::newRow("not a date") << 2 << 0 << "2009-7-4"
+                                    << "busy-free";
+        QTest::newRow("normal: the schedules file cannot be written") << 0 << 0 << "2009-08-01"
+                                                                      << "folder";
+        QTest::newRow("repeat to normal: the schedules file cannot be written") << 2 << 0 << "2009-08-01"
+                                                                                << "folder";
         // The repeat file takes the record, then the schedules file cannot let the old one go.
-        QTest::newRow("normal to repeat: the old record cannot leave") << 0 << 2 << "2009-08-04" << "folder";
+        QTest::newRow("normal to repeat: the old record cannot leave") << 0 << 2 << "2009-08-04"
+                                                                       << "folder";
     }
     void failedEditChangesNothing()
     {

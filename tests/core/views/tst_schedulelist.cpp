@@ -100,10 +100,7 @@ class ScheduleListTest : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        fx = std::make_unique<test::ViewsFixture>();
-    }
+    void init() { fx = std::make_unique<test::ViewsFixture>(); }
     void cleanup()
     {
         Clock::reset();
