@@ -1,5 +1,7 @@
 #include "mainwindow/cleanuppage.h"
 
+#include "core/text/clock.h"
+#include "core/views/schedulelist.h"
 #include "mainwindow/mainwindowstate.h"
 #include "mainwindow/pageparts.h"
 #include "ui/messages.h"

@@ -5,7 +5,6 @@
 #include "core/text/wincolor.h"
 #include "core/views/calendar.h"
 #include "core/views/summary.h"
-#include "mainwindow/Unit2.h"
 #include "mainwindow/dayviewwidgets.h"
 #include "mainwindow/mainwindowart.h"
 #include "mainwindow/mainwindowstate.h"

@@ -2,7 +2,6 @@
 
 #include "core/text/clock.h"
 #include "core/views/summary.h"
-#include "mainwindow/Unit2.h"
 #include "mainwindow/mainwindowart.h"
 #include "mainwindow/mainwindowstate.h"
 #include "ui/mainwindowlink.h"

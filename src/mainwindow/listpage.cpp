@@ -3,7 +3,6 @@
 #include "core/exchange/scheduleexchange.h"
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
-#include "mainwindow/Unit2.h"
 #include "mainwindow/mainwindowstate.h"
 #include "mainwindow/pageparts.h"
 #include "ui/filedialogs.h"

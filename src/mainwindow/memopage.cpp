@@ -5,7 +5,6 @@
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
-#include "mainwindow/Unit2.h"
 #include "mainwindow/pageparts.h"
 #include "ui/RichEditClass.h"
 #include "ui/messages.h"

@@ -1,5 +1,7 @@
 #include "mainwindow/routinepage.h"
 
+#include "core/text/clock.h"
+#include "core/views/schedulelist.h"
 #include "mainwindow/mainwindowstate.h"
 #include "mainwindow/pageparts.h"
 #include "ui/mainwindowlink.h"

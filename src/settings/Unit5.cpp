@@ -8,7 +8,6 @@
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 #include "core/text/wincolor.h"
-#include "mainwindow/Unit2.h"
 #include "settings/Unit12.h"
 #include "settings/Unit8.h"
 #include "ui/datebox.h"

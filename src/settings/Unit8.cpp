@@ -1,7 +1,6 @@
 #include "settings/Unit8.h"
 
 #include "core/store/groups.h"
-#include "mainwindow/Unit2.h"
 #include "ui/formparts.h"
 #include "ui/helppage.h"
 #include "ui/mainwindowlink.h"

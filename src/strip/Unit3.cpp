@@ -10,7 +10,6 @@
 #include "core/views/schedulelist.h"
 #include "core/views/stripgeometry.h"
 #include "core/views/ticker.h"
-#include "mainwindow/Unit2.h"
 #include "strip/x11dock.h"
 #include "ui/datebox.h"
 #include "ui/mainwindowlink.h"

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "loginrun.h"
 #include "mainwindowstandin.h"
 #include "timetablefixture.h"
 
