@@ -668,7 +668,8 @@ void TestRtf::longListsReadInLinearTime_data()
 }
 
 // Twice the paragraphs take about twice the time; a list that costs time in its length for every
-// paragraph added took six times as long.
+// paragraph added took six times as long. Under a full parallel sanitizer run the caches shared with
+// other tests stretch the larger read to about three times, so the bound lies between the two.
 void TestRtf::longListsReadInLinearTime()
 {
     QFETCH(QByteArray, list);
@@ -694,7 +695,7 @@ void TestRtf::longListsReadInLinearTime()
     }
     QCOMPARE(doc.blockCount(), 2 * n);
     QVERIFY(doc.lastBlock().previous().textList());
-    QVERIFY2(twiceMs / onceMs < 3, qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(onceMs).arg(twiceMs)));
+    QVERIFY2(twiceMs / onceMs < 4, qPrintable(QStringLiteral("%1 ms, then %2 ms").arg(onceMs).arg(twiceMs)));
 }
 
 void TestRtf::splitListsLookLikeOne_data()
