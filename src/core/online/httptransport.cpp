@@ -133,7 +133,7 @@ HttpReply *HttpTransport::get(const net::Request &request)
 {
     net::Request r = request;
     r.verb = QByteArrayLiteral("GET");
-    return send(std::move(r));
+    return send(r);
 }
 
 HttpReply *HttpTransport::post(const net::Request &request, const QByteArray &body)
@@ -141,10 +141,10 @@ HttpReply *HttpTransport::post(const net::Request &request, const QByteArray &bo
     net::Request r = request;
     r.verb = QByteArrayLiteral("POST");
     r.body = body;
-    return send(std::move(r));
+    return send(r);
 }
 
-HttpReply *HttpTransport::send(net::Request request)
+HttpReply *HttpTransport::send(const net::Request &request)
 {
     if (!std::exchange(m_tried, true)) {
         const QString &path = modulePathOverride();

@@ -79,7 +79,7 @@ public:
     static void setModulePath(const QString &path);
 
 private:
-    HttpReply *send(net::Request request);
+    HttpReply *send(const net::Request &request);
 
     std::unique_ptr<net::Transport> m_transport;
     bool m_tried = false;

@@ -29,7 +29,7 @@ UserSettingsResult notWritten(const QString &file, const QString &error)
 
 std::optional<QByteArray> readablePicture(const QString &file, QImage *image)
 {
-    const std::optional<QByteArray> bytes = readFileBytes(file);
+    std::optional<QByteArray> bytes = readFileBytes(file);
     if (!bytes)
         return std::nullopt;
     QImage picture = QImage::fromData(*bytes);
