@@ -279,8 +279,8 @@ TForm2::~TForm2()
     dw::ui::unregisterMainWindow(this);
     // A welcome window that never came on screen goes with this window.
     delete std::exchange(m_welcome, nullptr).data();
-    delete Form7; // created here, and lives as long as this window
-    delete Form3; // created here, and lives as long as this window
+    delete m_phone.data(); // created here, and lives as long as this window
+    delete m_strip.data();
     if (Form2 == this)
         Form2 = nullptr;
 }
@@ -572,7 +572,7 @@ void TForm2::FormCreate()
     dw::ui::ApplyFontToControls(state.ScreenFont, this);
 
     if (const auto v = setting("Taskbar_use"); v && *v == u"1") {
-        Form3 = new TForm3;
+        m_strip = new TForm3; // which becomes Form3
         if (const std::optional<QString> bad = Form3->applyUserSettings(settings)) {
             dw::ui::showError(this, QStringLiteral("'%1' is not a valid integer value").arg(*bad));
             return; // as a failed conversion: the rest of the creation is skipped
@@ -588,7 +588,7 @@ void TForm2::FormCreate()
 
     // The phone window, whatever Sync_smartphone_enabled says; a change of the setting counts from the
     // next login.
-    Form7 = new TForm7;
+    Form7 = m_phone = new TForm7;
     if (const auto v = setting("Sync_smartphone_enabled"))
         Form7->SyncEnabled = *v == u"1";
     if (Form7->SyncEnabled)

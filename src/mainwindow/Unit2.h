@@ -21,6 +21,8 @@ class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
 class TForm10;
+class TForm3;
+class TForm7;
 class CleanupPage;
 class HomePage;
 class ListPage;
@@ -241,6 +243,10 @@ private:
     QString m_siteBaseUrl;
     // The welcome window, until it is shown over this window.
     QPointer<TForm10> m_welcome;
+    // The strip and the phone window this window created. Form3 and Form7 name the newest ones; a
+    // second main window (a test makes one) must not leave the first one's windows running.
+    QPointer<TForm3> m_strip;
+    QPointer<TForm7> m_phone;
     bool m_applicationQuitting = false;
 
     // Stands in for the hidden browser that sent the usage counter; released by Timer3.

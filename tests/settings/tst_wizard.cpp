@@ -10,8 +10,10 @@
 #include "core/text/linefile.h"
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
+#include "online/Unit7.h"
 #include "settings/Unit10.h"
 #include "settings/Unit9.h"
+#include "strip/Unit3.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
 #include "ui/urlopener.h"
@@ -689,8 +691,19 @@ void WizardTest::twoUsersThenLoginGreetOnce()
     welcome->findChild<QPushButton *>(u"SpeedButton3"_qs)->click();
     QTRY_VERIFY_WITH_TIMEOUT(welcome.isNull(), 3000);
     QCOMPARE(Form10, nullptr);
+    // Each main window takes its own strip and phone window with it: none is left running without a
+    // session once the login window is gone.
+    const auto leftOver = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::count_if(windows.begin(), windows.end(), [](const QWidget *w) {
+            return qobject_cast<const TForm3 *>(w) || qobject_cast<const TForm7 *>(w);
+        });
+    };
+    QCOMPARE(leftOver(), 4);
     again.reset();
+    QCOMPARE(leftOver(), 2);
     main.reset();
+    QCOMPARE(leftOver(), 0);
     login.reset();
     ui::setMessageHandler({});
 }
