@@ -193,11 +193,14 @@ void XmlRpcClientTest::calls()
 
     m_plain.takeRecords();
     XmlRpcClient client(m_plain.url(QStringLiteral("http"), path));
-    client.setIdleTimeout(600ms);
-    client.setDeadline(2s);
+    // The answers that grow too large are about size, not time: a busy machine may pause their 8 MiB
+    // for longer than the short limits the other rows need.
+    const bool aboutSize = error.endsWith(u"Answer too large");
+    client.setIdleTimeout(aboutSize ? 10s : 600ms);
+    client.setDeadline(aboutSize ? 20s : 2s);
     const CallOutcome outcome = call(client, method);
     QVERIFY(outcome.signalled);
-    QVERIFY2(outcome.ms < 5000, qPrintable(QString::number(outcome.ms)));
+    QVERIFY2(outcome.ms < (aboutSize ? 20000 : 5000), qPrintable(QString::number(outcome.ms)));
     QCOMPARE(outcome.ok, ok);
     QCOMPARE(client.lastError(), error);
     QCOMPARE(client.isFault(), fault);
