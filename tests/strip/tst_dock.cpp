@@ -54,7 +54,8 @@ class TestDock : public QObject
     static void stopProbe(QProcess &probe)
     {
         probe.closeWriteChannel();
-        QVERIFY(probe.waitForFinished(10000));
+        // As long as shown() waits: a sanitizer build's exit (the leak check) is slow on a busy machine.
+        QVERIFY(probe.waitForFinished(30000));
         QCOMPARE(probe.exitCode(), 0);
     }
     QList<int> strut(const QString &window) const
