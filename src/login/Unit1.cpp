@@ -109,7 +109,9 @@ private:
         const QColor top(0xd6, 0xe6, 0xfa);
         const QColor wave(0xe8, 0xf0, 0xfc);
         constexpr double kWaveAlpha = 160.0 / 255.0;
-        const auto [lowest, highest] = std::minmax_element(edge.begin(), edge.end());
+        const auto range = std::minmax_element(edge.begin(), edge.end());
+        const double lowest = *range.first;
+        const double highest = *range.second;
         // `cover`: the part of the pixel's height that lies above the edge.
         const auto colour = [&](int y, double cover) {
             const double fade = qMin(1.0, (y + 0.5) / kBandHeight);
@@ -120,7 +122,7 @@ private:
             };
             return qRgb(mix(top.red(), wave.red()), mix(top.green(), wave.green()), mix(top.blue(), wave.blue()));
         };
-        const auto crossed = [&](int y) { return y + 1 > *lowest && y < *highest; };
+        const auto crossed = [&](int y) { return y + 1 > lowest && y < highest; };
         int firstCrossed = -1, lastCrossed = -1;
         for (int y = 0; y < kArtHeight;) {
             if (crossed(y)) {
@@ -130,9 +132,9 @@ private:
                 continue;
             }
             // Wholly above the edge (all wave) or below it (no wave): runs of rows of one colour.
-            const QRgb c = colour(y, y + 1 <= *lowest ? 1.0 : 0.0);
+            const QRgb c = colour(y, y + 1 <= lowest ? 1.0 : 0.0);
             int end = y + 1;
-            while (end < kArtHeight && !crossed(end) && colour(end, end + 1 <= *lowest ? 1.0 : 0.0) == c)
+            while (end < kArtHeight && !crossed(end) && colour(end, end + 1 <= lowest ? 1.0 : 0.0) == c)
                 ++end;
             p.fillRect(0, y, kFormWidth, end - y, QColor(c));
             y = end;
