@@ -73,7 +73,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.drawImage(0, 0, bandAndWave());
+        paintBandAndWave(p);
         p.fillRect(0, kArtHeight, width(), height() - kArtHeight, Qt::white);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QColor(0xa8, 0xc0, 0xe0));
@@ -86,8 +86,11 @@ private:
 
     // The band and the translucent wave over it, worked out pixel by pixel. Drawn with a gradient
     // brush and an antialiased path, the same picture made Qt's raster engine share the fills out
-    // to its thread pool, which the first paint then had to start.
-    static QImage bandAndWave()
+    // to its thread pool, which the first paint then had to start. A row that the wave's edge does
+    // not cross is one colour and is filled straight into the window; only the few rows it crosses
+    // are made as a picture: a picture of the whole band was 400 KB of new memory to touch during
+    // the first paint.
+    static void paintBandAndWave(QPainter &p)
     {
         // The wave's lower edge, a cubic curve from (0, 200) to (width, 195), as a height per column.
         std::array<double, kFormWidth> edge{};
@@ -106,28 +109,45 @@ private:
         const QColor top(0xd6, 0xe6, 0xfa);
         const QColor wave(0xe8, 0xf0, 0xfc);
         constexpr double kWaveAlpha = 160.0 / 255.0;
-        const auto [lowest, highest] = std::minmax_element(edge.begin(), edge.end());
-        QImage art(kFormWidth, kArtHeight, QImage::Format_RGB32);
-        for (int y = 0; y < kArtHeight; ++y) {
+        const auto range = std::minmax_element(edge.begin(), edge.end());
+        const double lowest = *range.first;
+        const double highest = *range.second;
+        // `cover`: the part of the pixel's height that lies above the edge.
+        const auto colour = [&](int y, double cover) {
             const double fade = qMin(1.0, (y + 0.5) / kBandHeight);
-            const double base[3] = {top.red() + (255 - top.red()) * fade, top.green() + (255 - top.green()) * fade,
-                                    top.blue() + (255 - top.blue()) * fade};
-            const double over[3] = {double(wave.red()), double(wave.green()), double(wave.blue())};
-            // `cover`: the part of the pixel's height that lies above the edge.
-            const auto colour = [&](double cover) {
-                const double a = kWaveAlpha * cover;
-                return qRgb(qRound(base[0] + (over[0] - base[0]) * a), qRound(base[1] + (over[1] - base[1]) * a),
-                            qRound(base[2] + (over[2] - base[2]) * a));
+            const double a = kWaveAlpha * cover;
+            const auto mix = [&](int from, int over) {
+                const double base = from + (255 - from) * fade;
+                return qRound(base + (over - base) * a);
             };
-            auto *line = reinterpret_cast<QRgb *>(art.scanLine(y));
-            if (y + 1 <= *lowest || y >= *highest) { // wholly above or below the edge: one colour
-                std::fill(line, line + kFormWidth, colour(y + 1 <= *lowest ? 1.0 : 0.0));
+            return qRgb(mix(top.red(), wave.red()), mix(top.green(), wave.green()), mix(top.blue(), wave.blue()));
+        };
+        const auto crossed = [&](int y) { return y + 1 > lowest && y < highest; };
+        int firstCrossed = -1, lastCrossed = -1;
+        for (int y = 0; y < kArtHeight;) {
+            if (crossed(y)) {
+                if (firstCrossed < 0)
+                    firstCrossed = y;
+                lastCrossed = y++;
                 continue;
             }
-            for (int x = 0; x < kFormWidth; ++x)
-                line[x] = colour(qBound(0.0, edge[x] - y, 1.0));
+            // Wholly above the edge (all wave) or below it (no wave): runs of rows of one colour.
+            const QRgb c = colour(y, y + 1 <= lowest ? 1.0 : 0.0);
+            int end = y + 1;
+            while (end < kArtHeight && !crossed(end) && colour(end, end + 1 <= lowest ? 1.0 : 0.0) == c)
+                ++end;
+            p.fillRect(0, y, kFormWidth, end - y, QColor(c));
+            y = end;
         }
-        return art;
+        if (firstCrossed < 0)
+            return;
+        QImage band(kFormWidth, lastCrossed - firstCrossed + 1, QImage::Format_RGB32);
+        for (int y = firstCrossed; y <= lastCrossed; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(band.scanLine(y - firstCrossed));
+            for (int x = 0; x < kFormWidth; ++x)
+                line[x] = colour(y, qBound(0.0, edge[x] - y, 1.0));
+        }
+        p.drawImage(0, firstCrossed, band);
     }
 };
 

@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 using namespace dw;
 
 namespace {
@@ -129,6 +131,8 @@ private Q_SLOTS:
     void closeQuestion();
     void fontOfControls_data();
     void fontOfControls();
+    void background_data();
+    void background();
 
 private:
     Person m_person;
@@ -769,6 +773,46 @@ void LoginWindowTest::fontOfControls()
     QCOMPARE(chooser->currentFont().family(), u"NanumGothic"_qs);
     QCOMPARE(chooser->font().family(), u"DejaVu Sans"_qs);
     QCOMPARE(plainChooser->currentText(), shownBefore);
+}
+
+void LoginWindowTest::background_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QRgb>("colour");
+    QTest::newRow("top of the band, under the wave") << QPoint(1, 1) << qRgb(0xe1, 0xec, 0xfb);
+    QTest::newRow("middle of the band, under the wave") << QPoint(228, 100) << qRgb(0xe9, 0xf1, 0xfc);
+    QTest::newRow("left, the edge crosses the pixel") << QPoint(60, 192) << qRgb(0xf8, 0xfa, 0xfe);
+    QTest::newRow("left, the edge crosses the next row") << QPoint(60, 193) << qRgb(0xfc, 0xfd, 0xff);
+    QTest::newRow("middle, just above the edge") << QPoint(228, 198) << qRgb(0xf0, 0xf5, 0xfd);
+    QTest::newRow("middle, the edge crosses the pixel") << QPoint(228, 199) << qRgb(0xf5, 0xf8, 0xfe);
+    QTest::newRow("middle, just below the edge") << QPoint(228, 200) << qRgb(0xfd, 0xfe, 0xff);
+    QTest::newRow("right, the edge crosses the pixel") << QPoint(420, 201) << qRgb(0xf6, 0xf9, 0xfe);
+    QTest::newRow("below the edge, left") << QPoint(1, 205) << qRgb(0xfe, 0xfe, 0xff);
+    QTest::newRow("the band's last row") << QPoint(300, 215) << qRgb(0xff, 0xff, 0xff);
+    QTest::newRow("under the art") << QPoint(228, 300) << qRgb(0xff, 0xff, 0xff);
+}
+
+// The background is drawn in parts (rows of one colour filled, the rows the wave's edge crosses
+// as a picture): every pixel is painted, and the colours are those the window has always shown.
+void LoginWindowTest::background()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QRgb, colour);
+    test::ProgramFolderFixture home;
+    TForm1 form;
+    QWidget *art = control<QWidget>(form, "Image1");
+    QCOMPARE(art->size(), form.size());
+    QImage shown(art->size(), QImage::Format_RGB32);
+    const QRgb unpainted = qRgb(0xff, 0, 0xff);
+    shown.fill(unpainted);
+    art->render(&shown);
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+        const auto *end = line + shown.width();
+        if (std::find(line, end, unpainted) != end)
+            QFAIL(qPrintable(u"row %1 is not wholly painted"_qs.arg(y)));
+    }
+    QCOMPARE(QColor(shown.pixel(at)), QColor(colour));
 }
 
 QTEST_MAIN(LoginWindowTest)
