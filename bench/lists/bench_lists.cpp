@@ -232,10 +232,10 @@ void measureUser(int count, bool exchange, QTextStream &out)
         const QString exchangeFile = dir.path() + QStringLiteral("/exchange.dwsd");
         int written = 0;
         const Figure exportFigure = measure([&] {
-            const views::ExportResult result = views::exportRowRefs(source, all);
-            written = result.written;
-            if (!writeFileAtomic(exchangeFile, result.bytes))
+            const std::optional<int> result = views::exportRowRefsToFile(source, all, exchangeFile);
+            if (!result)
                 qFatal("could not write the exchange file");
+            written = *result;
         });
         const QByteArray exported = *readFileBytes(exchangeFile);
         const QString floorFile = dir.path() + QStringLiteral("/floor.dwsd");

@@ -13,31 +13,80 @@
 
 namespace dw::views {
 
-ExportResult exportRowRefs(const ViewSource &source, const std::vector<ScheduleRowRef> &rows)
+namespace {
+
+// Hands the exchange file's pieces in order to `write`, which may stop the walk by returning false;
+// returns the records written, or -1 when `write` stopped it. Records that lie one after the other in
+// the table go out as one piece, so that rows in the table's order cost few writes. A record gone since
+// the list was filled is neither written nor counted; while the encryption run is busy nothing is read.
+template<typename Write>
+int writeExchangeFile(const ViewSource &source, const std::vector<ScheduleRowRef> &rows, Write write,
+                      qsizetype *size = nullptr)
 {
-    // The records are copied as the table holds them (file bytes, 20 lines each ending in CR LF),
-    // into a buffer of the file's exact size with the header in front: one copy of each record.
-    // While the encryption run is busy nothing is read.
-    ExportResult result;
-    std::vector<QByteArrayView> records;
-    qsizetype size = 0;
+    // The count comes first in the file: one pass to count, one to write (no list of the records,
+    // whose memory would cost more than looking each up twice).
+    int count = 0;
+    qsizetype recordBytes = 0;
     if (source.table && !source.busy) {
-        records.reserve(rows.size());
         for (const ScheduleRowRef &row : rows) {
             const QByteArrayView record = refRecord(*source.table, row);
             if (record.isEmpty())
-                continue; // gone since the list was filled: not written, not counted
-            records.push_back(record);
-            size += record.size();
+                continue;
+            ++count;
+            recordBytes += record.size();
         }
     }
-    result.written = int(records.size());
-    const QByteArray header = scheduleFileHeader(source.dataVersion, result.written);
-    result.bytes.reserve(header.size() + size);
-    result.bytes.append(header);
-    for (const QByteArrayView record : records)
-        result.bytes.append(record);
+    const QByteArray header = scheduleFileHeader(source.dataVersion, count);
+    if (size)
+        *size = header.size() + recordBytes;
+    if (!write(QByteArrayView(header)))
+        return -1;
+    if (count == 0)
+        return 0;
+    QByteArrayView run;
+    for (const ScheduleRowRef &row : rows) {
+        const QByteArrayView record = refRecord(*source.table, row);
+        if (record.isEmpty())
+            continue;
+        if (!run.isEmpty() && run.data() + run.size() == record.data()) {
+            run = QByteArrayView(run.data(), run.size() + record.size());
+            continue;
+        }
+        if (!run.isEmpty() && !write(run))
+            return -1;
+        run = record;
+    }
+    return run.isEmpty() || write(run) ? count : -1;
+}
+
+} // namespace
+
+ExportResult exportRowRefs(const ViewSource &source, const std::vector<ScheduleRowRef> &rows)
+{
+    ExportResult result;
+    qsizetype size = 0;
+    result.written = writeExchangeFile(
+        source, rows,
+        [&](QByteArrayView piece) {
+            if (result.bytes.isEmpty()) // the header: the whole size is known by now
+                result.bytes.reserve(size);
+            result.bytes.append(piece);
+            return true;
+        },
+        &size);
     return result;
+}
+
+std::optional<int> exportRowRefsToFile(const ViewSource &source, const std::vector<ScheduleRowRef> &rows,
+                                       const QString &path, QString *error)
+{
+    // Streamed from the table into the file as the save does: a buffer of the whole file would be
+    // hundreds of megabytes of new memory for a large table, which costs more than writing it.
+    AtomicFile file(path);
+    const int written = writeExchangeFile(source, rows, [&file](QByteArrayView piece) { return file.write(piece); });
+    if (!file.commit(error) || written < 0)
+        return std::nullopt;
+    return written;
 }
 
 ExportResult exportSchedules(const ViewSource &source, const QList<ScheduleListRow> &rows)
