@@ -1,6 +1,7 @@
 #include "core/exchange/scheduleexchange.h"
 
 #include "core/store/Schedules.h"
+#include "core/store/cipher.h"
 #include "core/store/dates.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
@@ -15,39 +16,24 @@ namespace dw::views {
 
 namespace {
 
-// Hands the exchange file's pieces in order to `write`, which may stop the walk by returning false;
-// returns the records written, or -1 when `write` stopped it. Records that lie one after the other in
-// the table go out as one piece, so that rows in the table's order cost few writes. A record gone since
-// the list was filled is neither written nor counted; while the encryption run is busy nothing is read.
+// Hands the exchange file's pieces in order to `write`, which may stop the walk by returning false: the
+// header saying `count` records, then the records of the rows still in the table, those lying side by
+// side in the table as one piece. Returns the records written, or -1 when `write` stopped the walk.
+// While the encryption run is busy nothing is read.
 template<typename Write>
-int writeExchangeFile(const ViewSource &source, const std::vector<ScheduleRowRef> &rows, Write write,
-                      qsizetype *size = nullptr)
+int writeExchangeFile(const ViewSource &source, const std::vector<ScheduleRowRef> &rows, int count, Write write)
 {
-    // The count comes first in the file: one pass to count, one to write (no list of the records,
-    // whose memory would cost more than looking each up twice).
-    int count = 0;
-    qsizetype recordBytes = 0;
-    if (source.table && !source.busy) {
-        for (const ScheduleRowRef &row : rows) {
-            const QByteArrayView record = refRecord(*source.table, row);
-            if (record.isEmpty())
-                continue;
-            ++count;
-            recordBytes += record.size();
-        }
-    }
-    const QByteArray header = scheduleFileHeader(source.dataVersion, count);
-    if (size)
-        *size = header.size() + recordBytes;
-    if (!write(QByteArrayView(header)))
+    if (!write(QByteArrayView(scheduleFileHeader(source.dataVersion, count))))
         return -1;
-    if (count == 0)
+    if (!source.table || source.busy)
         return 0;
+    int written = 0;
     QByteArrayView run;
     for (const ScheduleRowRef &row : rows) {
         const QByteArrayView record = refRecord(*source.table, row);
         if (record.isEmpty())
-            continue;
+            continue; // gone since the list was filled: not written, not counted
+        ++written;
         if (!run.isEmpty() && run.data() + run.size() == record.data()) {
             run = QByteArrayView(run.data(), run.size() + record.size());
             continue;
@@ -56,7 +42,21 @@ int writeExchangeFile(const ViewSource &source, const std::vector<ScheduleRowRef
             return -1;
         run = record;
     }
-    return run.isEmpty() || write(run) ? count : -1;
+    return run.isEmpty() || write(run) ? written : -1;
+}
+
+// The count comes first in the file, and looking every record up once more to count them first
+// would cost a large part of the export (the rows lie all over the table). Nearly always every row
+// is still there: the file is made in one pass saying so, and made again with the count that pass
+// found when some were gone. `make` returns the records written, or -1 when it failed.
+template<typename Make>
+int makeExchangeFile(const ViewSource &source, const std::vector<ScheduleRowRef> &rows, Make make)
+{
+    int count = source.table && !source.busy ? int(rows.size()) : 0;
+    int written = make(count);
+    if (written >= 0 && written != count)
+        written = make(count = written); // the table is unchanged since the first pass: the count holds
+    return written;
 }
 
 } // namespace
@@ -64,29 +64,38 @@ int writeExchangeFile(const ViewSource &source, const std::vector<ScheduleRowRef
 ExportResult exportRowRefs(const ViewSource &source, const std::vector<ScheduleRowRef> &rows)
 {
     ExportResult result;
-    qsizetype size = 0;
-    result.written = writeExchangeFile(
-        source, rows,
-        [&](QByteArrayView piece) {
-            if (result.bytes.isEmpty()) // the header: the whole size is known by now
-                result.bytes.reserve(size);
+    result.written = makeExchangeFile(source, rows, [&](int count) {
+        result.bytes.clear();
+        return writeExchangeFile(source, rows, count, [&result](QByteArrayView piece) {
             result.bytes.append(piece);
             return true;
-        },
-        &size);
+        });
+    });
     return result;
 }
 
 std::optional<int> exportRowRefsToFile(const ViewSource &source, const std::vector<ScheduleRowRef> &rows,
                                        const QString &path, QString *error)
 {
-    // Streamed from the table into the file as the save does: a buffer of the whole file would be
-    // hundreds of megabytes of new memory for a large table, which costs more than writing it.
-    AtomicFile file(path);
-    const int written = writeExchangeFile(source, rows, [&file](QByteArrayView piece) { return file.write(piece); });
-    if (!file.commit(error) || written < 0)
-        return std::nullopt;
-    return written;
+    // Streamed from the table into the file as the save does, through a small buffer (the records
+    // come one by one): a buffer of the whole file would be hundreds of megabytes of new memory for a
+    // large table, which costs more than writing it.
+    std::optional<int> result;
+    makeExchangeFile(source, rows, [&](int count) {
+        AtomicFile file(path);
+        CipherWriter out(file, {}, CipherRule::Schedules); // without a key: a plain buffer
+        const int written =
+            writeExchangeFile(source, rows, count, [&out](QByteArrayView piece) { return out.write(piece); });
+        if (written >= 0 && written != count)
+            return written; // not committed: the file is dropped and made again
+        // A failed write leaves its reason in the file, which commit then gives.
+        const bool finished = written >= 0 && out.finish();
+        if (!file.commit(error) || !finished)
+            return -1;
+        result = written;
+        return written;
+    });
+    return result;
 }
 
 ExportResult exportSchedules(const ViewSource &source, const QList<ScheduleListRow> &rows)

@@ -10,6 +10,7 @@
 #include "core/views/routine.h"
 #include "core/views/schedulelist.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -458,6 +459,9 @@ private Q_SLOTS:
         QCOMPARE(exportRowRefsToFile(fx->source(), refs, file, &error), std::optional<int>(count));
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(fx->folder.readBytes(u"exchange.dwsd"_s), expected);
+        // A file made again (rows were gone) leaves no other file behind.
+        QCOMPARE(QDir(fx->folder.root()).entryList({u"exchange*"_s}, QDir::Files | QDir::Hidden),
+                 QStringList{u"exchange.dwsd"_s});
         const ExportResult inMemory = exportRowRefs(fx->source(), refs);
         QCOMPARE(inMemory.bytes, expected);
         QCOMPARE(inMemory.written, count);
