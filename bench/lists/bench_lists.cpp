@@ -227,14 +227,22 @@ void measureUser(int count, bool exchange, QTextStream &out)
                .arg(peakPerRow, 0, 'f', 1);
 
     if (exchange) {
-        const std::vector<ScheduleRowRef> all = views::fillScheduleRefs(
-            source, {views::firstTableDay(), views::lastTableDay(), views::kAllGroups, true, true, QString()});
+        const views::ListFilter everything{
+            views::firstTableDay(), views::lastTableDay(), views::kAllGroups, true, true, QString()};
+        const std::vector<ScheduleRowRef> all = views::fillScheduleRefs(source, everything);
         const QString exchangeFile = dir.path() + QStringLiteral("/exchange.dwsd");
         int written = 0;
         const Figure exportFigure = measure([&] {
-            const views::ExportResult result = views::exportRowRefs(source, all);
-            written = result.written;
-            if (!writeFileAtomic(exchangeFile, result.bytes))
+            const std::optional<int> result = views::exportRowRefsToFile(source, all, exchangeFile);
+            if (!result)
+                qFatal("could not write the exchange file");
+            written = *result;
+        });
+        // The same rows in the page's own order (by date), as its export button writes them: the
+        // records are read all over the table.
+        const std::vector<ScheduleRowRef> byDate = views::fillSortedRefs(source, everything, views::ListSort{});
+        const Figure exportByDate = measure([&] {
+            if (!views::exportRowRefsToFile(source, byDate, dir.path() + QStringLiteral("/by-date.dwsd")))
                 qFatal("could not write the exchange file");
         });
         const QByteArray exported = *readFileBytes(exchangeFile);
@@ -270,6 +278,8 @@ void measureUser(int count, bool exchange, QTextStream &out)
         row(QStringLiteral("export of %1 (%2 written)").arg(all.size()).arg(written), exportFigure,
             ratio(exportFigure.median, writeFloor.median, 2) + QStringLiteral(" write; ")
                 + ratio(exportFigure.median, loadFigure.median) + QStringLiteral(" load"));
+        row(QStringLiteral("export of the same in the list's date order"), exportByDate,
+            ratio(exportByDate.median, writeFloor.median, 2) + QStringLiteral(" write"));
         row(QStringLiteral("  write of the same %1 MiB (floor)").arg(exported.size() / 1048576.0, 0, 'f', 1),
             writeFloor, QString());
         row(QStringLiteral("import of %1 (read, check, add, one save)").arg(imported), importFigure,

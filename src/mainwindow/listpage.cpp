@@ -315,9 +315,8 @@ void ListPage::FlatButton72Click()
                                                  {.defaultSuffix = QStringLiteral("dwsd"), .askBeforeReplacing = true});
     if (file.isEmpty())
         return;
-    const dw::views::ExportResult result = dw::views::exportRowRefs(pageSource(m_state), ListView1->rowRefs());
     QString error;
-    if (!dw::writeFileAtomic(file, result.bytes, &error)) {
+    if (!dw::views::exportRowRefsToFile(pageSource(m_state), ListView1->rowRefs(), file, &error)) {
         dw::ui::showError(pageWindow(this), QStringLiteral("파일을 저장하지 못했습니다.\n") + error);
         return;
     }

@@ -1,6 +1,7 @@
 #include "core/exchange/scheduleexchange.h"
 
 #include "core/store/Schedules.h"
+#include "core/store/cipher.h"
 #include "core/store/dates.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
@@ -13,30 +14,87 @@
 
 namespace dw::views {
 
+namespace {
+
+// Hands the exchange file's pieces in order to `write`, which may stop the walk by returning false: the
+// header saying `count` records, then the records of the rows still in the table, those lying side by
+// side in the table as one piece. Returns the records written, or -1 when `write` stopped the walk.
+// While the encryption run is busy nothing is read.
+template<typename Write>
+int writeExchangeFile(const ViewSource &source, const std::vector<ScheduleRowRef> &rows, int count, Write write)
+{
+    if (!write(QByteArrayView(scheduleFileHeader(source.dataVersion, count))))
+        return -1;
+    if (!source.table || source.busy)
+        return 0;
+    int written = 0;
+    QByteArrayView run;
+    for (const ScheduleRowRef &row : rows) {
+        const QByteArrayView record = refRecord(*source.table, row);
+        if (record.isEmpty())
+            continue; // gone since the list was filled: not written, not counted
+        ++written;
+        if (!run.isEmpty() && run.data() + run.size() == record.data()) {
+            run = QByteArrayView(run.data(), run.size() + record.size());
+            continue;
+        }
+        if (!run.isEmpty() && !write(run))
+            return -1;
+        run = record;
+    }
+    return run.isEmpty() || write(run) ? written : -1;
+}
+
+// The count comes first in the file, and looking every record up once more to count them first
+// would cost a large part of the export (the rows lie all over the table). Nearly always every row
+// is still there: the file is made in one pass saying so, and made again with the count that pass
+// found when some were gone. `make` returns the records written, or -1 when it failed.
+template<typename Make>
+int makeExchangeFile(const ViewSource &source, const std::vector<ScheduleRowRef> &rows, Make make)
+{
+    int count = source.table && !source.busy ? int(rows.size()) : 0;
+    int written = make(count);
+    if (written >= 0 && written != count)
+        written = make(count = written); // the table is unchanged since the first pass: the count holds
+    return written;
+}
+
+} // namespace
+
 ExportResult exportRowRefs(const ViewSource &source, const std::vector<ScheduleRowRef> &rows)
 {
-    // The records are copied as the table holds them (file bytes, 20 lines each ending in CR LF),
-    // into a buffer of the file's exact size with the header in front: one copy of each record.
-    // While the encryption run is busy nothing is read.
     ExportResult result;
-    std::vector<QByteArrayView> records;
-    qsizetype size = 0;
-    if (source.table && !source.busy) {
-        records.reserve(rows.size());
-        for (const ScheduleRowRef &row : rows) {
-            const QByteArrayView record = refRecord(*source.table, row);
-            if (record.isEmpty())
-                continue; // gone since the list was filled: not written, not counted
-            records.push_back(record);
-            size += record.size();
-        }
-    }
-    result.written = int(records.size());
-    const QByteArray header = scheduleFileHeader(source.dataVersion, result.written);
-    result.bytes.reserve(header.size() + size);
-    result.bytes.append(header);
-    for (const QByteArrayView record : records)
-        result.bytes.append(record);
+    result.written = makeExchangeFile(source, rows, [&](int count) {
+        result.bytes.clear();
+        return writeExchangeFile(source, rows, count, [&result](QByteArrayView piece) {
+            result.bytes.append(piece);
+            return true;
+        });
+    });
+    return result;
+}
+
+std::optional<int> exportRowRefsToFile(const ViewSource &source, const std::vector<ScheduleRowRef> &rows,
+                                       const QString &path, QString *error)
+{
+    // Streamed from the table into the file as the save does, through a small buffer (the records
+    // come one by one): a buffer of the whole file would be hundreds of megabytes of new memory for a
+    // large table, which costs more than writing it.
+    std::optional<int> result;
+    makeExchangeFile(source, rows, [&](int count) {
+        AtomicFile file(path);
+        CipherWriter out(file, {}, CipherRule::Schedules); // without a key: a plain buffer
+        const int written =
+            writeExchangeFile(source, rows, count, [&out](QByteArrayView piece) { return out.write(piece); });
+        if (written >= 0 && written != count)
+            return written; // not committed: the file is dropped and made again
+        // A failed write leaves its reason in the file, which commit then gives.
+        const bool finished = written >= 0 && out.finish();
+        if (!file.commit(error) || !finished)
+            return -1;
+        result = written;
+        return written;
+    });
     return result;
 }
 

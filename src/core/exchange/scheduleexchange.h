@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace dw::views {
@@ -22,6 +23,10 @@ struct ExportResult
     int written = 0; // records found and written; the count line says this number
 };
 ExportResult exportRowRefs(const ViewSource &source, const std::vector<ScheduleRowRef> &rows);
+// The same file written straight from the table to `path` through AtomicFile, never whole in memory.
+// The records written, or nothing when the write failed (the old file, if any, is left as it was).
+std::optional<int> exportRowRefsToFile(const ViewSource &source, const std::vector<ScheduleRowRef> &rows,
+                                       const QString &path, QString *error = nullptr);
 // Rows found by id in the month of their date.
 ExportResult exportSchedules(const ViewSource &source, const QList<ScheduleListRow> &rows);
 

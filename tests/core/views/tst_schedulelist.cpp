@@ -10,6 +10,8 @@
 #include "core/views/routine.h"
 #include "core/views/schedulelist.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -404,6 +406,84 @@ private Q_SLOTS:
             QVERIFY2(records.contains(QString::fromUtf8(expected)), expected);
         QCOMPARE(records.size(), 10);
         QCOMPARE(fx->folder.readLines(file).value(2), u"10"_s);
+    }
+
+    // Written to a file, the export is the header and each listed record's bytes in the list's order,
+    // whatever the order (records side by side in the table go out as one piece), and without the
+    // records gone since the fill; the file is what the in-memory export gives.
+    void exportToFile_data()
+    {
+        QTest::addColumn<QList<int>>("order"); // places in the filled list
+        QTest::addColumn<int>("deleteId");     // deleted after the fill; 0 for none
+        QTest::newRow("table order") << QList<int>{0, 1, 2, 3, 4} << 0;
+        QTest::newRow("reversed") << QList<int>{4, 3, 2, 1, 0} << 0;
+        QTest::newRow("months interleaved") << QList<int>{0, 3, 1, 4, 2} << 0;
+        QTest::newRow("a row twice") << QList<int>{0, 0, 1, 1} << 0;
+        QTest::newRow("gone inside a run") << QList<int>{0, 1, 2, 3, 4} << 12;
+        QTest::newRow("gone at the end") << QList<int>{0, 1, 2, 3, 4} << 22;
+        QTest::newRow("all gone") << QList<int>{1} << 12;
+        QTest::newRow("nothing listed") << QList<int>{} << 0;
+    }
+    void exportToFile()
+    {
+        QFETCH(QList<int>, order);
+        QFETCH(int, deleteId);
+        fx->setSchedules({test::normalRecord(11, QDate(2025, 3, 1), u"가"_s),
+                          test::normalRecord(12, QDate(2025, 3, 2), u"나"_s, u"10:00"_s),
+                          test::normalRecord(13, QDate(2025, 3, 3), u"다"_s),
+                          test::normalRecord(21, QDate(2025, 4, 1), u"라"_s, QString(), true),
+                          test::normalRecord(22, QDate(2025, 4, 2), u"마"_s)});
+        const std::vector<ScheduleRowRef> filled =
+            fillScheduleRefs(fx->source(), {QDate(2025, 3, 1), QDate(2025, 4, 30)});
+        QList<int> filledIds;
+        for (const ScheduleRowRef &ref : filled)
+            filledIds.append(ref.id);
+        QCOMPARE(filledIds, (QList<int>{11, 12, 13, 21, 22}));
+        std::vector<ScheduleRowRef> refs;
+        for (const int i : order)
+            refs.push_back(filled[size_t(i)]);
+        if (deleteId != 0)
+            QVERIFY(fx->source().normalStore(2025, deleteId / 10 + 2)->DeleteSchedule(deleteId));
+
+        QByteArray records;
+        int count = 0;
+        for (const ScheduleRowRef &ref : refs) {
+            if (ref.id == deleteId)
+                continue;
+            records += refRecord(fx->state.ScheduleLists, ref).toByteArray();
+            ++count;
+        }
+        const QByteArray expected = scheduleFileHeader(10300, count) + records;
+        const QString file = fx->folder.path(u"exchange.dwsd"_s);
+        QString error;
+        QCOMPARE(exportRowRefsToFile(fx->source(), refs, file, &error), std::optional<int>(count));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(fx->folder.readBytes(u"exchange.dwsd"_s), expected);
+        // A file made again (rows were gone) leaves no other file behind.
+        QCOMPARE(QDir(fx->folder.root()).entryList({u"exchange*"_s}, QDir::Files | QDir::Hidden),
+                 QStringList{u"exchange.dwsd"_s});
+        const ExportResult inMemory = exportRowRefs(fx->source(), refs);
+        QCOMPARE(inMemory.bytes, expected);
+        QCOMPARE(inMemory.written, count);
+        QCOMPARE(checkImportFile(expected).records.size(), count);
+    }
+
+    // A file that cannot be written reports why and leaves nothing behind; while the encryption run is
+    // busy the file holds the header alone.
+    void exportToFileFailures()
+    {
+        yearEnd();
+        const std::vector<ScheduleRowRef> refs =
+            fillScheduleRefs(fx->source(), {QDate(1980, 1, 1), QDate(2029, 12, 31)});
+        QString error;
+        QCOMPARE(exportRowRefsToFile(fx->source(), refs, fx->folder.path(u"missing/exchange.dwsd"_s), &error),
+                 std::nullopt);
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFileInfo::exists(fx->folder.path(u"missing"_s)));
+        ViewSource busy = fx->source();
+        busy.busy = true;
+        QCOMPARE(exportRowRefsToFile(busy, refs, fx->folder.path(u"exchange.dwsd"_s)), std::optional<int>(0));
+        QCOMPARE(fx->folder.readBytes(u"exchange.dwsd"_s), QByteArray("#schedule data#\r\n10300\r\n0\r\n"));
     }
 
     // The header is the schedules file's template with the logged-in data version.
