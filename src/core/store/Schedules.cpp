@@ -215,6 +215,12 @@ private:
 
 } // namespace
 
+// Built for the baseline processor and again for one with BMI (x86-64-v3), the one that fits picked
+// when the program starts: the walk clears a line end per step, one instruction with BMI and two
+// without, on the one path through every line of a large file.
+#ifdef __x86_64__
+__attribute__((target_clones("default", "arch=x86-64-v3")))
+#endif
 bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *error)
 {
     into.clear();

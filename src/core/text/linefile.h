@@ -41,8 +41,9 @@ public:
     int take(QByteArrayView *lines, int n, bool &allEndInCrLf);
     // As take(), but only the lines whose bit is set in `Wanted` are sure to be handed out: the others
     // are only counted past, which spares a loader that reads two lines of each record most of the walk.
+    // Always inline, so that a loader built for a newer processor walks with its instructions too.
     template<int N, quint32 Wanted>
-    int takeSome(QByteArrayView *lines, bool &allEndInCrLf)
+    [[gnu::always_inline]] int takeSome(QByteArrayView *lines, bool &allEndInCrLf)
     {
         static_assert(N > 0 && N <= 32);
         // Where a line ends is needed for the lines handed out and for where the next one starts.
