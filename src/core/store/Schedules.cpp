@@ -283,7 +283,9 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
             }
             if (clean && (s.end < 0 || s.end == begin)) {
                 if (s.filled == s.entries.size()) {
-                    s.entries.resize(qMax<qsizetype>(64, 2 * s.filled));
+                    // Reserved first: a list grown by resize() takes about twice what it was asked for.
+                    s.entries.reserve(qMax<qsizetype>(64, 2 * s.filled));
+                    s.entries.resize(s.entries.capacity());
                     s.out = s.entries.data();
                 }
                 info.begin = quint32(begin - s.first);
