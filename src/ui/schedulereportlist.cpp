@@ -10,6 +10,8 @@
 #include <QTextLayout>
 #include <QtMath>
 
+#include <memory>
+
 namespace dw::ui {
 
 class ScheduleRowsModel final : public QAbstractTableModel
@@ -120,10 +122,10 @@ public:
         // not fit, in the colour of the row's state. One layout gives both the width and the glyphs.
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
         const int room = cell.rect.width() - 2 * margin;
-        QTextLayout layout;
-        QTextLine line = layOutLine(layout, text, cell);
-        if (line.naturalTextWidth() > room)
-            line = layOutLine(layout, QFontMetricsF(cell.font).elidedText(text, cell.textElideMode, room), cell);
+        const QTextLayout *layout = &laidOut(text, cell);
+        if (layout->lineAt(0).naturalTextWidth() > room)
+            layout = &laidOut(QFontMetricsF(cell.font).elidedText(text, cell.textElideMode, room), cell);
+        const QTextLine line = layout->lineAt(0);
         const qreal textWidth = line.naturalTextWidth();
         const QSize wanted(qCeil(textWidth) + 2 * margin, qCeil(line.height()));
         const QRect box =
@@ -145,28 +147,42 @@ public:
         painter->save();
         painter->setPen(cell.palette.color(group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText
                                                                                        : QPalette::Text));
-        layout.draw(painter, at);
+        layout->draw(painter, at);
         painter->restore();
     }
 
 private:
-    // The text on one unbroken line, as wide as it needs.
-    static QTextLine layOutLine(QTextLayout &layout, const QString &text, const QStyleOptionViewItem &cell)
+    // The text on one unbroken line, as wide as it needs, its glyphs kept. A list repeats its texts
+    // (groups, dates, times) and repaints the same rows on every selection or focus change, so the
+    // lines are kept for the font and direction they were made in; the store is emptied when it
+    // grows past a few screens.
+    const QTextLayout &laidOut(const QString &text, const QStyleOptionViewItem &cell) const
     {
-        layout.clearLayout();
-        layout.setText(text);
-        layout.setFont(cell.font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::ManualWrap);
-        option.setTextDirection(cell.direction);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setNumColumns(int(text.size()));
-        line.setPosition(QPointF(0, 0));
-        layout.endLayout();
-        return line;
+        if (cell.font != m_linesFont || cell.direction != m_linesDirection || m_lines.size() >= 1024) {
+            m_lines.clear();
+            m_linesFont = cell.font;
+            m_linesDirection = cell.direction;
+        }
+        std::shared_ptr<QTextLayout> &kept = m_lines[text];
+        if (!kept) {
+            kept = std::make_shared<QTextLayout>(text, cell.font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::ManualWrap);
+            option.setTextDirection(cell.direction);
+            kept->setTextOption(option);
+            kept->setCacheEnabled(true);
+            kept->beginLayout();
+            QTextLine line = kept->createLine();
+            line.setNumColumns(int(text.size()));
+            line.setPosition(QPointF(0, 0));
+            kept->endLayout();
+        }
+        return *kept;
     }
+
+    mutable QHash<QString, std::shared_ptr<QTextLayout>> m_lines;
+    mutable QFont m_linesFont;
+    mutable Qt::LayoutDirection m_linesDirection = Qt::LeftToRight;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
