@@ -155,10 +155,10 @@ private:
     // The text on one unbroken line, as wide as it needs, its glyphs kept. A list repeats its texts
     // (groups, dates, times) and repaints the same rows on every selection or focus change, so the
     // lines are kept for the font and direction they were made in; the store is emptied when it
-    // grows past a few screens.
+    // grows past a few screens (512 texts, a few hundred kilobytes).
     const QTextLayout &laidOut(const QString &text, const QStyleOptionViewItem &cell) const
     {
-        if (cell.font != m_linesFont || cell.direction != m_linesDirection || m_lines.size() >= 1024) {
+        if (cell.font != m_linesFont || cell.direction != m_linesDirection || m_lines.size() >= 512) {
             m_lines.clear();
             m_linesFont = cell.font;
             m_linesDirection = cell.direction;
