@@ -196,11 +196,19 @@ bool ListPage::eventFilter(QObject *watched, QEvent *event)
 
 void ListPage::refresh()
 {
-    const int remembered = ComboBox6->currentIndex();
-    ComboBox6->clear();
-    ComboBox6->addItem(dw::views::kAllGroups);
-    ComboBox6->addItems(dw::ui::session().state().GroupNames);
-    ComboBox6->setCurrentIndex(remembered >= 0 && remembered < ComboBox6->count() ? remembered : 0);
+    // The groups are refilled only when they changed: a refill resizes the box and lays the whole
+    // page out again, which cost a refresh more than its list.
+    QStringList groups{dw::views::kAllGroups};
+    groups += dw::ui::session().state().GroupNames;
+    bool same = ComboBox6->count() == groups.size();
+    for (int i = 0; same && i < groups.size(); ++i)
+        same = ComboBox6->itemText(i) == groups[i];
+    if (!same) {
+        const int remembered = ComboBox6->currentIndex();
+        ComboBox6->clear();
+        ComboBox6->addItems(groups);
+        ComboBox6->setCurrentIndex(remembered >= 0 && remembered < ComboBox6->count() ? remembered : 0);
+    }
     DateTimePicker2Change();
 }
 

@@ -1,10 +1,16 @@
 #include "ui/schedulereportlist.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QPainter>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <memory>
 
 namespace dw::ui {
 
@@ -89,10 +95,94 @@ namespace {
 
 // The current cell draws no focus frame of its own: the selected row shows where the list is, as a
 // list's rows do.
+// A cell is painted in two strokes: the style draws its panel (grid lines, selection) without the
+// text, then the text is drawn once here. The style's own path lays a cell's text out three times
+// (its size, its place, then the drawing), which made the paint of a screenful of rows cost more
+// than listing them.
 class RowDelegate final : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget *widget = cell.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const QString text = cell.text;
+        cell.text.clear();
+        cell.features &= ~QStyleOptionViewItem::HasDisplay;
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        if (text.isEmpty())
+            return;
+
+        // The text where the style puts it: a box as wide as the text and its margins, aligned in the
+        // cell, the text aligned in it on one line less the margins, elided at the right when it does
+        // not fit, in the colour of the row's state. One layout gives both the width and the glyphs.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int room = cell.rect.width() - 2 * margin;
+        const QTextLayout *layout = &laidOut(text, cell);
+        if (layout->lineAt(0).naturalTextWidth() > room)
+            layout = &laidOut(QFontMetricsF(cell.font).elidedText(text, cell.textElideMode, room), cell);
+        const QTextLine line = layout->lineAt(0);
+        const qreal textWidth = line.naturalTextWidth();
+        const QSize wanted(qCeil(textWidth) + 2 * margin, qCeil(line.height()));
+        const QRect box =
+            QStyle::alignedRect(cell.direction, cell.displayAlignment, wanted.boundedTo(cell.rect.size()), cell.rect);
+        const QRectF area = QRectF(box).adjusted(margin, 0, -margin, 0);
+        const Qt::Alignment alignment = QStyle::visualAlignment(cell.direction, cell.displayAlignment);
+        QPointF at = area.topLeft();
+        if (alignment & Qt::AlignHCenter)
+            at.rx() += (area.width() - textWidth) / 2;
+        else if (alignment & Qt::AlignRight)
+            at.rx() += area.width() - textWidth;
+        if (alignment & Qt::AlignVCenter)
+            at.ry() += (area.height() - line.height()) / 2;
+        else if (alignment & Qt::AlignBottom)
+            at.ry() += area.height() - line.height();
+        const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : !(cell.state & QStyle::State_Active) ? QPalette::Inactive
+                                                                                   : QPalette::Normal;
+        painter->save();
+        painter->setPen(cell.palette.color(group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                       : QPalette::Text));
+        layout->draw(painter, at);
+        painter->restore();
+    }
+
+private:
+    // The text on one unbroken line, as wide as it needs, its glyphs kept. A list repeats its texts
+    // (groups, dates, times) and repaints the same rows on every selection or focus change, so the
+    // lines are kept for the font and direction they were made in; the store is emptied when it
+    // grows past a few screens (512 texts, a few hundred kilobytes).
+    const QTextLayout &laidOut(const QString &text, const QStyleOptionViewItem &cell) const
+    {
+        if (cell.font != m_linesFont || cell.direction != m_linesDirection || m_lines.size() >= 512) {
+            m_lines.clear();
+            m_linesFont = cell.font;
+            m_linesDirection = cell.direction;
+        }
+        std::shared_ptr<QTextLayout> &kept = m_lines[text];
+        if (!kept) {
+            kept = std::make_shared<QTextLayout>(text, cell.font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::ManualWrap);
+            option.setTextDirection(cell.direction);
+            kept->setTextOption(option);
+            kept->setCacheEnabled(true);
+            kept->beginLayout();
+            QTextLine line = kept->createLine();
+            line.setNumColumns(int(text.size()));
+            line.setPosition(QPointF(0, 0));
+            kept->endLayout();
+        }
+        return *kept;
+    }
+
+    mutable QHash<QString, std::shared_ptr<QTextLayout>> m_lines;
+    mutable QFont m_linesFont;
+    mutable Qt::LayoutDirection m_linesDirection = Qt::LeftToRight;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override

@@ -231,6 +231,36 @@ private Q_SLOTS:
         QVERIFY(!fx->folder.readLines(u"users/kim/schedules/schedules.dwsd"_s).contains(u"B 회의"_s));
     }
 
+    // The group box lists the groups at every refresh: the chosen group stays chosen while the groups
+    // stay the same; a group added or renamed shows at the next refresh, the choice kept by position.
+    void listGroupBoxFollowsTheGroups()
+    {
+        schoolTimetable();
+        open();
+        form->FlatButton3Click();
+        auto *groups = child<QComboBox>(u"ComboBox6"_s);
+        const auto items = [groups] {
+            QStringList all;
+            for (int i = 0; i < groups->count(); ++i)
+                all.append(groups->itemText(i));
+            return all;
+        };
+        QCOMPARE(items(), (QStringList{views::kAllGroups, u"일반"_s, u"회사"_s, u"학교"_s}));
+        groups->setCurrentIndex(2);
+        form->RefreshVisiblePanel();
+        QCOMPARE(groups->currentText(), u"회사"_s);
+
+        QStringList &names = ui::session().state().GroupNames;
+        names.append(u"동호회"_s);
+        form->RefreshVisiblePanel();
+        QCOMPARE(items(), (QStringList{views::kAllGroups, u"일반"_s, u"회사"_s, u"학교"_s, u"동호회"_s}));
+        QCOMPARE(groups->currentText(), u"회사"_s);
+        names[1] = u"직장"_s;
+        form->RefreshVisiblePanel();
+        QCOMPARE(items().value(2), u"직장"_s);
+        QCOMPARE(groups->currentIndex(), 2);
+    }
+
     // A link opens only after the question, and only for web and mail addresses and a local file
     // that is a document: "<dir>" stands for a folder of the test's own.
     void listAndCleanupLinks_data()

@@ -1,12 +1,15 @@
 // The report list as a user drives it: keys move between rows, Tab leaves the list, a click
-// selects a whole row, a header click names its column, and rows are one line high.
+// selects a whole row, a header click names its column, rows are one line high, and a cell's text
+// lands where the style's own drawing puts it.
 
 #include "ui/schedulereportlist.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -26,7 +29,91 @@ class ScheduleReportListTest final : public QObject
         return rows;
     }
 
+    // Where a cell's text is inked (its grid lines left out) and the colour of its strongest stroke.
+    struct Ink
+    {
+        QRect box;
+        QColor colour;
+    };
+    static Ink inkOf(const QImage &image, const QRect &cell)
+    {
+        const QColor background = image.pixelColor(cell.left() + 1, cell.top() + 1);
+        const auto distance = [&background](const QColor &c) {
+            return qAbs(c.red() - background.red()) + qAbs(c.green() - background.green()) +
+                   qAbs(c.blue() - background.blue());
+        };
+        Ink ink;
+        int strongest = 0;
+        for (int y = cell.top(); y < cell.bottom(); ++y)
+            for (int x = cell.left(); x < cell.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const int d = distance(c);
+                if (d < 120)
+                    continue;
+                ink.box |= QRect(x, y, 1, 1);
+                if (d > strongest) {
+                    strongest = d;
+                    ink.colour = c;
+                }
+            }
+        return ink;
+    }
+
 private Q_SLOTS:
+    // The list paints a cell's text itself, once, instead of through the style's three layouts; the
+    // text must still land where the style puts it (alignment, elision, the selection's colour).
+    void cellsDrawnAsTheStyleDraws_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("name, left") << 6 << 190 << false;
+        QTest::newRow("group, centred") << 2 << 64 << false;
+        QTest::newRow("date, centred, selected") << 4 << 90 << true;
+        QTest::newRow("date, narrow, elided") << 4 << 44 << false;
+        QTest::newRow("time, narrow, elided, selected") << 5 << 40 << true;
+    }
+    void cellsDrawnAsTheStyleDraws()
+    {
+        QFETCH(int, column);
+        QFETCH(int, width);
+        QFETCH(bool, selected);
+        ui::ScheduleReportList list;
+        list.resize(600, 200);
+        list.setRows(fiveRows());
+        list.setColumnWidth(column, width);
+        list.setCurrentRow(selected ? 2 : -1);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QRect cell = list.visualRect(list.model()->index(2, column));
+        const auto paint = [&list] {
+            QImage image(list.viewport()->size(), QImage::Format_RGB32);
+            list.viewport()->render(&image);
+            return image;
+        };
+        const Ink ours = inkOf(paint(), cell);
+        list.setItemDelegate(new QStyledItemDelegate(&list));
+        const Ink style = inkOf(paint(), cell);
+
+        QVERIFY(!style.box.isEmpty());
+        QVERIFY2(qAbs(ours.box.left() - style.box.left()) <= 1 && qAbs(ours.box.right() - style.box.right()) <= 1 &&
+                     qAbs(ours.box.top() - style.box.top()) <= 1 &&
+                     qAbs(ours.box.bottom() - style.box.bottom()) <= 1,
+                 qPrintable(QStringLiteral("ours %1,%2 %3x%4, the style's %5,%6 %7x%8")
+                                .arg(ours.box.x())
+                                .arg(ours.box.y())
+                                .arg(ours.box.width())
+                                .arg(ours.box.height())
+                                .arg(style.box.x())
+                                .arg(style.box.y())
+                                .arg(style.box.width())
+                                .arg(style.box.height())));
+        QVERIFY2(qAbs(ours.colour.red() - style.colour.red()) + qAbs(ours.colour.green() - style.colour.green()) +
+                         qAbs(ours.colour.blue() - style.colour.blue()) <
+                     60,
+                 qPrintable(ours.colour.name() + QStringLiteral(" against ") + style.colour.name()));
+    }
+
     // Keys act on rows as in a list: Home and End reach the first and last row, left and right
     // leave the row alone.
     void keysMoveBetweenRows_data()
