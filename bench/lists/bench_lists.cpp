@@ -101,7 +101,7 @@ QString ratio(double figure, double floor, double goal = 0)
     return text;
 }
 
-void measureUser(int count, bool exchange, QTextStream &out)
+void measureUser(int count, QTextStream &out)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -226,7 +226,8 @@ void measureUser(int count, bool exchange, QTextStream &out)
                .arg(retainedPerRow < 64 ? QStringLiteral("met") : QStringLiteral("missed"))
                .arg(peakPerRow, 0, 'f', 1);
 
-    if (exchange) {
+    {
+        // The exchange: every schedule exported, then imported into the same user.
         const views::ListFilter everything{
             views::firstTableDay(), views::lastTableDay(), views::kAllGroups, true, true, QString()};
         const std::vector<ScheduleRowRef> all = views::fillScheduleRefs(source, everything);
@@ -312,8 +313,7 @@ int main(int argc, char **argv)
     if (counts.isEmpty())
         counts = {100000, 1000000};
     QTextStream out(stdout);
-    // The exchange is measured at the first size only: an import of a million doubles a million.
-    for (qsizetype i = 0; i < counts.size(); ++i)
-        measureUser(counts[i], i == 0, out);
+    for (const int count : counts)
+        measureUser(count, out);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <vector>
 
@@ -179,7 +180,10 @@ ImportCheck checkImportFile(const QByteArray &bytes)
         if (!isTableDateText(date))
             return fail(QStringLiteral("%1번째 일정의 날짜가 1980년부터 2029년 사이가 아닙니다.").arg(i + 1));
         record.year = digitsValue(date.first(4));
-        record.month = digitsValue(date.sliced(5, 2));
+        record.month = qint8(digitsValue(date.sliced(5, 2)));
+        const MonthList::RecordInfo info = MonthList::info(0, date, lines[ScheduleRecord::Done]);
+        record.day = info.day;
+        record.done = info.done;
         if (allCrLf) {
             record.rest = QByteArrayView(base + restBegin, cursor.offset() - restBegin);
         } else {
@@ -204,28 +208,58 @@ bool importSchedules(const ViewSource &source, const QList<ImportRecord> &record
         return false;
     }
     ScheduleTable &table = *source.table;
-    // How many records each month had: a failed save takes the added ones off the end again. (A copy
-    // of each month would cost a copy of the whole table.)
-    std::map<std::pair<int, int>, int> before;
+    const auto monthOf = [](const ImportRecord &record) {
+        return size_t((record.year - kFirstYear) * 12 + record.month - 1);
+    };
+    // What each month receives, counted first so that it grows once to its final size: growing record
+    // by record moves each month several times over. `before` is how many records it had: a failed
+    // save takes the added ones off the end again (a copy of each month would copy the whole table).
+    struct Growth
+    {
+        qsizetype records = 0;
+        qsizetype bytes = 0;
+        int before = -1;
+    };
+    std::vector<Growth> growth(size_t(ScheduleTable::kYears) * 12);
+    char digits[16];
     int id = firstId;
-    QByteArray encoded; // one buffer for every record
     for (const ImportRecord &record : records) {
         if (!ScheduleTable::inRange(record.year, record.month))
             continue; // checked by checkImportFile
-        const std::pair key{record.year, record.month};
-        before.try_emplace(key, table.month(key.first, key.second).count());
+        const auto idEnd = std::to_chars(digits, digits + sizeof digits, id++).ptr;
+        Growth &g = growth[monthOf(record)];
+        ++g.records;
+        g.bytes += (idEnd - digits) + 2 + record.rest.size();
+    }
+    for (size_t m = 0; m < growth.size(); ++m) {
+        Growth &g = growth[m];
+        if (g.records == 0)
+            continue;
+        MonthList &month = table.month(kFirstYear + int(m / 12), int(m % 12) + 1);
+        g.before = month.count();
+        month.reserve(month.count() + g.records, month.bytes().size() + g.bytes);
+    }
+    id = firstId;
+    QByteArray encoded; // one buffer for every record
+    for (const ImportRecord &record : records) {
+        if (!ScheduleTable::inRange(record.year, record.month))
+            continue;
+        const auto idEnd = std::to_chars(digits, digits + sizeof digits, id++).ptr;
         encoded.clear();
-        encoded.append(QByteArray::number(id++));
+        encoded.append(digits, idEnd - digits);
         encoded.append("\r\n");
         encoded.append(record.rest);
-        table.month(key.first, key.second).appendEncoded(encoded);
+        table.month(record.year, record.month)
+            .appendEncoded(encoded, MonthList::RecordInfo{0, record.day, record.done});
     }
     SchClass saver(-1, -1, source.user, source.encrypted, source.key, false, table, source.dataVersion);
     if (saver.SaveSchedules())
         return true;
-    for (const auto &[key, count] : before) {
-        MonthList &month = table.month(key.first, key.second);
-        while (month.count() > count)
+    for (size_t m = 0; m < growth.size(); ++m) {
+        if (growth[m].before < 0)
+            continue;
+        MonthList &month = table.month(kFirstYear + int(m / 12), int(m % 12) + 1);
+        while (month.count() > growth[m].before)
             month.remove(month.count() - 1);
     }
     if (error)

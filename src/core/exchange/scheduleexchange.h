@@ -35,7 +35,10 @@ ExportResult exportSchedules(const ViewSource &source, const QList<ScheduleListR
 struct ImportRecord
 {
     int year = 0;
-    int month = 0;
+    qint8 month = 0;
+    // The day and done flag as the table keeps them for each record, read during the check.
+    qint8 day = -1;
+    bool done = false;
     // Lines 1 to 19, each ending in CR LF: a slice of the file's bytes when the file ends its lines
     // so (it always does when this program wrote it), else a copy.
     QByteArrayView rest;

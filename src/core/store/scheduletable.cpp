@@ -4,6 +4,7 @@
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -157,6 +158,20 @@ void MonthList::own()
         return;
     m_bytes = bytes().toByteArray();
     m_offset = 0;
+}
+
+void MonthList::reserve(qsizetype records, qsizetype bytes)
+{
+    if (m_offset != 0 || m_size != m_bytes.size()) {
+        QByteArray copy;
+        copy.reserve(std::max(bytes, m_size));
+        copy.append(this->bytes());
+        m_bytes = std::move(copy);
+        m_offset = 0;
+    } else {
+        m_bytes.reserve(bytes);
+    }
+    m_entries.reserve(records);
 }
 
 void MonthList::appendEncoded(QByteArrayView recordBytes)

@@ -122,12 +122,9 @@ public:
     void replace(int index, const ScheduleRecord &record);
     void remove(int index);
     void clear();
-    void reserve(qsizetype records, qsizetype bytes)
-    {
-        own();
-        m_entries.reserve(records);
-        m_bytes.reserve(bytes);
-    }
+    // Room for `records` records of `bytes` bytes in all, so that appending up to there moves nothing.
+    // A month still pointing into the loaded file takes its copy at that size at once.
+    void reserve(qsizetype records, qsizetype bytes);
 
     // All records' bytes in list order, exactly as the file holds them.
     QByteArrayView bytes() const { return QByteArrayView(m_bytes).sliced(m_offset, m_size); }

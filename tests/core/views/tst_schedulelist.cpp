@@ -11,6 +11,7 @@
 #include "core/views/schedulelist.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -562,6 +563,72 @@ private Q_SLOTS:
                 .bytes);
         QVERIFY(!importSchedules(busy, check.records, 50));
         QCOMPARE(tableRecords(fx->state.ScheduleLists), before);
+    }
+
+    // A save that fails takes the added records off again, in months that had records and in months
+    // that had none.
+    void failedImportChangesNothing()
+    {
+        yearEnd();
+        const QStringList before = tableRecords(fx->state.ScheduleLists);
+        QByteArray bytes = scheduleFileHeader(10300, 3);
+        for (const QStringList &record : {test::normalRecord(1, QDate(2025, 1, 5), u"가"_s),
+                                          test::normalRecord(1, QDate(2025, 7, 5), u"나"_s),
+                                          test::normalRecord(1, QDate(2025, 7, 6), u"다"_s)})
+            bytes += linesToBytes(record);
+        const ImportCheck check = checkImportFile(bytes);
+        QVERIFY2(check.ok(), qPrintable(check.error));
+        // A folder where the file goes: the save cannot put the new file in its place.
+        const QString file = fx->folder.path(u"users/kim/schedules/schedules.dwsd"_s);
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkdir(file));
+        QString error;
+        QVERIFY(!importSchedules(fx->source(), check.records, 50, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(tableRecords(fx->state.ScheduleLists), before);
+        QCOMPARE(fx->state.ScheduleLists.month(2025, 7).count(), 0);
+    }
+
+    // The added records are what a reload of the saved file finds, bytes, day and done flag (the list
+    // pages read the last two), whichever line ends the file used.
+    void importedAsReloaded_data()
+    {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("LF") << QByteArray("\n");
+    }
+    void importedAsReloaded()
+    {
+        QFETCH(QByteArray, lineEnd);
+        yearEnd();
+        QByteArray bytes = scheduleFileHeader(10300, 4);
+        for (const QStringList &record : {test::normalRecord(1, QDate(2024, 12, 30), u"가"_s, u"09:00"_s, true),
+                                          test::normalRecord(1, QDate(2025, 3, 17), u"나"_s),
+                                          test::normalRecord(1, QDate(2025, 1, 9), u"다"_s, QString(), true),
+                                          test::normalRecord(1, QDate(2025, 3, 8), u"라"_s)})
+            bytes += linesToBytes(record);
+        const ImportCheck check = checkImportFile(bytes.replace("\r\n", lineEnd));
+        QVERIFY2(check.ok(), qPrintable(check.error));
+        QVERIFY(importSchedules(fx->source(), check.records, 200));
+        ScheduleTable reread;
+        QVERIFY(SchClass(-1, -1, u"kim"_s, false, fx->state.ScheduleKey, false, reread, 10300).LoadSchedules());
+        for (int y = kFirstYear; y <= kLastYear; ++y) {
+            for (int m = 1; m <= 12; ++m) {
+                const MonthList &kept = fx->state.ScheduleLists.month(y, m);
+                const MonthList &found = reread.month(y, m);
+                QCOMPARE(kept.count(), found.count());
+                for (int i = 0; i < kept.count(); ++i) {
+                    QCOMPARE(kept.recordBytes(i), found.recordBytes(i));
+                    QCOMPARE(kept.day(i), found.day(i));
+                    QCOMPARE(kept.isDone(i), found.isDone(i));
+                }
+            }
+        }
+        const MonthList &march = fx->state.ScheduleLists.month(2025, 3);
+        QCOMPARE(march.count(), 2);
+        QCOMPARE(march.line(1, ScheduleRecord::Id), u"203"_s);
+        QCOMPARE(march.day(1), 8);
+        QVERIFY(fx->state.ScheduleLists.month(2025, 1).isDone(2));
     }
 
     void cleanupRanges()
