@@ -141,12 +141,12 @@ public:
             at.ry() += (area.height() - line.height()) / 2;
         else if (alignment & Qt::AlignBottom)
             at.ry() += area.height() - line.height();
-        const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+        const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled)  ? QPalette::Disabled
                                            : !(cell.state & QStyle::State_Active) ? QPalette::Inactive
-                                                                                   : QPalette::Normal;
+                                                                                  : QPalette::Normal;
         painter->save();
         painter->setPen(cell.palette.color(group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText
-                                                                                       : QPalette::Text));
+                                                                                        : QPalette::Text));
         layout->draw(painter, at);
         painter->restore();
     }

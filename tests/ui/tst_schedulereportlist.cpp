@@ -39,8 +39,8 @@ class ScheduleReportListTest final : public QObject
     {
         const QColor background = image.pixelColor(cell.left() + 1, cell.top() + 1);
         const auto distance = [&background](const QColor &c) {
-            return qAbs(c.red() - background.red()) + qAbs(c.green() - background.green()) +
-                   qAbs(c.blue() - background.blue());
+            return qAbs(c.red() - background.red()) + qAbs(c.green() - background.green())
+                   + qAbs(c.blue() - background.blue());
         };
         Ink ink;
         int strongest = 0;
@@ -96,9 +96,9 @@ private Q_SLOTS:
         const Ink style = inkOf(paint(), cell);
 
         QVERIFY(!style.box.isEmpty());
-        QVERIFY2(qAbs(ours.box.left() - style.box.left()) <= 1 && qAbs(ours.box.right() - style.box.right()) <= 1 &&
-                     qAbs(ours.box.top() - style.box.top()) <= 1 &&
-                     qAbs(ours.box.bottom() - style.box.bottom()) <= 1,
+        QVERIFY2(qAbs(ours.box.left() - style.box.left()) <= 1 && qAbs(ours.box.right() - style.box.right()) <= 1
+                     && qAbs(ours.box.top() - style.box.top()) <= 1
+                     && qAbs(ours.box.bottom() - style.box.bottom()) <= 1,
                  qPrintable(QStringLiteral("ours %1,%2 %3x%4, the style's %5,%6 %7x%8")
                                 .arg(ours.box.x())
                                 .arg(ours.box.y())
@@ -108,9 +108,9 @@ private Q_SLOTS:
                                 .arg(style.box.y())
                                 .arg(style.box.width())
                                 .arg(style.box.height())));
-        QVERIFY2(qAbs(ours.colour.red() - style.colour.red()) + qAbs(ours.colour.green() - style.colour.green()) +
-                         qAbs(ours.colour.blue() - style.colour.blue()) <
-                     60,
+        QVERIFY2(qAbs(ours.colour.red() - style.colour.red()) + qAbs(ours.colour.green() - style.colour.green())
+                         + qAbs(ours.colour.blue() - style.colour.blue())
+                     < 60,
                  qPrintable(ours.colour.name() + QStringLiteral(" against ") + style.colour.name()));
     }
 

@@ -572,9 +572,9 @@ private Q_SLOTS:
         yearEnd();
         const QStringList before = tableRecords(fx->state.ScheduleLists);
         QByteArray bytes = scheduleFileHeader(10300, 3);
-        for (const QStringList &record : {test::normalRecord(1, QDate(2025, 1, 5), u"가"_s),
-                                          test::normalRecord(1, QDate(2025, 7, 5), u"나"_s),
-                                          test::normalRecord(1, QDate(2025, 7, 6), u"다"_s)})
+        for (const QStringList &record :
+             {test::normalRecord(1, QDate(2025, 1, 5), u"가"_s), test::normalRecord(1, QDate(2025, 7, 5), u"나"_s),
+              test::normalRecord(1, QDate(2025, 7, 6), u"다"_s)})
             bytes += linesToBytes(record);
         const ImportCheck check = checkImportFile(bytes);
         QVERIFY2(check.ok(), qPrintable(check.error));
