@@ -4,7 +4,6 @@
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -152,25 +151,27 @@ QString MonthList::line(int index, int field) const
     return fromCp949(lineBytes(index, field));
 }
 
-void MonthList::own()
+void MonthList::own(qsizetype capacity)
 {
-    if (m_offset == 0 && m_size == m_bytes.size())
+    if (m_offset == 0 && m_size == m_bytes.size()) {
+        if (capacity > 0)
+            m_bytes.reserve(capacity);
         return;
-    m_bytes = bytes().toByteArray();
+    }
+    if (capacity <= m_size) {
+        m_bytes = bytes().toByteArray();
+    } else {
+        QByteArray copy;
+        copy.reserve(capacity);
+        copy.append(bytes());
+        m_bytes = std::move(copy);
+    }
     m_offset = 0;
 }
 
 void MonthList::reserve(qsizetype records, qsizetype bytes)
 {
-    if (m_offset != 0 || m_size != m_bytes.size()) {
-        QByteArray copy;
-        copy.reserve(std::max(bytes, m_size));
-        copy.append(this->bytes());
-        m_bytes = std::move(copy);
-        m_offset = 0;
-    } else {
-        m_bytes.reserve(bytes);
-    }
+    own(bytes);
     m_entries.reserve(records);
 }
 

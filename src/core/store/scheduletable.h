@@ -174,8 +174,9 @@ private:
     {
         return index + 1 < m_entries.size() ? qsizetype(m_entries[index + 1].begin) : m_size;
     }
-    // Before a change: a month that points into the loaded file takes a copy of its own part.
-    void own();
+    // Before a change: a month that points into the loaded file takes a copy of its own part, with room
+    // for `capacity` bytes when that is more.
+    void own(qsizetype capacity = 0);
 
     QByteArray m_bytes;
     qsizetype m_offset = 0;
