@@ -20,7 +20,22 @@ struct Lists
     {
     }
     friend bool operator==(const Lists &, const Lists &) = default;
+    // What a failed comparison shows: every list, one line each.
+    QString text() const
+    {
+        QStringList out{names.join(u'|'), flags.join(u'|')};
+        for (std::size_t n = 0; n < details.size(); ++n) {
+            if (!details[n].isEmpty() || !timetables[n].isEmpty())
+                out << QStringLiteral("%1: %2 / %3").arg(n).arg(details[n].join(u'|'), timetables[n].join(u'|'));
+        }
+        return out.join(u'\n');
+    }
 };
+
+void checkSameLists(const Lists &read, const Lists &written, const char *property)
+{
+    fuzz::check(read == written, property, written.text() + QStringLiteral("\n---\n") + read.text());
+}
 
 LoginState loaded(const fuzz::Home &home, const char *property)
 {
@@ -52,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString error;
     fuzz::check(WriteGroupFiles(state, &error), "groups that loaded are written", error);
     const LoginState again = loaded(home, "written groups load again");
-    fuzz::check(Lists(again) == Lists(state), "written groups load to the same lists");
+    checkSameLists(Lists(again), Lists(state), "written groups load to the same lists");
 
     GroupModel model = GroupModel::fromState(again);
     if (model.add(QStringLiteral("새 그룹"), true) != GroupModel::Result::Ok)
@@ -61,6 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     model.toState(edited);
     fuzz::check(WriteGroupFiles(edited, &error), "groups with one added are written", error);
     const LoginState third = loaded(home, "groups with one added load again");
-    fuzz::check(Lists(third) == Lists(edited), "groups with one added load to the same lists");
+    checkSameLists(Lists(third), Lists(edited), "groups with one added load to the same lists");
     return 0;
 }

@@ -244,8 +244,11 @@ namespace {
 
 // For each new line, the index of the old line it is (equal text, order kept), or -1: the longest
 // common subsequence after the common beginning and end are taken off. A middle too large for the
-// table is matched line by line in place instead.
-QList<qsizetype> matchUnchanged(const QStringList &oldTexts, const QStringList &lines)
+// table is matched line by line in place instead. Where several matches are as long, the one that
+// keeps more lines whose bytes their text would not give back wins: any other line is written the
+// same either way, but such a line kept is a line not lost.
+QList<qsizetype> matchUnchanged(const QStringList &oldTexts, const QList<QByteArrayView> &oldBytes,
+                                const QStringList &lines)
 {
     const qsizetype m = oldTexts.size();
     const qsizetype n = lines.size();
@@ -274,19 +277,27 @@ QList<qsizetype> matchUnchanged(const QStringList &oldTexts, const QStringList &
         }
         return kept;
     }
-    // length[r][c]: the longest common subsequence of the old lines from head + r and the new lines
-    // from head + c onwards.
+    // What keeping old line head + r is worth: one, or more than every other line of the middle together
+    // when encoding its text would not give its bytes back. At most 2^10 lines are matched (the table
+    // is at most 2^20 cells), each worth at most 2^20 + 1, so a sum fits 32 bits.
+    QList<quint32> worth(rows, 1);
+    for (qsizetype r = 0; r < rows; ++r) {
+        if (toCp949(oldTexts.at(head + r)) != oldBytes.at(head + r))
+            worth[r] = quint32(cols + 1);
+    }
+    // length[r][c]: the most a common subsequence of the old lines from head + r and the new lines
+    // from head + c onwards is worth.
     QList<quint32> length((rows + 1) * (cols + 1), 0);
     const auto at = [cols](qsizetype r, qsizetype c) { return r * (cols + 1) + c; };
+    const auto matched = [&](qsizetype r, qsizetype c) {
+        return oldTexts.at(head + r) == lines.at(head + c) ? worth.at(r) + length.at(at(r + 1, c + 1)) : 0;
+    };
     for (qsizetype r = rows - 1; r >= 0; --r) {
-        for (qsizetype c = cols - 1; c >= 0; --c) {
-            length[at(r, c)] = oldTexts.at(head + r) == lines.at(head + c)
-                                   ? length.at(at(r + 1, c + 1)) + 1
-                                   : qMax(length.at(at(r + 1, c)), length.at(at(r, c + 1)));
-        }
+        for (qsizetype c = cols - 1; c >= 0; --c)
+            length[at(r, c)] = qMax(matched(r, c), qMax(length.at(at(r + 1, c)), length.at(at(r, c + 1))));
     }
     for (qsizetype r = 0, c = 0; r < rows && c < cols;) {
-        if (oldTexts.at(head + r) == lines.at(head + c)) {
+        if (const quint32 worthHere = matched(r, c); worthHere != 0 && worthHere == length.at(at(r, c))) {
             kept[head + c] = head + r;
             ++r;
             ++c;
@@ -334,7 +345,7 @@ QByteArray linesToBytesKeeping(const QStringList &lines, QByteArrayView previous
                 unkeepable = oldBytes.size() - 1;
         }
     }
-    QList<qsizetype> kept = matchUnchanged(oldTexts, lines);
+    QList<qsizetype> kept = matchUnchanged(oldTexts, oldBytes, lines);
     if (unkeepable >= 0)
         std::replace(kept.begin(), kept.end(), unkeepable, qsizetype(-1));
 

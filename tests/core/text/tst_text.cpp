@@ -229,6 +229,10 @@ void TextTest::unchangedLinesKeepTheirBytes_data()
     QTest::newRow("one of two equal texts removed")
         << QByteArray("a\r\n" + odd + "\r\nb\r\n" + otherOdd + "\r\n") << QStringList{u"a"_qs, u"b"_qs, oddText}
         << QByteArray("a\r\nb\r\n" + otherOdd + "\r\n");
+    // Keeping "10300" or the odd line are matches as long: the odd line's bytes are what must not go.
+    QTest::newRow("a tie keeps the line its text cannot give back")
+        << QByteArray("a\r\n" + odd + "\r\n10300\r\nz\r\n") << QStringList{u"10300"_qs, oddText, u"q"_qs}
+        << QByteArray("10300\r\n" + odd + "\r\nq\r\n");
     QTest::newRow("other line ends become CR LF")
         << QByteArray("a\n" + odd + "\r") << QStringList{u"a"_qs, oddText} << QByteArray("a\r\n" + odd + "\r\n");
     QTest::newRow("no previous file") << QByteArray() << QStringList{u"a"_qs, u"똠"_qs}
