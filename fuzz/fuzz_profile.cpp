@@ -1,7 +1,8 @@
 // The user's profile and settings (profile.dwd, then settings.dwd after a line "====="): a profile
 // that loads is saved and loads again to the same lines, also with a new next schedule id; settings
 // are completed and written back at every login, and load again to the same list. The backup folder
-// a setting names stays inside the program folder, and nothing outside the user's folder is touched.
+// a setting names stays inside the program folder (or is that folder itself), and nothing outside
+// the user's folder is touched.
 
 #include "fuzzsupport.h"
 
@@ -49,8 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::check(again.ValueListEditor1 == state.ValueListEditor1, "completed settings load to the same list",
                     state.ValueListEditor1.lines().join(u'|') + u'\n' + again.ValueListEditor1.lines().join(u'|'));
         if (const auto backup = state.ValueListEditor1.value(u"ComBackup_src")) {
+            // An empty setting names the program folder itself, which is where such a user asked for it.
             const auto folder = resolveStoredFolder(*backup, true);
-            fuzz::check(!folder || QDir::cleanPath(*folder).startsWith(QDir::cleanPath(programFolder()) + u'/'),
+            const QString root = QDir::cleanPath(programFolder());
+            const QString clean = folder ? QDir::cleanPath(*folder) : QString();
+            fuzz::check(!folder || clean == root || clean.startsWith(root + u'/'),
                         "the backup folder lies inside the program folder", folder.value_or(QString()));
         }
     }
