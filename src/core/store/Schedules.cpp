@@ -215,6 +215,12 @@ private:
 
 } // namespace
 
+// Built for the baseline processor and again for one with BMI (x86-64-v3), the one that fits picked
+// when the program starts: the walk clears a line end per step, one instruction with BMI and two
+// without, on the one path through every line of a large file.
+#ifdef __x86_64__
+__attribute__((target_clones("default", "arch=x86-64-v3")))
+#endif
 bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *error)
 {
     into.clear();
@@ -245,6 +251,8 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
     struct Slot
     {
         QList<MonthList::RecordInfo> entries; // the month's own list, its begins counted from `first`
+        MonthList::RecordInfo *out = nullptr; // `entries`' memory, written in place
+        qsizetype filled = 0;                 // how much of `entries` holds records
         qsizetype first = -1;                 // offset of its first record in the file
         qsizetype end = -1;                   // end of its last record
         bool scattered = false;               // its records are in `placed` instead
@@ -267,22 +275,33 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
         if (!s.scattered) {
             if (s.first < 0) {
                 s.first = begin;
+                // The list memory of the load before last, written in place: an append per record
+                // cost more than the rest of its bookkeeping.
                 s.entries = slotList(into, slot == kOutside ? -1 : slot).takeEntries();
+                s.entries.resize(s.entries.capacity());
+                s.out = s.entries.data();
             }
             if (clean && (s.end < 0 || s.end == begin)) {
+                if (s.filled == s.entries.size()) {
+                    // Reserved first: a list grown by resize() takes about twice what it was asked for.
+                    s.entries.reserve(qMax<qsizetype>(64, 2 * s.filled));
+                    s.entries.resize(s.entries.capacity());
+                    s.out = s.entries.data();
+                }
                 info.begin = quint32(begin - s.first);
-                s.entries.append(info);
+                s.out[s.filled++] = info;
                 s.end = end;
                 continue;
             }
             // The records found so far lay together, each clean; from here on each is placed.
             s.scattered = true;
-            for (qsizetype i = 0; i < s.entries.size(); ++i) {
-                const qsizetype from = s.first + s.entries[i].begin;
-                const qsizetype to = i + 1 < s.entries.size() ? s.first + s.entries[i + 1].begin : s.end;
-                s.placed.push_back(Placed{from, to, s.entries[i], true});
+            for (qsizetype i = 0; i < s.filled; ++i) {
+                const qsizetype from = s.first + s.out[i].begin;
+                const qsizetype to = i + 1 < s.filled ? s.first + s.out[i + 1].begin : s.end;
+                s.placed.push_back(Placed{from, to, s.out[i], true});
             }
             s.entries.clear();
+            s.filled = 0;
         }
         s.placed.push_back(Placed{begin, end, info, clean});
     }
@@ -301,6 +320,7 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
             continue;
         MonthList &list = slotList(into, slot == kOutside ? -1 : slot);
         if (!s.scattered) {
+            s.entries.resize(s.filled);
             list.adopt(plain, s.first, s.end - s.first, std::move(s.entries));
             continue;
         }

@@ -5,14 +5,14 @@
 
 #include <QFile>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace dw {
 
@@ -61,39 +61,56 @@ QByteArray linesToBytes(const QStringList &lines)
     return toCp949(text);
 }
 
-void LineCursor::load(qsizetype block)
+void LineCursor::fillRing(qsizetype first)
 {
-    m_block = block;
-    quint64 cr = 0;
-    quint64 lf = 0;
-    const char *p = m_begin + block;
-    const qsizetype n = qMin(kBlock, m_size - block);
+    m_ringFirst = first;
+    const qsizetype blocks = qMin(kRing, (m_size - first + kBlock - 1) / kBlock);
+    std::array<quint64, kRing + 1> cr;
+    std::array<quint64, kRing + 1> lf;
+    for (qsizetype b = 0; b < blocks; ++b) {
+        const char *p = m_begin + first + b * kBlock;
+        const qsizetype n = qMin(kBlock, m_size - first - b * kBlock);
+        quint64 c = 0;
+        quint64 l = 0;
 #ifdef __SSE2__
-    if (n == kBlock) {
-        const __m128i crs = _mm_set1_epi8('\r');
-        const __m128i lfs = _mm_set1_epi8('\n');
+        if (n == kBlock) {
+            const __m128i crs = _mm_set1_epi8('\r');
+            const __m128i lfs = _mm_set1_epi8('\n');
 #pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
-            cr |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
-            lf |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << (16 * k);
-        }
-    } else
+            for (int k = 0; k < 4; ++k) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
+                c |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
+                l |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << (16 * k);
+            }
+        } else
 #endif
-    {
-        for (qsizetype i = 0; i < n; ++i) {
-            if (p[i] == '\r')
-                cr |= quint64(1) << i;
-            else if (p[i] == '\n')
-                lf |= quint64(1) << i;
+        {
+            for (qsizetype i = 0; i < n; ++i) {
+                if (p[i] == '\r')
+                    c |= quint64(1) << i;
+                else if (p[i] == '\n')
+                    l |= quint64(1) << i;
+            }
         }
+        cr[size_t(b)] = c;
+        lf[size_t(b)] = l;
     }
-    // A CR at the block's end pairs with an LF at the next block's start.
-    const bool crBefore = block > 0 && p[-1] == '\r';
-    const bool lfAfter = block + kBlock < m_size && p[kBlock] == '\n';
-    const quint64 lfAfterCr = lf & ((cr << 1) | (crBefore ? 1 : 0));
-    m_pairs = cr & ((lf >> 1) | (lfAfter ? quint64(1) << 63 : 0));
-    m_ends = cr | (lf & ~lfAfterCr);
+    // The byte after the last block classified: an LF there pairs with a CR at its end.
+    const qsizetype after = first + blocks * kBlock;
+    lf[size_t(blocks)] = after < m_size && m_begin[after] == '\n' ? 1 : 0;
+    bool crBefore = first > 0 && m_begin[first - 1] == '\r';
+    for (qsizetype b = 0; b < blocks; ++b) {
+        const quint64 c = cr[size_t(b)];
+        const quint64 l = lf[size_t(b)];
+        const quint64 lfAfterCr = l & ((c << 1) | (crBefore ? 1 : 0));
+        m_ringPairs[size_t(b)] = c & ((l >> 1) | (lf[size_t(b) + 1] << 63));
+        m_ringEnds[size_t(b)] = c | (l & ~lfAfterCr);
+        crBefore = (c >> 63) != 0;
+    }
+    for (qsizetype b = blocks; b < kRing; ++b) {
+        m_ringPairs[size_t(b)] = 0;
+        m_ringEnds[size_t(b)] = 0;
+    }
 }
 
 int LineCursor::take(QByteArrayView *lines, int n, bool &allEndInCrLf)

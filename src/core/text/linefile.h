@@ -29,7 +29,11 @@ QByteArray linesToBytes(const QStringList &lines);
 class LineCursor final
 {
 public:
-    explicit LineCursor(QByteArrayView bytes) : m_begin(bytes.data()), m_size(bytes.size()) { load(0); }
+    explicit LineCursor(QByteArrayView bytes) : m_begin(bytes.data()), m_size(bytes.size())
+    {
+        fillRing(0);
+        load(0);
+    }
 
     bool next(QByteArrayView &line, bool &endsInCrLf) { return step(&line, 1, endsInCrLf) == 1; }
     // The next `n` lines at once (a schedule record's 20): how many there were, and whether every
@@ -37,8 +41,9 @@ public:
     int take(QByteArrayView *lines, int n, bool &allEndInCrLf);
     // As take(), but only the lines whose bit is set in `Wanted` are sure to be handed out: the others
     // are only counted past, which spares a loader that reads two lines of each record most of the walk.
+    // Always inline, so that a loader built for a newer processor walks with its instructions too.
     template<int N, quint32 Wanted>
-    int takeSome(QByteArrayView *lines, bool &allEndInCrLf)
+    [[gnu::always_inline]] int takeSome(QByteArrayView *lines, bool &allEndInCrLf)
     {
         static_assert(N > 0 && N <= 32);
         // Where a line ends is needed for the lines handed out and for where the next one starts.
@@ -108,9 +113,24 @@ private:
     }
     // Goes back to `pos` in `block`, whose line ends from there on are `ends`, and takes n lines there.
     int restart(qsizetype pos, qsizetype block, quint64 ends, QByteArrayView *lines, int n, bool &allEndInCrLf);
-    // Marks the first byte of every line end within the block starting at `block`, and which of them
-    // are the CR of a CR LF (whose LF may lie in the next block).
-    void load(qsizetype block);
+    // Makes the block starting at `block` the current one: the first byte of every line end within it,
+    // and which of them are the CR of a CR LF (whose LF may lie in the next block). The blocks are
+    // classified kRing at a time, ahead of the walk: one tight loop over the bytes costs far less
+    // than a call per block between the steps of the walk.
+    void load(qsizetype block)
+    {
+        m_block = block;
+        const qsizetype index = (block - m_ringFirst) / kBlock;
+        if (block < m_ringFirst || index >= kRing) {
+            fillRing(block);
+            m_ends = m_ringEnds[0];
+            m_pairs = m_ringPairs[0];
+            return;
+        }
+        m_ends = m_ringEnds[index];
+        m_pairs = m_ringPairs[index];
+    }
+    void fillRing(qsizetype first);
     int step(QByteArrayView *lines, int n, bool &allEndInCrLf)
     {
         // Kept in locals through the loop, where the compiler can hold them in registers.
@@ -155,6 +175,10 @@ private:
     qsizetype m_block = 0;
     quint64 m_ends = 0;
     quint64 m_pairs = 0;
+    static constexpr qsizetype kRing = 32;
+    qsizetype m_ringFirst = 0;
+    std::array<quint64, kRing> m_ringEnds;
+    std::array<quint64, kRing> m_ringPairs;
 };
 
 // Whole-file read. On failure returns nullopt and sets error to a readable reason. Reads and writes

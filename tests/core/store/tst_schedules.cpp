@@ -673,7 +673,11 @@ private Q_SLOTS:
         QCOMPARE(table->month(2009, 8).count(), 0);
         QVERIFY(table->loaded);
 
-        for (const QList<Rec> &records : {first, second, first, first}) {
+        // Months far longer than the same months in the table whose memory is used again.
+        QList<Rec> many;
+        for (int i = 0; i < 300; ++i)
+            many.append(rec(100 + i, i < 200 ? "2009-07-04" : "2009-08-05", "many"));
+        for (const QList<Rec> &records : {first, second, first, first, many, second, many}) {
             loadFile(records);
             QVERIFY(store().SaveSchedules());
             QCOMPARE(fx->readLines(kFile), fileLines(records));
@@ -681,6 +685,18 @@ private Q_SLOTS:
             QVERIFY(parseSchedulesFile(fx->readBytes(kFile), reread));
             compareTables(*table, reread);
         }
+
+        // July's records lie together until its last one, which comes after August's: the month is
+        // gathered from the records found before and the one after.
+        QList<Rec> apart = many;
+        apart.append(rec(999, "2009-07-06", "last"));
+        loadFile(apart);
+        QStringList july(200, QStringLiteral("many"));
+        july.append(QStringLiteral("last"));
+        QCOMPARE(names(table->month(2009, 7)), july);
+        QCOMPARE(table->month(2009, 7).day(199), 4);
+        QCOMPARE(table->month(2009, 7).day(200), 6);
+        QCOMPARE(table->month(2009, 8).count(), 100);
     }
 
     void missingFileIsReported()

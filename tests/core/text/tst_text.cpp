@@ -126,6 +126,15 @@ void TextTest::lineCursorAtBlockEdges_data()
     QTest::newRow("CR LF as the very last bytes of a block-long text") << QStringList{u"62:crlf"_qs};
     QTest::newRow("no line end, longer than a block") << QStringList{u"100:none"_qs};
     QTest::newRow("lines longer than a block") << QStringList{u"200:crlf"_qs, u"130:lf"_qs, u"1:crlf"_qs};
+    // Blocks are classified 32 at a time (2048 bytes): the same edges where one such run meets the next.
+    QTest::newRow("CR LF split where two runs of blocks meet") << QStringList{u"2047:crlf"_qs, u"3:crlf"_qs};
+    QTest::newRow("lone CR ending a run of blocks") << QStringList{u"2047:cr"_qs, u"3:lf"_qs, u"4:none"_qs};
+    QTest::newRow("lone LF starting a run of blocks") << QStringList{u"2048:lf"_qs, u"7:cr"_qs};
+    QTest::newRow("a line across several runs of blocks") << QStringList{u"5000:crlf"_qs, u"2:crlf"_qs};
+    QStringList shortLines;
+    for (int i = 0; i < 700; ++i)
+        shortLines << (i == 411 ? u"1:lf"_qs : u"1:crlf"_qs);
+    QTest::newRow("short lines over several runs of blocks") << shortLines;
     QStringList empties;
     for (int i = 0; i < 70; ++i)
         empties << (i % 3 == 0 ? u"0:lf"_qs : u"0:crlf"_qs);
