@@ -8,11 +8,17 @@
 
 #include <QHash>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <bit>
 #include <cstring>
 
 #include <algorithm>
 #include <array>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace dw::views {
@@ -202,15 +208,47 @@ const MonthList &refMonth(const ScheduleTable &table, const ScheduleRowRef &ref)
     return table.month(kFirstYear + ref.month / 12, ref.month % 12 + 1);
 }
 
+// Where line `field` of a record begins: past its `field`-th CR and the byte after it (the LF), as
+// the lines are split everywhere; the end when it has fewer. Sixteen bytes at a time where the
+// processor allows: the sort reads a line of every row, and a memchr call per line cost more than
+// the few bytes it skipped.
+const char *lineBegin(const char *p, const char *end, int field)
+{
+    if (field <= 0)
+        return p;
+#ifdef __SSE2__
+    const __m128i crs = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        auto crs16 = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, crs)));
+        const char *next = p + 16;
+        while (crs16) {
+            const int at = std::countr_zero(crs16);
+            if (--field == 0)
+                return p + at + 2 < end ? p + at + 2 : end;
+            crs16 &= ~0u << (at + 2); // the byte after a CR is never a line end
+            next = p + std::max(16, at + 2);
+        }
+        p = next;
+    }
+#endif
+    while (p < end) {
+        if (*p != '\r') {
+            ++p;
+            continue;
+        }
+        if (--field == 0)
+            return p + 2 < end ? p + 2 : end;
+        p += 2;
+    }
+    return end;
+}
+
 // One line of a record's bytes; empty past its end.
 QByteArrayView recordLine(QByteArrayView record, int field)
 {
-    const char *p = record.data();
-    const char *const end = p + record.size();
-    for (int f = 0; f < field && p < end; ++f) {
-        p = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
-        p = p ? p + 2 : end;
-    }
+    const char *const end = record.data() + record.size();
+    const char *const p = lineBegin(record.data(), end, field);
     if (p >= end)
         return {};
     const auto *lineEnd = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
@@ -248,6 +286,52 @@ SortKey recordKey(QByteArrayView record, int column, int row)
             return *key;
     }
     return sortKey(cellText(record, column), row);
+}
+
+// The list's date column, which the list is sorted by unless a header was clicked.
+constexpr int kDateColumn = 4;
+
+// A row's place in date order when its date line is the plain "yyyy-mm-dd" of its month (`month`
+// counted from January of the table's first year): the month times 100 plus the day's two digits.
+// Such texts sort as these numbers do; any other date line gives nullopt, and its text decides.
+std::optional<quint16> plainDateKey(QByteArrayView record, int month)
+{
+    const char *const end = record.data() + record.size();
+    const char *const p = lineBegin(record.data(), end, ScheduleRecord::Date);
+    if (end - p < 10 || (end - p > 10 && p[10] != '\r'))
+        return std::nullopt;
+    const auto digit = [p](int i) { return unsigned(static_cast<unsigned char>(p[i])) - unsigned('0'); };
+    for (const int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (digit(i) > 9)
+            return std::nullopt;
+    }
+    const int year = int(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3));
+    const int monthOfYear = int(digit(5) * 10 + digit(6));
+    if (p[4] != '-' || p[7] != '-' || year != kFirstYear + month / 12 || monthOfYear != month % 12 + 1)
+        return std::nullopt;
+    return quint16(month * 100 + int(digit(8) * 10 + digit(9)));
+}
+
+// Puts the refs in the order of their plain date keys (one per ref), ties where they were: one pass
+// to count and one to place, where a sort of a million texts compared each many times.
+void sortByDateKeys(std::vector<ScheduleRowRef> &refs, const std::vector<quint16> &keys, int direction)
+{
+    if (refs.size() < 2)
+        return;
+    const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+    const size_t first = *low;
+    const size_t last = *high;
+    const auto slot = [=](quint16 key) { return direction < 0 ? last - key : key - first; };
+    std::vector<quint32> starts(last - first + 1, 0);
+    for (const quint16 key : keys)
+        ++starts[slot(key)];
+    quint32 at = 0;
+    for (quint32 &start : starts)
+        at += std::exchange(start, at);
+    std::vector<ScheduleRowRef> sorted(refs.size());
+    for (size_t i = 0; i < refs.size(); ++i)
+        sorted[starts[slot(keys[i])]++] = refs[i];
+    refs = std::move(sorted);
 }
 
 } // namespace
@@ -314,6 +398,20 @@ void sortRowRefs(const ScheduleTable &table, std::vector<ScheduleRowRef> &refs, 
 {
     if (refs.size() < 2)
         return;
+    if (sort.column == kDateColumn) {
+        std::vector<quint16> dateKeys;
+        dateKeys.reserve(refs.size());
+        for (const ScheduleRowRef &ref : refs) {
+            const std::optional<quint16> key = plainDateKey(refRecord(table, ref), ref.month);
+            if (!key)
+                break;
+            dateKeys.push_back(*key);
+        }
+        if (dateKeys.size() == refs.size()) {
+            sortByDateKeys(refs, dateKeys, sort.direction);
+            return;
+        }
+    }
     std::vector<SortKey> keys;
     keys.reserve(refs.size());
     for (size_t i = 0; i < refs.size(); ++i)
@@ -377,14 +475,26 @@ size_t rangeRecords(const ScheduleTable &table, const ListFilter &filter)
 std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListFilter &filter, ListSort sort)
 {
     std::vector<ScheduleRowRef> rows;
-    std::vector<SortKey> keys;
     if (!source.table)
         return rows;
+    const ScheduleTable &table = *source.table;
     // Room for every record of the range at once: the pages a search leaves unused are never
     // touched, and growing vectors would copy (and fault in) a million rows several times over.
-    const size_t bound = rangeRecords(*source.table, filter);
+    const size_t bound = rangeRecords(table, filter);
     rows.reserve(bound);
-    keys.reserve(bound);
+    // By date while every date line is plain: a small key per row; else (or by another column) the
+    // packed text keys.
+    bool plainDates = sort.column == kDateColumn;
+    std::vector<quint16> dateKeys;
+    std::vector<SortKey> keys;
+    if (plainDates)
+        dateKeys.reserve(bound);
+    else
+        keys.reserve(bound);
+    // The places are fresh, so no id needs checking.
+    const auto textKey = [&](size_t i) {
+        return recordKey(refMonth(table, rows[i]).recordBytes(int(rows[i].index)), sort.column, int(i));
+    };
     forEachRangeMonth(source, filter, [&](SchClass &store, int firstDay, int lastDay) {
         const size_t first = rows.size();
         store.AddSchedulesToListView(rows, firstDay, lastDay, filter.group, filter.showDone, filter.showNotDone,
@@ -392,13 +502,31 @@ std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListF
         if (rows.size() == first)
             return;
         // The filters have just read these records: their keys are taken now, not after the whole
-        // table has gone through the cache. The places are fresh, so no id needs checking.
-        const MonthList &list = refMonth(*source.table, rows[first]);
+        // table has gone through the cache.
+        const MonthList &list = refMonth(table, rows[first]);
+        if (plainDates) {
+            const int month = rows[first].month;
+            for (size_t i = first; i < rows.size(); ++i) {
+                const std::optional<quint16> key = plainDateKey(list.recordBytes(int(rows[i].index)), month);
+                if (!key)
+                    break;
+                dateKeys.push_back(*key);
+            }
+            if (dateKeys.size() == rows.size())
+                return;
+            plainDates = false;
+            dateKeys = {};
+            keys.reserve(bound);
+            for (size_t i = 0; i < first; ++i)
+                keys.push_back(textKey(i));
+        }
         for (size_t i = first; i < rows.size(); ++i)
-            keys.push_back(recordKey(list.recordBytes(int(rows[i].index)), sort.column, int(i)));
+            keys.push_back(textKey(i));
     });
-    if (rows.size() > 1)
-        sortByKeys(*source.table, rows, keys, sort);
+    if (plainDates)
+        sortByDateKeys(rows, dateKeys, sort.direction);
+    else if (rows.size() > 1)
+        sortByKeys(table, rows, keys, sort);
     rows.shrink_to_fit();
     return rows;
 }
