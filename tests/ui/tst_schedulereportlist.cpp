@@ -114,6 +114,36 @@ private Q_SLOTS:
                  qPrintable(ours.colour.name() + QStringLiteral(" against ") + style.colour.name()));
     }
 
+    // Around the texts, the list draws a cell's panel only (its grid lines, the selection): pixel for
+    // pixel what the style draws for an item without text, selected or not, enabled or not.
+    void panelsDrawnAsTheStyleDraws_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("enabled") << true;
+        QTest::newRow("disabled") << false;
+    }
+    void panelsDrawnAsTheStyleDraws()
+    {
+        QFETCH(bool, enabled);
+        ui::ScheduleReportList list;
+        list.resize(600, 200);
+        list.setRows(QList<ScheduleListRow>(5, ScheduleListRow{QStringLiteral("1")}));
+        // No focus frame: the list never draws one.
+        list.setFocusPolicy(Qt::NoFocus);
+        list.setCurrentRow(2);
+        list.setEnabled(enabled);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const auto paint = [&list] {
+            QImage image(list.viewport()->size(), QImage::Format_RGB32);
+            list.viewport()->render(&image);
+            return image;
+        };
+        const QImage ours = paint();
+        list.setItemDelegate(new QStyledItemDelegate(&list));
+        QCOMPARE(ours, paint());
+    }
+
     // Keys act on rows as in a list: Home and End reach the first and last row, left and right
     // leave the row alone.
     void keysMoveBetweenRows_data()

@@ -291,25 +291,34 @@ SortKey recordKey(QByteArrayView record, int column, int row)
 // The list's date column, which the list is sorted by unless a header was clicked.
 constexpr int kDateColumn = 4;
 
-// A row's place in date order when its date line is the plain "yyyy-mm-dd" of its month (`month`
-// counted from January of the table's first year): the month times 100 plus the day's two digits.
-// Such texts sort as these numbers do; any other date line gives nullopt, and its text decides.
-std::optional<quint16> plainDateKey(QByteArrayView record, int month)
+// The first eight characters of the plain date lines of a month (`month` counted from January of
+// the table's first year): "yyyy-mm-".
+std::array<char, 8> datePrefix(int month)
+{
+    const int year = kFirstYear + month / 12;
+    const int monthOfYear = month % 12 + 1;
+    return {char('0' + year / 1000),
+            char('0' + year / 100 % 10),
+            char('0' + year / 10 % 10),
+            char('0' + year % 10),
+            '-',
+            char('0' + monthOfYear / 10),
+            char('0' + monthOfYear % 10),
+            '-'};
+}
+
+// The day of a record whose date line is the plain "yyyy-mm-dd" of the month whose prefix is given
+// (its two digits, 0-99); -1 for any other date line. Plain date lines sort as their months and days
+// do, whatever else the texts sort by.
+int plainDay(QByteArrayView record, const std::array<char, 8> &prefix)
 {
     const char *const end = record.data() + record.size();
     const char *const p = lineBegin(record.data(), end, ScheduleRecord::Date);
-    if (end - p < 10 || (end - p > 10 && p[10] != '\r'))
-        return std::nullopt;
-    const auto digit = [p](int i) { return unsigned(static_cast<unsigned char>(p[i])) - unsigned('0'); };
-    for (const int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-        if (digit(i) > 9)
-            return std::nullopt;
-    }
-    const int year = int(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3));
-    const int monthOfYear = int(digit(5) * 10 + digit(6));
-    if (p[4] != '-' || p[7] != '-' || year != kFirstYear + month / 12 || monthOfYear != month % 12 + 1)
-        return std::nullopt;
-    return quint16(month * 100 + int(digit(8) * 10 + digit(9)));
+    if (end - p < 10 || (end - p > 10 && p[10] != '\r') || std::memcmp(p, prefix.data(), prefix.size()) != 0)
+        return -1;
+    const unsigned tens = unsigned(static_cast<unsigned char>(p[8])) - unsigned('0');
+    const unsigned ones = unsigned(static_cast<unsigned char>(p[9])) - unsigned('0');
+    return tens <= 9 && ones <= 9 ? int(tens * 10 + ones) : -1;
 }
 
 // Puts the refs in the order of their plain date keys (one per ref), ties where they were: one pass
@@ -402,10 +411,10 @@ void sortRowRefs(const ScheduleTable &table, std::vector<ScheduleRowRef> &refs, 
         std::vector<quint16> dateKeys;
         dateKeys.reserve(refs.size());
         for (const ScheduleRowRef &ref : refs) {
-            const std::optional<quint16> key = plainDateKey(refRecord(table, ref), ref.month);
-            if (!key)
+            const int day = plainDay(refRecord(table, ref), datePrefix(ref.month));
+            if (day < 0)
                 break;
-            dateKeys.push_back(*key);
+            dateKeys.push_back(quint16(ref.month * 100 + day));
         }
         if (dateKeys.size() == refs.size()) {
             sortByDateKeys(refs, dateKeys, sort.direction);
@@ -472,6 +481,36 @@ size_t rangeRecords(const ScheduleTable &table, const ListFilter &filter)
 
 } // namespace
 
+namespace {
+
+// Orders the rows of one month from `first` on by their plain date lines, ties in their order, days
+// ascending or descending; false, leaving them as they are, when one has a date line of another form.
+// Done while the fill has the month's records at hand, in a scratch of a month's rows.
+bool sortMonthByDay(const MonthList &list, std::vector<ScheduleRowRef> &rows, size_t first, int direction,
+                    std::vector<ScheduleRowRef> &scratch, std::vector<quint8> &days)
+{
+    const size_t n = rows.size() - first;
+    const std::array<char, 8> prefix = datePrefix(rows[first].month);
+    days.resize(n);
+    std::array<quint32, 100> starts{};
+    for (size_t i = 0; i < n; ++i) {
+        const int day = plainDay(list.recordBytes(int(rows[first + i].index)), prefix);
+        if (day < 0)
+            return false;
+        days[i] = quint8(direction < 0 ? 99 - day : day);
+        ++starts[days[i]];
+    }
+    quint32 at = 0;
+    for (quint32 &start : starts)
+        at += std::exchange(start, at);
+    scratch.assign(rows.begin() + qsizetype(first), rows.end());
+    for (size_t i = 0; i < n; ++i)
+        rows[first + starts[days[i]]++] = scratch[i];
+    return true;
+}
+
+} // namespace
+
 std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListFilter &filter, ListSort sort)
 {
     std::vector<ScheduleRowRef> rows;
@@ -482,14 +521,14 @@ std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListF
     // touched, and growing vectors would copy (and fault in) a million rows several times over.
     const size_t bound = rangeRecords(table, filter);
     rows.reserve(bound);
-    // By date while every date line is plain: a small key per row; else (or by another column) the
-    // packed text keys.
+    // By date while every date line is plain, each month's rows ordered by their days as they come
+    // (the months come in order); else (or by another column) by packed text keys.
     bool plainDates = sort.column == kDateColumn;
-    std::vector<quint16> dateKeys;
+    std::vector<size_t> monthEnds;
+    std::vector<ScheduleRowRef> scratch;
+    std::vector<quint8> days;
     std::vector<SortKey> keys;
-    if (plainDates)
-        dateKeys.reserve(bound);
-    else
+    if (!plainDates)
         keys.reserve(bound);
     // The places are fresh, so no id needs checking.
     const auto textKey = [&](size_t i) {
@@ -505,17 +544,13 @@ std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListF
         // table has gone through the cache.
         const MonthList &list = refMonth(table, rows[first]);
         if (plainDates) {
-            const int month = rows[first].month;
-            for (size_t i = first; i < rows.size(); ++i) {
-                const std::optional<quint16> key = plainDateKey(list.recordBytes(int(rows[i].index)), month);
-                if (!key)
-                    break;
-                dateKeys.push_back(*key);
-            }
-            if (dateKeys.size() == rows.size())
+            if (sortMonthByDay(list, rows, first, sort.direction, scratch, days)) {
+                monthEnds.push_back(rows.size());
                 return;
+            }
+            // A date line of another form: the texts decide. The months before keep the order of
+            // their rows of the same date, so the text keys of their places sort as the fill's.
             plainDates = false;
-            dateKeys = {};
             keys.reserve(bound);
             for (size_t i = 0; i < first; ++i)
                 keys.push_back(textKey(i));
@@ -523,10 +558,17 @@ std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListF
         for (size_t i = first; i < rows.size(); ++i)
             keys.push_back(textKey(i));
     });
-    if (plainDates)
-        sortByDateKeys(rows, dateKeys, sort.direction);
-    else if (rows.size() > 1)
+    if (plainDates && sort.direction < 0) {
+        // Latest month first: the months' order turned round, each month's own order kept.
+        std::reverse(rows.begin(), rows.end());
+        size_t begin = 0;
+        for (const size_t end : monthEnds) {
+            std::reverse(rows.end() - qsizetype(end), rows.end() - qsizetype(begin));
+            begin = end;
+        }
+    } else if (!plainDates && rows.size() > 1) {
         sortByKeys(table, rows, keys, sort);
+    }
     rows.shrink_to_fit();
     return rows;
 }
