@@ -212,25 +212,44 @@ const MonthList &refMonth(const ScheduleTable &table, const ScheduleRowRef &ref)
 // the lines are split everywhere; the end when it has fewer. Sixteen bytes at a time where the
 // processor allows: the sort reads a line of every row, and a memchr call per line cost more than
 // the few bytes it skipped.
+#ifdef __SSE2__
+// The set bits of every byte value: the baseline processor has no instruction for it, and a call
+// per sixteen bytes cost more than the count.
+constexpr std::array<quint8, 256> kBitCounts = [] {
+    std::array<quint8, 256> counts{};
+    for (size_t i = 1; i < counts.size(); ++i)
+        counts[i] = quint8(counts[i / 2] + (i & 1));
+    return counts;
+}();
+#endif
+
 const char *lineBegin(const char *p, const char *end, int field)
 {
     if (field <= 0)
         return p;
 #ifdef __SSE2__
+    // Sixteen bytes whose CRs each end a line are counted at once; two CRs in a row (never in a record
+    // the loader or a save made) leave the rest to the byte walk below.
     const __m128i crs = _mm_set1_epi8('\r');
+    unsigned endedInCr = 0;
     while (end - p >= 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         auto crs16 = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, crs)));
-        const char *next = p + 16;
-        while (crs16) {
-            const int at = std::countr_zero(crs16);
-            if (--field == 0)
-                return p + at + 2 < end ? p + at + 2 : end;
-            crs16 &= ~0u << (at + 2); // the byte after a CR is never a line end
-            next = p + std::max(16, at + 2);
+        if (crs16 & ((crs16 << 1) | endedInCr))
+            break;
+        const int found = kBitCounts[crs16 & 0xff] + kBitCounts[crs16 >> 8];
+        if (found >= field) {
+            for (int k = 1; k < field; ++k)
+                crs16 &= crs16 - 1;
+            p += std::countr_zero(crs16) + 2;
+            return p < end ? p : end;
         }
-        p = next;
+        field -= found;
+        endedInCr = crs16 >> 15;
+        p += 16;
     }
+    if (endedInCr && p < end)
+        ++p; // the LF of the CR that ended the last sixteen bytes
 #endif
     while (p < end) {
         if (*p != '\r') {
