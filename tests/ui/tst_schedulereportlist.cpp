@@ -29,6 +29,13 @@ class ScheduleReportListTest final : public QObject
         return rows;
     }
 
+    static QImage painted(ui::ScheduleReportList &list)
+    {
+        QImage image(list.viewport()->size(), QImage::Format_RGB32);
+        list.viewport()->render(&image);
+        return image;
+    }
+
     // Where a cell's text is inked (its grid lines left out) and the colour of its strongest stroke.
     struct Ink
     {
@@ -86,14 +93,9 @@ private Q_SLOTS:
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         const QRect cell = list.visualRect(list.model()->index(2, column));
-        const auto paint = [&list] {
-            QImage image(list.viewport()->size(), QImage::Format_RGB32);
-            list.viewport()->render(&image);
-            return image;
-        };
-        const Ink ours = inkOf(paint(), cell);
+        const Ink ours = inkOf(painted(list), cell);
         list.setItemDelegate(new QStyledItemDelegate(&list));
-        const Ink style = inkOf(paint(), cell);
+        const Ink style = inkOf(painted(list), cell);
 
         QVERIFY(!style.box.isEmpty());
         QVERIFY2(qAbs(ours.box.left() - style.box.left()) <= 1 && qAbs(ours.box.right() - style.box.right()) <= 1
@@ -134,14 +136,9 @@ private Q_SLOTS:
         list.setEnabled(enabled);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
-        const auto paint = [&list] {
-            QImage image(list.viewport()->size(), QImage::Format_RGB32);
-            list.viewport()->render(&image);
-            return image;
-        };
-        const QImage ours = paint();
+        const QImage ours = painted(list);
         list.setItemDelegate(new QStyledItemDelegate(&list));
-        QCOMPARE(ours, paint());
+        QCOMPARE(ours, painted(list));
     }
 
     // Keys act on rows as in a list: Home and End reach the first and last row, left and right
