@@ -2,7 +2,8 @@
 // export and import of every schedule, for synthetic users of 100k and 1M normal schedules, each
 // beside the load and the save of the same user's schedules measured in the same run. Every timed
 // round starts from the same inputs: the user's file is put back before each import.
-// Run offscreen: QT_QPA_PLATFORM=offscreen bench_lists [counts...]   (default: 100000 1000000)
+// Run offscreen: QT_QPA_PLATFORM=offscreen bench_lists [--list] [counts...]   (default: 100000 1000000)
+// With --list only the list page is measured, not the exchange.
 
 #include "generator.h"
 
@@ -101,7 +102,7 @@ QString ratio(double figure, double floor, double goal = 0)
     return text;
 }
 
-void measureUser(int count, QTextStream &out)
+void measureUser(int count, bool listOnly, QTextStream &out)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -138,7 +139,11 @@ void measureUser(int count, QTextStream &out)
             qFatal("could not put the user's file back");
         load();
     };
+    // The first load of this process, into a table that has never held the user: its pages are new.
+    QElapsedTimer firstTimer;
+    firstTimer.start();
     load();
+    const double firstLoad = double(firstTimer.nsecsElapsed()) / 1e6;
     QWidget loginWindow;
     ui::installSession(&session, &loginWindow);
 
@@ -209,13 +214,16 @@ void measureUser(int count, QTextStream &out)
                    .arg(ratio);
     };
     row(QStringLiteral("load of the schedules (floor)"), loadFigure, QString());
+    row(QStringLiteral("  first load of this process (floor)"), Figure{firstLoad, firstLoad}, QString());
     row(QStringLiteral("save of the schedules"), saveFigure, QString());
     row(QStringLiteral("list data 1980-2029, search (%1 rows)").arg(listed), listData,
         ratio(listData.median, loadFigure.median) + QStringLiteral(" load"));
     row(QStringLiteral("list page refresh + paint, same range"), listPage,
-        ratio(listPage.median, loadFigure.median, 2) + QStringLiteral(" load"));
+        ratio(listPage.median, loadFigure.median, 2) + QStringLiteral(" load; ")
+            + ratio(listPage.median, firstLoad) + QStringLiteral(" first load"));
     row(QStringLiteral("list page 1980-2029, no search (%1 rows)").arg(wholeRows), wholePage,
-        ratio(wholePage.median, loadFigure.median, 2) + QStringLiteral(" load"));
+        ratio(wholePage.median, loadFigure.median, 2) + QStringLiteral(" load; ")
+            + ratio(wholePage.median, firstLoad, 2) + QStringLiteral(" first load"));
     // Allocated counts what the allocator handed out, also pages never touched (Qt's lists grow to a
     // power of two); resident counts what the rows occupy.
     out << QStringLiteral(
@@ -226,7 +234,7 @@ void measureUser(int count, QTextStream &out)
                .arg(retainedPerRow < 64 ? QStringLiteral("met") : QStringLiteral("missed"))
                .arg(peakPerRow, 0, 'f', 1);
 
-    {
+    if (!listOnly) {
         // The exchange: every schedule exported, then imported into the same user.
         const views::ListFilter everything{
             views::firstTableDay(), views::lastTableDay(), views::kAllGroups, true, true, QString()};
@@ -308,12 +316,17 @@ int main(int argc, char **argv)
     Clock::setFixed(QDateTime(QDate(2015, 6, 17), QTime(9, 0)));
 
     QList<int> counts;
-    for (const QString &arg : app.arguments().mid(1))
-        counts.append(arg.toInt());
+    bool listOnly = false;
+    for (const QString &arg : app.arguments().mid(1)) {
+        if (arg == u"--list")
+            listOnly = true;
+        else
+            counts.append(arg.toInt());
+    }
     if (counts.isEmpty())
         counts = {100000, 1000000};
     QTextStream out(stdout);
     for (const int count : counts)
-        measureUser(count, out);
+        measureUser(count, listOnly, out);
     return 0;
 }

@@ -110,10 +110,11 @@ public:
         initStyleOption(&cell, index);
         const QWidget *widget = cell.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
-        const QString text = cell.text;
-        cell.text.clear();
-        cell.features &= ~QStyleOptionViewItem::HasDisplay;
-        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        const QString &text = cell.text;
+        // The cell's panel alone: a cell has no check box, icon or focus frame, and the text is drawn
+        // below. What the style's whole item would add to it (three sub-rectangles, a clip, a saved
+        // painter) cost more than the panel.
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
         if (text.isEmpty())
             return;
 

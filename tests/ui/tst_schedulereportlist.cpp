@@ -29,6 +29,13 @@ class ScheduleReportListTest final : public QObject
         return rows;
     }
 
+    static QImage painted(ui::ScheduleReportList &list)
+    {
+        QImage image(list.viewport()->size(), QImage::Format_RGB32);
+        list.viewport()->render(&image);
+        return image;
+    }
+
     // Where a cell's text is inked (its grid lines left out) and the colour of its strongest stroke.
     struct Ink
     {
@@ -86,14 +93,9 @@ private Q_SLOTS:
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         const QRect cell = list.visualRect(list.model()->index(2, column));
-        const auto paint = [&list] {
-            QImage image(list.viewport()->size(), QImage::Format_RGB32);
-            list.viewport()->render(&image);
-            return image;
-        };
-        const Ink ours = inkOf(paint(), cell);
+        const Ink ours = inkOf(painted(list), cell);
         list.setItemDelegate(new QStyledItemDelegate(&list));
-        const Ink style = inkOf(paint(), cell);
+        const Ink style = inkOf(painted(list), cell);
 
         QVERIFY(!style.box.isEmpty());
         QVERIFY2(qAbs(ours.box.left() - style.box.left()) <= 1 && qAbs(ours.box.right() - style.box.right()) <= 1
@@ -112,6 +114,31 @@ private Q_SLOTS:
                          + qAbs(ours.colour.blue() - style.colour.blue())
                      < 60,
                  qPrintable(ours.colour.name() + QStringLiteral(" against ") + style.colour.name()));
+    }
+
+    // Around the texts, the list draws a cell's panel only (its grid lines, the selection): pixel for
+    // pixel what the style draws for an item without text, selected or not, enabled or not.
+    void panelsDrawnAsTheStyleDraws_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("enabled") << true;
+        QTest::newRow("disabled") << false;
+    }
+    void panelsDrawnAsTheStyleDraws()
+    {
+        QFETCH(bool, enabled);
+        ui::ScheduleReportList list;
+        list.resize(600, 200);
+        list.setRows(QList<ScheduleListRow>(5, ScheduleListRow{QStringLiteral("1")}));
+        // No focus frame: the list never draws one.
+        list.setFocusPolicy(Qt::NoFocus);
+        list.setCurrentRow(2);
+        list.setEnabled(enabled);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QImage ours = painted(list);
+        list.setItemDelegate(new QStyledItemDelegate(&list));
+        QCOMPARE(ours, painted(list));
     }
 
     // Keys act on rows as in a list: Home and End reach the first and last row, left and right

@@ -8,11 +8,17 @@
 
 #include <QHash>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <bit>
 #include <cstring>
 
 #include <algorithm>
 #include <array>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace dw::views {
@@ -202,15 +208,66 @@ const MonthList &refMonth(const ScheduleTable &table, const ScheduleRowRef &ref)
     return table.month(kFirstYear + ref.month / 12, ref.month % 12 + 1);
 }
 
+// Where line `field` of a record begins: past its `field`-th CR and the byte after it (the LF), as
+// the lines are split everywhere; the end when it has fewer. Sixteen bytes at a time where the
+// processor allows: the sort reads a line of every row, and a memchr call per line cost more than
+// the few bytes it skipped.
+#ifdef __SSE2__
+// The set bits of every byte value: the baseline processor has no instruction for it, and a call
+// per sixteen bytes cost more than the count.
+constexpr std::array<quint8, 256> kBitCounts = [] {
+    std::array<quint8, 256> counts{};
+    for (size_t i = 1; i < counts.size(); ++i)
+        counts[i] = quint8(counts[i / 2] + (i & 1));
+    return counts;
+}();
+#endif
+
+const char *lineBegin(const char *p, const char *end, int field)
+{
+    if (field <= 0)
+        return p;
+#ifdef __SSE2__
+    // Sixteen bytes whose CRs each end a line are counted at once; two CRs in a row (never in a record
+    // the loader or a save made) leave the rest to the byte walk below.
+    const __m128i crs = _mm_set1_epi8('\r');
+    unsigned endedInCr = 0;
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        auto crs16 = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, crs)));
+        if (crs16 & ((crs16 << 1) | endedInCr))
+            break;
+        const int found = kBitCounts[crs16 & 0xff] + kBitCounts[crs16 >> 8];
+        if (found >= field) {
+            for (int k = 1; k < field; ++k)
+                crs16 &= crs16 - 1;
+            p += std::countr_zero(crs16) + 2;
+            return p < end ? p : end;
+        }
+        field -= found;
+        endedInCr = crs16 >> 15;
+        p += 16;
+    }
+    if (endedInCr && p < end)
+        ++p; // the LF of the CR that ended the last sixteen bytes
+#endif
+    while (p < end) {
+        if (*p != '\r') {
+            ++p;
+            continue;
+        }
+        if (--field == 0)
+            return p + 2 < end ? p + 2 : end;
+        p += 2;
+    }
+    return end;
+}
+
 // One line of a record's bytes; empty past its end.
 QByteArrayView recordLine(QByteArrayView record, int field)
 {
-    const char *p = record.data();
-    const char *const end = p + record.size();
-    for (int f = 0; f < field && p < end; ++f) {
-        p = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
-        p = p ? p + 2 : end;
-    }
+    const char *const end = record.data() + record.size();
+    const char *const p = lineBegin(record.data(), end, field);
     if (p >= end)
         return {};
     const auto *lineEnd = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
@@ -248,6 +305,61 @@ SortKey recordKey(QByteArrayView record, int column, int row)
             return *key;
     }
     return sortKey(cellText(record, column), row);
+}
+
+// The list's date column, which the list is sorted by unless a header was clicked.
+constexpr int kDateColumn = 4;
+
+// The first eight characters of the plain date lines of a month (`month` counted from January of
+// the table's first year): "yyyy-mm-".
+std::array<char, 8> datePrefix(int month)
+{
+    const int year = kFirstYear + month / 12;
+    const int monthOfYear = month % 12 + 1;
+    return {char('0' + year / 1000),
+            char('0' + year / 100 % 10),
+            char('0' + year / 10 % 10),
+            char('0' + year % 10),
+            '-',
+            char('0' + monthOfYear / 10),
+            char('0' + monthOfYear % 10),
+            '-'};
+}
+
+// The day of a record whose date line is the plain "yyyy-mm-dd" of the month whose prefix is given
+// (its two digits, 0-99); -1 for any other date line. Plain date lines sort as their months and days
+// do, whatever else the texts sort by.
+int plainDay(QByteArrayView record, const std::array<char, 8> &prefix)
+{
+    const char *const end = record.data() + record.size();
+    const char *const p = lineBegin(record.data(), end, ScheduleRecord::Date);
+    if (end - p < 10 || (end - p > 10 && p[10] != '\r') || std::memcmp(p, prefix.data(), prefix.size()) != 0)
+        return -1;
+    const unsigned tens = unsigned(static_cast<unsigned char>(p[8])) - unsigned('0');
+    const unsigned ones = unsigned(static_cast<unsigned char>(p[9])) - unsigned('0');
+    return tens <= 9 && ones <= 9 ? int(tens * 10 + ones) : -1;
+}
+
+// Puts the refs in the order of their plain date keys (one per ref), ties where they were: one pass
+// to count and one to place, where a sort of a million texts compared each many times.
+void sortByDateKeys(std::vector<ScheduleRowRef> &refs, const std::vector<quint16> &keys, int direction)
+{
+    if (refs.size() < 2)
+        return;
+    const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+    const size_t first = *low;
+    const size_t last = *high;
+    const auto slot = [=](quint16 key) { return direction < 0 ? last - key : key - first; };
+    std::vector<quint32> starts(last - first + 1, 0);
+    for (const quint16 key : keys)
+        ++starts[slot(key)];
+    quint32 at = 0;
+    for (quint32 &start : starts)
+        at += std::exchange(start, at);
+    std::vector<ScheduleRowRef> sorted(refs.size());
+    for (size_t i = 0; i < refs.size(); ++i)
+        sorted[starts[slot(keys[i])]++] = refs[i];
+    refs = std::move(sorted);
 }
 
 } // namespace
@@ -314,6 +426,20 @@ void sortRowRefs(const ScheduleTable &table, std::vector<ScheduleRowRef> &refs, 
 {
     if (refs.size() < 2)
         return;
+    if (sort.column == kDateColumn) {
+        std::vector<quint16> dateKeys;
+        dateKeys.reserve(refs.size());
+        for (const ScheduleRowRef &ref : refs) {
+            const int day = plainDay(refRecord(table, ref), datePrefix(ref.month));
+            if (day < 0)
+                break;
+            dateKeys.push_back(quint16(ref.month * 100 + day));
+        }
+        if (dateKeys.size() == refs.size()) {
+            sortByDateKeys(refs, dateKeys, sort.direction);
+            return;
+        }
+    }
     std::vector<SortKey> keys;
     keys.reserve(refs.size());
     for (size_t i = 0; i < refs.size(); ++i)
@@ -374,17 +500,59 @@ size_t rangeRecords(const ScheduleTable &table, const ListFilter &filter)
 
 } // namespace
 
+namespace {
+
+// Orders the rows of one month from `first` on by their plain date lines, ties in their order, days
+// ascending or descending; false, leaving them as they are, when one has a date line of another form.
+// Done while the fill has the month's records at hand, in a scratch of a month's rows.
+bool sortMonthByDay(const MonthList &list, std::vector<ScheduleRowRef> &rows, size_t first, int direction,
+                    std::vector<ScheduleRowRef> &scratch, std::vector<quint8> &days)
+{
+    const size_t n = rows.size() - first;
+    const std::array<char, 8> prefix = datePrefix(rows[first].month);
+    days.resize(n);
+    std::array<quint32, 100> starts{};
+    for (size_t i = 0; i < n; ++i) {
+        const int day = plainDay(list.recordBytes(int(rows[first + i].index)), prefix);
+        if (day < 0)
+            return false;
+        days[i] = quint8(direction < 0 ? 99 - day : day);
+        ++starts[days[i]];
+    }
+    quint32 at = 0;
+    for (quint32 &start : starts)
+        at += std::exchange(start, at);
+    scratch.assign(rows.begin() + qsizetype(first), rows.end());
+    for (size_t i = 0; i < n; ++i)
+        rows[first + starts[days[i]]++] = scratch[i];
+    return true;
+}
+
+} // namespace
+
 std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListFilter &filter, ListSort sort)
 {
     std::vector<ScheduleRowRef> rows;
-    std::vector<SortKey> keys;
     if (!source.table)
         return rows;
+    const ScheduleTable &table = *source.table;
     // Room for every record of the range at once: the pages a search leaves unused are never
     // touched, and growing vectors would copy (and fault in) a million rows several times over.
-    const size_t bound = rangeRecords(*source.table, filter);
+    const size_t bound = rangeRecords(table, filter);
     rows.reserve(bound);
-    keys.reserve(bound);
+    // By date while every date line is plain, each month's rows ordered by their days as they come
+    // (the months come in order); else (or by another column) by packed text keys.
+    bool plainDates = sort.column == kDateColumn;
+    std::vector<size_t> monthEnds;
+    std::vector<ScheduleRowRef> scratch;
+    std::vector<quint8> days;
+    std::vector<SortKey> keys;
+    if (!plainDates)
+        keys.reserve(bound);
+    // The places are fresh, so no id needs checking.
+    const auto textKey = [&](size_t i) {
+        return recordKey(refMonth(table, rows[i]).recordBytes(int(rows[i].index)), sort.column, int(i));
+    };
     forEachRangeMonth(source, filter, [&](SchClass &store, int firstDay, int lastDay) {
         const size_t first = rows.size();
         store.AddSchedulesToListView(rows, firstDay, lastDay, filter.group, filter.showDone, filter.showNotDone,
@@ -392,13 +560,34 @@ std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListF
         if (rows.size() == first)
             return;
         // The filters have just read these records: their keys are taken now, not after the whole
-        // table has gone through the cache. The places are fresh, so no id needs checking.
-        const MonthList &list = refMonth(*source.table, rows[first]);
+        // table has gone through the cache.
+        const MonthList &list = refMonth(table, rows[first]);
+        if (plainDates) {
+            if (sortMonthByDay(list, rows, first, sort.direction, scratch, days)) {
+                monthEnds.push_back(rows.size());
+                return;
+            }
+            // A date line of another form: the texts decide. The months before keep the order of
+            // their rows of the same date, so the text keys of their places sort as the fill's.
+            plainDates = false;
+            keys.reserve(bound);
+            for (size_t i = 0; i < first; ++i)
+                keys.push_back(textKey(i));
+        }
         for (size_t i = first; i < rows.size(); ++i)
-            keys.push_back(recordKey(list.recordBytes(int(rows[i].index)), sort.column, int(i)));
+            keys.push_back(textKey(i));
     });
-    if (rows.size() > 1)
-        sortByKeys(*source.table, rows, keys, sort);
+    if (plainDates && sort.direction < 0) {
+        // Latest month first: the months' order turned round, each month's own order kept.
+        std::reverse(rows.begin(), rows.end());
+        size_t begin = 0;
+        for (const size_t end : monthEnds) {
+            std::reverse(rows.end() - qsizetype(end), rows.end() - qsizetype(begin));
+            begin = end;
+        }
+    } else if (!plainDates && rows.size() > 1) {
+        sortByKeys(table, rows, keys, sort);
+    }
     rows.shrink_to_fit();
     return rows;
 }

@@ -274,6 +274,85 @@ private Q_SLOTS:
         QCOMPARE(refRows(fx->state.ScheduleLists, fillSortedRefs(fx->source(), whole, sort)), expected);
     }
 
+    // A search finds its text wherever a name holds it: at every place of the month's bytes (names
+    // of 0 to 40 bytes before it), with the first or last byte alone elsewhere in the name, in the
+    // month's last record.
+    void searchFindsTheTextAnywhere_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::newRow("two letters") << u"ab"_s;
+        QTest::newRow("two syllables") << u"회의"_s;
+        QTest::newRow("syllables and a letter") << u"회의록a"_s;
+    }
+    void searchFindsTheTextAnywhere()
+    {
+        QFETCH(QString, search);
+        QList<QStringList> records;
+        QStringList expected;
+        for (int i = 0; i < 41; ++i) {
+            QString name = QString(i, u'x');
+            if (i % 3 != 1)
+                name += search;
+            // The text's first and last characters apart.
+            name += search.front() + QString(i % 5, u'y') + search.back();
+            records.append(test::normalRecord(i + 1, QDate(2024, 5, 1 + i % 28), name));
+            if (name.contains(search))
+                expected.append(QString::number(i + 1));
+        }
+        fx->setSchedules(records);
+        const ListFilter filter{QDate(2024, 5, 1), QDate(2024, 5, 31), kAllGroups, true, true, search};
+        QCOMPARE(ids(fillScheduleList(fx->source(), filter)), expected);
+    }
+
+    // By date, rows follow their date texts, ties in the table's order, also where a month holds date
+    // lines of other forms ("2024-02-5" after "2024-02-10") and when the first such line comes after
+    // months of plain ones. Names of 0 to 33 bytes put the date line at every place of the bytes.
+    void datesSortAsTheirTexts_data()
+    {
+        QTest::addColumn<QStringList>("oddDates");
+        QTest::addColumn<int>("direction");
+        const QStringList odd{u"2024-03-5"_s, u"2024/03/07"_s, u"2024-03-07 "_s, u"2024-03-3"_s, u"2024-03-1x"_s};
+        for (const int direction : {1, -1}) {
+            QTest::addRow("plain dates, %d", direction) << QStringList{} << direction;
+            for (const QString &date : odd.first(4))
+                QTest::addRow("%s in March, %d", qPrintable(date), direction) << QStringList{date} << direction;
+            QTest::addRow("all of them in March, %d", direction) << odd << direction;
+        }
+    }
+    void datesSortAsTheirTexts()
+    {
+        QFETCH(QStringList, oddDates);
+        QFETCH(int, direction);
+        QList<QStringList> records;
+        for (int i = 0; i < 90; ++i) {
+            // Three records a day on a few days of January to April, out of order in each month.
+            QStringList record = test::normalRecord(i + 1, QDate(2024, 1 + i % 4, 1 + (i * 7) % 5 * 6),
+                                                    QString(i % 34, u'n'), u"09:00"_s);
+            // Half of March's records, beside plain ones of the same days.
+            if (i % 8 == 2 && !oddDates.isEmpty())
+                record[ScheduleRecord::Date] = oddDates[(i / 8) % oddDates.size()];
+            records.append(record);
+        }
+        fx->setSchedules(records);
+        const ListSort sort{4, direction};
+        const ListFilter whole{QDate(2024, 1, 1), QDate(2024, 12, 31)};
+        QList<ScheduleListRow> expected = fillScheduleList(fx->source(), whole);
+        QCOMPARE(expected.size(), oddDates.size() == 5 ? 88 : 90); // the two "2024-03-1x" have no day
+        sortListRows(expected, sort);
+        QCOMPARE(refRows(fx->state.ScheduleLists, fillSortedRefs(fx->source(), whole, sort)), expected);
+        std::vector<ScheduleRowRef> refs = fillScheduleRefs(fx->source(), whole);
+        sortRowRefs(fx->state.ScheduleLists, refs, sort);
+        QCOMPARE(refRows(fx->state.ScheduleLists, refs), expected);
+        // Sorted again from another order, ties take the order they are in.
+        sortRowRefs(fx->state.ScheduleLists, refs, ListSort{6, 1});
+        expected = refRows(fx->state.ScheduleLists, refs);
+        std::stable_sort(expected.begin(), expected.end(), [sort](const ScheduleListRow &a, const ScheduleListRow &b) {
+            return compareListRows(a, b, sort) < 0;
+        });
+        sortRowRefs(fx->state.ScheduleLists, refs, sort);
+        QCOMPARE(refRows(fx->state.ScheduleLists, refs), expected);
+    }
+
     // A row kept as a place finds its record again after the month changed under it; a row whose
     // record is gone shows its id alone, finds no record and is left out of an export.
     void refsFollowTheirRecords()
