@@ -3,6 +3,7 @@
 #include "core/store/Schedules.h"
 #include "core/store/cipher.h"
 #include "core/store/dates.h"
+#include "core/text/largebuffer.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 
@@ -160,6 +161,7 @@ ImportCheck checkImportFile(const QByteArray &bytes)
     if (!count || *count < 0)
         return fail(QStringLiteral("일정 개수를 읽을 수 없습니다."));
     check.records.reserve(std::min(*count, int(bytes.size() / 40) + 1));
+    adviseHugePages(check.records.data(), check.records.capacity() * qsizetype(sizeof(ImportRecord)));
     const char *const base = check.bytes.constData();
     for (int i = 0; i < *count; ++i) {
         ImportRecord record;
