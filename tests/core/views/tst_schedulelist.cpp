@@ -629,6 +629,18 @@ private Q_SLOTS:
         QCOMPARE(march.line(1, ScheduleRecord::Id), u"203"_s);
         QCOMPARE(march.day(1), 8);
         QVERIFY(fx->state.ScheduleLists.month(2025, 1).isDone(2));
+
+        // The months that received records share their memory until one of them changes: changing
+        // one leaves the others as they were.
+        MonthList &january = fx->state.ScheduleLists.month(2025, 1);
+        january.append(*ScheduleRecord::fromLines(test::normalRecord(300, QDate(2025, 1, 20), u"마"_s), 0));
+        january.remove(0);
+        for (const auto &[y, m] : {std::pair(2024, 12), std::pair(2025, 3)}) {
+            const MonthList &kept = fx->state.ScheduleLists.month(y, m);
+            QCOMPARE(kept.bytes(), reread.month(y, m).bytes());
+        }
+        QCOMPARE(january.count(), reread.month(2025, 1).count());
+        QCOMPARE(january.line(january.count() - 1, ScheduleRecord::Name), u"마"_s);
     }
 
     void cleanupRanges()
