@@ -15,10 +15,10 @@ void adviseHugePages(void *data, qsizetype size)
     // The whole pages the buffer lies on. The first and the last may hold a little of the allocator's
     // own memory; the advice does not change what any of it holds.
     const auto page = quintptr(sysconf(_SC_PAGESIZE));
-    const quintptr begin = quintptr(data) & ~(page - 1);
-    const quintptr end = (quintptr(data) + quintptr(size) + page - 1) & ~(page - 1);
+    const quintptr before = quintptr(data) & (page - 1);
+    const quintptr length = (before + quintptr(size) + page - 1) & ~(page - 1);
     // Refused (huge pages switched off, an old system) the memory is simply used as it is.
-    (void)madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
+    (void)madvise(static_cast<char *>(data) - before, size_t(length), MADV_HUGEPAGE);
 #else
     Q_UNUSED(data);
     Q_UNUSED(size);
