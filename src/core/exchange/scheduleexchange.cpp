@@ -164,18 +164,17 @@ ImportCheck checkImportFile(const QByteArray &bytes)
     check.records.reserve(std::min(*count, int(bytes.size() / 40) + 1));
     adviseHugePages(check.records.data(), check.records.capacity() * qsizetype(sizeof(ImportRecord)));
     const char *const base = check.bytes.constData();
+    // Only the lines checked are handed out; the others are counted past, as the loader walks.
+    constexpr quint32 kWanted =
+        (1u << ScheduleRecord::Done) | (1u << ScheduleRecord::Kind) | (1u << ScheduleRecord::Date);
     for (int i = 0; i < *count; ++i) {
         ImportRecord record;
         QByteArrayView lines[ScheduleRecord::kLines];
         bool allCrLf = true;
-        qsizetype restBegin = 0;
-        for (int f = 0; f < ScheduleRecord::kLines; ++f) {
-            if (f == 1)
-                restBegin = cursor.offset();
-            if (!cursor.next(lines[f], crlf))
-                return fail(QStringLiteral("파일에 일정 %1개가 모두 들어 있지 않습니다.").arg(*count));
-            allCrLf = allCrLf && crlf;
-        }
+        const qsizetype begin = cursor.offset();
+        if (cursor.takeSome<ScheduleRecord::kLines, kWanted>(lines, allCrLf) != ScheduleRecord::kLines)
+            return fail(QStringLiteral("파일에 일정 %1개가 모두 들어 있지 않습니다.").arg(*count));
+        const qsizetype restBegin = lines[ScheduleRecord::Done].data() - base;
         const QByteArrayView kind = lines[ScheduleRecord::Kind];
         if (kind != "0" && kind != "1")
             return fail(QStringLiteral("%1번째 일정의 종류를 알 수 없습니다.").arg(i + 1));
@@ -191,9 +190,14 @@ ImportCheck checkImportFile(const QByteArray &bytes)
             record.rest = QByteArrayView(base + restBegin, cursor.offset() - restBegin);
         } else {
             QByteArray copy;
-            for (int f = 1; f < ScheduleRecord::kLines; ++f) {
-                copy.append(lines[f]);
-                copy.append("\r\n");
+            LineCursor again(QByteArrayView(base + begin, cursor.offset() - begin));
+            QByteArrayView line;
+            bool crlf = false;
+            for (int f = 0; f < ScheduleRecord::kLines && again.next(line, crlf); ++f) {
+                if (f > 0) {
+                    copy.append(line);
+                    copy.append("\r\n");
+                }
             }
             check.copies.append(copy);
             record.rest = check.copies.constLast();

@@ -509,6 +509,7 @@ private Q_SLOTS:
         QTest::newRow("date after 2029") << 6;
         QTest::newRow("no such day") << 7;
         QTest::newRow("date not a date text") << 8;
+        QTest::newRow("last record cut short") << 9;
     }
     void badImportFile()
     {
@@ -543,6 +544,9 @@ private Q_SLOTS:
             break;
         case 8:
             second[ScheduleRecord::Date] = u"2025-1-2"_s;
+            break;
+        case 9:
+            second = second.mid(0, ScheduleRecord::Rule16);
             break;
         }
         lines += second;
@@ -594,12 +598,15 @@ private Q_SLOTS:
     void importedAsReloaded_data()
     {
         QTest::addColumn<QByteArray>("lineEnd");
-        QTest::newRow("CR LF") << QByteArray("\r\n");
-        QTest::newRow("LF") << QByteArray("\n");
+        QTest::addColumn<bool>("lastEndsInCr"); // the file's very last LF dropped
+        QTest::newRow("CR LF") << QByteArray("\r\n") << false;
+        QTest::newRow("LF") << QByteArray("\n") << false;
+        QTest::newRow("CR LF, the last line ending in CR") << QByteArray("\r\n") << true;
     }
     void importedAsReloaded()
     {
         QFETCH(QByteArray, lineEnd);
+        QFETCH(bool, lastEndsInCr);
         yearEnd();
         QByteArray bytes = scheduleFileHeader(10300, 4);
         for (const QStringList &record : {test::normalRecord(1, QDate(2024, 12, 30), u"가"_s, u"09:00"_s, true),
@@ -607,7 +614,10 @@ private Q_SLOTS:
                                           test::normalRecord(1, QDate(2025, 1, 9), u"다"_s, QString(), true),
                                           test::normalRecord(1, QDate(2025, 3, 8), u"라"_s)})
             bytes += linesToBytes(record);
-        const ImportCheck check = checkImportFile(bytes.replace("\r\n", lineEnd));
+        bytes.replace("\r\n", lineEnd);
+        if (lastEndsInCr)
+            bytes.chop(1);
+        const ImportCheck check = checkImportFile(bytes);
         QVERIFY2(check.ok(), qPrintable(check.error));
         QVERIFY(importSchedules(fx->source(), check.records, 200));
         ScheduleTable reread;
