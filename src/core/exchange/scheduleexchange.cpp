@@ -3,6 +3,7 @@
 #include "core/store/Schedules.h"
 #include "core/store/cipher.h"
 #include "core/store/dates.h"
+#include "core/text/largebuffer.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -160,19 +162,19 @@ ImportCheck checkImportFile(const QByteArray &bytes)
     if (!count || *count < 0)
         return fail(QStringLiteral("일정 개수를 읽을 수 없습니다."));
     check.records.reserve(std::min(*count, int(bytes.size() / 40) + 1));
+    adviseHugePages(check.records.data(), check.records.capacity() * qsizetype(sizeof(ImportRecord)));
     const char *const base = check.bytes.constData();
+    // Only the lines checked are handed out; the others are counted past, as the loader walks.
+    constexpr quint32 kWanted =
+        (1u << ScheduleRecord::Done) | (1u << ScheduleRecord::Kind) | (1u << ScheduleRecord::Date);
     for (int i = 0; i < *count; ++i) {
         ImportRecord record;
         QByteArrayView lines[ScheduleRecord::kLines];
         bool allCrLf = true;
-        qsizetype restBegin = 0;
-        for (int f = 0; f < ScheduleRecord::kLines; ++f) {
-            if (f == 1)
-                restBegin = cursor.offset();
-            if (!cursor.next(lines[f], crlf))
-                return fail(QStringLiteral("파일에 일정 %1개가 모두 들어 있지 않습니다.").arg(*count));
-            allCrLf = allCrLf && crlf;
-        }
+        const qsizetype begin = cursor.offset();
+        if (cursor.takeSome<ScheduleRecord::kLines, kWanted>(lines, allCrLf) != ScheduleRecord::kLines)
+            return fail(QStringLiteral("파일에 일정 %1개가 모두 들어 있지 않습니다.").arg(*count));
+        const qsizetype restBegin = lines[ScheduleRecord::Done].data() - base;
         const QByteArrayView kind = lines[ScheduleRecord::Kind];
         if (kind != "0" && kind != "1")
             return fail(QStringLiteral("%1번째 일정의 종류를 알 수 없습니다.").arg(i + 1));
@@ -188,9 +190,14 @@ ImportCheck checkImportFile(const QByteArray &bytes)
             record.rest = QByteArrayView(base + restBegin, cursor.offset() - restBegin);
         } else {
             QByteArray copy;
-            for (int f = 1; f < ScheduleRecord::kLines; ++f) {
-                copy.append(lines[f]);
-                copy.append("\r\n");
+            LineCursor again(QByteArrayView(base + begin, cursor.offset() - begin));
+            QByteArrayView line;
+            bool crlf = false;
+            for (int f = 0; f < ScheduleRecord::kLines && again.next(line, crlf); ++f) {
+                if (f > 0) {
+                    copy.append(line);
+                    copy.append("\r\n");
+                }
             }
             check.copies.append(copy);
             record.rest = check.copies.constLast();
@@ -211,14 +218,18 @@ bool importSchedules(const ViewSource &source, const QList<ImportRecord> &record
     const auto monthOf = [](const ImportRecord &record) {
         return size_t((record.year - kFirstYear) * 12 + record.month - 1);
     };
-    // What each month receives, counted first so that it grows once to its final size: growing record
-    // by record moves each month several times over. `before` is how many records it had: a failed
-    // save takes the added ones off the end again (a copy of each month would copy the whole table).
+    // What each month receives, counted first. Every month that receives records is laid out again,
+    // its records then the new ones, in one buffer for them all, as a load lays them out in the file's
+    // bytes: a buffer per month would be hundreds of pieces of fresh memory, each costing a page fault
+    // per 4 KiB, where one large buffer is backed by huge pages. The months as they were are kept
+    // (they share their memory) and put back when the save fails.
     struct Growth
     {
         qsizetype records = 0;
         qsizetype bytes = 0;
-        int before = -1;
+        qsizetype at = 0;  // where the month begins in the new buffer
+        qsizetype end = 0; // where its next record goes
+        QList<MonthList::RecordInfo> entries;
     };
     std::vector<Growth> growth(size_t(ScheduleTable::kYears) * 12);
     char digits[16];
@@ -231,37 +242,59 @@ bool importSchedules(const ViewSource &source, const QList<ImportRecord> &record
         ++g.records;
         g.bytes += (idEnd - digits) + 2 + record.rest.size();
     }
+    const auto monthAt = [&table](size_t m) -> MonthList & {
+        return table.month(kFirstYear + int(m / 12), int(m % 12) + 1);
+    };
+    qsizetype total = 0;
+    for (size_t m = 0; m < growth.size(); ++m) {
+        if (growth[m].records > 0) {
+            growth[m].at = total;
+            total += monthAt(m).bytes().size() + growth[m].bytes;
+        }
+    }
+    QByteArray laidOut = largeByteArray(total);
+    char *const out = laidOut.data();
+    std::vector<std::pair<size_t, MonthList>> previous;
     for (size_t m = 0; m < growth.size(); ++m) {
         Growth &g = growth[m];
         if (g.records == 0)
             continue;
-        MonthList &month = table.month(kFirstYear + int(m / 12), int(m % 12) + 1);
-        g.before = month.count();
-        month.reserve(month.count() + g.records, month.bytes().size() + g.bytes);
+        const MonthList &month = monthAt(m);
+        const QByteArrayView old = month.bytes();
+        if (!old.isEmpty())
+            std::memcpy(out + g.at, old.data(), size_t(old.size()));
+        g.end = g.at + old.size();
+        g.entries.reserve(month.count() + g.records);
+        for (int i = 0; i < month.count(); ++i)
+            g.entries.append(MonthList::RecordInfo{quint32(month.recordBytes(i).data() - old.data()),
+                                                   qint8(month.day(i)), month.isDone(i)});
+        previous.emplace_back(m, month);
     }
     id = firstId;
-    QByteArray encoded; // one buffer for every record
     for (const ImportRecord &record : records) {
         if (!ScheduleTable::inRange(record.year, record.month))
             continue;
+        Growth &g = growth[monthOf(record)];
+        g.entries.append(MonthList::RecordInfo{quint32(g.end - g.at), record.day, record.done});
         const auto idEnd = std::to_chars(digits, digits + sizeof digits, id++).ptr;
-        encoded.clear();
-        encoded.append(digits, idEnd - digits);
-        encoded.append("\r\n");
-        encoded.append(record.rest);
-        table.month(record.year, record.month)
-            .appendEncoded(encoded, MonthList::RecordInfo{0, record.day, record.done});
+        char *at = out + g.end;
+        std::memcpy(at, digits, size_t(idEnd - digits));
+        at += idEnd - digits;
+        std::memcpy(at, "\r\n", 2);
+        at += 2;
+        if (!record.rest.isEmpty())
+            std::memcpy(at, record.rest.data(), size_t(record.rest.size()));
+        g.end = (at - out) + record.rest.size();
+    }
+    for (const auto &kept : previous) {
+        Growth &g = growth[kept.first];
+        monthAt(kept.first).adopt(laidOut, g.at, g.end - g.at, std::move(g.entries));
     }
     SchClass saver(-1, -1, source.user, source.encrypted, source.key, false, table, source.dataVersion);
     if (saver.SaveSchedules())
         return true;
-    for (size_t m = 0; m < growth.size(); ++m) {
-        if (growth[m].before < 0)
-            continue;
-        MonthList &month = table.month(kFirstYear + int(m / 12), int(m % 12) + 1);
-        while (month.count() > growth[m].before)
-            month.remove(month.count() - 1);
-    }
+    for (auto &[m, old] : previous)
+        monthAt(m) = std::move(old);
     if (error)
         *error = saver.errorText();
     return false;

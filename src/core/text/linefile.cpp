@@ -1,6 +1,7 @@
 #include "core/text/linefile.h"
 
 #include "core/text/codec.h"
+#include "core/text/largebuffer.h"
 #include "core/text/programfolder.h"
 
 #include <QFile>
@@ -153,7 +154,7 @@ bool readFileBytes(const QString &path, QByteArray &bytes, QString *error)
     if (bytes.isDetached() && bytes.capacity() >= size)
         bytes.resize(size);
     else
-        bytes = QByteArray(size, Qt::Uninitialized);
+        bytes = largeByteArray(size);
     qint64 done = 0;
     while (done < size) {
         const qint64 n = file.read(bytes.data() + done, size - done);

@@ -1,4 +1,5 @@
 #include "core/text/codec.h"
+#include "core/text/largebuffer.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 #include "core/text/settingslist.h"
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include <array>
+#include <cstring>
 
 using namespace dw;
 
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void switches();
     void settingsList();
     void atomicWriteKeepsOldFile();
+    void largeBuffersKeepEveryByte_data();
+    void largeBuffersKeepEveryByte();
 };
 
 // Syllables only the extended (UHC) part of CP949 holds; "CP949"/"EUC-KR" in Qt lose them.
@@ -338,6 +342,49 @@ void TextTest::atomicWriteKeepsOldFile()
     QVERIFY(!error.isEmpty());
     QCOMPARE(readLineFile(file).value(), QStringList{u"old"_qs});
     QVERIFY(!readLineFile(dir.filePath(u"missing"_qs), &error).has_value());
+}
+
+void TextTest::largeBuffersKeepEveryByte_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::newRow("empty") << qsizetype(0);
+    QTest::newRow("small") << qsizetype(100);
+    QTest::newRow("just below the advised size") << kLargeBufferBytes - 1;
+    QTest::newRow("the advised size") << kLargeBufferBytes;
+    QTest::newRow("two huge pages and an odd tail") << 2 * kLargeBufferBytes + 4097;
+}
+
+// The advice covers whole pages around the buffer: neither the buffer's bytes nor those of its
+// neighbours may change, and the buffer stays an ordinary QByteArray (it grows and is read into).
+void TextTest::largeBuffersKeepEveryByte()
+{
+    QFETCH(qsizetype, size);
+    const auto pattern = [](qsizetype length, int seed) {
+        QByteArray bytes(length, Qt::Uninitialized);
+        for (qsizetype i = 0; i < length; ++i)
+            bytes[i] = char((i * 31 + seed) & 0xff);
+        return bytes;
+    };
+    const QByteArray before = pattern(300, 1);
+    QByteArray buffer = largeByteArray(size);
+    const QByteArray after = pattern(300, 2);
+    QCOMPARE(buffer.size(), size);
+    const QByteArray expected = pattern(size, 3);
+    if (size > 0)
+        std::memcpy(buffer.data(), expected.constData(), size_t(size));
+    adviseHugePages(buffer.data(), buffer.size()); // advised again while it holds data
+    QCOMPARE(buffer, expected);
+    buffer.append('x');
+    QCOMPARE(buffer.size(), size + 1);
+    QVERIFY(buffer.startsWith(expected));
+    QCOMPARE(before, pattern(300, 1));
+    QCOMPARE(after, pattern(300, 2));
+
+    // A whole-file read makes its buffer the same way.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"large.dwsd"_qs);
+    QVERIFY(writeFileAtomic(file, expected));
+    QCOMPARE(readFileBytes(file).value(), expected);
 }
 
 QTEST_GUILESS_MAIN(TextTest)

@@ -588,6 +588,7 @@ private Q_SLOTS:
         QTest::newRow("date after 2029") << 6;
         QTest::newRow("no such day") << 7;
         QTest::newRow("date not a date text") << 8;
+        QTest::newRow("last record cut short") << 9;
     }
     void badImportFile()
     {
@@ -622,6 +623,9 @@ private Q_SLOTS:
             break;
         case 8:
             second[ScheduleRecord::Date] = u"2025-1-2"_s;
+            break;
+        case 9:
+            second = second.mid(0, ScheduleRecord::Rule16);
             break;
         }
         lines += second;
@@ -673,12 +677,15 @@ private Q_SLOTS:
     void importedAsReloaded_data()
     {
         QTest::addColumn<QByteArray>("lineEnd");
-        QTest::newRow("CR LF") << QByteArray("\r\n");
-        QTest::newRow("LF") << QByteArray("\n");
+        QTest::addColumn<bool>("lastEndsInCr"); // the file's very last LF dropped
+        QTest::newRow("CR LF") << QByteArray("\r\n") << false;
+        QTest::newRow("LF") << QByteArray("\n") << false;
+        QTest::newRow("CR LF, the last line ending in CR") << QByteArray("\r\n") << true;
     }
     void importedAsReloaded()
     {
         QFETCH(QByteArray, lineEnd);
+        QFETCH(bool, lastEndsInCr);
         yearEnd();
         QByteArray bytes = scheduleFileHeader(10300, 4);
         for (const QStringList &record : {test::normalRecord(1, QDate(2024, 12, 30), u"가"_s, u"09:00"_s, true),
@@ -686,7 +693,10 @@ private Q_SLOTS:
                                           test::normalRecord(1, QDate(2025, 1, 9), u"다"_s, QString(), true),
                                           test::normalRecord(1, QDate(2025, 3, 8), u"라"_s)})
             bytes += linesToBytes(record);
-        const ImportCheck check = checkImportFile(bytes.replace("\r\n", lineEnd));
+        bytes.replace("\r\n", lineEnd);
+        if (lastEndsInCr)
+            bytes.chop(1);
+        const ImportCheck check = checkImportFile(bytes);
         QVERIFY2(check.ok(), qPrintable(check.error));
         QVERIFY(importSchedules(fx->source(), check.records, 200));
         ScheduleTable reread;
@@ -708,6 +718,18 @@ private Q_SLOTS:
         QCOMPARE(march.line(1, ScheduleRecord::Id), u"203"_s);
         QCOMPARE(march.day(1), 8);
         QVERIFY(fx->state.ScheduleLists.month(2025, 1).isDone(2));
+
+        // The months that received records share their memory until one of them changes: changing
+        // one leaves the others as they were.
+        MonthList &january = fx->state.ScheduleLists.month(2025, 1);
+        january.append(*ScheduleRecord::fromLines(test::normalRecord(300, QDate(2025, 1, 20), u"마"_s), 0));
+        january.remove(0);
+        for (const auto &[y, m] : {std::pair(2024, 12), std::pair(2025, 3)}) {
+            const MonthList &kept = fx->state.ScheduleLists.month(y, m);
+            QCOMPARE(kept.bytes(), reread.month(y, m).bytes());
+        }
+        QCOMPARE(january.count(), reread.month(2025, 1).count());
+        QCOMPARE(january.line(january.count() - 1, ScheduleRecord::Name), u"마"_s);
     }
 
     void cleanupRanges()
