@@ -17,6 +17,64 @@ namespace dw::views {
 
 namespace {
 
+// Rows in the list's order (by date, by name...) lie all over the table: copying each record from
+// where it lies would wait on memory for most of the export. Their bytes are asked for before they
+// are copied: each record a few rows ahead, and a month whose records make up much of the rows that
+// follow whole and in order (far cheaper than its records one by one in the list's order), when it
+// still fits in the processor's cache.
+class RecordPrefetch
+{
+public:
+    RecordPrefetch(const ScheduleTable &table, const std::vector<ScheduleRowRef> &rows) : m_table(table), m_rows(rows)
+    {
+    }
+
+    // Before row `i` is copied; rows are visited in order.
+    void before(size_t i)
+    {
+        if (i == m_runEnd)
+            startRun(i);
+        if (i + kAhead < m_rows.size()) {
+            const ScheduleRowRef &ahead = m_rows[i + kAhead];
+            const MonthList *list = month(ahead);
+            if (list && int(ahead.index) < list->count())
+                __builtin_prefetch(list->recordBytes(int(ahead.index)).data());
+        }
+    }
+
+private:
+    static constexpr size_t kAhead = 8;
+    static constexpr qsizetype kCacheLine = 64;
+    static constexpr qsizetype kWholeMonthLimit = 1024 * 1024;
+
+    const MonthList *month(const ScheduleRowRef &row) const
+    {
+        return row.month < ScheduleTable::kYears * 12 ? &m_table.month(kFirstYear + row.month / 12, row.month % 12 + 1)
+                                                      : nullptr;
+    }
+
+    // The rows from `i` on that lie in its month; the month is read whole when they are at least a
+    // quarter of its records.
+    void startRun(size_t i)
+    {
+        m_runEnd = i + 1;
+        while (m_runEnd < m_rows.size() && m_rows[m_runEnd].month == m_rows[i].month)
+            ++m_runEnd;
+        const MonthList *list = month(m_rows[i]);
+        if (!list || (m_runEnd - i) * 4 < size_t(list->count()))
+            return;
+        const QByteArrayView bytes = list->bytes();
+        if (bytes.size() > kWholeMonthLimit)
+            return;
+        for (qsizetype at = 0; at < bytes.size(); at += kCacheLine)
+            __builtin_prefetch(bytes.data() + at);
+    }
+
+    const ScheduleTable &m_table;
+    const std::vector<ScheduleRowRef> &m_rows;
+    size_t m_runEnd = 0;
+};
+
 // Hands the exchange file's pieces in order to `write`, which may stop the walk by returning false: the
 // header saying `count` records, then the records of the rows still in the table, those lying side by
 // side in the table as one piece. Returns the records written, or -1 when `write` stopped the walk.
@@ -30,8 +88,10 @@ int writeExchangeFile(const ViewSource &source, const std::vector<ScheduleRowRef
         return 0;
     int written = 0;
     QByteArrayView run;
-    for (const ScheduleRowRef &row : rows) {
-        const QByteArrayView record = refRecord(*source.table, row);
+    RecordPrefetch prefetch(*source.table, rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        prefetch.before(i);
+        const QByteArrayView record = refRecord(*source.table, rows[i]);
         if (record.isEmpty())
             continue; // gone since the list was filled: not written, not counted
         ++written;
