@@ -18,10 +18,11 @@ namespace dw::views {
 namespace {
 
 // Rows in the list's order (by date, by name...) lie all over the table: copying each record from
-// where it lies would wait on memory for most of the export. Their bytes are asked for before they
-// are copied: each record a few rows ahead, and a month whose records make up much of the rows that
-// follow whole and in order (far cheaper than its records one by one in the list's order), when it
-// still fits in the processor's cache.
+// where it lies would wait on memory for most of the export. What it reads is asked for before it is
+// copied: a record's place in its month some rows ahead, its bytes a few rows ahead once the place
+// has come, and a month whose records make up much of the rows that follow whole and in order (far
+// cheaper than its records one by one in the list's order), when it fits in the processor's cache.
+// Rows that follow each other in the table are left to the processor, which reads ahead by itself.
 class RecordPrefetch
 {
 public:
@@ -34,16 +35,23 @@ public:
     {
         if (i == m_runEnd)
             startRun(i);
-        if (i + kAhead < m_rows.size()) {
-            const ScheduleRowRef &ahead = m_rows[i + kAhead];
-            const MonthList *list = month(ahead);
-            if (list && int(ahead.index) < list->count())
+        if (m_inOrder)
+            return;
+        if (i + kPlaceAhead < m_rows.size()) {
+            const ScheduleRowRef &ahead = m_rows[i + kPlaceAhead];
+            if (const MonthList *list = month(ahead); list && int(ahead.index) < list->count())
+                __builtin_prefetch(&list->infos()[ahead.index]);
+        }
+        if (i + kBytesAhead < m_rows.size()) {
+            const ScheduleRowRef &ahead = m_rows[i + kBytesAhead];
+            if (const MonthList *list = month(ahead); list && int(ahead.index) < list->count())
                 __builtin_prefetch(list->recordBytes(int(ahead.index)).data());
         }
     }
 
 private:
-    static constexpr size_t kAhead = 8;
+    static constexpr size_t kBytesAhead = 8;
+    static constexpr size_t kPlaceAhead = 2 * kBytesAhead;
     static constexpr qsizetype kCacheLine = 64;
     static constexpr qsizetype kWholeMonthLimit = 1024 * 1024;
 
@@ -53,26 +61,39 @@ private:
                                                       : nullptr;
     }
 
-    // The rows from `i` on that lie in its month; the month is read whole when they are at least a
-    // quarter of its records.
+    static void prefetchAll(const char *from, qsizetype size)
+    {
+        for (qsizetype at = 0; at < size; at += kCacheLine)
+            __builtin_prefetch(from + at);
+    }
+
+    // The rows from `i` on that lie in its month. Out of the table's order, the month is read whole
+    // when they are at least a quarter of its records.
     void startRun(size_t i)
     {
+        m_inOrder = true;
         m_runEnd = i + 1;
-        while (m_runEnd < m_rows.size() && m_rows[m_runEnd].month == m_rows[i].month)
+        while (m_runEnd < m_rows.size() && m_rows[m_runEnd].month == m_rows[i].month) {
+            m_inOrder = m_inOrder && m_rows[m_runEnd].index > m_rows[m_runEnd - 1].index;
             ++m_runEnd;
+        }
+        // A short run is read ahead as any other: it is over before the reading ahead would start.
+        m_inOrder = m_inOrder && m_runEnd - i > kPlaceAhead;
         const MonthList *list = month(m_rows[i]);
-        if (!list || (m_runEnd - i) * 4 < size_t(list->count()))
+        if (m_inOrder || !list || (m_runEnd - i) * 4 < size_t(list->count()))
             return;
         const QByteArrayView bytes = list->bytes();
-        if (bytes.size() > kWholeMonthLimit)
+        const std::span<const MonthList::RecordInfo> infos = list->infos();
+        if (bytes.size() + qsizetype(infos.size_bytes()) > kWholeMonthLimit)
             return;
-        for (qsizetype at = 0; at < bytes.size(); at += kCacheLine)
-            __builtin_prefetch(bytes.data() + at);
+        prefetchAll(reinterpret_cast<const char *>(infos.data()), qsizetype(infos.size_bytes()));
+        prefetchAll(bytes.data(), bytes.size());
     }
 
     const ScheduleTable &m_table;
     const std::vector<ScheduleRowRef> &m_rows;
     size_t m_runEnd = 0;
+    bool m_inOrder = false; // the rows of the run follow each other in the table
 };
 
 // Hands the exchange file's pieces in order to `write`, which may stop the walk by returning false: the
