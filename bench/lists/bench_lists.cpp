@@ -48,6 +48,13 @@ struct Figure
     double median = 0;
 };
 
+// The best and the median of a row's times.
+Figure figureOf(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {ms.front(), ms[ms.size() / 2]};
+}
+
 // `prepare` runs untimed before each timed `run`.
 Figure measure(const std::function<void()> &run, const std::function<void()> &prepare = {})
 {
@@ -63,8 +70,29 @@ Figure measure(const std::function<void()> &run, const std::function<void()> &pr
         run();
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms.front(), ms[ms.size() / 2]};
+    return figureOf(std::move(ms));
+}
+
+// Several runs timed in turn, round after round, so that a figure and its floor share the machine's
+// conditions (the disk's above all: each of these writes ends in a sync, whose time drifts with what
+// else the disk is doing).
+std::vector<Figure> measureInTurn(const std::vector<std::function<void()>> &runs)
+{
+    for (const auto &run : runs)
+        run(); // warm
+    std::vector<std::vector<double>> ms(runs.size());
+    for (int i = 0; i < kRuns; ++i) {
+        for (size_t r = 0; r < runs.size(); ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            runs[r]();
+            ms[r].push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    std::vector<Figure> figures;
+    for (std::vector<double> &times : ms)
+        figures.push_back(figureOf(std::move(times)));
+    return figures;
 }
 
 // Bytes the allocator has handed out and not taken back.
@@ -241,25 +269,31 @@ void measureUser(int count, bool listOnly, QTextStream &out)
         const std::vector<ScheduleRowRef> all = views::fillScheduleRefs(source, everything);
         const QString exchangeFile = dir.path() + QStringLiteral("/exchange.dwsd");
         int written = 0;
-        const Figure exportFigure = measure([&] {
+        const auto exportAll = [&] {
             const std::optional<int> result = views::exportRowRefsToFile(source, all, exchangeFile);
             if (!result)
                 qFatal("could not write the exchange file");
             written = *result;
-        });
+        };
         // The same rows in the page's own order (by date), as its export button writes them: the
-        // records are read all over the table.
+        // records are read all over the table. The page holds its rows in that order before the
+        // button is pressed, so sorting them is not part of the export.
         const std::vector<ScheduleRowRef> byDate = views::fillSortedRefs(source, everything, views::ListSort{});
-        const Figure exportByDate = measure([&] {
+        const auto exportByDate = [&] {
             if (!views::exportRowRefsToFile(source, byDate, dir.path() + QStringLiteral("/by-date.dwsd")))
                 qFatal("could not write the exchange file");
-        });
+        };
+        exportAll();
         const QByteArray exported = *readFileBytes(exchangeFile);
         const QString floorFile = dir.path() + QStringLiteral("/floor.dwsd");
-        const Figure writeFloor = measure([&] {
+        const auto writeFloor = [&] {
             if (!writeFileAtomic(floorFile, exported))
                 qFatal("could not write the floor file");
-        });
+        };
+        const std::vector<Figure> writes = measureInTurn({exportAll, exportByDate, writeFloor});
+        const Figure &exportFigure = writes[0];
+        const Figure &exportByDateFigure = writes[1];
+        const Figure &writeFloorFigure = writes[2];
         // Each import starts from the user's own schedules, file and table.
         int imported = 0;
         const Figure importFigure = measure(
@@ -285,12 +319,12 @@ void measureUser(int count, bool listOnly, QTextStream &out)
 
         const double loadSave = loadFigure.median + saveFigure.median;
         row(QStringLiteral("export of %1 (%2 written)").arg(all.size()).arg(written), exportFigure,
-            ratio(exportFigure.median, writeFloor.median, 2) + QStringLiteral(" write; ")
+            ratio(exportFigure.median, writeFloorFigure.median, 2) + QStringLiteral(" write; ")
                 + ratio(exportFigure.median, loadFigure.median) + QStringLiteral(" load"));
-        row(QStringLiteral("export of the same in the list's date order"), exportByDate,
-            ratio(exportByDate.median, writeFloor.median, 2) + QStringLiteral(" write"));
+        row(QStringLiteral("export of the same in the list's date order"), exportByDateFigure,
+            ratio(exportByDateFigure.median, writeFloorFigure.median, 2) + QStringLiteral(" write"));
         row(QStringLiteral("  write of the same %1 MiB (floor)").arg(exported.size() / 1048576.0, 0, 'f', 1),
-            writeFloor, QString());
+            writeFloorFigure, QString());
         row(QStringLiteral("import of %1 (read, check, add, one save)").arg(imported), importFigure,
             ratio(importFigure.median, loadSave, 3) + QStringLiteral(" (load + save)"));
         row(QStringLiteral("  of it: read and check"), checkFigure, QString());

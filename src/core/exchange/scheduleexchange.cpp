@@ -19,6 +19,85 @@ namespace dw::views {
 
 namespace {
 
+// Rows in the list's order (by date, by name...) lie all over the table: copying each record from
+// where it lies would wait on memory for most of the export. What it reads is asked for before it is
+// copied: a record's place in its month some rows ahead, its bytes a few rows ahead once the place
+// has come, and a month whose records make up much of the rows that follow whole and in order (far
+// cheaper than its records one by one in the list's order), when it fits in the processor's cache.
+// Rows that follow each other in the table are left to the processor, which reads ahead by itself.
+class RecordPrefetch
+{
+public:
+    RecordPrefetch(const ScheduleTable &table, const std::vector<ScheduleRowRef> &rows) : m_table(table), m_rows(rows)
+    {
+    }
+
+    // Before row `i` is copied; rows are visited in order.
+    void before(size_t i)
+    {
+        if (i == m_runEnd)
+            startRun(i);
+        if (m_inOrder)
+            return;
+        if (i + kPlaceAhead < m_rows.size()) {
+            const ScheduleRowRef &ahead = m_rows[i + kPlaceAhead];
+            if (const MonthList *list = month(ahead); list && int(ahead.index) < list->count())
+                __builtin_prefetch(&list->infos()[ahead.index]);
+        }
+        if (i + kBytesAhead < m_rows.size()) {
+            const ScheduleRowRef &ahead = m_rows[i + kBytesAhead];
+            if (const MonthList *list = month(ahead); list && int(ahead.index) < list->count())
+                __builtin_prefetch(list->recordBytes(int(ahead.index)).data());
+        }
+    }
+
+private:
+    static constexpr size_t kBytesAhead = 8;
+    static constexpr size_t kPlaceAhead = 2 * kBytesAhead;
+    static constexpr qsizetype kCacheLine = 64;
+    static constexpr qsizetype kWholeMonthLimit = 1024 * 1024;
+
+    const MonthList *month(const ScheduleRowRef &row) const
+    {
+        return row.month < ScheduleTable::kYears * 12 ? &m_table.month(kFirstYear + row.month / 12, row.month % 12 + 1)
+                                                      : nullptr;
+    }
+
+    static void prefetchAll(const char *from, qsizetype size)
+    {
+        for (qsizetype at = 0; at < size; at += kCacheLine)
+            __builtin_prefetch(from + at);
+    }
+
+    // The rows from `i` on that lie in its month. Out of the table's order, the month is read whole
+    // when they are at least a quarter of its records.
+    void startRun(size_t i)
+    {
+        m_inOrder = true;
+        m_runEnd = i + 1;
+        while (m_runEnd < m_rows.size() && m_rows[m_runEnd].month == m_rows[i].month) {
+            m_inOrder = m_inOrder && m_rows[m_runEnd].index > m_rows[m_runEnd - 1].index;
+            ++m_runEnd;
+        }
+        // A short run is read ahead as any other: it is over before the reading ahead would start.
+        m_inOrder = m_inOrder && m_runEnd - i > kPlaceAhead;
+        const MonthList *list = month(m_rows[i]);
+        if (m_inOrder || !list || (m_runEnd - i) * 4 < size_t(list->count()))
+            return;
+        const QByteArrayView bytes = list->bytes();
+        const std::span<const MonthList::RecordInfo> infos = list->infos();
+        if (bytes.size() + qsizetype(infos.size_bytes()) > kWholeMonthLimit)
+            return;
+        prefetchAll(reinterpret_cast<const char *>(infos.data()), qsizetype(infos.size_bytes()));
+        prefetchAll(bytes.data(), bytes.size());
+    }
+
+    const ScheduleTable &m_table;
+    const std::vector<ScheduleRowRef> &m_rows;
+    size_t m_runEnd = 0;
+    bool m_inOrder = false; // the rows of the run follow each other in the table
+};
+
 // Hands the exchange file's pieces in order to `write`, which may stop the walk by returning false: the
 // header saying `count` records, then the records of the rows still in the table, those lying side by
 // side in the table as one piece. Returns the records written, or -1 when `write` stopped the walk.
@@ -32,8 +111,10 @@ int writeExchangeFile(const ViewSource &source, const std::vector<ScheduleRowRef
         return 0;
     int written = 0;
     QByteArrayView run;
-    for (const ScheduleRowRef &row : rows) {
-        const QByteArrayView record = refRecord(*source.table, row);
+    RecordPrefetch prefetch(*source.table, rows);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        prefetch.before(i);
+        const QByteArrayView record = refRecord(*source.table, rows[i]);
         if (record.isEmpty())
             continue; // gone since the list was filled: not written, not counted
         ++written;

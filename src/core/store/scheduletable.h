@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace dw {
 
@@ -133,6 +134,8 @@ public:
     {
         return bytes().sliced(m_entries[index].begin, endOf(index) - m_entries[index].begin);
     }
+    // What is known of each record, in list order: also where its bytes begin within bytes().
+    std::span<const RecordInfo> infos() const { return {m_entries.constData(), size_t(m_entries.size())}; }
 
     // Adds a record already in file form: 20 lines, each ending in CR LF.
     void appendEncoded(QByteArrayView recordBytes);

@@ -502,6 +502,9 @@ private Q_SLOTS:
         QTest::newRow("gone inside a run") << QList<int>{0, 1, 2, 3, 4} << 12;
         QTest::newRow("gone at the end") << QList<int>{0, 1, 2, 3, 4} << 22;
         QTest::newRow("all gone") << QList<int>{1} << 12;
+        // Longer than the export reads ahead, with a row gone from the end of its month.
+        QTest::newRow("long list, gone at the end")
+            << QList<int>{4, 3, 2, 1, 0, 0, 3, 1, 4, 2, 2, 2, 4, 4, 0, 1, 1, 3, 4, 0, 2, 3, 1, 4} << 22;
         QTest::newRow("nothing listed") << QList<int>{} << 0;
     }
     void exportToFile()
