@@ -67,7 +67,7 @@ bool fail(QString *error, const QString &message)
 
 // Year from characters 1-4 and month from characters 6-7 of the date line choose the month list;
 // -1 when they do not name a month of the table.
-int slotOf(QByteArrayView date)
+[[gnu::always_inline]] inline int slotOf(QByteArrayView date)
 {
     if (date.size() < 7)
         return -1;
@@ -222,8 +222,8 @@ private:
 } // namespace
 
 // Built for the baseline processor and again for one with BMI (x86-64-v3), the one that fits picked
-// when the program starts: the walk clears a line end per step, one instruction with BMI and two
-// without, on the one path through every line of a large file.
+// when the program starts: the walk counts and clears line ends in 64-bit masks, a single
+// instruction each with BMI and several without, on the one path through every record of a large file.
 #ifdef __x86_64__
 __attribute__((target_clones("default", "arch=x86-64-v3")))
 #endif
@@ -268,12 +268,27 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
     std::array<QByteArrayView, ScheduleRecord::kLines> lines;
     constexpr quint32 kWanted = (1u << ScheduleRecord::Done) | (1u << ScheduleRecord::Date);
     constexpr int kLines = ScheduleRecord::kLines;
+    // Records are taken by their line feeds while every line ends in CR LF; from the first that
+    // cannot be taken so, by the general line walk, started there.
+    CrLfRecordCursor records(plain, cursor.offset());
+    const bool deposit = hasFastBitDeposit();
+    std::optional<LineCursor> walk;
+    qsizetype walkStart = 0; // where `walk` began, in `plain`
     for (int r = 0; r < *count; ++r) {
-        const qsizetype begin = cursor.offset();
+        qsizetype begin = records.offset();
         bool clean = true;
-        if (cursor.takeSome<kLines, kWanted>(lines.data(), clean) != kLines)
-            return fail(error, QStringLiteral("the schedules file holds fewer records than its count"));
-        const qsizetype end = cursor.offset();
+        if (!walk
+            && !(deposit ? records.take<kLines, kWanted, true>(lines.data())
+                         : records.take<kLines, kWanted, false>(lines.data()))) {
+            walkStart = begin;
+            walk.emplace(QByteArrayView(plain).sliced(begin));
+        }
+        if (walk) {
+            begin = walkStart + walk->offset();
+            if (walk->takeSome<kLines, kWanted>(lines.data(), clean) != kLines)
+                return fail(error, QStringLiteral("the schedules file holds fewer records than its count"));
+        }
+        const qsizetype end = walk ? walkStart + walk->offset() : records.offset();
         const int slotIndex = slotOf(lines[ScheduleRecord::Date]);
         const int slot = slotIndex < 0 ? kOutside : slotIndex;
         Slot &s = slots[size_t(slot)];
@@ -313,7 +328,8 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
     }
     // What follows the counted records is not read; the next save keeps a copy of the file first
     // when it is more than empty lines.
-    while (cursor.next(line, crlf)) {
+    LineCursor &rest = walk ? *walk : walk.emplace(QByteArrayView(plain).sliced(records.offset()));
+    while (rest.next(line, crlf)) {
         if (!line.isEmpty()) {
             into.linesPastCount = true;
             break;

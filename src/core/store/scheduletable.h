@@ -156,8 +156,9 @@ public:
     }
 
     static QByteArray encode(const ScheduleRecord &record);
-    // A record's info from its date and done lines. Inline: the loaders call it for every record.
-    static RecordInfo info(qsizetype begin, QByteArrayView dateLine, QByteArrayView doneLine)
+    // A record's info from its date and done lines. Always inline: the loaders call it for every record,
+    // and the one built for a newer processor could not inline it otherwise.
+    [[gnu::always_inline]] static RecordInfo info(qsizetype begin, QByteArrayView dateLine, QByteArrayView doneLine)
     {
         // Characters 9-10 of the date line (9 alone when the line ends there) as digitsValue reads them.
         int day = -1;

@@ -9,6 +9,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -62,6 +65,36 @@ QByteArray linesToBytes(const QStringList &lines)
     return toCp949(text);
 }
 
+namespace {
+
+// The CRs and the LFs among the first n (at most 64) bytes from p, as bit masks.
+inline void crLfMasks(const char *p, qsizetype n, quint64 &cr, quint64 &lf)
+{
+    cr = 0;
+    lf = 0;
+#ifdef __SSE2__
+    if (n == 64) {
+        const __m128i crs = _mm_set1_epi8('\r');
+        const __m128i lfs = _mm_set1_epi8('\n');
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
+            cr |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
+            lf |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << (16 * k);
+        }
+        return;
+    }
+#endif
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == '\r')
+            cr |= quint64(1) << i;
+        else if (p[i] == '\n')
+            lf |= quint64(1) << i;
+    }
+}
+
+} // namespace
+
 void LineCursor::fillRing(qsizetype first)
 {
     m_ringFirst = first;
@@ -69,32 +102,8 @@ void LineCursor::fillRing(qsizetype first)
     std::array<quint64, kRing + 1> cr;
     std::array<quint64, kRing + 1> lf;
     for (qsizetype b = 0; b < blocks; ++b) {
-        const char *p = m_begin + first + b * kBlock;
-        const qsizetype n = qMin(kBlock, m_size - first - b * kBlock);
-        quint64 c = 0;
-        quint64 l = 0;
-#ifdef __SSE2__
-        if (n == kBlock) {
-            const __m128i crs = _mm_set1_epi8('\r');
-            const __m128i lfs = _mm_set1_epi8('\n');
-#pragma GCC unroll 4
-            for (int k = 0; k < 4; ++k) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
-                c |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, crs)))) << (16 * k);
-                l |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)))) << (16 * k);
-            }
-        } else
-#endif
-        {
-            for (qsizetype i = 0; i < n; ++i) {
-                if (p[i] == '\r')
-                    c |= quint64(1) << i;
-                else if (p[i] == '\n')
-                    l |= quint64(1) << i;
-            }
-        }
-        cr[size_t(b)] = c;
-        lf[size_t(b)] = l;
+        crLfMasks(m_begin + first + b * kBlock, qMin(kBlock, m_size - first - b * kBlock), cr[size_t(b)],
+                  lf[size_t(b)]);
     }
     // The byte after the last block classified: an LF there pairs with a CR at its end.
     const qsizetype after = first + blocks * kBlock;
@@ -126,6 +135,56 @@ int LineCursor::restart(qsizetype pos, qsizetype block, quint64 ends, QByteArray
     m_pos = pos;
     m_ends = ends;
     return step(lines, n, allEndInCrLf);
+}
+
+bool hasFastBitDeposit()
+{
+#if defined(__x86_64__)
+    static const bool fast = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d) || !(b & bit_BMI2))
+            return false;
+        __get_cpuid(0, &a, &b, &c, &d);
+        const bool intel = b == signature_INTEL_ebx && c == signature_INTEL_ecx && d == signature_INTEL_edx;
+        const bool amd = b == signature_AMD_ebx && c == signature_AMD_ecx && d == signature_AMD_edx;
+        if (!amd)
+            return intel;
+        __get_cpuid(1, &a, &b, &c, &d);
+        const unsigned family = ((a >> 8) & 0xf) == 0xf ? 0xf + ((a >> 20) & 0xff) : (a >> 8) & 0xf;
+        return family >= 0x19;
+    }();
+    return fast;
+#else
+    return false;
+#endif
+}
+
+bool CrLfRecordCursor::fill(qsizetype first)
+{
+    m_first = first;
+    const qsizetype from = first << 6;
+    // A CR just before the first block wants its LF at the block's first byte.
+    quint64 crBefore = from > m_start && m_begin[from - 1] == '\r' ? 1 : 0;
+    quint64 wrong = 0; // bits where an LF lacks its CR or a CR its LF
+    for (qsizetype b = 0; b < kRing; ++b) {
+        const qsizetype at = from + b * 64;
+        quint64 cr = 0;
+        quint64 lf = 0;
+        if (at < m_size)
+            crLfMasks(m_begin + at, qMin<qsizetype>(64, m_size - at), cr, lf);
+        if (at < m_start) {
+            const quint64 ours = ~quint64(0) << (m_start - at);
+            cr &= ours;
+            lf &= ours;
+        }
+        wrong |= lf ^ ((cr << 1) | crBefore);
+        crBefore = cr >> 63;
+        m_lf[size_t(b)] = lf;
+    }
+    const qsizetype after = from + kRing * 64;
+    if (crBefore && !(after < m_size && m_begin[after] == '\n'))
+        wrong = 1;
+    return wrong == 0;
 }
 
 std::optional<QByteArray> readFileBytes(const QString &path, QString *error)

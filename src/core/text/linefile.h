@@ -22,6 +22,54 @@ QStringList linesFromBytes(QByteArrayView bytes);
 // break: CR and LF inside a line are dropped.
 QByteArray linesToBytes(const QStringList &lines);
 
+// Byte i: how many bits bytes 0 to i of `w` have set; the top byte is the count of the whole word.
+[[gnu::always_inline]] inline quint64 runningBitCounts(quint64 w)
+{
+    quint64 x = w - ((w >> 1) & 0x5555555555555555);
+    x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0f;
+    return x * 0x0101010101010101;
+}
+
+// kBitInByte[b][n]: the position of set bit n (from 0) of the byte b; 8 where it has fewer.
+inline constexpr auto kBitInByte = [] {
+    std::array<std::array<quint8, 8>, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        int n = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+            if ((b >> bit) & 1)
+                table[size_t(b)][size_t(n++)] = quint8(bit);
+        }
+        for (; n < 8; ++n)
+            table[size_t(b)][size_t(n)] = 8;
+    }
+    return table;
+}();
+
+// Whether this processor deposits bits (BMI2's PDEP) in a few cycles: Intel's since it has the
+// instruction, AMD's from Zen 3 on (before, it is microcode, far slower than nthSetBit's table).
+bool hasFastBitDeposit();
+
+// The position of set bit number n (from 0) of `w`, which has more than n, without a branch; `sums`
+// is runningBitCounts(w). With Deposit (only where hasFastBitDeposit()), one PDEP; otherwise the byte
+// that holds it is the first whose running count exceeds n, and a table finds it within the byte.
+template<bool Deposit>
+[[gnu::always_inline]] inline int nthSetBit(quint64 w, quint64 sums, int n)
+{
+#if defined(__x86_64__)
+    if constexpr (Deposit) {
+        // Written out: the intrinsic cannot be used in code also built for processors without it.
+        quint64 bit;
+        asm("pdep %2, %1, %0" : "=r"(bit) : "r"(quint64(1) << n), "r"(w));
+        return std::countr_zero(bit);
+    }
+#endif
+    const quint64 over = ((sums | 0x8080808080808080) - 0x0101010101010101 * quint64(n + 1)) & 0x8080808080808080;
+    const int byte = std::countr_zero(over) >> 3;
+    const int before = int(((sums << 8) >> (8 * byte)) & 0xff);
+    return 8 * byte + kBitInByte[size_t((w >> (8 * byte)) & 0xff)][size_t(n - before)];
+}
+
 // Lines end at CR LF, a lone LF or a lone CR, as everywhere else; a last line without an end is
 // still a line. The line ends of 64 bytes at a time are found at once as a bit mask (with SSE2,
 // sixteen bytes per comparison): schedule lines are a few bytes long, and a byte-by-byte search
@@ -91,26 +139,6 @@ public:
 
 private:
     static constexpr qsizetype kBlock = 64;
-    // Byte i: how many bits bytes 0 to i of `w` have set; the top byte is the count of the whole word.
-    static quint64 runningBitCounts(quint64 w)
-    {
-        quint64 x = w - ((w >> 1) & 0x5555555555555555);
-        x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
-        x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0f;
-        return x * 0x0101010101010101;
-    }
-    // The position of set bit number n (from 0) of `w`, which has more than n; `sums` is
-    // runningBitCounts(w). The byte that holds it is the first whose running count exceeds n.
-    static int nthBit(quint64 w, quint64 sums, int n)
-    {
-        const quint64 over = ((sums | 0x8080808080808080) - 0x0101010101010101 * quint64(n + 1)) & 0x8080808080808080;
-        const int byte = std::countr_zero(over) >> 3;
-        const int before = byte == 0 ? 0 : int((sums >> (8 * byte - 8)) & 0xff);
-        unsigned bits = unsigned(w >> (8 * byte)) & 0xff;
-        for (int skip = n - before; skip > 0; --skip)
-            bits &= bits - 1;
-        return 8 * byte + std::countr_zero(bits);
-    }
     // Goes back to `pos` in `block`, whose line ends from there on are `ends`, and takes n lines there.
     int restart(qsizetype pos, qsizetype block, quint64 ends, QByteArrayView *lines, int n, bool &allEndInCrLf);
     // Makes the block starting at `block` the current one: the first byte of every line end within it,
@@ -179,6 +207,95 @@ private:
     qsizetype m_ringFirst = 0;
     std::array<quint64, kRing> m_ringEnds;
     std::array<quint64, kRing> m_ringPairs;
+};
+
+// Records of N lines in bytes whose every line ends in CR LF, as every file this program writes has
+// them. A record is then its next N line feeds: the lines a loader reads are picked out by their
+// number among the line feeds, with no step per line, and where one record's lines are does not wait
+// for where the previous one ended. Where any other line end (a lone CR or LF) or the end of the
+// bytes lies ahead, take() refuses and leaves offset() at the record it could not take: the general
+// LineCursor, started there, goes on as it would have from the beginning.
+class CrLfRecordCursor final
+{
+public:
+    CrLfRecordCursor(QByteArrayView bytes, qsizetype start)
+        : m_begin(bytes.data()), m_size(bytes.size()), m_start(start), m_pos(start), m_block(start >> 6)
+    {
+        m_usable = fill(m_block);
+        if (m_usable)
+            enter(0);
+    }
+
+    // The next record: the lines whose bit is set in `Wanted` (without their CR LF). False when the
+    // record could not be taken this way; nothing is taken then. Deposit: see nthSetBit.
+    template<int N, quint32 Wanted, bool Deposit>
+    [[gnu::always_inline]] bool take(QByteArrayView *lines)
+    {
+        static_assert(N > 0 && N <= 32);
+        constexpr quint32 kNeeded = Wanted | (Wanted >> 1) | (quint32(1) << (N - 1));
+        std::array<qsizetype, N> feeds;
+#pragma GCC unroll 32
+        for (int n = 0; n < N; ++n) {
+            if ((kNeeded >> n) & 1) {
+                const qsizetype k = m_taken + n;
+                while (k >= m_before + m_here) {
+                    if (!next())
+                        return false;
+                }
+                feeds[size_t(n)] = (m_block << 6) + nthSetBit<Deposit>(m_ends, m_sums, int(k - m_before));
+            }
+        }
+#pragma GCC unroll 32
+        for (int n = 0; n < N; ++n) {
+            if ((Wanted >> n) & 1) {
+                const qsizetype from = n == 0 ? m_pos : feeds[size_t(n - 1)] + 1;
+                lines[n] = QByteArrayView(m_begin + from, feeds[size_t(n)] - 1 - from);
+            }
+        }
+        m_taken += N;
+        m_pos = feeds[N - 1] + 1;
+        return true;
+    }
+    qsizetype offset() const { return m_pos; }
+
+private:
+    static constexpr qsizetype kRing = 64;
+
+    // Moves to the next block; false at the end of the bytes or before a line end other than CR LF.
+    [[gnu::always_inline]] bool next()
+    {
+        if (!m_usable || ((m_block + 1) << 6) >= m_size)
+            return false;
+        m_before += m_here;
+        ++m_block;
+        if (m_block - m_first >= kRing && !(m_usable = fill(m_block)))
+            return false;
+        enter(m_block - m_first);
+        return true;
+    }
+    [[gnu::always_inline]] void enter(qsizetype index)
+    {
+        m_ends = m_lf[size_t(index)];
+        m_sums = runningBitCounts(m_ends);
+        m_here = qsizetype(m_sums >> 56);
+    }
+    // Finds the line feeds of kRing blocks from `first` on; false where a line end other than CR LF
+    // lies among them.
+    bool fill(qsizetype first);
+
+    const char *m_begin;
+    qsizetype m_size;
+    qsizetype m_start; // bytes before it are not looked at
+    qsizetype m_pos;
+    qsizetype m_taken = 0;  // line feeds of the records taken
+    qsizetype m_block;      // the block being read
+    qsizetype m_before = 0; // line feeds before it, from m_start
+    qsizetype m_here = 0;   // line feeds in it
+    quint64 m_ends = 0;
+    quint64 m_sums = 0; // runningBitCounts(m_ends)
+    bool m_usable = false;
+    qsizetype m_first = 0; // the ring's first block
+    std::array<quint64, kRing> m_lf;
 };
 
 // Whole-file read. On failure returns nullopt and sets error to a readable reason. Reads and writes

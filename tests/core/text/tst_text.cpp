@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 
 using namespace dw;
 
@@ -25,6 +26,8 @@ private Q_SLOTS:
     void splitLines();
     void lineCursorAtBlockEdges_data();
     void lineCursorAtBlockEdges();
+    void crLfRecordsMatchTheLineWalk_data();
+    void crLfRecordsMatchTheLineWalk();
     void writeLines();
     void unchangedLinesKeepTheirBytes_data();
     void unchangedLinesKeepTheirBytes();
@@ -198,6 +201,101 @@ void TextTest::lineCursorAtBlockEdges()
         QCOMPARE(someClean, allClean);
         QCOMPARE(picked[1], taken[1]);
         QCOMPARE(picked[8], taken[8]);
+    }
+}
+
+namespace {
+
+// Records of twenty lines of x, the length of line i of record r given by `length`, each line ended
+// by `end` unless `odd` names its (record, line), which ends in `oddEnd` instead.
+QByteArray recordText(int records, const std::function<int(int, int)> &length, QByteArrayView end = "\r\n",
+                      std::pair<int, int> odd = {-1, -1}, QByteArrayView oddEnd = "")
+{
+    QByteArray bytes;
+    for (int r = 0; r < records; ++r) {
+        for (int i = 0; i < 20; ++i) {
+            bytes += QByteArray(length(r, i), 'x');
+            bytes += std::pair(r, i) == odd ? oddEnd : end;
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+// The record cursor beside the line walk it stands in for: wherever it takes a record, the lines and
+// the offset the walk gives; where it refuses, nothing taken. Over text whose every line ends in
+// CR LF it takes every whole record.
+void TextTest::crLfRecordsMatchTheLineWalk_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("start");
+    QTest::addColumn<int>("wholeRecords"); // what it must take; -1 where it may refuse early
+
+    const auto shortLines = [](int r, int i) { return (r * 7 + i * 3) % 6; };
+    QTest::newRow("short lines") << recordText(300, shortLines) << qsizetype(0) << 300;
+    QTest::newRow("empty lines") << recordText(250, [](int, int) { return 0; }) << qsizetype(0) << 250;
+    // Records past their first three blocks, and across the runs of 64 blocks classified at once.
+    QTest::newRow("long lines") << recordText(60, [](int r, int i) { return i == r % 20 ? 150 + 37 * r : i; })
+                                << qsizetype(0) << 60;
+    QTest::newRow("a line across several runs of blocks")
+        << recordText(5, [](int r, int i) { return r == 2 && i == 8 ? 9000 : 3; }) << qsizetype(0) << 5;
+    QTest::newRow("a run of blocks ending inside a CR LF")
+        << recordText(3, [](int r, int i) { return r == 0 && i == 0 ? 4095 - 2 : 1; }) << qsizetype(0) << 3;
+    // After a header whose lines end otherwise, the records begin inside a block.
+    QTest::newRow("records after a header with lone LFs")
+        << QByteArray("#head\n2\n30\r\n") + recordText(30, shortLines) << qsizetype(12) << 30;
+    QTest::newRow("the last line without its end")
+        << recordText(40, shortLines).chopped(2) << qsizetype(0) << 39;
+    QTest::newRow("the last record short of lines") << recordText(40, shortLines).chopped(30) << qsizetype(0) << 39;
+    QTest::newRow("text past the records") << recordText(40, shortLines) + "\r\n\r\n" << qsizetype(0) << 40;
+    QTest::newRow("lines past the records, ended by LF") << recordText(40, shortLines) + "a\nb\n" << qsizetype(0) << -1;
+    QTest::newRow("a lone LF") << recordText(200, shortLines, "\r\n", {120, 5}, "\n") << qsizetype(0) << -1;
+    QTest::newRow("a lone CR") << recordText(200, shortLines, "\r\n", {120, 19}, "\r") << qsizetype(0) << -1;
+    QTest::newRow("LF CR") << recordText(200, shortLines, "\r\n", {3, 4}, "\n\r") << qsizetype(0) << -1;
+    QTest::newRow("a lone CR ending a run of blocks")
+        << recordText(3, [](int r, int i) { return r == 0 && i == 0 ? 4095 : 1; }, "\r\n", {0, 0}, "\r")
+        << qsizetype(0) << -1;
+    QTest::newRow("CR CR LF") << recordText(200, shortLines, "\r\n", {150, 0}, "\r\r\n") << qsizetype(0) << -1;
+    QTest::newRow("every line ended by LF") << recordText(50, shortLines, "\n") << qsizetype(0) << -1;
+}
+
+void TextTest::crLfRecordsMatchTheLineWalk()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, start);
+    QFETCH(int, wholeRecords);
+    // The first two lines, one inside and the last: the edges of what take() picks out.
+    constexpr quint32 kWanted = (1u << 0) | (1u << 1) | (1u << 8) | (1u << 19);
+    for (const bool deposit : {false, true}) {
+        if (deposit && !hasFastBitDeposit())
+            continue;
+        CrLfRecordCursor records(bytes, start);
+        LineCursor walk(QByteArrayView(bytes).sliced(start));
+        int taken = 0;
+        for (;;) {
+            const qsizetype before = start + walk.offset();
+            std::array<QByteArrayView, 20> all;
+            bool clean = false;
+            const int n = walk.take(all.data(), 20, clean);
+            std::array<QByteArrayView, 20> picked;
+            const bool took = deposit ? records.take<20, kWanted, true>(picked.data())
+                                      : records.take<20, kWanted, false>(picked.data());
+            if (!took) {
+                QCOMPARE(records.offset(), before);
+                break;
+            }
+            QCOMPARE(n, 20);
+            QVERIFY(clean);
+            QCOMPARE(records.offset(), start + walk.offset());
+            for (int i : {0, 1, 8, 19}) {
+                QCOMPARE(picked[i].data(), all[i].data());
+                QCOMPARE(picked[i].size(), all[i].size());
+            }
+            ++taken;
+        }
+        if (wholeRecords >= 0)
+            QCOMPARE(taken, wholeRecords);
     }
 }
 
