@@ -104,6 +104,17 @@ bool readMonthFiles(const UpgradeUser &user, const UpgradeLog &log, const QStrin
         return true;
     }
     read = MonthFilesRead();
+    if (keepRecords) {
+        // The records take one allocation, as large as the files (line ends apart, they are never
+        // larger): grown file by file, they would be copied into new memory at every doubling.
+        qint64 bound = 0;
+        for (int year = kFirstYear; year <= kLastYear; ++year) {
+            for (int month = 1; month <= 12; ++month)
+                bound +=
+                    QFileInfo(inUserFolder(user, QStringLiteral("schedules/") + monthFileName(year, month))).size();
+        }
+        read.records.reserve(qsizetype(bound));
+    }
     QByteArray buffer; // one file's bytes, its memory used again for the next
     for (int year = kFirstYear; year <= kLastYear; ++year) {
         for (int month = 1; month <= 12; ++month) {
