@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QList>
 
+#include <utility>
+
 namespace dw {
 
 namespace {
@@ -77,69 +79,110 @@ QStringList dataFilesIn(const QString &folder)
 
 bool rewriteGroupFiles(const UpgradeUser &user, QByteArrayView version, const UpgradeLog &log, QString *error)
 {
-    if (!rewriteVersionLine(inUserFolder(user, QStringLiteral("group.dwd")), version, error))
+    if (!rewriteVersionLine(user, inUserFolder(user, QStringLiteral("group.dwd")), version, error))
         return false;
     log(QStringLiteral(" - 그룹 정보 데이터 업그레이드 완료."));
     QStringList files = dataFilesIn(inUserFolder(user, QStringLiteral("groups")));
     files += dataFilesIn(inUserFolder(user, QStringLiteral("timetables")));
     for (const QString &file : files) {
-        if (!rewriteVersionLine(file, version, error))
+        if (!rewriteVersionLine(user, file, version, error))
             return false;
     }
     log(QStringLiteral(" - 그룹 데이터 업그레이드 완료."));
     return true;
 }
 
-// Reads every month file there is in calendar order, logging each year as done, and hands each one's
-// records on; stops at the first that cannot be read or is damaged.
-bool readMonthFiles(const UpgradeUser &user, const UpgradeLog &log, const QString &yearDone,
-                    const std::function<void(const QString &path, MonthRecords &&records)> &take, QString *error)
+// Reads every month file there is in calendar order, logging each year as done, into `read` (its
+// records only when keepRecords); stops at the first that cannot be read or is damaged. When the
+// tick's read is complete already, only the years are logged.
+bool readMonthFiles(const UpgradeUser &user, const UpgradeLog &log, const QString &yearDone, MonthFilesRead &read,
+                    bool keepRecords, QString *error)
 {
-    MonthFilesRead *const read = user.monthFiles.get();
-    if (read && read->complete) {
-        qsizetype next = 0;
-        for (int year = kFirstYear; year <= kLastYear; ++year) {
-            for (; next < read->files.size() && read->files.at(next).year == year; ++next) {
-                const MonthFilesRead::File &file = read->files.at(next);
-                take(file.path, MonthRecords(file.records));
-            }
+    if (read.complete) {
+        for (int year = kFirstYear; year <= kLastYear; ++year)
             log(yearText(year) + yearDone);
-        }
         return true;
     }
-    if (read)
-        read->files.clear();
+    read = MonthFilesRead();
+    if (keepRecords) {
+        // The records take one allocation, as large as the files (line ends apart, they are never
+        // larger): grown file by file, they would be copied into new memory at every doubling.
+        qint64 bound = 0;
+        for (int year = kFirstYear; year <= kLastYear; ++year) {
+            for (int month = 1; month <= 12; ++month)
+                bound +=
+                    QFileInfo(inUserFolder(user, QStringLiteral("schedules/") + monthFileName(year, month))).size();
+        }
+        read.records.reserve(qsizetype(bound));
+    }
+    QByteArray buffer; // one file's bytes, its memory used again for the next
     for (int year = kFirstYear; year <= kLastYear; ++year) {
         for (int month = 1; month <= 12; ++month) {
-            SchMonthClass file(year, month, user.name, user.encrypted, user.key);
+            SchMonthClass file(year, month, user.name, user.encrypted, user.key, std::move(buffer));
             if (!file.isLoaded())
                 return fileFailure(error, QStringLiteral("월별 일정 파일을 읽을 수 없습니다."), file.filePath(),
                                    file.errorText());
-            if (file.isMissing())
+            if (file.isMissing()) {
+                buffer = file.takeBuffer();
                 continue;
+            }
             QString reason;
-            auto records = file.records(&reason);
-            if (!records)
+            const auto count = appendMonthRecords(file.plainBytes(), keepRecords ? &read.records : nullptr, &reason);
+            if (!count)
                 return fileFailure(error, QStringLiteral("월별 일정 파일이 손상되었습니다."), file.filePath(), reason);
-            if (read)
-                read->files.append({year, file.filePath(), *records});
-            take(file.filePath(), std::move(*records));
+            read.count += *count;
+            read.files.append({file.filePath(), read.records.size()});
+            buffer = file.takeBuffer();
         }
         log(yearText(year) + yearDone);
     }
-    if (read)
-        read->complete = true;
+    read.complete = keepRecords;
     return true;
 }
 
 // The month files of versions before 10300 differ only in their version line, which the merge that
 // follows in the same tick drops: rewriting 600 files twice only to delete them would be wasted
 // writes. Each file is read and checked instead, so a damaged one stops the run before any file of
-// the user has been changed.
+// the user has been changed. Within a tick the first check keeps what it read for the merge.
 bool checkMonthFiles(const UpgradeUser &user, const UpgradeLog &log, QString *error)
 {
-    return readMonthFiles(
-        user, log, QStringLiteral("일정 데이터 업그레이드 완료."), [](const QString &, MonthRecords &&) {}, error);
+    MonthFilesRead checked;
+    MonthFilesRead &read = user.monthFiles ? *user.monthFiles : checked;
+    return readMonthFiles(user, log, QStringLiteral("일정 데이터 업그레이드 완료."), read, bool(user.monthFiles),
+                          error);
+}
+
+// The bytes a conversion reads for a data file: what a conversion of this tick left for it, held to be
+// written later, or else the file's.
+std::optional<QByteArray> readDataFile(const UpgradeUser &user, const QString &path, QString *reason)
+{
+    if (user.heldFiles) {
+        for (const HeldFiles::File &file : std::as_const(user.heldFiles->files)) {
+            if (file.path == path)
+                return file.bytes;
+        }
+    }
+    return readFileBytes(path, reason);
+}
+
+// Writes a data file whole, or holds its bytes for writeHeldFiles; `failure` is the error's first line.
+bool writeDataFile(const UpgradeUser &user, const QString &path, const QByteArray &bytes, const QString &failure,
+                   QString *error)
+{
+    if (user.heldFiles) {
+        for (HeldFiles::File &file : user.heldFiles->files) {
+            if (file.path == path) {
+                file.bytes = bytes; // the failure stays the first step's, the one that would have failed
+                return true;
+            }
+        }
+        user.heldFiles->files.append({path, bytes, failure});
+        return true;
+    }
+    QString reason;
+    if (!writeFileAtomic(path, bytes, &reason))
+        return fileFailure(error, failure, path, reason);
+    return true;
 }
 
 QByteArray schedulesHeader(qint64 total)
@@ -238,18 +281,29 @@ std::optional<QByteArray> withVersionLine(QByteArrayView plain, QByteArrayView v
     return out;
 }
 
-bool rewriteVersionLine(const QString &path, QByteArrayView version, QString *error)
+bool writeHeldFiles(const UpgradeUser &user, QString *error)
+{
+    if (!user.heldFiles)
+        return true;
+    const HeldFiles held = std::exchange(*user.heldFiles, HeldFiles());
+    for (const HeldFiles::File &file : held.files) {
+        QString reason;
+        if (!writeFileAtomic(file.path, file.bytes, &reason))
+            return fileFailure(error, file.failure, file.path, reason);
+    }
+    return true;
+}
+
+bool rewriteVersionLine(const UpgradeUser &user, const QString &path, QByteArrayView version, QString *error)
 {
     QString reason;
-    const auto bytes = readFileBytes(path, &reason);
+    const auto bytes = readDataFile(user, path, &reason);
     if (!bytes)
         return fileFailure(error, QStringLiteral("파일을 읽을 수 없습니다."), path, reason);
     const auto replaced = withVersionLine(*bytes, version);
     if (!replaced)
         return fileFailure(error, QStringLiteral("파일에 데이터 버전 줄이 없습니다."), path, QString());
-    if (!writeFileAtomic(path, *replaced, &reason))
-        return fileFailure(error, QStringLiteral("파일을 저장할 수 없습니다."), path, reason);
-    return true;
+    return writeDataFile(user, path, *replaced, QStringLiteral("파일을 저장할 수 없습니다."), error);
 }
 
 bool upgradeSchedulesTo10100(const UpgradeUser &user, const UpgradeLog &log, QString *error)
@@ -294,21 +348,11 @@ bool mergeSchedulesTo10300(const UpgradeUser &user, const UpgradeLog &log, QStri
         return false;
     log(QStringLiteral("* 일정 데이터 : v 1.03.00로의 업그레이드 시작."));
 
-    // Every month file is read before anything is written or deleted.
-    QByteArray records;
-    qint64 total = 0;
-    QStringList monthPaths;
-    QList<qsizetype> pieceEnds;
-    const bool read = readMonthFiles(
-        user, log, QStringLiteral("일정 데이터 로드 완료."),
-        [&](const QString &path, MonthRecords &&month) {
-            records.append(month.records);
-            total += month.count;
-            monthPaths.append(path);
-            pieceEnds.append(records.size());
-        },
-        error);
-    if (!read)
+    // Every month file is read before anything is written or deleted (in this tick's first conversion,
+    // when it keeps what it read).
+    MonthFilesRead merged;
+    MonthFilesRead &read = user.monthFiles ? *user.monthFiles : merged;
+    if (!readMonthFiles(user, log, QStringLiteral("일정 데이터 로드 완료."), read, true, error))
         return false;
 
     const QString target = inUserFolder(user, QStringLiteral("schedules/schedules.dwsd"));
@@ -320,7 +364,7 @@ bool mergeSchedulesTo10300(const UpgradeUser &user, const UpgradeLog &log, QStri
             return fileFailure(error, QStringLiteral("일정 파일을 읽을 수 없습니다."), target, reason);
         const QByteArray plain = user.encrypted ? decipherBytes(*stored, user.key, CipherRule::Schedules) : *stored;
         const auto count = schedulesCount(plain);
-        if (monthPaths.isEmpty()) {
+        if (read.files.isEmpty()) {
             // Nothing left to merge: an earlier run wrote this file and removed the month files.
             write = false;
         } else if (count && *count == 0) {
@@ -328,9 +372,9 @@ bool mergeSchedulesTo10300(const UpgradeUser &user, const UpgradeLog &log, QStri
         } else {
             QList<QByteArrayView> pieces;
             qsizetype begin = 0;
-            for (qsizetype end : pieceEnds) {
-                pieces.append(QByteArrayView(records).sliced(begin, end - begin));
-                begin = end;
+            for (const MonthFilesRead::File &file : std::as_const(read.files)) {
+                pieces.append(QByteArrayView(read.records).sliced(begin, file.end - begin));
+                begin = file.end;
             }
             if (!count || !holdsInOrder(plain, pieces))
                 return fileFailure(
@@ -344,29 +388,29 @@ bool mergeSchedulesTo10300(const UpgradeUser &user, const UpgradeLog &log, QStri
     }
 
     if (write) {
-        QByteArray merged = schedulesHeader(total);
-        merged.reserve(merged.size() + records.size());
-        merged.append(records);
-        records = QByteArray();
-        if (user.encrypted) {
-            if (user.key.size() < qsizetype(CipherRule::Schedules))
-                return fail(error, QStringLiteral("일정 키가 올바르지 않습니다."));
-            merged = encipherBytes(merged, user.key, CipherRule::Schedules);
-        }
+        if (user.encrypted && user.key.size() < qsizetype(CipherRule::Schedules))
+            return fail(error, QStringLiteral("일정 키가 올바르지 않습니다."));
         QDir().mkpath(QFileInfo(target).path());
+        // The header, then the records as they were read, enciphered on their way when the user's are:
+        // no copy of the whole file is built.
+        AtomicFile file(target);
+        CipherWriter writer(file, user.encrypted ? QByteArrayView(user.key) : QByteArrayView(), CipherRule::Schedules);
+        // A failed write stops here; the file remembers it and its commit says why.
+        if (writer.write(schedulesHeader(read.count)) && writer.write(read.records))
+            writer.finish();
         QString reason;
-        if (!writeFileAtomic(target, merged, &reason))
+        if (!file.commit(&reason))
             return fileFailure(error, QStringLiteral("일정 파일을 저장할 수 없습니다."), target, reason);
     }
     log(QStringLiteral(" - 일정 데이터 업그레이드 완료."));
 
     // The month files go now: what was read of them must not be handed out again.
-    if (user.monthFiles)
-        *user.monthFiles = MonthFilesRead();
-    for (const QString &path : std::as_const(monthPaths)) {
-        QFile file(path);
+    const QList<MonthFilesRead::File> monthFiles = std::exchange(read, MonthFilesRead()).files;
+    for (const MonthFilesRead::File &month : monthFiles) {
+        QFile file(month.path);
         if (!file.remove())
-            return fileFailure(error, QStringLiteral("월별 일정 파일을 지울 수 없습니다."), path, file.errorString());
+            return fileFailure(error, QStringLiteral("월별 일정 파일을 지울 수 없습니다."), month.path,
+                               file.errorString());
     }
     return rewriteGroupFiles(user, "10300", log, error);
 }
@@ -386,8 +430,8 @@ bool upgradeAnniversariesTo10100(const UpgradeUser &user, const UpgradeLog &log,
         const auto bytes = readFileBytes(from, &reason);
         if (!bytes)
             return fileFailure(error, QStringLiteral("기념일 기본 파일을 읽을 수 없습니다."), from, reason);
-        if (!writeFileAtomic(to, *bytes, &reason))
-            return fileFailure(error, QStringLiteral("기념일 파일을 저장할 수 없습니다."), to, reason);
+        if (!writeDataFile(user, to, *bytes, QStringLiteral("기념일 파일을 저장할 수 없습니다."), error))
+            return false;
     }
     log(QStringLiteral(" - 기념일 데이터 복사 완료."));
     return true;
@@ -397,7 +441,7 @@ namespace {
 bool rewriteAnniversaries(const UpgradeUser &user, QByteArrayView version, const UpgradeLog &log, QString *error)
 {
     for (const QString &name : kAnniversaryRewriteOrder) {
-        if (!rewriteVersionLine(inUserFolder(user, QStringLiteral("anniversary/") + name), version, error))
+        if (!rewriteVersionLine(user, inUserFolder(user, QStringLiteral("anniversary/") + name), version, error))
             return false;
     }
     log(QStringLiteral(" - 기념일 데이터 업그레이드 완료."));

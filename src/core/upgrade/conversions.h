@@ -6,6 +6,7 @@
 // which changes only after every file has been converted.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -31,6 +32,21 @@ std::optional<QByteArray> withVersionLine(QByteArrayView plain, QByteArrayView v
 
 struct MonthFilesRead;
 
+// The group and anniversary files the conversions of one tick rewrite, kept until its last conversion
+// has run: a file that two or three version steps of one tick rewrite is then written once, as the
+// last step left it, instead of once per step. Writing them late loses nothing: the profile names the
+// new version only after every tick, and running the steps again from the old one rewrites them.
+struct HeldFiles
+{
+    struct File
+    {
+        QString path;
+        QByteArray bytes;
+        QString failure; // the error's first line when the file cannot be written
+    };
+    QList<File> files; // in the order they were first written
+};
+
 struct UpgradeUser
 {
     QString name;           // a checked user name (isValidUserName)
@@ -39,13 +55,21 @@ struct UpgradeUser
     // When set, the month files are read and checked once: the conversions that follow in the same
     // tick take the records from here instead of reading the 600 files again.
     std::shared_ptr<MonthFilesRead> monthFiles;
+    // When set, the conversions put the group and anniversary files they write here, and
+    // writeHeldFiles writes them after the tick's last conversion; otherwise each is written at once.
+    std::shared_ptr<HeldFiles> heldFiles;
 };
+
+// Writes what the conversions put in user.heldFiles, each file whole and atomically, and empties it;
+// false with the error at the first file that cannot be written.
+bool writeHeldFiles(const UpgradeUser &user, QString *error);
 
 // Receives each log text as it happens.
 using UpgradeLog = std::function<void(const QString &text)>;
 
 // Schedules and groups. Month files that do not exist are months without schedules. On failure the
-// error is a Korean text naming the file; the files converted before stay converted.
+// error is a Korean text naming the file; the files converted before stay converted (those held in
+// user.heldFiles are not written).
 bool upgradeSchedulesTo10100(const UpgradeUser &user, const UpgradeLog &log, QString *error);
 // Also creates the repeat file from the installation's template, unless the user already has one.
 bool upgradeSchedulesTo10200(const UpgradeUser &user, const UpgradeLog &log, QString *error);
@@ -60,7 +84,7 @@ bool upgradeAnniversariesTo10100(const UpgradeUser &user, const UpgradeLog &log,
 bool upgradeAnniversariesTo10200(const UpgradeUser &user, const UpgradeLog &log, QString *error);
 bool upgradeAnniversariesTo10300(const UpgradeUser &user, const UpgradeLog &log, QString *error);
 
-// Replaces line 1 of a plain data file, written atomically.
-bool rewriteVersionLine(const QString &path, QByteArrayView version, QString *error);
+// Replaces line 1 of a plain data file, written atomically (or held, when user.heldFiles is set).
+bool rewriteVersionLine(const UpgradeUser &user, const QString &path, QByteArrayView version, QString *error);
 
 } // namespace dw

@@ -26,7 +26,7 @@ QString monthFileName(int year, int month)
     return QString::asprintf("%.4d%.2d.dwsd", year, month);
 }
 
-std::optional<MonthRecords> parseMonthFile(QByteArrayView plain, QString *error)
+std::optional<int> appendMonthRecords(QByteArrayView plain, QByteArray *records, QString *error)
 {
     LineCursor cursor(plain);
     QByteArrayView line;
@@ -40,8 +40,6 @@ std::optional<MonthRecords> parseMonthFile(QByteArrayView plain, QString *error)
         fail(error, QStringLiteral("월별 일정 파일의 일정 수가 숫자가 아닙니다."));
         return std::nullopt;
     }
-    MonthRecords month;
-    month.count = *count;
     const qsizetype recordsBegin = cursor.offset();
     bool clean = true;
     for (qsizetype i = 0; i < qsizetype(*count) * ScheduleRecord::kLines; ++i) {
@@ -58,24 +56,37 @@ std::optional<MonthRecords> parseMonthFile(QByteArrayView plain, QString *error)
             return std::nullopt;
         }
     }
-    const QByteArrayView records = plain.sliced(recordsBegin, recordsEnd - recordsBegin);
+    if (!records)
+        return count;
+    const QByteArrayView found = plain.sliced(recordsBegin, recordsEnd - recordsBegin);
     if (clean) {
-        month.records = records.toByteArray();
-        return month;
+        records->append(found);
+        return count;
     }
     // Lines that ended otherwise than in CR LF are written as every writer of the program writes them.
-    LineCursor again(records);
-    month.records.reserve(records.size() + 2 * ScheduleRecord::kLines * *count);
+    LineCursor again(found);
     while (again.next(line, crlf)) {
-        month.records.append(line);
-        month.records.append("\r\n");
+        records->append(line);
+        records->append("\r\n");
     }
+    return count;
+}
+
+std::optional<MonthRecords> parseMonthFile(QByteArrayView plain, QString *error)
+{
+    MonthRecords month;
+    const auto count = appendMonthRecords(plain, &month.records, error);
+    if (!count)
+        return std::nullopt;
+    month.count = *count;
     return month;
 }
 
-SchMonthClass::SchMonthClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key)
+SchMonthClass::SchMonthClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key,
+                             QByteArray buffer)
     : m_path(userPath(user, QStringLiteral("schedules/") + monthFileName(year, month)).value_or(QString())),
-      m_user(user), m_key(key.first(qMin(key.size(), kKeyLength)).toByteArray()), m_encrypted(encrypted)
+      m_user(user), m_key(key.first(qMin(key.size(), kKeyLength)).toByteArray()), m_encrypted(encrypted),
+      m_plain(std::move(buffer))
 {
     LoadMonthSchedules();
 }
@@ -84,7 +95,7 @@ bool SchMonthClass::LoadMonthSchedules()
 {
     m_loaded = false;
     m_missing = false;
-    m_plain.clear();
+    m_plain.truncate(0); // its memory is used again
     m_error.clear();
     if (m_path.isEmpty())
         return fail(&m_error, invalidUserNameText(m_user));
@@ -95,10 +106,10 @@ bool SchMonthClass::LoadMonthSchedules()
         m_loaded = true;
         return true;
     }
-    const auto stored = readFileBytes(m_path, &m_error);
-    if (!stored)
+    if (!readFileBytes(m_path, m_plain, &m_error))
         return false;
-    m_plain = m_encrypted ? decipherBytes(*stored, m_key, CipherRule::Schedules) : *stored;
+    if (m_encrypted)
+        decipherAt(m_plain.constData(), m_plain.data(), m_plain.size(), m_key, CipherRule::Schedules, 0);
     m_loaded = true;
     return true;
 }

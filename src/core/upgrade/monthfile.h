@@ -22,16 +22,18 @@ struct MonthRecords
     QByteArray records;
 };
 
-// Every month file of a user as one pass read it, in calendar order.
+// Every month file of a user as one pass read it: their records one after another in calendar order,
+// as the merged schedules file holds them.
 struct MonthFilesRead
 {
     struct File
     {
-        int year = 0;
         QString path;
-        MonthRecords records;
+        qsizetype end = 0; // where this file's records end in `records`
     };
     bool complete = false; // every month file was read and none was damaged
+    QByteArray records;
+    qint64 count = 0; // the sum of the files' counts
     QList<File> files;
 };
 
@@ -40,16 +42,24 @@ struct MonthFilesRead
 // are dropped, other lines there would be records the count does not cover, so they are damage too.
 // Lines 0 and 1 are not looked at.
 std::optional<MonthRecords> parseMonthFile(QByteArrayView plain, QString *error = nullptr);
+// The same check, appending the records to `records` (when given) instead of copying them out; the
+// month's count, or nullopt (and `records` as it was) when the file is damaged.
+std::optional<int> appendMonthRecords(QByteArrayView plain, QByteArray *records, QString *error = nullptr);
 
 // One month file of a user, read (and deciphered) whole when built. A missing file is no failure: it
 // holds no records (isMissing). Nothing writes month files any more: the upgrade merges and deletes them.
 class SchMonthClass final
 {
 public:
-    SchMonthClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key);
+    // `buffer` is memory the file is read into when it is large enough (takeBuffer hands it back), so
+    // that reading the 600 files one after another takes no new memory for each.
+    SchMonthClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key, QByteArray buffer = {});
 
     bool LoadMonthSchedules();
     std::optional<MonthRecords> records(QString *error = nullptr) const;
+    // The file's plain bytes (empty for a missing file).
+    QByteArrayView plainBytes() const { return m_plain; }
+    QByteArray takeBuffer() { return std::move(m_plain); }
 
     bool isLoaded() const { return m_loaded; }
     bool isMissing() const { return m_missing; }

@@ -148,10 +148,16 @@ bool UpgradeRun::runConversions(const std::array<Conversion, 3> &conversions, QS
     // conversions[i] produces kVersions[i]; each runs only when NextVersion names it, in this order.
     static const std::array<QString, 4> kVersions{QStringLiteral("10100"), QStringLiteral("10200"),
                                                   QStringLiteral("10300"), QStringLiteral("10301")};
-    // The conversions of one tick read the month files once between them; nothing read is kept past
-    // the tick, when the window may let the user do other things.
+    // The conversions of one tick read the month files once between them, and the files they rewrite
+    // are written once, after the last of them; nothing is kept past the tick, when the window may let
+    // the user do other things. A tick whose conversion fails writes none of what it held.
     m_user.monthFiles = std::make_shared<MonthFilesRead>();
-    const auto forget = qScopeGuard([this] { m_user.monthFiles.reset(); });
+    m_user.heldFiles = std::make_shared<HeldFiles>();
+    const auto forget = qScopeGuard([this] {
+        m_user.monthFiles.reset();
+        m_user.heldFiles.reset();
+    });
+    const QString firstVersion = NextVersion;
     for (size_t i = 0; i < conversions.size(); ++i) {
         if (NextVersion == kVersions[i]) {
             if (!conversions[i](m_user, m_log, error))
@@ -160,7 +166,10 @@ bool UpgradeRun::runConversions(const std::array<Conversion, 3> &conversions, QS
         }
         pumpNow();
     }
-    return true;
+    if (writeHeldFiles(m_user, error))
+        return true;
+    NextVersion = firstVersion; // what the tick's steps rewrote is not all written
+    return false;
 }
 
 bool UpgradeRun::saveProfileVersion(QString *error)

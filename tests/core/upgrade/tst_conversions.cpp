@@ -261,6 +261,31 @@ private Q_SLOTS:
         QCOMPARE(test::userFiles(fx, user.name), test::expectedUpgradedFiles(fx, user));
     }
 
+    // The anniversary files that one tick's three steps rewrite are written once, after its last step:
+    // one that cannot be written still stops the run with its own message and the profile's old
+    // version, and a run after the cause is gone finishes.
+    void unwritableAnniversaryFileStopsTheRunUntilCleared()
+    {
+        ProgramFolderFixture fx;
+        const OldUser user = sampleUser(u"10000"_s, QString());
+        test::writeOldUser(fx, user);
+        const QString blocked = fx.path(u"users/kim/anniversary/anniversary_user.dwd"_s);
+        QVERIFY(QDir().mkpath(blocked + u"/in-the-way"_s));
+
+        const RunOutcome failed = runUpgrade(user);
+        QCOMPARE(failed.tick, UpgradeRun::Tick::Failed);
+        QVERIFY2(failed.error.startsWith(u"기념일 파일을 저장할 수 없습니다.\n"_s), qPrintable(failed.error));
+        QVERIFY(failed.error.contains(u"anniversary_user.dwd"_s));
+        QCOMPARE(failed.log.count(u"기념일 데이터 업그레이드 전체 완료."_s), 0);
+        QCOMPARE(fx.readLines(u"users/kim/profile.dwd"_s).value(1), u"10000"_s);
+
+        QVERIFY(QDir(blocked).removeRecursively());
+        const RunOutcome rerun = runUpgrade(user);
+        QCOMPARE(rerun.error, QString());
+        QCOMPARE(rerun.tick, UpgradeRun::Tick::Done);
+        QCOMPARE(test::userFiles(fx, user.name), test::expectedUpgradedFiles(fx, user));
+    }
+
     // A month file beside a merged file that lacks its schedules: neither is the whole truth, so
     // nothing is deleted or replaced.
     void monthFileWithOtherSchedulesBesideMergedFileIsRefused()
