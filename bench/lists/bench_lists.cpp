@@ -247,8 +247,8 @@ void measureUser(int count, bool listOnly, QTextStream &out)
     row(QStringLiteral("list data 1980-2029, search (%1 rows)").arg(listed), listData,
         ratio(listData.median, loadFigure.median) + QStringLiteral(" load"));
     row(QStringLiteral("list page refresh + paint, same range"), listPage,
-        ratio(listPage.median, loadFigure.median, 2) + QStringLiteral(" load; ")
-            + ratio(listPage.median, firstLoad) + QStringLiteral(" first load"));
+        ratio(listPage.median, loadFigure.median, 2) + QStringLiteral(" load; ") + ratio(listPage.median, firstLoad)
+            + QStringLiteral(" first load"));
     row(QStringLiteral("list page 1980-2029, no search (%1 rows)").arg(wholeRows), wholePage,
         ratio(wholePage.median, loadFigure.median, 2) + QStringLiteral(" load; ")
             + ratio(wholePage.median, firstLoad, 2) + QStringLiteral(" first load"));

@@ -256,7 +256,10 @@ public:
         m_pos = feeds[N - 1] + 1;
         return true;
     }
-    qsizetype offset() const { return m_pos; }
+    qsizetype offset() const
+    {
+        return m_pos;
+    }
 
 private:
     static constexpr qsizetype kRing = 64;

@@ -245,17 +245,16 @@ void TextTest::crLfRecordsMatchTheLineWalk_data()
     // After a header whose lines end otherwise, the records begin inside a block.
     QTest::newRow("records after a header with lone LFs")
         << QByteArray("#head\n2\n30\r\n") + recordText(30, shortLines) << qsizetype(12) << 30;
-    QTest::newRow("the last line without its end")
-        << recordText(40, shortLines).chopped(2) << qsizetype(0) << 39;
+    QTest::newRow("the last line without its end") << recordText(40, shortLines).chopped(2) << qsizetype(0) << 39;
     QTest::newRow("the last record short of lines") << recordText(40, shortLines).chopped(30) << qsizetype(0) << 39;
     QTest::newRow("text past the records") << recordText(40, shortLines) + "\r\n\r\n" << qsizetype(0) << 40;
     QTest::newRow("lines past the records, ended by LF") << recordText(40, shortLines) + "a\nb\n" << qsizetype(0) << -1;
     QTest::newRow("a lone LF") << recordText(200, shortLines, "\r\n", {120, 5}, "\n") << qsizetype(0) << -1;
     QTest::newRow("a lone CR") << recordText(200, shortLines, "\r\n", {120, 19}, "\r") << qsizetype(0) << -1;
     QTest::newRow("LF CR") << recordText(200, shortLines, "\r\n", {3, 4}, "\n\r") << qsizetype(0) << -1;
-    QTest::newRow("a lone CR ending a run of blocks")
-        << recordText(3, [](int r, int i) { return r == 0 && i == 0 ? 4095 : 1; }, "\r\n", {0, 0}, "\r")
-        << qsizetype(0) << -1;
+    QTest::newRow("a lone CR ending a run of blocks") << recordText(
+        3, [](int r, int i) { return r == 0 && i == 0 ? 4095 : 1; }, "\r\n", {0, 0}, "\r")
+                                                      << qsizetype(0) << -1;
     QTest::newRow("CR CR LF") << recordText(200, shortLines, "\r\n", {150, 0}, "\r\r\n") << qsizetype(0) << -1;
     QTest::newRow("every line ended by LF") << recordText(50, shortLines, "\n") << qsizetype(0) << -1;
 }
