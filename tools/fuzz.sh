@@ -3,18 +3,20 @@
 #   tools/fuzz.sh NAME SECONDS [libFuzzer options]   runs fuzz_NAME for that long
 #   tools/fuzz.sh --brief [RUNS]                     runs every target RUNS times over its corpus
 #                                                    (what tools/test.sh does); fails when one fails
+#   tools/fuzz.sh --build                            only builds the targets
 # The seeds in fuzz/corpus/NAME are read, never changed; what a run finds goes to
 # build-fuzz/corpus/NAME, and an input that breaks a target to build-fuzz/crashes/. Reduce such an
 # input (-minimize_crash=1) and add it to fuzz/corpus/NAME as regress-<what>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-usage() { echo "usage: tools/fuzz.sh NAME SECONDS [options] | tools/fuzz.sh --brief [RUNS]" >&2; exit 2; }
+usage() { echo "usage: tools/fuzz.sh NAME SECONDS [options] | tools/fuzz.sh --brief [RUNS] | tools/fuzz.sh --build" >&2; exit 2; }
 [ $# -ge 1 ] || usage
 
 tools/install-deps.sh
 build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DDAYWEAVE_FUZZ=ON >/dev/null
 cmake --build "$build_dir" --target fuzz_all
+if [ "$1" = --build ]; then exit 0; fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}

@@ -12,7 +12,20 @@ build_type=${BUILD_TYPE:-CI}
 build_dir=${BUILD_DIR:-build-${build_type,,}}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type"
 cmake --build "$build_dir"
-tools/tidy.sh "$build_dir"
+# The tests leave the processors idle much of the time (servers, timers, waits for windows), so
+# clang-tidy and the fuzz build run beside them, at the lowest priority: they take only what the
+# tests leave. The fuzz runs come after the tests: their inputs time out by the clock.
+beside_log="$build_dir/beside-tests.log"
+(nice -n 19 tools/tidy.sh "$build_dir" && nice -n 19 tools/fuzz.sh --build) >"$beside_log" 2>&1 &
+beside=$!
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+tests=0
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" || tests=$?
+if ! wait "$beside"; then
+  cat "$beside_log" >&2
+  echo "clang-tidy or the fuzz build failed (log above, also in $beside_log)" >&2
+  exit 1
+fi
+echo "clang-tidy found nothing in src/core; fuzz targets built (log: $beside_log)"
+[ "$tests" -eq 0 ] || exit "$tests"
 tools/fuzz.sh --brief

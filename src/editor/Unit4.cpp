@@ -44,8 +44,8 @@
 
 namespace {
 
-constexpr int kFormWidth = 660; // the details toolbar's width
-constexpr int kFormHeight = 650;
+constexpr int kDialogWidth = 660; // the details toolbar's width
+constexpr int kDialogHeight = 650;
 constexpr int kNormalTab = 0;
 constexpr int kOptimisedTab = 1;
 constexpr int kRepeatTab = 2;
@@ -157,13 +157,14 @@ TForm4::~TForm4()
 
 void TForm4::buildControls()
 {
-    dw::ui::setUpFixedWhiteWindow(this, "Form4", text("일정 추가 - Vantrel Dayweave"), QSize(kFormWidth, kFormHeight));
+    dw::ui::setUpFixedWhiteWindow(this, "Form4", text("일정 추가 - Vantrel Dayweave"),
+                                  QSize(kDialogWidth, kDialogHeight));
     // A window of its own on the task bar, with the system menu and minimise only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     Panel1 = named(new QFrame(this), "Panel1");
-    Panel1->setGeometry(0, 0, kFormWidth, 46);
+    Panel1->setGeometry(0, 0, kDialogWidth, 46);
     Panel1->setStyleSheet(QStringLiteral(
         "QFrame#Panel1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1e4a8c, stop:1 #b4d9f0); }"));
     Label17 = dw::ui::makeLabel(Panel1, "Label17", text("일정 추가"), QRect(16, 0, 300, 46));
@@ -175,30 +176,30 @@ void TForm4::buildControls()
     SpeedButton7 = named(new QToolButton(Panel1), "SpeedButton7");
     SpeedButton7->setText(QStringLiteral("?"));
     SpeedButton7->setToolTip(text("도움말"));
-    SpeedButton7->setGeometry(kFormWidth - 40, 10, 26, 26);
+    SpeedButton7->setGeometry(kDialogWidth - 40, 10, 26, 26);
 
     dw::ui::makeLabel(this, "labelName", text("일정 이름"), QRect(16, 58, 70, 24));
-    Edit1 = dw::ui::makeEdit(this, "Edit1", QRect(90, 58, kFormWidth - 190, 24));
-    CheckBox1 = makeCheckBox(this, "CheckBox1", text("완료"), QRect(kFormWidth - 86, 58, 70, 24));
-    CheckBox3 = makeCheckBox(this, "CheckBox3", text("알림설정"), QRect(kFormWidth - 86, 58, 70, 24));
+    Edit1 = dw::ui::makeEdit(this, "Edit1", QRect(90, 58, kDialogWidth - 190, 24));
+    CheckBox1 = makeCheckBox(this, "CheckBox1", text("완료"), QRect(kDialogWidth - 86, 58, 70, 24));
+    CheckBox3 = makeCheckBox(this, "CheckBox3", text("알림설정"), QRect(kDialogWidth - 86, 58, 70, 24));
     CheckBox3->hide(); // carries an edited record's alarm flag through to the saved one
 
     dw::ui::makeLabel(this, "labelGroup", text("그룹"), QRect(16, 90, 70, 24));
     ComboBox1 = makeComboBox(this, "ComboBox1", {}, QRect(90, 90, 200, 24));
     dw::ui::makeLabel(this, "labelDetailGroup", text("세부 그룹"), QRect(306, 90, 64, 24));
-    ComboBox2 = makeComboBox(this, "ComboBox2", {}, QRect(374, 90, kFormWidth - 390, 24));
+    ComboBox2 = makeComboBox(this, "ComboBox2", {}, QRect(374, 90, kDialogWidth - 390, 24));
     ComboBox2->setEditable(true);
     ComboBox2->setInsertPolicy(QComboBox::NoInsert);
 
     dw::ui::makeLabel(this, "labelLink", text("관련 링크"), QRect(16, 122, 70, 24));
-    Edit3 = dw::ui::makeEdit(this, "Edit3", QRect(90, 122, kFormWidth - 190, 24));
-    FlatButton27 = makeSmallButton(this, "FlatButton27", text("찾아보기"), QRect(kFormWidth - 94, 121, 78, 26));
+    Edit3 = dw::ui::makeEdit(this, "Edit3", QRect(90, 122, kDialogWidth - 190, 24));
+    FlatButton27 = makeSmallButton(this, "FlatButton27", text("찾아보기"), QRect(kDialogWidth - 94, 121, 78, 26));
 
     // The planner's tab colours, tabs at the bottom; the timetable tab may be hidden.
     auto *tabs =
         new dw::editor::DrawnTabWidget(dw::ui::TabStrip::activeColor(), dw::ui::TabStrip::inactiveColor(), this);
     PageControl1 = named(static_cast<QTabWidget *>(tabs), "PageControl1");
-    PageControl1->setGeometry(10, 156, kFormWidth - 20, 246);
+    PageControl1->setGeometry(10, 156, kDialogWidth - 20, 246);
     TabSheet1 = buildNormalPage();
     TabSheet2 = buildOptimisedPage();
     TabSheet3 = buildRepeatPage();
@@ -209,19 +210,19 @@ void TForm4::buildControls()
     dw::ui::makeLabel(this, "labelDetails", text("세부 내용"), QRect(16, 410, 80, 22));
     m_detailsToolbar = RichEditClass::createToolbar(this, RichEditClass::ToolbarNames::Details);
     m_detailsToolbar->setObjectName(QStringLiteral("detailsToolbar"));
-    m_detailsToolbar->setGeometry(10, 432, kFormWidth - 20, 28);
+    m_detailsToolbar->setGeometry(10, 432, kDialogWidth - 20, 28);
     if (auto *fonts = m_detailsToolbar->findChild<QWidget *>(QStringLiteral("JvFontComboBox1")))
         fonts->setMinimumWidth(150);
     RichEdit1 = named(new RichTextEdit(this), "RichEdit1");
-    RichEdit1->setGeometry(10, 462, kFormWidth - 20, 136);
+    RichEdit1->setGeometry(10, 462, kDialogWidth - 20, 136);
     RichEdit1->setAcceptRichText(true);
     // Details are written in points, as the size box shows them.
     QFont detailsFont = RichEdit1->font();
     detailsFont.setPointSize(10);
     RichEdit1->setFont(detailsFont);
 
-    FlatButton11 = makeSmallButton(this, "FlatButton11", text("확인"), QRect(kFormWidth - 196, 608, 88, 30));
-    FlatButton12 = makeSmallButton(this, "FlatButton12", text("취소"), QRect(kFormWidth - 100, 608, 88, 30));
+    FlatButton11 = makeSmallButton(this, "FlatButton11", text("확인"), QRect(kDialogWidth - 196, 608, 88, 30));
+    FlatButton12 = makeSmallButton(this, "FlatButton12", text("취소"), QRect(kDialogWidth - 100, 608, 88, 30));
     FlatButton11->setDefault(true);
 
     Timer1 = dw::ui::makeTimer(this, "Timer1", dw::ui::kScheduleDialogFreeDelayMs);

@@ -32,15 +32,15 @@ using dw::ui::makeLabel;
 
 namespace {
 
-constexpr int kFormWidth = 773;
-constexpr int kFormHeight = 462;
-constexpr int kHeaderHeight = 64;
-constexpr int kPageTop = kHeaderHeight + 1;
-constexpr int kPageHeight = 340;
+constexpr int kImportWidth = 773;
+constexpr int kImportHeight = 462;
+constexpr int kImportHeaderHeight = 64;
+constexpr int kImportPageTop = kImportHeaderHeight + 1;
+constexpr int kImportPageHeight = 340;
 constexpr int kStepTotal = 30;
 constexpr int kStepSize = 10;
 
-enum Page { StartPage, FilePage, RunPage };
+enum ImportWizardPage { IntroPage, FilePage, RunPage };
 
 using dw::text;
 
@@ -97,7 +97,7 @@ QWidget *TForm_dataimport::makePage(const QString &title)
 void TForm_dataimport::buildControls()
 {
     dw::ui::setUpFixedWhiteWindow(this, "Form_dataimport", text("Vantrel Dayweave - 데이터 가져오기"),
-                                  QSize(kFormWidth, kFormHeight));
+                                  QSize(kImportWidth, kImportHeight));
 
     // Header.
     QLabel *title = makeLabel(this, "Label1", text("데이터 가져오기"), QRect(20, 10, 400, 26));
@@ -107,20 +107,20 @@ void TForm_dataimport::buildControls()
     title->setFont(titleFont);
     QLabel *subtitle = makeLabel(this, "Label2", text("일정 데이터 가져오기 마법사"), QRect(22, 38, 400, 18));
     subtitle->setStyleSheet(QStringLiteral("color: #6a7a90;"));
-    SpeedButton7 = makeButton(this, "SpeedButton7", text("도움말"), QRect(kFormWidth - 96, 18, 80, 28));
+    SpeedButton7 = makeButton(this, "SpeedButton7", text("도움말"), QRect(kImportWidth - 96, 18, 80, 28));
     auto *rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
-    rule->setGeometry(0, kHeaderHeight, kFormWidth, 1);
+    rule->setGeometry(0, kImportHeaderHeight, kImportWidth, 1);
     rule->setStyleSheet(QStringLiteral("color: #c8d4e4;"));
 
     // The pages, on a white panel: no page tabs, the buttons below lead through them.
     Panel5 = new QFrame(this);
     Panel5->setObjectName(QStringLiteral("Panel5"));
     Panel5->setStyleSheet(QStringLiteral("#Panel5 { background: white; }"));
-    Panel5->setGeometry(8, kPageTop, kFormWidth - 16, kPageHeight);
+    Panel5->setGeometry(8, kImportPageTop, kImportWidth - 16, kImportPageHeight);
     PageControl1 = new QStackedWidget(Panel5);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(0, 0, Panel5->width(), kPageHeight);
+    PageControl1->setGeometry(0, 0, Panel5->width(), kImportPageHeight);
 
     const int left = 24;
 
@@ -196,10 +196,11 @@ void TForm_dataimport::buildControls()
     // Footer.
     auto *footerRule = new QFrame(this);
     footerRule->setFrameShape(QFrame::HLine);
-    footerRule->setGeometry(0, kPageTop + kPageHeight + 4, kFormWidth, 1);
+    footerRule->setGeometry(0, kImportPageTop + kImportPageHeight + 4, kImportWidth, 1);
     footerRule->setStyleSheet(QStringLiteral("color: #c8d4e4;"));
-    SpeedButton2 = makeButton(this, "SpeedButton2", text("이전"), QRect(16, kFormHeight - 46, 96, 30));
-    SpeedButton1 = makeButton(this, "SpeedButton1", text("다음"), QRect(kFormWidth - 112, kFormHeight - 46, 96, 30));
+    SpeedButton2 = makeButton(this, "SpeedButton2", text("이전"), QRect(16, kImportHeight - 46, 96, 30));
+    SpeedButton1 =
+        makeButton(this, "SpeedButton1", text("다음"), QRect(kImportWidth - 112, kImportHeight - 46, 96, 30));
 
     Timer1 = dw::ui::makeTimer(this, "Timer1", 600);
 
@@ -214,7 +215,7 @@ void TForm_dataimport::buildControls()
 
 void TForm_dataimport::FormCreate()
 {
-    PageControl1->setCurrentIndex(StartPage);
+    PageControl1->setCurrentIndex(IntroPage);
     ListBox3->setCurrentRow(0);
     ListBox3Click();
 }
@@ -227,7 +228,7 @@ void TForm_dataimport::ListBox3Click()
 
 void TForm_dataimport::SpeedButton2Click()
 {
-    if (currentPage() > StartPage)
+    if (currentPage() > IntroPage)
         PageControl1->setCurrentIndex(currentPage() - 1);
 }
 

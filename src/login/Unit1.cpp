@@ -52,8 +52,8 @@ namespace {
 using dw::ui::makeLabel;
 using dw::ui::makeTimer;
 
-constexpr int kFormWidth = 457;
-constexpr int kFormHeight = 473;
+constexpr int kLoginWidth = 457;
+constexpr int kLoginHeight = 473;
 const QSize kThumbSize(80, 60);
 
 TForm1::NewUserWizardOpener &wizardOpener()
@@ -77,7 +77,7 @@ protected:
         p.fillRect(0, kArtHeight, width(), height() - kArtHeight, Qt::white);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QColor(0xa8, 0xc0, 0xe0));
-        p.drawRect(0, 0, kFormWidth - 1, kFormHeight - 1);
+        p.drawRect(0, 0, kLoginWidth - 1, kLoginHeight - 1);
     }
 
 private:
@@ -93,16 +93,16 @@ private:
     static void paintBandAndWave(QPainter &p)
     {
         // The wave's lower edge, a cubic curve from (0, 200) to (width, 195), as a height per column.
-        std::array<double, kFormWidth> edge{};
+        std::array<double, kLoginWidth> edge{};
         const auto bezier = [](double t, double a, double b, double c, double d) {
             const double u = 1 - t;
             return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
         };
-        for (int x = 0; x < kFormWidth; ++x) {
+        for (int x = 0; x < kLoginWidth; ++x) {
             double lo = 0, hi = 1;
             for (int i = 0; i < 30; ++i) {
                 const double mid = (lo + hi) / 2;
-                (bezier(mid, 0, 150, 300, kFormWidth) < x + 0.5 ? lo : hi) = mid;
+                (bezier(mid, 0, 150, 300, kLoginWidth) < x + 0.5 ? lo : hi) = mid;
             }
             edge[x] = bezier(lo, 200, 170, 230, 195);
         }
@@ -136,15 +136,15 @@ private:
             int end = y + 1;
             while (end < kArtHeight && !crossed(end) && colour(end, end + 1 <= lowest ? 1.0 : 0.0) == c)
                 ++end;
-            p.fillRect(0, y, kFormWidth, end - y, QColor(c));
+            p.fillRect(0, y, kLoginWidth, end - y, QColor(c));
             y = end;
         }
         if (firstCrossed < 0)
             return;
-        QImage band(kFormWidth, lastCrossed - firstCrossed + 1, QImage::Format_RGB32);
+        QImage band(kLoginWidth, lastCrossed - firstCrossed + 1, QImage::Format_RGB32);
         for (int y = firstCrossed; y <= lastCrossed; ++y) {
             auto *line = reinterpret_cast<QRgb *>(band.scanLine(y - firstCrossed));
-            for (int x = 0; x < kFormWidth; ++x)
+            for (int x = 0; x < kLoginWidth; ++x)
                 line[x] = colour(y, qBound(0.0, edge[x] - y, 1.0));
         }
         p.drawImage(0, firstCrossed, band);
@@ -237,11 +237,11 @@ bool settleEncryptionRun(QWidget *parent, const QString &user)
     return false;
 }
 
-QFrame *makePanel(QWidget *parent, const char *name)
+QFrame *makeLoginPanel(QWidget *parent, const char *name)
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(QString::fromLatin1(name));
-    panel->setGeometry(20, 215, kFormWidth - 40, 220);
+    panel->setGeometry(20, 215, kLoginWidth - 40, 220);
     panel->setFrameShape(QFrame::NoFrame);
     panel->setAutoFillBackground(false);
     return panel;
@@ -299,7 +299,7 @@ void TForm1::buildControls()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(dw::ui::programTitle());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    setFixedSize(kFormWidth, kFormHeight);
+    setFixedSize(kLoginWidth, kLoginHeight);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
@@ -313,20 +313,20 @@ void TForm1::buildControls()
     Image1->setGeometry(rect());
     Image1->installEventFilter(this);
 
-    Label1 = makeLabel(this, "Label1", QStringLiteral("v 2.1.0"), QRect(12, kFormHeight - 24, 80, 16));
+    Label1 = makeLabel(this, "Label1", QStringLiteral("v 2.1.0"), QRect(12, kLoginHeight - 24, 80, 16));
     Label1->setStyleSheet(QStringLiteral("color: #7a8aa0;"));
 
     RxGIFAnimator1 = new dw::ui::TurningRing(this);
     RxGIFAnimator1->setObjectName(QStringLiteral("RxGIFAnimator1"));
     RxGIFAnimator1->setGeometry(16, 14, 36, 36);
 
-    Image2 = makeLabel(this, "Image2", QString(), QRect((kFormWidth - 160) / 2, 34, 160, 120));
+    Image2 = makeLabel(this, "Image2", QString(), QRect((kLoginWidth - 160) / 2, 34, 160, 120));
     Image2->setScaledContents(true);
     Image2->setPixmap(defaultProfileArt());
     Image2->setFrameShape(QFrame::Box);
     Image2->setStyleSheet(QStringLiteral("QLabel#Image2 { border: 1px solid #b8c8e0; background: #f4f7fc; }"));
 
-    Label3 = makeLabel(this, "Label3", QStringLiteral("모라비네"), QRect(0, 164, kFormWidth, 40));
+    Label3 = makeLabel(this, "Label3", QStringLiteral("모라비네"), QRect(0, 164, kLoginWidth, 40));
     Label3->setAlignment(Qt::AlignCenter);
     {
         QFont big = Label3->font();
@@ -336,10 +336,10 @@ void TForm1::buildControls()
     }
 
     SpeedButton2 = makeSpeedButton(this, "SpeedButton2", QStringLiteral("종료"), QStyle::SP_TitleBarCloseButton,
-                                   QRect(kFormWidth - 30, 6, 24, 24));
+                                   QRect(kLoginWidth - 30, 6, 24, 24));
 
     // User choice.
-    Panel2 = makePanel(this, "Panel2");
+    Panel2 = makeLoginPanel(this, "Panel2");
     Label2 = makeLabel(Panel2, "Label2", QStringLiteral("사용자 선택"), QRect(4, 0, 200, 18));
     ListView1 = new QListWidget(Panel2);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -361,7 +361,7 @@ void TForm1::buildControls()
                                    QRect(68, 188, 30, 28));
 
     // Password entry.
-    Panel3 = makePanel(this, "Panel3");
+    Panel3 = makeLoginPanel(this, "Panel3");
     Label4 = makeLabel(Panel3, "Label4", QStringLiteral("암호 입력"), QRect(98, 50, 220, 18));
     Edit1 = new QLineEdit(Panel3);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -375,7 +375,7 @@ void TForm1::buildControls()
     Panel3->hide();
 
     // Automatic-login countdown.
-    Panel4 = makePanel(this, "Panel4");
+    Panel4 = makeLoginPanel(this, "Panel4");
     Label5 =
         makeLabel(Panel4, "Label5", QStringLiteral("5초후 자동 로그인 합니다..."), QRect(0, 60, Panel4->width(), 20));
     Label5->setAlignment(Qt::AlignCenter);
@@ -385,7 +385,7 @@ void TForm1::buildControls()
     Panel4->hide();
 
     // Login settings.
-    Panel5 = makePanel(this, "Panel5");
+    Panel5 = makeLoginPanel(this, "Panel5");
     Label6 = makeLabel(Panel5, "Label6", QStringLiteral("로그인 환경설정"), QRect(4, 0, 200, 18));
     GroupBox1 = new QGroupBox(QStringLiteral("시작 설정"), Panel5);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

@@ -30,9 +30,9 @@ TForm11 *Form11 = nullptr;
 
 namespace {
 
-constexpr int kFormWidth = 577;
-constexpr int kFormHeight = 440;
-constexpr int kBannerHeight = 64;
+constexpr int kBlogWidth = 577;
+constexpr int kBlogHeight = 440;
+constexpr int kBlogBannerHeight = 64;
 constexpr int kUploadPage = 1;
 
 using dw::text;
@@ -96,16 +96,16 @@ TForm11::~TForm11()
 
 void TForm11::buildControls()
 {
-    dw::ui::setUpFixedWhiteWindow(this, "Form11", text("Vantrel Dayweave - 키블렛"), QSize(kFormWidth, kFormHeight));
+    dw::ui::setUpFixedWhiteWindow(this, "Form11", text("Vantrel Dayweave - 키블렛"), QSize(kBlogWidth, kBlogHeight));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, kFormWidth, kBannerHeight);
+    Image1->setGeometry(0, 0, kBlogWidth, kBlogBannerHeight);
     Image1->setPixmap(bannerArt(Image1->size()));
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(6, kBannerHeight + 6, kFormWidth - 12, kFormHeight - kBannerHeight - 12);
+    PageControl1->setGeometry(6, kBlogBannerHeight + 6, kBlogWidth - 12, kBlogHeight - kBlogBannerHeight - 12);
     PageControl1->addTab(buildSettingsPage(), text("키블렛 설정"));
     PageControl1->addTab(buildUploadPage(), text("키블렛 웹 연동 - 일정 올리기"));
     PageControl1->setCurrentIndex(kUploadPage);

@@ -20,9 +20,9 @@ TForm7 *Form7 = nullptr;
 
 namespace {
 
-constexpr int kFormWidth = 540;
-constexpr int kFormHeight = 440;
-constexpr int kBannerHeight = 64;
+constexpr int kPhoneWidth = 540;
+constexpr int kPhoneHeight = 440;
+constexpr int kPhoneBannerHeight = 64;
 constexpr int kCheckIntervalMs = 10000;
 
 using dw::text;
@@ -107,18 +107,18 @@ QWidget *TForm7::comingSoonPage()
 
 void TForm7::buildControls()
 {
-    dw::ui::setUpFixedWhiteWindow(this, "Form7", text("Dayweave 일정 동기화"), QSize(kFormWidth, kFormHeight));
+    dw::ui::setUpFixedWhiteWindow(this, "Form7", text("Dayweave 일정 동기화"), QSize(kPhoneWidth, kPhoneHeight));
 
     auto *banner = new QLabel(this);
-    banner->setGeometry(0, 0, kFormWidth, kBannerHeight);
+    banner->setGeometry(0, 0, kPhoneWidth, kPhoneBannerHeight);
     banner->setPixmap(dw::ui::titleBand(banner->size(), QColor(0x2c, 0x5a, 0x9e), QColor(0x8c, 0xb8, 0xe8),
                                         text("Dayweave 일정 동기화"), text("PC의 일정을 스마트폰으로 옮깁니다")));
-    SpeedButton11 = dw::ui::makeButton(this, "SpeedButton11", text("닫기"), QRect(kFormWidth - 76, 18, 64, 28));
+    SpeedButton11 = dw::ui::makeButton(this, "SpeedButton11", text("닫기"), QRect(kPhoneWidth - 76, 18, 64, 28));
     connect(SpeedButton11, &QPushButton::clicked, this, &TForm7::SpeedButton11Click);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(6, kBannerHeight + 6, kFormWidth - 12, kFormHeight - kBannerHeight - 12);
+    PageControl1->setGeometry(6, kPhoneBannerHeight + 6, kPhoneWidth - 12, kPhoneHeight - kPhoneBannerHeight - 12);
 
     auto *phone = new QWidget;
     phone->setObjectName(QStringLiteral("TabSheet1"));

@@ -17,8 +17,8 @@ TForm10 *Form10 = nullptr;
 
 namespace {
 
-constexpr int kFormWidth = 500;
-constexpr int kFormHeight = 381;
+constexpr int kWelcomeWidth = 500;
+constexpr int kWelcomeHeight = 381;
 
 using dw::text;
 
@@ -99,12 +99,12 @@ TForm10::~TForm10()
 void TForm10::buildControls()
 {
     dw::ui::setUpFixedWhiteWindow(this, "Form10", text("Vantrel Dayweave - 환영합니다!"),
-                                  QSize(kFormWidth, kFormHeight));
+                                  QSize(kWelcomeWidth, kWelcomeHeight));
 
-    Image1 = dw::ui::makeLabel(this, "Image1", QString(), QRect(0, 0, kFormWidth, 64));
+    Image1 = dw::ui::makeLabel(this, "Image1", QString(), QRect(0, 0, kWelcomeWidth, 64));
     Image1->setPixmap(titleArt(Image1->size()));
 
-    Image2 = dw::ui::makeLabel(this, "Image2", QString(), QRect(20, 76, kFormWidth - 40, 120));
+    Image2 = dw::ui::makeLabel(this, "Image2", QString(), QRect(20, 76, kWelcomeWidth - 40, 120));
     Image2->setPixmap(welcomeArt(Image2->size()));
 
     Label1 = new QLabel(text("현재 처음 사용자로, 가장 기본적인 설정만 되어 있는 상태입니다.\n"
@@ -112,16 +112,16 @@ void TForm10::buildControls()
                              "더욱 편리하게 Dayweave 프로그램을 사용하실 수 있습니다."),
                         this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(20, 206, kFormWidth - 40, 60);
+    Label1->setGeometry(20, 206, kWelcomeWidth - 40, 60);
     Label1->setAlignment(Qt::AlignCenter);
     QFont bold = Label1->font();
     bold.setBold(true);
     Label1->setFont(bold);
 
     SpeedButton2 = dw::ui::makeButton(this, "SpeedButton2", text("Dayweave 퀵 가이드 및 사용자 환경설정 시작"),
-                                      QRect(70, 278, kFormWidth - 140, 36));
+                                      QRect(70, 278, kWelcomeWidth - 140, 36));
     SpeedButton3 = dw::ui::makeButton(this, "SpeedButton3", text("퀵 가이드, 설정 없이 바로 시작"),
-                                      QRect(70, 322, kFormWidth - 140, 32));
+                                      QRect(70, 322, kWelcomeWidth - 140, 32));
     QFont big = SpeedButton2->font();
     big.setBold(true);
     SpeedButton2->setFont(big);

@@ -39,8 +39,8 @@ using Kind = dw::EncryptionRun::Kind;
 using Refusal = dw::EncryptionRun::Refusal;
 using Stage = dw::EncryptionRun::Stage;
 
-constexpr int kFormWidth = 640;
-constexpr int kFormHeight = 592;
+constexpr int kDataSettingsWidth = 640;
+constexpr int kDataSettingsHeight = 592;
 
 const QString kDone = QStringLiteral("설정 변경이 완료되었습니다!");
 
@@ -107,7 +107,7 @@ void TForm12::buildControls()
     using dw::ui::makeButton;
     using dw::ui::makeLabel;
     dw::ui::setUpFixedWhiteWindow(this, "Form12", QStringLiteral("사용자 환경설정 - 데이터 설정"),
-                                  QSize(kFormWidth, kFormHeight));
+                                  QSize(kDataSettingsWidth, kDataSettingsHeight));
 
     Label1 = makeLabel(this, "Label1", QStringLiteral("사용자 환경설정 - 데이터 설정"), QRect(16, 10, 400, 24));
     QFont title = Label1->font();
@@ -115,20 +115,21 @@ void TForm12::buildControls()
     title.setBold(true);
     Label1->setFont(title);
     SpeedButton7 = makeToolButton(this, "SpeedButton7", QStringLiteral("도움말"), QStyle::SP_MessageBoxQuestion,
-                                  QRect(kFormWidth - 44, 8, 28, 28));
+                                  QRect(kDataSettingsWidth - 44, 8, 28, 28));
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setGeometry(16, 40, 250, 16);
     m_progress->setTextVisible(false);
     m_progress->hide();
-    Label34 =
-        makeLabel(this, "Label34", QStringLiteral("암호화가 완료되었습니다"), QRect(276, 38, kFormWidth - 292, 20));
+    Label34 = makeLabel(this, "Label34", QStringLiteral("암호화가 완료되었습니다"),
+                        QRect(276, 38, kDataSettingsWidth - 292, 20));
     Label34->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label34->setStyleSheet(QStringLiteral("color: #1040d0; font-weight: bold;"));
     Label34->hide();
 
     // Data security.
-    Panel1 = dw::ui::makeGroupBox(this, "Panel1", QStringLiteral("데이터 보안"), QRect(16, 64, kFormWidth - 32, 226));
+    Panel1 = dw::ui::makeGroupBox(this, "Panel1", QStringLiteral("데이터 보안"),
+                                  QRect(16, 64, kDataSettingsWidth - 32, 226));
     GroupBox13 = dw::ui::makeGroupBox(Panel1, "GroupBox13", QStringLiteral("비밀번호 변경"), QRect(10, 22, 214, 194));
     makeLabel(GroupBox13, "LabeledEdit4Label", QStringLiteral("현재 비밀번호"), QRect(12, 20, 190, 16));
     LabeledEdit4 = makePasswordEdit(GroupBox13, "LabeledEdit4", QRect(12, 37, 190, 24));
@@ -160,7 +161,8 @@ void TForm12::buildControls()
                                      QRect(12, 140, GroupBox14->width() - 20, 22));
 
     // Data backup.
-    Panel2 = dw::ui::makeGroupBox(this, "Panel2", QStringLiteral("데이터 백업"), QRect(16, 298, kFormWidth - 32, 150));
+    Panel2 = dw::ui::makeGroupBox(this, "Panel2", QStringLiteral("데이터 백업"),
+                                  QRect(16, 298, kDataSettingsWidth - 32, 150));
     Panel2->setToolTip(QStringLiteral("일정을 암호화해도 백업 파일에는 일정이 암호화되지 않은 채 저장됩니다.\n"
                                       "백업 파일은 본인만 읽을 수 있게 만들어집니다."));
     GroupBox2 = dw::ui::makeGroupBox(Panel2, "GroupBox2", QStringLiteral("지금 백업"), QRect(10, 22, 150, 118));
@@ -180,15 +182,15 @@ void TForm12::buildControls()
                                   QStyle::SP_FileDialogContentsView, QRect(GroupBox1->width() - 42, 77, 28, 26));
 
     // Data import.
-    Panel3 =
-        dw::ui::makeGroupBox(this, "Panel3", QStringLiteral("데이터 가져오기"), QRect(16, 456, kFormWidth - 32, 76));
+    Panel3 = dw::ui::makeGroupBox(this, "Panel3", QStringLiteral("데이터 가져오기"),
+                                  QRect(16, 456, kDataSettingsWidth - 32, 76));
     SpeedButton3 =
         makeButton(Panel3, "SpeedButton3", QStringLiteral("데이터 가져오기 마법사 시작"), QRect(12, 28, 260, 34));
 
     Label33 = makeLabel(this, "Label33", QStringLiteral("※ 데이터 설정은 설정하는 대로 바로 저장됩니다."),
-                        QRect(16, kFormHeight - 40, 400, 18));
-    SpeedButton6 =
-        makeButton(this, "SpeedButton6", QStringLiteral("닫기"), QRect(kFormWidth - 100, kFormHeight - 46, 84, 30));
+                        QRect(16, kDataSettingsHeight - 40, 400, 18));
+    SpeedButton6 = makeButton(this, "SpeedButton6", QStringLiteral("닫기"),
+                              QRect(kDataSettingsWidth - 100, kDataSettingsHeight - 46, 84, 30));
 
     // The password entry over the dialog.
     Panel6 = new QFrame(this);

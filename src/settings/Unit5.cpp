@@ -49,8 +49,8 @@ TForm5 *Form5 = nullptr;
 
 namespace {
 
-constexpr int kFormWidth = 640;
-constexpr int kFormHeight = 540;
+constexpr int kUserSettingsWidth = 640;
+constexpr int kUserSettingsHeight = 540;
 
 TForm5::ColourChooser &colourChooser()
 {
@@ -93,14 +93,6 @@ const char *const kAnniversaryFiles[3] = {dw::AnnClass::kHolidayFile, dw::AnnCla
 const QStringList kWeeks{u"1째주"_s, u"2째주"_s, u"3째주"_s, u"4째주"_s, u"5째주"_s, u"마지막주"_s};
 const QStringList kWeekdayNames{u"일요일"_s, u"월요일"_s, u"화요일"_s, u"수요일"_s,
                                 u"목요일"_s, u"금요일"_s, u"토요일"_s};
-
-QRadioButton *makeRadio(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *button = new QRadioButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    return button;
-}
 
 QToolButton *makeTool(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
@@ -189,7 +181,7 @@ QString TForm5::userFile(const QString &name) const
 
 void TForm5::buildControls()
 {
-    dw::ui::setUpFixedWhiteWindow(this, "Form5", u"사용자 환경설정"_s, QSize(kFormWidth, kFormHeight));
+    dw::ui::setUpFixedWhiteWindow(this, "Form5", u"사용자 환경설정"_s, QSize(kUserSettingsWidth, kUserSettingsHeight));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
     Label1 = dw::ui::makeLabel(this, "Label1", u"사용자 환경설정"_s, QRect(14, 8, 400, 30));
@@ -197,12 +189,12 @@ void TForm5::buildControls()
     title.setPixelSize(18);
     title.setBold(true);
     Label1->setFont(title);
-    SpeedButton7 = makeTool(this, "SpeedButton7", u"?"_s, QRect(kFormWidth - 40, 10, 28, 28));
+    SpeedButton7 = makeTool(this, "SpeedButton7", u"?"_s, QRect(kUserSettingsWidth - 40, 10, 28, 28));
     SpeedButton7->setToolTip(u"도움말"_s);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(u"PageControl1"_s);
-    PageControl1->setGeometry(10, 44, kFormWidth - 20, kFormHeight - 94);
+    PageControl1->setGeometry(10, 44, kUserSettingsWidth - 20, kUserSettingsHeight - 94);
     PageControl1->addTab(buildStartPage(), u"환경설정 시작"_s);
     PageControl1->addTab(buildRunPage(), u"실행"_s);
     PageControl1->addTab(buildProfilePage(), u"사용자 정보"_s);
@@ -211,10 +203,10 @@ void TForm5::buildControls()
     PageControl1->addTab(buildStripPage(), u"태스크바"_s);
     PageControl1->addTab(buildSyncPage(), u"동기화"_s);
 
-    SpeedButton1 =
-        dw::ui::makeButton(this, "SpeedButton1", u"확인"_s, QRect(kFormWidth - 210, kFormHeight - 42, 96, 30));
-    SpeedButton2 =
-        dw::ui::makeButton(this, "SpeedButton2", u"취소"_s, QRect(kFormWidth - 106, kFormHeight - 42, 96, 30));
+    SpeedButton1 = dw::ui::makeButton(this, "SpeedButton1", u"확인"_s,
+                                      QRect(kUserSettingsWidth - 210, kUserSettingsHeight - 42, 96, 30));
+    SpeedButton2 = dw::ui::makeButton(this, "SpeedButton2", u"취소"_s,
+                                      QRect(kUserSettingsWidth - 106, kUserSettingsHeight - 42, 96, 30));
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm5::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TForm5::SpeedButton2Click);
@@ -285,12 +277,12 @@ QWidget *TForm5::buildProfilePage()
 
     auto *pictures = dw::ui::makeGroupBox(page, "GroupBox3", u"배경화면 및 프로필 사진"_s, QRect(10, 74, 590, 334));
     auto *bg = dw::ui::makeGroupBox(pictures, "Panel2", u"배경화면 바꾸기"_s, QRect(10, 20, 290, 176));
-    RadioButton1 = makeRadio(bg, "RadioButton1", u"단색"_s, QRect(10, 22, 80, 22));
+    RadioButton1 = dw::ui::makeRadioButton(bg, "RadioButton1", u"단색"_s, QRect(10, 22, 80, 22));
     Button1 = dw::ui::makeButton(bg, "Button1", u"색상 설정"_s, QRect(100, 22, 90, 22));
-    RadioButton5 = makeRadio(bg, "RadioButton5", u"제공 배경화면"_s, QRect(10, 48, 120, 22));
+    RadioButton5 = dw::ui::makeRadioButton(bg, "RadioButton5", u"제공 배경화면"_s, QRect(10, 48, 120, 22));
     ListBox1 = dw::ui::makeListBox(bg, "ListBox1", QRect(28, 72, 252, 62));
     dw::ui::showWholeRows(ListBox1);
-    RadioButton6 = makeRadio(bg, "RadioButton6", u"직접 가져오기"_s, QRect(10, 140, 110, 22));
+    RadioButton6 = dw::ui::makeRadioButton(bg, "RadioButton6", u"직접 가져오기"_s, QRect(10, 140, 110, 22));
     LabeledEdit3 = dw::ui::makeEdit(bg, "LabeledEdit3", QRect(120, 140, 130, 22));
     LabeledEdit3->setReadOnly(true);
     SpeedButton8 = makeTool(bg, "SpeedButton8", u"..."_s, QRect(254, 140, 26, 22));
@@ -300,10 +292,10 @@ QWidget *TForm5::buildProfilePage()
         bgGroup->addButton(r);
 
     auto *profile = dw::ui::makeGroupBox(pictures, "Panel5", u"프로필 이미지 바꾸기"_s, QRect(10, 200, 290, 126));
-    RadioButton7 = makeRadio(profile, "RadioButton7", u"제공 프로필"_s, QRect(10, 22, 120, 22));
+    RadioButton7 = dw::ui::makeRadioButton(profile, "RadioButton7", u"제공 프로필"_s, QRect(10, 22, 120, 22));
     ListBox2 = dw::ui::makeListBox(profile, "ListBox2", QRect(28, 46, 252, 44));
     dw::ui::showWholeRows(ListBox2);
-    RadioButton8 = makeRadio(profile, "RadioButton8", u"직접 가져오기"_s, QRect(10, 96, 110, 22));
+    RadioButton8 = dw::ui::makeRadioButton(profile, "RadioButton8", u"직접 가져오기"_s, QRect(10, 96, 110, 22));
     Edit6 = dw::ui::makeEdit(profile, "Edit6", QRect(120, 96, 130, 22));
     Edit6->setReadOnly(true);
     SpeedButton3 = makeTool(profile, "SpeedButton3", u"..."_s, QRect(254, 96, 26, 22));
@@ -411,12 +403,12 @@ QWidget *TForm5::buildAnniversaryPage()
     entry->setGeometry(10, 228, 332, 136);
     dw::ui::makeLabel(entry, "Label37", u"이름"_s, QRect(0, 4, 40, 22));
     Edit8 = dw::ui::makeEdit(entry, "Edit8", QRect(44, 4, 180, 22));
-    RadioButton3 = makeRadio(entry, "RadioButton3", u"특정일"_s, QRect(0, 34, 70, 22));
+    RadioButton3 = dw::ui::makeRadioButton(entry, "RadioButton3", u"특정일"_s, QRect(0, 34, 70, 22));
     CheckBox10 = dw::ui::makeCheckBox(entry, "CheckBox10", u"음력"_s, QRect(74, 34, 60, 22));
     DateTimePicker4 = new dw::ui::DateBox(entry, "DateTimePicker4", u"MM월 dd일"_s, false);
     DateTimePicker4->setDate(QDate::currentDate());
     DateTimePicker4->setGeometry(140, 34, 100, 22);
-    RadioButton4 = makeRadio(entry, "RadioButton4", u"변동일"_s, QRect(0, 64, 70, 22));
+    RadioButton4 = dw::ui::makeRadioButton(entry, "RadioButton4", u"변동일"_s, QRect(0, 64, 70, 22));
     QStringList months;
     for (int m = 1; m <= 12; ++m)
         months.append(u"%1월"_s.arg(m, 2, 10, QLatin1Char('0')));

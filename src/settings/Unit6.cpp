@@ -21,9 +21,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kFormWidth = 460;
-constexpr int kFormHeight = 430;
-constexpr int kBannerHeight = 70;
+constexpr int kAboutWidth = 460;
+constexpr int kAboutHeight = 430;
+constexpr int kAboutBannerHeight = 70;
 
 QLabel *wrappedLabel(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
@@ -80,20 +80,20 @@ TForm6::~TForm6()
 void TForm6::buildControls()
 {
     dw::ui::setUpFixedWhiteWindow(this, "Form6", QStringLiteral("Vantrel Dayweave 정보"),
-                                  QSize(kFormWidth, kFormHeight));
+                                  QSize(kAboutWidth, kAboutHeight));
 
-    Image2 = dw::ui::makeLabel(this, "Image2", QString(), QRect(0, 0, kFormWidth, kBannerHeight));
+    Image2 = dw::ui::makeLabel(this, "Image2", QString(), QRect(0, 0, kAboutWidth, kAboutBannerHeight));
     Image2->setPixmap(dw::ui::titleBand(Image2->size(), QColor(0x2f, 0x6c, 0xc4), QColor(0x79, 0xb3, 0xee),
                                         QStringLiteral("Vantrel Dayweave"),
                                         QStringLiteral("나만의 일정 관리 프로그램")));
     Label2 = dw::ui::makeLabel(this, "Label2", QStringLiteral("업데이트 확인이 필요합니다."),
-                               QRect(16, kBannerHeight + 10, 280, 20));
+                               QRect(16, kAboutBannerHeight + 10, 280, 20));
     Button1 = dw::ui::makeButton(this, "Button1", QStringLiteral("업데이트 확인"),
-                                 QRect(kFormWidth - 124, kBannerHeight + 7, 108, 26));
+                                 QRect(kAboutWidth - 124, kAboutBannerHeight + 7, 108, 26));
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(12, kBannerHeight + 42, kFormWidth - 24, kFormHeight - kBannerHeight - 88);
+    PageControl1->setGeometry(12, kAboutBannerHeight + 42, kAboutWidth - 24, kAboutHeight - kAboutBannerHeight - 88);
 
     auto *info = new QWidget;
     info->setObjectName(QStringLiteral("TabSheet1"));
@@ -131,7 +131,7 @@ void TForm6::buildControls()
     PageControl1->addTab(RichEdit2, QStringLiteral("업데이트 내용"));
 
     SpeedButton1 = dw::ui::makeButton(this, "SpeedButton1", QStringLiteral("확인"),
-                                      QRect(kFormWidth - 100, kFormHeight - 38, 84, 28));
+                                      QRect(kAboutWidth - 100, kAboutHeight - 38, 84, 28));
 
     connect(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm6::Button2Click);

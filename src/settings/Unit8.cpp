@@ -32,8 +32,8 @@ TForm8 *Form8 = nullptr;
 
 namespace {
 
-constexpr int kFormWidth = 680;
-constexpr int kFormHeight = 470;
+constexpr int kGroupEditorWidth = 680;
+constexpr int kGroupEditorHeight = 470;
 constexpr int kCellColour = 16698818; // a Windows colour: red in the low byte
 const QStringList kWeekdays{u"월"_s, u"화"_s, u"수"_s, u"목"_s, u"금"_s, u"토"_s, u"일"_s};
 
@@ -99,7 +99,8 @@ void TForm8::showEditor()
 
 void TForm8::buildControls()
 {
-    dw::ui::setUpFixedWhiteWindow(this, "Form8", u"사용자 환경설정 - 일정 그룹 설정"_s, QSize(kFormWidth, kFormHeight));
+    dw::ui::setUpFixedWhiteWindow(this, "Form8", u"사용자 환경설정 - 일정 그룹 설정"_s,
+                                  QSize(kGroupEditorWidth, kGroupEditorHeight));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
     Panel1 = dw::ui::makeGroupBox(this, "Panel1", u"일정 그룹 선택"_s, QRect(10, 10, 200, 290));

@@ -34,12 +34,13 @@ TForm9 *Form9 = nullptr;
 using dw::ui::makeButton;
 using dw::ui::makeEdit;
 using dw::ui::makeLabel;
+using dw::ui::makeRadioButton;
 using dw::ui::makeTimer;
 
 namespace {
 
-constexpr int kFormWidth = 770;
-constexpr int kFormHeight = 462;
+constexpr int kWizardWidth = 770;
+constexpr int kWizardHeight = 462;
 constexpr int kHeaderHeight = 64;
 constexpr int kArtWidth = 190;
 constexpr int kPageTop = kHeaderHeight + 1;
@@ -57,14 +58,6 @@ const char *const kStepTexts[dw::NewUserBuilder::kStepCount] = {
 };
 
 using dw::text;
-
-QRadioButton *makeRadio(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *radio = new QRadioButton(caption, parent);
-    radio->setObjectName(QString::fromLatin1(name));
-    radio->setGeometry(geometry);
-    return radio;
-}
 
 // The strip beside every page: a quiet sky-to-white band with a few rounded day cards.
 QPixmap sideArt(const QSize &size)
@@ -151,7 +144,7 @@ QWidget *TForm9::makePage(const QString &title, const QStringList &lines)
     heading->setFont(big);
     heading->setStyleSheet(QStringLiteral("color: #2d4f7c;"));
     auto *body = new QLabel(lines.join(u'\n'), page);
-    body->setGeometry(24, 52, kFormWidth - kArtWidth - 48, 18 * int(lines.size()) + 4);
+    body->setGeometry(24, 52, kWizardWidth - kArtWidth - 48, 18 * int(lines.size()) + 4);
     body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     PageControl1->addWidget(page);
     return page;
@@ -160,7 +153,7 @@ QWidget *TForm9::makePage(const QString &title, const QStringList &lines)
 void TForm9::buildControls()
 {
     dw::ui::setUpFixedWhiteWindow(this, "Form9", text("Vantrel Dayweave - 사용자 생성하기"),
-                                  QSize(kFormWidth, kFormHeight));
+                                  QSize(kWizardWidth, kWizardHeight));
 
     // Header.
     Label1 = makeLabel(this, "Label1", text("사용자 생성하기"), QRect(20, 10, 400, 26));
@@ -170,10 +163,10 @@ void TForm9::buildControls()
     Label1->setFont(title);
     Label2 = makeLabel(this, "Label2", text("쉬운 사용자 생성 마법사"), QRect(22, 38, 400, 18));
     Label2->setStyleSheet(QStringLiteral("color: #6a7a90;"));
-    SpeedButton7 = makeButton(this, "SpeedButton7", text("생성 도움말"), QRect(kFormWidth - 116, 18, 100, 28));
+    SpeedButton7 = makeButton(this, "SpeedButton7", text("생성 도움말"), QRect(kWizardWidth - 116, 18, 100, 28));
     auto *rule = new QFrame(this);
     rule->setFrameShape(QFrame::HLine);
-    rule->setGeometry(0, kHeaderHeight, kFormWidth, 1);
+    rule->setGeometry(0, kHeaderHeight, kWizardWidth, 1);
     rule->setStyleSheet(QStringLiteral("color: #c8d4e4;"));
 
     auto *art = makeLabel(this, "Image1", QString(), QRect(0, kPageTop, kArtWidth, kPageHeight));
@@ -181,7 +174,7 @@ void TForm9::buildControls()
 
     PageControl1 = new QStackedWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(kArtWidth, kPageTop, kFormWidth - kArtWidth, kPageHeight);
+    PageControl1->setGeometry(kArtWidth, kPageTop, kWizardWidth - kArtWidth, kPageHeight);
 
     const int contentLeft = 24;
 
@@ -230,21 +223,21 @@ void TForm9::buildControls()
                                                 text("가지고 계신 이미지 파일을 직접 가져올 수도 있습니다.")});
         auto *background = new QGroupBox(text("배경화면"), page);
         background->setGeometry(contentLeft, 98, 172, 232);
-        RadioButton1 = makeRadio(background, "RadioButton1", text("제공 배경화면"), QRect(10, 20, 150, 20));
+        RadioButton1 = makeRadioButton(background, "RadioButton1", text("제공 배경화면"), QRect(10, 20, 150, 20));
         ListBox1 = new QListWidget(background);
         ListBox1->setObjectName(QStringLiteral("ListBox1"));
         ListBox1->setGeometry(10, 42, 152, 104);
-        RadioButton2 = makeRadio(background, "RadioButton2", text("직접 가져오기"), QRect(10, 152, 150, 20));
+        RadioButton2 = makeRadioButton(background, "RadioButton2", text("직접 가져오기"), QRect(10, 152, 150, 20));
         Edit4 = makeEdit(background, "Edit4", QRect(10, 174, 152, 22));
         SpeedButton3 = makeButton(background, "SpeedButton3", text("찾아보기"), QRect(82, 200, 80, 24));
 
         auto *profile = new QGroupBox(text("프로필"), page);
         profile->setGeometry(contentLeft + 180, 98, 150, 232);
-        RadioButton3 = makeRadio(profile, "RadioButton3", text("제공 프로필"), QRect(10, 20, 130, 20));
+        RadioButton3 = makeRadioButton(profile, "RadioButton3", text("제공 프로필"), QRect(10, 20, 130, 20));
         ListBox2 = new QListWidget(profile);
         ListBox2->setObjectName(QStringLiteral("ListBox2"));
         ListBox2->setGeometry(10, 42, 130, 104);
-        RadioButton4 = makeRadio(profile, "RadioButton4", text("직접 가져오기"), QRect(10, 152, 130, 20));
+        RadioButton4 = makeRadioButton(profile, "RadioButton4", text("직접 가져오기"), QRect(10, 152, 130, 20));
         Edit5 = makeEdit(profile, "Edit5", QRect(10, 174, 130, 22));
         SpeedButton4 = makeButton(profile, "SpeedButton4", text("찾아보기"), QRect(60, 200, 80, 24));
 
@@ -328,13 +321,15 @@ void TForm9::buildControls()
     // Footer.
     auto *footerRule = new QFrame(this);
     footerRule->setFrameShape(QFrame::HLine);
-    footerRule->setGeometry(0, kPageTop + kPageHeight, kFormWidth, 1);
+    footerRule->setGeometry(0, kPageTop + kPageHeight, kWizardWidth, 1);
     footerRule->setStyleSheet(QStringLiteral("color: #c8d4e4;"));
     Label3 = makeLabel(this, "Label3", text("※ 설정한 정보는 추후에도 수정이 가능합니다."),
-                       QRect(20, kFormHeight - 42, 400, 20));
+                       QRect(20, kWizardHeight - 42, 400, 20));
     Label3->setStyleSheet(QStringLiteral("color: #6a7a90;"));
-    SpeedButton2 = makeButton(this, "SpeedButton2", text("이전"), QRect(kFormWidth - 216, kFormHeight - 46, 96, 30));
-    SpeedButton1 = makeButton(this, "SpeedButton1", text("다음"), QRect(kFormWidth - 112, kFormHeight - 46, 96, 30));
+    SpeedButton2 =
+        makeButton(this, "SpeedButton2", text("이전"), QRect(kWizardWidth - 216, kWizardHeight - 46, 96, 30));
+    SpeedButton1 =
+        makeButton(this, "SpeedButton1", text("다음"), QRect(kWizardWidth - 112, kWizardHeight - 46, 96, 30));
 
     Timer1 = makeTimer(this, "Timer1", 600);
     Timer2 = makeTimer(this, "Timer2", 700);

@@ -5,7 +5,7 @@
 namespace dw::ui {
 
 namespace {
-FileDialogRequestHandler &handler()
+FileDialogRequestHandler &fileDialogHandler()
 {
     static FileDialogRequestHandler h;
     return h;
@@ -20,15 +20,15 @@ FolderDialogHandler &folderHandler()
 
 QString getOpenFileName(QWidget *parent, const QString &filter, const QString &title)
 {
-    if (handler())
-        return handler()({false, filter, title, {}});
+    if (fileDialogHandler())
+        return fileDialogHandler()({false, filter, title, {}});
     return QFileDialog::getOpenFileName(parent, title, QString(), filter);
 }
 
 QString getSaveFileName(QWidget *parent, const QString &filter, const SaveOptions &options)
 {
-    if (handler())
-        return handler()({true, filter, QString(), options});
+    if (fileDialogHandler())
+        return fileDialogHandler()({true, filter, QString(), options});
     QFileDialog dialog(parent, QString(), QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(options.defaultSuffix);
@@ -53,15 +53,17 @@ void setFolderDialogHandler(FolderDialogHandler h)
 void setFileDialogHandler(FileDialogHandler h)
 {
     if (!h) {
-        handler() = nullptr;
+        fileDialogHandler() = nullptr;
         return;
     }
-    handler() = [h = std::move(h)](const FileDialogRequest &request) { return h(request.save, request.filter); };
+    fileDialogHandler() = [h = std::move(h)](const FileDialogRequest &request) {
+        return h(request.save, request.filter);
+    };
 }
 
 void setFileDialogRequestHandler(FileDialogRequestHandler h)
 {
-    handler() = std::move(h);
+    fileDialogHandler() = std::move(h);
 }
 
 } // namespace dw::ui

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTimer>
@@ -131,6 +132,14 @@ QCheckBox *makeCheckBox(QWidget *parent, const char *name, const QString &captio
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(geometry);
     return box;
+}
+
+QRadioButton *makeRadioButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *button = new QRadioButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    return button;
 }
 
 QListWidget *makeListBox(QWidget *parent, const char *name, const QRect &geometry)

@@ -18,6 +18,7 @@ class QObject;
 class QPlainTextEdit;
 class QPixmap;
 class QPushButton;
+class QRadioButton;
 class QTimer;
 class QWidget;
 
@@ -38,6 +39,7 @@ QLineEdit *makeEdit(QWidget *parent, const char *name, const QRect &geometry);
 void maskWithStars(QLineEdit *edit);
 QGroupBox *makeGroupBox(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 QCheckBox *makeCheckBox(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
+QRadioButton *makeRadioButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 QListWidget *makeListBox(QWidget *parent, const char *name, const QRect &geometry);
 // A short list that scrolls shows whole rows: its height is taken down from the one it has now to
 // the rows that fit, again whenever it is shown or its font changes.

@@ -3,7 +3,7 @@
 namespace dw::ui {
 
 namespace {
-MessageHandler &handler()
+MessageHandler &messageHandler()
 {
     static MessageHandler h;
     return h;
@@ -13,15 +13,15 @@ MessageHandler &handler()
 QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                         QMessageBox::StandardButtons buttons)
 {
-    if (handler())
-        return handler()(icon, text, buttons);
+    if (messageHandler())
+        return messageHandler()(icon, text, buttons);
     QMessageBox box(icon, programTitle(), text, buttons, parent);
     return QMessageBox::StandardButton(box.exec());
 }
 
 void setMessageHandler(MessageHandler h)
 {
-    handler() = std::move(h);
+    messageHandler() = std::move(h);
 }
 
 } // namespace dw::ui

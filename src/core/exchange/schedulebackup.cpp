@@ -4,6 +4,7 @@
 #include "core/store/Schedules_repeat.h"
 #include "core/store/cipher.h"
 #include "core/store/scheduletable.h"
+#include "core/text/failure.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
@@ -13,13 +14,6 @@
 namespace dw {
 
 namespace {
-
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 // The version line, the count and the counted records (20 lines each) of a file already checked by
 // its store, every line ended by CR LF.

@@ -12,15 +12,15 @@ namespace dw {
 namespace {
 
 // Deeper answers are refused rather than read by recursion until the stack runs out.
-constexpr int kMaxDepth = 100;
+constexpr int kMaxValueDepth = 100;
 constexpr qsizetype kMaxTagLength = 127;
 
-[[noreturn]] void fail(const QString &message)
+[[noreturn]] void throwError(const QString &message)
 {
     throw XmlRpcException(message);
 }
 
-[[noreturn]] void fail(const char *message)
+[[noreturn]] void throwError(const char *message)
 {
     throw XmlRpcException(QString::fromLatin1(message));
 }
@@ -216,7 +216,7 @@ void XmlRpcValue::EnsureType(Type type)
     if (m_type == type)
         return;
     if (m_type != TypeInvalid)
-        fail("type error");
+        throwError("type error");
     m_type = type;
     if (type == TypeArray)
         m_array = std::make_unique<ValueArray>();
@@ -227,9 +227,9 @@ void XmlRpcValue::EnsureType(Type type)
 void XmlRpcValue::CheckArraySize(int n) const
 {
     if (m_type != TypeArray)
-        fail("type error: expected an array");
+        throwError("type error: expected an array");
     if (m_array->Size() < n)
-        fail("range error: array index too large");
+        throwError("range error: array index too large");
 }
 
 void XmlRpcValue::EnsureArraySize(int n)
@@ -240,7 +240,7 @@ void XmlRpcValue::EnsureArraySize(int n)
         return;
     }
     if (m_type != TypeArray)
-        fail("type error: expected an array");
+        throwError("type error: expected an array");
     if (m_array->Size() < n)
         m_array->Resize(n);
 }
@@ -253,7 +253,7 @@ void XmlRpcValue::EnsureStruct()
         return;
     }
     if (m_type != TypeStruct)
-        fail("type error: expected a struct");
+        throwError("type error: expected a struct");
 }
 
 int XmlRpcValue::Size() const
@@ -268,7 +268,7 @@ int XmlRpcValue::Size() const
     case TypeStruct:
         return int(m_struct->size());
     default:
-        fail("type error");
+        throwError("type error");
     }
 }
 
@@ -386,7 +386,7 @@ bool HasPrefix(const char *text, const char *prefix, bool ignoreCase)
 void ExpectTag(const char *&cursor, const char *tag)
 {
     if (!EqualNoCase(ReadTag(cursor), QByteArrayView(tag)))
-        fail(QStringLiteral("Expecting tag: ") + QString::fromLatin1(tag));
+        throwError(QStringLiteral("Expecting tag: ") + QString::fromLatin1(tag));
 }
 
 void XmlRpcValue::ReadXml(const char *&cursor, XmlTextEncoding encoding)
@@ -397,8 +397,8 @@ void XmlRpcValue::ReadXml(const char *&cursor, XmlTextEncoding encoding)
 void XmlRpcValue::readXml(const char *&cursor, XmlTextEncoding encoding, int depth)
 {
     Invalidate();
-    if (depth > kMaxDepth)
-        fail("Value nested too deeply");
+    if (depth > kMaxValueDepth)
+        throwError("Value nested too deeply");
     ExpectTag(cursor, "<value>");
     const QByteArray tag = ReadTag(cursor);
     if (tag.isEmpty()) {
@@ -444,7 +444,7 @@ void XmlRpcValue::readXml(const char *&cursor, XmlTextEncoding encoding, int dep
     } else if (is("</value>")) {
         return;
     } else {
-        fail(QStringLiteral("Unknown type tag: ") + QString::fromUtf8(tag));
+        throwError(QStringLiteral("Unknown type tag: ") + QString::fromUtf8(tag));
     }
     if (closing)
         ExpectTag(cursor, closing);
@@ -454,7 +454,7 @@ void XmlRpcValue::readXml(const char *&cursor, XmlTextEncoding encoding, int dep
 void XmlRpcValue::ReadBoolean(const char *&cursor)
 {
     if ((cursor[0] != '0' && cursor[0] != '1') || cursor[1] != '<')
-        fail("bad BOOL");
+        throwError("bad BOOL");
     m_type = TypeBoolean;
     m_bool = cursor[0] == '1';
     ++cursor;
@@ -474,14 +474,14 @@ void XmlRpcValue::ReadInt(const char *&cursor)
         value = value * 10 + (*p++ - '0');
         // Past the 32-bit range the number cannot be held; refuse it rather than wrap it.
         if (value > qint64(1) << 31)
-            fail("Bad int");
+            throwError("Bad int");
     }
     if (p == digits)
-        fail("Bad int");
+        throwError("Bad int");
     if (negative)
         value = -value;
     if (value > std::numeric_limits<qint32>::max())
-        fail("Bad int");
+        throwError("Bad int");
     m_type = TypeInt;
     m_int = qint32(value);
     cursor = p;
@@ -501,7 +501,7 @@ void XmlRpcValue::ReadDouble(const char *&cursor)
     double value = 0;
     const auto [last, error] = std::from_chars(p, end, value, std::chars_format::general);
     if (error != std::errc())
-        fail("Bad double");
+        throwError("Bad double");
     m_type = TypeDouble;
     m_double = value;
     cursor = last;
@@ -511,7 +511,7 @@ void XmlRpcValue::ReadString(const char *&cursor, XmlTextEncoding encoding)
 {
     const char *close = nextOpen(cursor);
     if (!close)
-        fail("Bad string");
+        throwError("Bad string");
     m_type = TypeString;
     m_string = XmlDecode(QByteArrayView(cursor, close), encoding);
     cursor = close;
@@ -521,14 +521,14 @@ void XmlRpcValue::ReadDateTime(const char *&cursor)
 {
     const char *close = nextOpen(cursor);
     if (!close)
-        fail("Bad time value");
+        throwError("Bad time value");
     const char *s = cursor;
     DateTime t;
     const bool ok = scanInt(s, 4, t.year) && scanInt(s, 2, t.month) && scanInt(s, 2, t.day) && *s++ == 'T'
                     && scanInt(s, 2, t.hour) && *s++ == ':' && scanInt(s, 2, t.minute) && *s++ == ':'
                     && scanInt(s, 2, t.second);
     if (!ok)
-        fail("Bad time value");
+        throwError("Bad time value");
     t.month -= 1;
     t.daylight = -1;
     m_type = TypeDateTime;
@@ -540,7 +540,7 @@ void XmlRpcValue::ReadBase64(const char *&cursor)
 {
     const char *close = nextOpen(cursor);
     if (!close)
-        fail("Bad base64");
+        throwError("Bad base64");
     m_type = TypeBase64;
     m_bytes = Base64Decode(QByteArrayView(cursor, close));
     cursor = close;
@@ -553,7 +553,7 @@ void XmlRpcValue::ReadArray(const char *&cursor, XmlTextEncoding encoding, int d
     if (EqualNoCase(tag, "<data/>"))
         return;
     if (!EqualNoCase(tag, "<data>"))
-        fail("Expecting tag:  <data>");
+        throwError("Expecting tag:  <data>");
     for (;;) {
         SkipWhitespace(cursor);
         if (HasPrefix(cursor, "</data>"))
@@ -574,7 +574,7 @@ void XmlRpcValue::ReadStruct(const char *&cursor, XmlTextEncoding encoding, int 
         ExpectTag(cursor, "<name>");
         const char *close = nextOpen(cursor);
         if (!close)
-            fail("Bad 'name' tag in struct");
+            throwError("Bad 'name' tag in struct");
         const QByteArray name = XmlDecode(QByteArrayView(cursor, close), encoding).toUtf8();
         cursor = close;
         ExpectTag(cursor, "</name>");
@@ -696,7 +696,7 @@ void XmlRpcValue::WriteXml(QByteArray &out) const
 {
     switch (m_type) {
     case TypeInvalid:
-        fail("Undefined XmlRpc value");
+        throwError("Undefined XmlRpc value");
     case TypeBoolean:
         out += m_bool ? "<value><boolean>1</boolean></value>" : "<value><boolean>0</boolean></value>";
         return;
@@ -878,15 +878,15 @@ bool ParseResponse(XmlRpcValue &result, const QByteArray &response)
     const QByteArray first = ReadTag(cursor);
     if (!first.contains("<methodResponse>")) {
         if (!first.contains("<?xml version"))
-            fail(decodeBytes(first.isEmpty() ? response.constData() : cursor, encoding));
+            throwError(decodeBytes(first.isEmpty() ? response.constData() : cursor, encoding));
         encoding = declaredEncoding(first);
         const QByteArray second = ReadTag(cursor);
         if (!second.contains("<methodResponse>")) {
             if (std::strstr(cursor, "<title>Bad request!</title>"))
-                fail("Talking HTTP to a HTTPS server?");
+                throwError("Talking HTTP to a HTTPS server?");
             if (std::strstr(cursor, "Object not found"))
-                fail("Wrong URL (\"Object not found\")");
-            fail(decodeBytes(cursor, encoding));
+                throwError("Wrong URL (\"Object not found\")");
+            throwError(decodeBytes(cursor, encoding));
         }
     }
     SkipWhitespace(cursor);

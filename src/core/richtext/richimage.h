@@ -21,6 +21,9 @@ enum class PictureKind { None = 0, Png, Jpeg, Emf, Wmf, Dib };
 // The largest width or height a picture is shown at, in pixels.
 inline constexpr double kMaxPictureSide = 10000;
 
+// RTF measures sizes in twips: 1440 an inch, at 96 pixels an inch.
+inline constexpr double kTwipsPerPixel = 15;
+
 // The most pixels the decoder may produce for one picture, and for all the pictures of a document.
 inline constexpr qint64 kMaxPicturePixels = 4096 * 4096;
 inline constexpr qint64 kMaxDocumentPixels = 4 * kMaxPicturePixels;

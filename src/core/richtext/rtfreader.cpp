@@ -26,12 +26,11 @@ namespace dw {
 namespace {
 
 // Deeper groups than this are skipped whole; real files nest a dozen levels at most.
-constexpr int kMaxDepth = 200;
+constexpr int kMaxGroupDepth = 200;
 // One picture's data; larger pictures become placeholders and their bytes are not kept.
 constexpr qsizetype kMaxPictureBytes = 32 * 1024 * 1024;
 // Pictures in one document; a file of thousands of tiny pictures would otherwise fill the memory.
 constexpr int kMaxPictures = 5000;
-constexpr double kTwipsPerPixel = 15; // 1440 twips an inch, 96 pixels an inch
 
 quint16 le16(QByteArrayView b, qsizetype at)
 {
@@ -542,7 +541,7 @@ bool Reader::run()
 
 void Reader::pushGroup()
 {
-    if (m_overflow || m_stack.size() >= kMaxDepth) {
+    if (m_overflow || m_stack.size() >= kMaxGroupDepth) {
         ++m_overflow;
         return;
     }

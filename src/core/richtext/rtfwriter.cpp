@@ -22,8 +22,6 @@ namespace dw {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15;
-
 int twips(double pixels)
 {
     return int(std::lround(std::clamp(pixels, -2000.0, 2000.0) * kTwipsPerPixel));

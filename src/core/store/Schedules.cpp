@@ -4,6 +4,7 @@
 #include "core/store/details.h"
 #include "core/store/loginstate.h"
 #include "core/text/codec.h"
+#include "core/text/failure.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
@@ -56,13 +57,6 @@ void report(const QString &text)
         errorHandler()(text);
     else
         qWarning().noquote() << text;
-}
-
-bool fail(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-    return false;
 }
 
 // Year from characters 1-4 and month from characters 6-7 of the date line choose the month list;

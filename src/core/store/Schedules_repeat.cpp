@@ -14,10 +14,10 @@ namespace dw {
 
 namespace {
 
-constexpr qsizetype kKeyLength = 40;
+constexpr qsizetype kRepeatKeyLength = 40;
 constexpr int kMaxDay = 31;
 
-SchRepClass::ErrorHandler &errorHandler()
+SchRepClass::ErrorHandler &repeatErrorHandler()
 {
     static SchRepClass::ErrorHandler handler;
     return handler;
@@ -38,12 +38,12 @@ void appendLine(QByteArray &to, QByteArrayView line)
 
 void SchRepClass::setErrorHandler(ErrorHandler handler)
 {
-    errorHandler() = std::move(handler);
+    repeatErrorHandler() = std::move(handler);
 }
 
 SchRepClass::SchRepClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key, bool busy)
-    : m_user(user), m_key(key.first(qMin(key.size(), kKeyLength)).toByteArray()), m_encrypted(encrypted), m_busy(busy),
-      m_year(year), m_month(month)
+    : m_user(user), m_key(key.first(qMin(key.size(), kRepeatKeyLength)).toByteArray()), m_encrypted(encrypted),
+      m_busy(busy), m_year(year), m_month(month)
 {
     LoadRepeatSchedules();
 }
@@ -100,8 +100,8 @@ bool SchRepClass::LoadRepeatSchedules()
         m_error = readError;
         return false;
     }
-    if (m_encrypted && m_key.size() < kKeyLength) {
-        m_error = QStringLiteral("schedule key shorter than %1 characters").arg(kKeyLength);
+    if (m_encrypted && m_key.size() < kRepeatKeyLength) {
+        m_error = QStringLiteral("schedule key shorter than %1 characters").arg(kRepeatKeyLength);
         return false;
     }
     if (m_encrypted) {
@@ -203,8 +203,8 @@ bool SchRepClass::SaveRepeatSchedules()
         m_error = QStringLiteral("repeat file was not read whole; not saved");
         return false;
     }
-    if (m_encrypted && m_key.size() < kKeyLength) {
-        m_error = QStringLiteral("schedule key shorter than %1 characters").arg(kKeyLength);
+    if (m_encrypted && m_key.size() < kRepeatKeyLength) {
+        m_error = QStringLiteral("schedule key shorter than %1 characters").arg(kRepeatKeyLength);
         return false;
     }
     const auto path = filePath();
@@ -263,7 +263,7 @@ void SchRepClass::ShowRepeatFileError(int code) const
 {
     if (code != kFileDamaged)
         return;
-    if (const auto &handler = errorHandler())
+    if (const auto &handler = repeatErrorHandler())
         handler(QStringLiteral("반복 일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."));
 }
 

@@ -1,6 +1,7 @@
 #include "core/store/details.h"
 
 #include "core/store/cipher.h"
+#include "core/text/failure.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 
@@ -17,13 +18,6 @@ bool isPlainDecimal(const QString &id)
             return false;
     }
     return true;
-}
-
-bool fail(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-    return false;
 }
 
 bool keyFitsDetails(QByteArrayView key, QString *error)

@@ -4,6 +4,7 @@
 #include "core/store/Schedules_repeat.h"
 #include "core/store/details.h"
 #include "core/store/loginstate.h"
+#include "core/text/failure.h"
 #include "core/text/filebatch.h"
 #include "core/text/programfolder.h"
 
@@ -12,13 +13,6 @@
 namespace dw {
 
 namespace {
-
-bool fail(QString *error, const QString &why)
-{
-    if (error)
-        *error = why;
-    return false;
-}
 
 SchClass monthStore(LoginState &s, int year, int month)
 {

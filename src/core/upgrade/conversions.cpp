@@ -2,6 +2,7 @@
 
 #include "core/store/cipher.h"
 #include "core/store/scheduletable.h"
+#include "core/text/failure.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
@@ -26,13 +27,6 @@ const QStringList kAnniversaryCopyOrder{
 const QStringList kAnniversaryRewriteOrder{
     QStringLiteral("anniversary_24term.dwd"), QStringLiteral("anniversary_celebrate.dwd"),
     QStringLiteral("anniversary_holiday.dwd"), QStringLiteral("anniversary_user.dwd")};
-
-bool fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 bool fileFailure(QString *error, const QString &what, const QString &path, const QString &reason)
 {

@@ -2,6 +2,7 @@
 
 #include "core/store/cipher.h"
 #include "core/store/scheduletable.h"
+#include "core/text/failure.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
@@ -11,14 +12,7 @@
 namespace dw {
 
 namespace {
-constexpr qsizetype kKeyLength = qsizetype(CipherRule::Schedules);
-
-bool fail(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
+constexpr qsizetype kMonthKeyLength = qsizetype(CipherRule::Schedules);
 } // namespace
 
 QString monthFileName(int year, int month)
@@ -85,7 +79,7 @@ std::optional<MonthRecords> parseMonthFile(QByteArrayView plain, QString *error)
 SchMonthClass::SchMonthClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key,
                              QByteArray buffer)
     : m_path(userPath(user, QStringLiteral("schedules/") + monthFileName(year, month)).value_or(QString())),
-      m_user(user), m_key(key.first(qMin(key.size(), kKeyLength)).toByteArray()), m_encrypted(encrypted),
+      m_user(user), m_key(key.first(qMin(key.size(), kMonthKeyLength)).toByteArray()), m_encrypted(encrypted),
       m_plain(std::move(buffer))
 {
     LoadMonthSchedules();
@@ -99,8 +93,8 @@ bool SchMonthClass::LoadMonthSchedules()
     m_error.clear();
     if (m_path.isEmpty())
         return fail(&m_error, invalidUserNameText(m_user));
-    if (m_encrypted && m_key.size() < kKeyLength)
-        return fail(&m_error, QStringLiteral("일정 키가 %1자보다 짧습니다.").arg(kKeyLength));
+    if (m_encrypted && m_key.size() < kMonthKeyLength)
+        return fail(&m_error, QStringLiteral("일정 키가 %1자보다 짧습니다.").arg(kMonthKeyLength));
     if (!QFileInfo::exists(m_path)) {
         m_missing = true;
         m_loaded = true;
