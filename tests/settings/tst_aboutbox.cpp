@@ -185,7 +185,12 @@ void AboutBoxTest::updateCheck()
     QVERIFY(button->isEnabled());
     QCOMPARE(m_shown, question.isEmpty() ? QStringList() : QStringList{question});
 
-    const QStringList paths = m_server.takePaths();
+    QStringList paths = m_server.takePaths();
+    // A server that closes the connection in the middle of an answer may see the same request twice: Qt's
+    // HTTP channel sends it once more on its own when the close comes before it has read the answer (seen
+    // on a loaded machine). That is one check all the same.
+    if (kind == u"unbounded" && paths.size() == 2 && paths.at(0) == paths.at(1))
+        paths.removeLast();
     QCOMPARE(paths, kind == u"-" ? QStringList() : QStringList{u"/"_qs + kind + u"/dayweave/version.vtd"_qs});
     if (yes) {
         QCOMPARE(m_opened, QList<QUrl>{QUrl(m_server.base(kind) + u"/dayweave/update.php?ver=2.1.0"_qs)});
