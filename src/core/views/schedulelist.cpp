@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -340,8 +341,25 @@ int plainDay(QByteArrayView record, const std::array<char, 8> &prefix)
     return tens <= 9 && ones <= 9 ? int(tens * 10 + ones) : -1;
 }
 
-// Puts the refs in the order of their plain date keys (one per ref), ties where they were: one pass
-// to count and one to place, where a sort of a million texts compared each many times.
+// Puts `rows` in the order of their buckets (`bucket(i)` for the row at i, each below `buckets`), rows
+// of one bucket in the order they were: one pass to count and one to place, where a sort of a million
+// texts compared each many times.
+template<typename BucketOf>
+void placeByBucket(std::span<ScheduleRowRef> rows, size_t buckets, BucketOf bucket,
+                   std::vector<ScheduleRowRef> &scratch)
+{
+    std::vector<quint32> starts(buckets, 0);
+    for (size_t i = 0; i < rows.size(); ++i)
+        ++starts[bucket(i)];
+    quint32 at = 0;
+    for (quint32 &start : starts)
+        at += std::exchange(start, at);
+    scratch.assign(rows.begin(), rows.end());
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[starts[bucket(i)]++] = scratch[i];
+}
+
+// Puts the refs in the order of their plain date keys (one per ref), ties where they were.
 void sortByDateKeys(std::vector<ScheduleRowRef> &refs, const std::vector<quint16> &keys, int direction)
 {
     if (refs.size() < 2)
@@ -349,17 +367,9 @@ void sortByDateKeys(std::vector<ScheduleRowRef> &refs, const std::vector<quint16
     const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
     const size_t first = *low;
     const size_t last = *high;
-    const auto slot = [=](quint16 key) { return direction < 0 ? last - key : key - first; };
-    std::vector<quint32> starts(last - first + 1, 0);
-    for (const quint16 key : keys)
-        ++starts[slot(key)];
-    quint32 at = 0;
-    for (quint32 &start : starts)
-        at += std::exchange(start, at);
-    std::vector<ScheduleRowRef> sorted(refs.size());
-    for (size_t i = 0; i < refs.size(); ++i)
-        sorted[starts[slot(keys[i])]++] = refs[i];
-    refs = std::move(sorted);
+    std::vector<ScheduleRowRef> scratch;
+    placeByBucket(
+        refs, last - first + 1, [&](size_t i) { return direction < 0 ? last - keys[i] : keys[i] - first; }, scratch);
 }
 
 } // namespace
@@ -511,20 +521,14 @@ bool sortMonthByDay(const MonthList &list, std::vector<ScheduleRowRef> &rows, si
     const size_t n = rows.size() - first;
     const std::array<char, 8> prefix = datePrefix(rows[first].month);
     days.resize(n);
-    std::array<quint32, 100> starts{};
     for (size_t i = 0; i < n; ++i) {
         const int day = plainDay(list.recordBytes(int(rows[first + i].index)), prefix);
         if (day < 0)
             return false;
         days[i] = quint8(direction < 0 ? 99 - day : day);
-        ++starts[days[i]];
     }
-    quint32 at = 0;
-    for (quint32 &start : starts)
-        at += std::exchange(start, at);
-    scratch.assign(rows.begin() + qsizetype(first), rows.end());
-    for (size_t i = 0; i < n; ++i)
-        rows[first + starts[days[i]]++] = scratch[i];
+    placeByBucket(
+        std::span(rows).subspan(first), 100, [&](size_t i) { return days[i]; }, scratch);
     return true;
 }
 
