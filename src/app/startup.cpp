@@ -41,10 +41,10 @@ QString lockFolderFor(const QString &programFolder)
 {
     // Not through QStandardPaths: without the variable it names a folder in /tmp that anybody can
     // make first.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (isPrivateFolder(runtime))
         return runtime;
-    const QString data = QDir(programFolder).filePath(QStringLiteral("data"));
+    QString data = QDir(programFolder).filePath(QStringLiteral("data"));
     if (isPrivateFolder(data))
         return data;
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
