@@ -1,12 +1,14 @@
 #include "app/startup.h"
 
 #include "app/activation.h"
+#include "core/system/ownership.h"
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
 #include "ui/messages.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -16,35 +18,97 @@
 #include <QTranslator>
 
 #include <exception>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dw::app {
 
 namespace {
+// A folder in which nobody but this user can have put anything: really a folder (not a link to
+// one), the user's own, and nobody else may write in it.
+bool isPrivateFolder(const QString &folder)
+{
+    struct stat st;
+    return QDir::isAbsolutePath(folder) && ::lstat(QFile::encodeName(folder).constData(), &st) == 0
+           && S_ISDIR(st.st_mode) && onlyOwnerWrites(st, Owners::User);
+}
+
+// Where the lock and the pipe live: the session's runtime folder, else the program folder's own
+// data/, else a folder made for them in the user's cache. In a folder that others can write (Qt
+// falls back to /tmp when the runtime folder is missing or taken), another user could plant a lock
+// under its known name and keep the planner from ever starting. Empty when no folder will do.
+QString lockFolderFor(const QString &programFolder)
+{
+    // Not through QStandardPaths: without the variable it names a folder in /tmp that anybody can
+    // make first.
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isPrivateFolder(runtime))
+        return runtime;
+    QString data = QDir(programFolder).filePath(QStringLiteral("data"));
+    if (isPrivateFolder(data))
+        return data;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache))
+        return {};
+    const QString own = cache + QStringLiteral("/dayweave");
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    return isPrivateFolder(own) ? own : QString();
+}
+
 QString lockFileFor(const QString &programFolder)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString folder = lockFolderFor(programFolder);
     if (folder.isEmpty())
-        folder = QDir::tempPath();
+        return {};
     const QByteArray key =
         QCryptographicHash::hash(QDir::cleanPath(programFolder).toUtf8(), QCryptographicHash::Sha1).toHex();
     return folder + QStringLiteral("/dayweave-") + QString::fromLatin1(key.left(16)) + QStringLiteral(".lock");
 }
+
+// In a folder of the user's own only root could have put a file of another user; a lock that is
+// not the user's, or a link under the name, is not obeyed but removed.
+void removeIfNotOwn(const QString &fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat st;
+    if (::lstat(path.constData(), &st) == 0 && (S_ISLNK(st.st_mode) || st.st_uid != ::geteuid()))
+        ::unlink(path.constData());
+}
 } // namespace
 
-SingleInstanceLock::SingleInstanceLock(const QString &programFolder)
-    : m_fileName(lockFileFor(programFolder)), m_lock(m_fileName)
+SingleInstanceLock::SingleInstanceLock(const QString &programFolder) : m_fileName(lockFileFor(programFolder))
 {
+    if (m_fileName.isEmpty())
+        return;
+    m_lock = std::make_unique<QLockFile>(m_fileName);
     // Never stale by age: a planner runs for days. A dead holder is still detected by its process id.
-    m_lock.setStaleLockTime(0);
+    m_lock->setStaleLockTime(0);
 }
+
+SingleInstanceLock::~SingleInstanceLock() = default;
 
 bool SingleInstanceLock::tryAcquire()
 {
-    return m_lock.isLocked() || m_lock.tryLock(0);
+    if (!m_lock) {
+        qWarning("No folder of this user's own for the single-instance lock: the planner starts without it.");
+        return true;
+    }
+    if (m_lock->isLocked())
+        return true;
+    for (const QString &name : {m_fileName, m_fileName + QStringLiteral(".rmlock"), activationFileName()})
+        removeIfNotOwn(name);
+    return m_lock->tryLock(0);
+}
+
+bool SingleInstanceLock::isHeld() const
+{
+    return m_lock && m_lock->isLocked();
 }
 
 QString SingleInstanceLock::activationFileName() const
 {
+    if (m_fileName.isEmpty())
+        return {};
     return m_fileName.chopped(qsizetype(qstrlen(".lock"))) + QStringLiteral(".activate");
 }
 

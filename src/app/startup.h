@@ -4,24 +4,31 @@
 #include <QLockFile>
 #include <QString>
 
+#include <memory>
+
 namespace dw::app {
 
-// One planner per program folder: a lock file in the user's runtime folder, named after the program
-// folder, held for the life of the process. A lock left by a copy that died is taken over.
+// One planner per program folder: a lock file named after the program folder, held for the life of
+// the process, in a folder that only this user can write (the session's runtime folder, else the
+// program folder's data/, else one made in the user's cache). A lock left by a copy that died is
+// taken over; one of another user is not obeyed. With no such folder there is no lock.
 class SingleInstanceLock final
 {
 public:
     explicit SingleInstanceLock(const QString &programFolder);
-    // True when this copy now holds the lock; false when a running copy holds it.
+    ~SingleInstanceLock();
+    // True when this copy now holds the lock, or when there is no folder for one; false when a
+    // running copy holds it.
     bool tryAcquire();
-    bool isHeld() const { return m_lock.isLocked(); }
+    bool isHeld() const;
+    // Empty when there is no folder for the lock.
     QString fileName() const { return m_fileName; }
     // The pipe through which a second start asks the holder to show its window (app/activation.h).
     QString activationFileName() const;
 
 private:
     QString m_fileName;
-    QLockFile m_lock;
+    std::unique_ptr<QLockFile> m_lock;
 };
 
 // The start-up test: with any command-line argument it is skipped (true). Without one, the lock is

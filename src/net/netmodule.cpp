@@ -158,6 +158,8 @@ Transport *createTransport()
 
 } // namespace
 
+extern "C" Q_DECL_EXPORT const int dayweave_net_interface_version = kNetInterfaceVersion;
+
 extern "C" Q_DECL_EXPORT const Module *dayweave_net_module()
 {
     static const Module module{kNetInterfaceVersion, &createTransport};

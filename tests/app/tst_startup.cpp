@@ -11,10 +11,16 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dw;
 
@@ -36,24 +42,146 @@ private Q_SLOTS:
     void qtTextsInKorean();
 };
 
+namespace {
+// What lies in the folders of the lock before the first copy starts.
+enum class Plant {
+    Nothing,
+    ForeignLock,         // a lock of a running copy, owned by another user, under the lock's name
+    ForeignPipe,         // a pipe of another user under the pipe's name
+    SharedRuntimeFolder, // the runtime folder may be written by others, and holds a lock of a running copy
+    NoRuntimeFolder,     // no XDG_RUNTIME_DIR; Qt's stand-in under the temporary folder is taken, and the
+                         // temporary folder holds a lock of a running copy under the lock's name
+    SharedDataFolder,    // no XDG_RUNTIME_DIR, and others may write the program folder's data/
+};
+
+// Sets an environment variable (or removes it, for a null value) and gives back what was there.
+class ScopedVariable final
+{
+public:
+    ScopedVariable(const char *name, const QByteArray &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// The bytes of a lock that this running process holds: a lock that Qt takes for a live copy's.
+QByteArray liveLockBytes(const QString &scratchFile)
+{
+    QLockFile held(scratchFile);
+    if (!held.tryLock(0))
+        return {};
+    QFile file(scratchFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool makeFolder(const QString &path, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return ::mkdir(name.constData(), mode) == 0 && ::chmod(name.constData(), mode) == 0;
+}
+
+bool giveToAnotherUser(const QString &path)
+{
+    return ::lchown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+}
+} // namespace
+
 void StartupTest::secondStartIsRefused_data()
 {
+    QTest::addColumn<Plant>("plant");
     QTest::addColumn<int>("argumentCount");
     QTest::addColumn<bool>("sameFolder");
     QTest::addColumn<bool>("starts");
-    QTest::newRow("no argument, same folder") << 0 << true << false;
-    QTest::newRow("an argument, same folder") << 1 << true << true;
-    QTest::newRow("no argument, other folder") << 0 << false << true;
+    QTest::newRow("no argument, same folder") << Plant::Nothing << 0 << true << false;
+    QTest::newRow("an argument, same folder") << Plant::Nothing << 1 << true << true;
+    QTest::newRow("no argument, other folder") << Plant::Nothing << 0 << false << true;
+    // Whatever another user can put in the way, the first copy starts and the second is refused.
+    QTest::newRow("a lock of another user") << Plant::ForeignLock << 0 << true << false;
+    QTest::newRow("a pipe of another user") << Plant::ForeignPipe << 0 << true << false;
+    QTest::newRow("runtime folder others can write") << Plant::SharedRuntimeFolder << 0 << true << false;
+    QTest::newRow("no XDG_RUNTIME_DIR") << Plant::NoRuntimeFolder << 0 << true << false;
+    QTest::newRow("no XDG_RUNTIME_DIR, data/ others can write") << Plant::SharedDataFolder << 0 << true << false;
 }
 
-// The refused start also asks the running copy, through its pipe, to show its window.
+// The refused start also asks the running copy, through its pipe, to show its window. The lock and
+// the pipe lie only in a folder of the user's own that nobody else can write.
 void StartupTest::secondStartIsRefused()
 {
+    QFETCH(Plant, plant);
     QFETCH(int, argumentCount);
     QFETCH(bool, sameFolder);
     QFETCH(bool, starts);
+    if ((plant == Plant::ForeignLock || plant == Plant::ForeignPipe) && ::geteuid() != 0)
+        QSKIP("Only root can give a file to another user");
     test::ProgramFolderFixture first;
     test::ProgramFolderFixture other;
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString runtime = scratch.filePath(u"run"_qs);
+    const QString temporary = scratch.filePath(u"tmp"_qs);
+    QVERIFY(makeFolder(runtime, plant == Plant::SharedRuntimeFolder ? 0777 : 0700));
+    QVERIFY(makeFolder(temporary, 01777));
+    const bool withRuntime = plant != Plant::NoRuntimeFolder && plant != Plant::SharedDataFolder;
+    ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", withRuntime ? QFile::encodeName(runtime) : QByteArray());
+    ScopedVariable temporaryVariable("TMPDIR", QFile::encodeName(temporary));
+    ScopedVariable cacheVariable("XDG_CACHE_HOME", QFile::encodeName(scratch.filePath(u"cache"_qs)));
+    if (plant == Plant::NoRuntimeFolder) {
+        // Taken before anything asks Qt for it: Qt refuses a runtime folder under the temporary
+        // folder that is not a folder of the user's own, and names the temporary folder instead.
+        QFile taken(temporary + u"/runtime-"_qs + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+    }
+    if (plant == Plant::SharedDataFolder)
+        QVERIFY(QFile::setPermissions(first.path(u"data"_qs), QFile::permissions(first.path(u"data"_qs))
+                                                                  | QFile::WriteGroup | QFile::WriteOther));
+
+    const QString lockName = QFileInfo(app::SingleInstanceLock(first.root()).fileName()).fileName();
+    const QString pipeName = QFileInfo(app::SingleInstanceLock(first.root()).activationFileName()).fileName();
+    QVERIFY(lockName.startsWith(u"dayweave-"_qs));
+    const QByteArray live = liveLockBytes(scratch.filePath(u"held.lock"_qs));
+    QVERIFY(!live.isEmpty());
+    auto plantLock = [&](const QString &folder) {
+        QFile lock(folder + u'/' + lockName);
+        return lock.open(QIODevice::WriteOnly) && lock.write(live) == live.size();
+    };
+    switch (plant) {
+    case Plant::Nothing:
+    case Plant::SharedDataFolder:
+        break;
+    case Plant::ForeignLock:
+        QVERIFY(plantLock(runtime));
+        QVERIFY(giveToAnotherUser(runtime + u'/' + lockName));
+        break;
+    case Plant::ForeignPipe:
+        QCOMPARE(::mkfifo(QFile::encodeName(runtime + u'/' + pipeName).constData(), 0666), 0);
+        QVERIFY(giveToAnotherUser(runtime + u'/' + pipeName));
+        break;
+    case Plant::SharedRuntimeFolder:
+        QVERIFY(plantLock(runtime));
+        break;
+    case Plant::NoRuntimeFolder:
+        QVERIFY(plantLock(temporary));
+        break;
+    }
+
     QStringList shown;
     ui::setMessageHandler([&](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
         shown << text;
@@ -62,6 +190,12 @@ void StartupTest::secondStartIsRefused()
 
     app::SingleInstanceLock running(first.root());
     QVERIFY(app::passSingleInstanceTest(0, running));
+    QVERIFY(running.isHeld());
+    struct stat folder;
+    QCOMPARE(::lstat(QFile::encodeName(QFileInfo(running.fileName()).path()).constData(), &folder), 0);
+    QVERIFY(S_ISDIR(folder.st_mode));
+    QCOMPARE(folder.st_uid, ::geteuid());
+    QCOMPARE(folder.st_mode & (S_IWGRP | S_IWOTH), 0u);
     app::ActivationChannel channel(running.activationFileName());
     QVERIFY(channel.listen());
     QSignalSpy asked(&channel, &app::ActivationChannel::activationRequested);

@@ -1,8 +1,18 @@
 #include "core/online/httptransport.h"
 
+#include "core/system/ownership.h"
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
-#include <QLibrary>
+
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dw {
 
@@ -20,6 +30,88 @@ QString &modulePathOverride()
     return path;
 }
 
+// Opens exactly the file at path, refusing one that someone else could have put there or changed:
+// the file and the folder that holds it must be owned by the user or by root, and neither their
+// group nor others may write them; a link in the file's place is refused too. Returns the open
+// file, or -1 with the reason in refusal.
+int openModuleFile(const QString &path, QString &refusal)
+{
+    const QFileInfo info(path);
+    const int folder = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        refusal = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(folder, &st) != 0 || !onlyOwnerWrites(st, Owners::UserOrRoot)) {
+        ::close(folder);
+        refusal = QStringLiteral("%1: its folder may be changed by another user").arg(path);
+        return -1;
+    }
+    const int file =
+        ::openat(folder, QFile::encodeName(info.fileName()).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int openError = errno;
+    ::close(folder);
+    if (file < 0) {
+        refusal = QStringLiteral("%1: %2").arg(
+            path, openError == ELOOP ? QStringLiteral("a link") : QString::fromLocal8Bit(std::strerror(openError)));
+        return -1;
+    }
+    if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) {
+        refusal = QStringLiteral("%1: not a file").arg(path);
+    } else if (!onlyOwnerWrites(st, Owners::UserOrRoot)) {
+        refusal = QStringLiteral("%1: may be changed by another user").arg(path);
+    } else {
+        return file;
+    }
+    ::close(file);
+    return -1;
+}
+
+// Maps the checked file and reads its interface version before any of its functions is called.
+LoadedModule mapModule(const QString &path)
+{
+    LoadedModule result;
+    const int file = openModuleFile(path, result.error);
+    if (file < 0)
+        return result;
+    // The open file itself: a name with a slash is loaded as it is, never searched for (Qt's loader
+    // tries sub-folders for processor variants first), and nothing can take the checked file's
+    // place before it is mapped. Never unmapped, not even at exit: a transport's threads may still
+    // run its code then.
+    const QByteArray opened = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(file);
+    void *handle = ::dlopen(opened.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!handle) {
+        result.error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(::dlerror()));
+        ::close(file);
+        return result;
+    }
+    // The descriptor stays open while the module stays mapped, that is for good: the loader knows
+    // the module by the descriptor's name and would hand it out again for a later file opened
+    // under the same number.
+    const auto *version = static_cast<const int *>(::dlsym(handle, net::kNetVersionName));
+    if (!version || *version != net::kNetInterfaceVersion) {
+        result.error = QStringLiteral("%1: interface version %2, not %3")
+                           .arg(path, version ? QString::number(*version) : QStringLiteral("missing"))
+                           .arg(net::kNetInterfaceVersion);
+        return result;
+    }
+    const auto entry = reinterpret_cast<net::ModuleEntry>(::dlsym(handle, net::kNetEntryName));
+    if (!entry) {
+        result.error = QStringLiteral("%1: no entry %2").arg(path, QLatin1String(net::kNetEntryName));
+        return result;
+    }
+    const net::Module *module = entry();
+    if (!module || module->interfaceVersion != net::kNetInterfaceVersion || !module->createTransport) {
+        result.error = QStringLiteral("%1: its entry gives no module of interface version %2")
+                           .arg(path)
+                           .arg(net::kNetInterfaceVersion);
+        return result;
+    }
+    result.module = module;
+    return result;
+}
+
 // Each file is loaded once, on the first request, and stays loaded: the replies' code lives in it.
 const LoadedModule &loadModule(const QString &path)
 {
@@ -27,23 +119,7 @@ const LoadedModule &loadModule(const QString &path)
     const auto known = loaded.constFind(path);
     if (known != loaded.constEnd())
         return *known;
-    LoadedModule result;
-    QLibrary library(path);
-    // Never unmapped, not even at exit: a transport's threads may still run its code then.
-    library.setLoadHints(QLibrary::PreventUnloadHint);
-    if (!library.load()) {
-        result.error = library.errorString();
-    } else if (const auto entry = reinterpret_cast<net::ModuleEntry>(library.resolve(net::kNetEntryName)); !entry) {
-        result.error = QStringLiteral("%1: no entry %2").arg(path, QLatin1String(net::kNetEntryName));
-    } else if (const net::Module *module = entry();
-               !module || module->interfaceVersion != net::kNetInterfaceVersion || !module->createTransport) {
-        result.error = QStringLiteral("%1: interface version %2, not %3")
-                           .arg(path)
-                           .arg(module ? module->interfaceVersion : 0)
-                           .arg(net::kNetInterfaceVersion);
-    } else {
-        result.module = module;
-    }
+    const LoadedModule result = mapModule(path);
     if (!result.module)
         qWarning("Network module not loaded, online functions fail: %s", qUtf8Printable(result.error));
     return *loaded.insert(path, result);

@@ -1,9 +1,10 @@
 #pragma once
 
 // HTTP requests for the online parts without linking QtNetwork: the network module is loaded on the
-// first request, from the running program's own folder. When it cannot be loaded (missing, broken,
-// of another interface version) every request fails as a connection that could not be made,
-// with error() ModuleMissing, and sends nothing.
+// first request, from exactly its file in the running program's own folder. When it cannot be
+// loaded (missing, broken, of another interface version) or is refused (a link, or a file or
+// folder that is not the user's or root's, or that group or others may write), every request fails
+// as a connection that could not be made, with error() ModuleMissing, and sends nothing.
 
 #include "core/online/netmodule.h"
 

@@ -16,7 +16,10 @@
 
 namespace dw::net {
 
-inline constexpr int kNetInterfaceVersion = 1;
+inline constexpr int kNetInterfaceVersion = 2;
+// extern "C": const int dayweave_net_interface_version, read before any function of the module is
+// called. The module has no static constructors of its own: loading it runs none of its code.
+inline constexpr char kNetVersionName[] = "dayweave_net_interface_version";
 // extern "C": const Module *dayweave_net_module()
 inline constexpr char kNetEntryName[] = "dayweave_net_module";
 

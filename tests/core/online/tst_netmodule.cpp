@@ -1,5 +1,6 @@
-// The network module is loaded on the first request; a module that cannot be used makes every
-// online part fail as a connection that could not be made, sending nothing and never crashing.
+// The network module is loaded on the first request, from exactly the file named; a module that
+// cannot be used or that another user could have changed makes every online part fail as a
+// connection that could not be made, sending nothing and never crashing.
 
 #include "fixture.h"
 #include "httptestserver.h"
@@ -9,10 +10,13 @@
 #include "core/online/weather.h"
 #include "core/online/xmlrpcclient.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace dw;
 
@@ -42,11 +46,34 @@ void NetModuleTest::initTestCase()
     QFile text(m_dir.filePath(u"libdayweave_net.so"_qs));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("not a library\n");
+
+    // Copies of the built module where another user could have changed them, and one with a
+    // module of another interface version in the sub-folder that Qt's loader would try first.
+    const QString built = HttpTransport::defaultModulePath();
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    auto place = [&](const QString &folder, const QString &source, QFile::Permissions filePermissions,
+                     QFile::Permissions folderPermissions) {
+        const QString copy = m_dir.filePath(folder + u"/libdayweave_net.so"_qs);
+        return QDir().mkpath(m_dir.filePath(folder)) && QFile::setPermissions(m_dir.filePath(folder), folderPermissions)
+               && QFile::copy(source, copy) && QFile::setPermissions(copy, filePermissions);
+    };
+    QVERIFY(place(u"variant"_qs, built, ownerOnly, ownerOnly));
+    QVERIFY(place(u"variant/haswell"_qs, QStringLiteral(FAKE_MODULE_OTHER_VERSION), ownerOnly, ownerOnly));
+    QVERIFY(place(u"groupwrites"_qs, built, ownerOnly | QFile::WriteGroup, ownerOnly));
+    QVERIFY(place(u"sharedfolder"_qs, built, ownerOnly, ownerOnly | QFile::WriteGroup | QFile::WriteOther));
+    QVERIFY(place(u"foreign"_qs, built, ownerOnly, ownerOnly));
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(QFile::encodeName(m_dir.filePath(u"foreign/libdayweave_net.so"_qs)).constData(), 65534, 65534),
+                 0);
+    QVERIFY(QDir().mkpath(m_dir.filePath(u"link"_qs)));
+    QVERIFY(QFile::link(built, m_dir.filePath(u"link/libdayweave_net.so"_qs)));
 }
 
 void NetModuleTest::cleanup()
 {
     HttpTransport::setModulePath(QString());
+    qunsetenv("DAYWEAVE_FAKE_NET_ENTRY_RAN");
 }
 
 void NetModuleTest::unusableModule_data()
@@ -58,12 +85,19 @@ void NetModuleTest::unusableModule_data()
     QTest::newRow("not a library") << m_dir.filePath(u"libdayweave_net.so"_qs) << false;
     QTest::newRow("no entry") << QStringLiteral(FAKE_MODULE_NO_ENTRY) << false;
     QTest::newRow("other interface version") << QStringLiteral(FAKE_MODULE_OTHER_VERSION) << false;
+    QTest::newRow("another module in haswell/") << m_dir.filePath(u"variant/libdayweave_net.so"_qs) << true;
+    QTest::newRow("group may write the module") << m_dir.filePath(u"groupwrites/libdayweave_net.so"_qs) << false;
+    QTest::newRow("others may write its folder") << m_dir.filePath(u"sharedfolder/libdayweave_net.so"_qs) << false;
+    QTest::newRow("module of another user") << m_dir.filePath(u"foreign/libdayweave_net.so"_qs) << false;
+    QTest::newRow("a link to the module") << m_dir.filePath(u"link/libdayweave_net.so"_qs) << false;
 }
 
 void NetModuleTest::unusableModule()
 {
     QFETCH(QString, module);
     QFETCH(bool, usable);
+    if (module.contains(u"/foreign/") && ::geteuid() != 0)
+        QSKIP("Only root can give a file to another user");
     HttpTransport::setModulePath(module);
     test::ProgramFolderFixture fx(false);
     fx.writeLines(u"data/dayweave.ini"_qs, {u"[General]"_qs, u"WebSiteBaseUrl="_qs + m_server.baseUrl()});
@@ -104,6 +138,8 @@ void NetModuleTest::unusableModule()
 
     // Without a module nothing reached the server.
     QCOMPARE(m_server.paths().size() - asked, usable ? 4 : 0);
+    // The interface version is read before any function of a module is called.
+    QVERIFY(!qEnvironmentVariableIsSet("DAYWEAVE_FAKE_NET_ENTRY_RAN"));
 }
 
 // A reply that cannot run still ends exactly once when aborted, at once, as a running one does.
