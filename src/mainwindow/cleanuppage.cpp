@@ -4,6 +4,7 @@
 #include "core/views/schedulelist.h"
 #include "mainwindow/mainwindowstate.h"
 #include "mainwindow/pageparts.h"
+#include "ui/elidedlabel.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
@@ -85,6 +86,7 @@ CleanupPage::CleanupPage(MainWindowState &state, QFrame *panel) : QObject(panel)
 
     connect(TabControl3, &dw::ui::TabStrip::currentChanged, this, &CleanupPage::TabControl3Change);
     connect(ListView4, &dw::ui::ScheduleReportList::rowSelected, this, &CleanupPage::ListView4SelectItem);
+    connect(Panel25->linkLabel(), &dw::ui::LinkLabel::clicked, this, &CleanupPage::Label15Click);
     connect(SpeedButton32, &QToolButton::clicked, this, &CleanupPage::SpeedButton32Click);
     connect(SpeedButton35, &QToolButton::clicked, this, &CleanupPage::SpeedButton35Click);
     connect(SpeedButton36, &QToolButton::clicked, this, &CleanupPage::SpeedButton36Click);
@@ -234,5 +236,5 @@ void CleanupPage::SpeedButton30Click()
 
 void CleanupPage::Label15Click()
 {
-    Panel25->LinkClick();
+    openScheduleLink(this, Panel25->linkLabel()->text());
 }

@@ -11,6 +11,7 @@
 #include "mainwindow/pageparts.h"
 #include "ui/RichEditClass.h"
 #include "ui/datebox.h"
+#include "ui/elidedlabel.h"
 #include "ui/itemspanel.h"
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
@@ -19,11 +20,9 @@
 #include "ui/tabstrip.h"
 
 #include <QDateEdit>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextEdit>
@@ -183,10 +182,12 @@ QWidget *DayViewPage::buildDetailsPage()
     Label29 = field("Image14", "Label29", dw::ui::Glyph::Home);
     Label30 = field("Image15", "Label30", dw::ui::Glyph::Memo);
     Label31 = field("Image17", "Label31", dw::ui::Glyph::Routine);
-    Label32 = field("Image18", "Label32", dw::ui::Glyph::Background);
-    Label32->setCursor(Qt::PointingHandCursor);
-    Label32->setStyleSheet(QStringLiteral("color: #0000ff; text-decoration: underline;"));
-    Label32->installEventFilter(this);
+    auto *linkRow = new QHBoxLayout;
+    linkRow->addWidget(picture(client, "Image18", dw::ui::Glyph::Background));
+    Label32 = new dw::ui::LinkLabel(client);
+    Label32->setObjectName(QStringLiteral("Label32"));
+    linkRow->addWidget(Label32, 1);
+    grid->addLayout(linkRow);
 
     auto *detailsRow = new QHBoxLayout;
     QLabel *detailsPicture = picture(client, "Image19", dw::ui::Glyph::Edit);
@@ -226,6 +227,7 @@ QWidget *DayViewPage::buildDetailsPage()
     connect(BitBtn1, &QPushButton::clicked, this, [this] { m_link.BitBtn1Click(dw::views::EditSource::DayTab); });
     connect(BitBtn2, &QPushButton::clicked, this, &DayViewPage::BitBtn2Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &DayViewPage::SpeedButton3Click);
+    connect(Label32, &dw::ui::LinkLabel::clicked, this, &DayViewPage::Label32Click);
     return page;
 }
 
@@ -436,7 +438,7 @@ void DayViewPage::TabControl1Change()
         Label33->show();
         Label33->raise();
         SpeedButton3->setText(QString());
-        for (QLabel *l : {Label28, Label29, Label30, Label31, Label32})
+        for (QLabel *l : std::initializer_list<QLabel *>{Label28, Label29, Label30, Label31, Label32})
             l->clear();
         Image16->hide();
         RichEdit1->clear();
@@ -487,18 +489,9 @@ void DayViewPage::SpeedButton3Click()
     m_link.refreshVisiblePanel();
 }
 
-bool DayViewPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Label32 && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        Label32Click();
-    return QObject::eventFilter(watched, event);
-}
-
 void DayViewPage::Label32Click()
 {
-    if (!Label32->text().isEmpty())
-        m_detailsLinks->OpenUrl(Label32->text(), Qt::LeftButton);
+    openScheduleLink(this, Label32->text());
 }
 
 void DayViewPage::TabSheet12Show()

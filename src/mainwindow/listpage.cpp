@@ -5,6 +5,7 @@
 #include "core/text/linefile.h"
 #include "mainwindow/mainwindowstate.h"
 #include "mainwindow/pageparts.h"
+#include "ui/elidedlabel.h"
 #include "ui/filedialogs.h"
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
@@ -144,7 +145,7 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     Label36 = side->findChild<QLabel *>(QStringLiteral("Label36"));
     Label37 = side->findChild<QLabel *>(QStringLiteral("Label37"));
     Label38 = side->findChild<QLabel *>(QStringLiteral("Label38"));
-    Label39 = side->findChild<QLabel *>(QStringLiteral("Label39"));
+    Label39 = side->linkLabel();
     Image23 = side->findChild<QLabel *>(QStringLiteral("Image23"));
     SpeedButton9 = makePageButton(side, "SpeedButton9", QString());
     SpeedButton9->setToolTip(QStringLiteral("완료"));
@@ -178,6 +179,7 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     connect(SpeedButton9, &QToolButton::clicked, this, &ListPage::SpeedButton9Click);
     connect(BitBtn3, &QPushButton::clicked, this, &ListPage::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &ListPage::BitBtn4Click);
+    connect(Label39, &dw::ui::LinkLabel::clicked, this, &ListPage::Label39Click);
     connect(FlatButton70, &QToolButton::clicked, this, &ListPage::FlatButton70Click);
     connect(FlatButton72, &QToolButton::clicked, this, &ListPage::FlatButton72Click);
 }
@@ -314,7 +316,7 @@ void ListPage::BitBtn3Click()
 
 void ListPage::Label39Click()
 {
-    static_cast<SchedulePanel *>(Panel32)->LinkClick();
+    openScheduleLink(this, Label39->text());
 }
 
 void ListPage::FlatButton72Click()

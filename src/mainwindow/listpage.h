@@ -16,6 +16,7 @@ class QToolButton;
 struct MainWindowState;
 
 namespace dw::ui {
+class LinkLabel;
 class MainWindowLink;
 class ScheduleReportList;
 } // namespace dw::ui
@@ -74,7 +75,7 @@ private:
     QLabel *Label36 = nullptr;
     QLabel *Label37 = nullptr;
     QLabel *Label38 = nullptr;
-    QLabel *Label39 = nullptr;
+    dw::ui::LinkLabel *Label39 = nullptr;
     QTextEdit *RichEdit2 = nullptr;
     QPushButton *BitBtn3 = nullptr;
     QPushButton *BitBtn4 = nullptr;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QLabel>
+
+namespace dw::ui {
+
+// A label whose text, when longer than the label, ends in "…" instead of being cut off or widening
+// the window: one line, or with word wrap the lines that fit, the last of them ending in "…". text()
+// keeps the whole text, which the tooltip shows while it is shortened.
+class ElidedLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit ElidedLabel(QWidget *parent = nullptr);
+
+    QSize minimumSizeHint() const override;
+    // The text as drawn now, its lines joined by "\n".
+    QString shownText() const;
+    bool isShortened() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    QString layOut(bool *shortened) const;
+};
+
+// A schedule's link: underlined, a hand cursor, and a left click reports itself.
+class LinkLabel final : public ElidedLabel
+{
+    Q_OBJECT
+public:
+    explicit LinkLabel(QWidget *parent = nullptr);
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+} // namespace dw::ui
