@@ -1001,7 +1001,13 @@ void TForm2::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        RefreshVisiblePanel();
+        FormShow();
+}
+
+// Shown again from the tray, the window shows current data.
+void TForm2::FormShow()
+{
+    RefreshVisiblePanel();
 }
 
 bool TForm2::eventFilter(QObject *watched, QEvent *event)

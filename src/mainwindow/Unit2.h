@@ -171,6 +171,7 @@ private:
     void layoutClientArea();
     void placeHand(dw::ui::RotatedImage *hand, int angle);
     void FormCreate();
+    void FormShow();
     void sendUsageCounter();
     void showWelcome();
 

@@ -38,8 +38,16 @@ public:
     dw::ui::ScheduleReportList *list() const { return ListView1; }
 
     void DateTimePicker2Change();
+    void DateTimePicker3Change();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void ComboBox6Change();
+    void SpeedButton8Click();
+    // Enter runs the search; other keys go on to the box.
+    bool FlatEdit1KeyDown(int key);
     void ListView1SelectItem();
     void ListView1ColumnClick(int column);
+    dw::views::ListSort ListView1Compare() const;
     void SpeedButton9Click();
     void BitBtn4Click();
     void BitBtn3Click();

@@ -168,6 +168,9 @@ QWidget *ViewsPage::buildYearPage()
         connect(grid, &dw::ui::CalendarGridWidget::cellChosen, this,
                 [this, grid](int row, int col) { YearGridSelectCell(grid, row, col); });
         connect(grid, &dw::ui::CalendarGridWidget::doubleClicked, this, &ViewsPage::WeekGridDblClick);
+        connect(
+            grid, &dw::ui::CalendarGridWidget::drawCell, this,
+            [this, grid](QPainter *p, int col, int row, const QRect &r) { YearGridDrawCell(grid, p, col, row, r); });
     }
     dw::ui::onResize(Panel8, this, [this] { layoutYearPage(); });
 
@@ -212,6 +215,7 @@ QWidget *ViewsPage::buildMonthPage()
     connect(FlatButton14, &QToolButton::clicked, this, &ViewsPage::FlatButton14Click);
     connect(MonthGrid, &dw::ui::CalendarGridWidget::cellChosen, this, &ViewsPage::MonthGridSelectCell);
     connect(MonthGrid, &dw::ui::CalendarGridWidget::doubleClicked, this, &ViewsPage::WeekGridDblClick);
+    connect(MonthGrid, &dw::ui::CalendarGridWidget::drawCell, this, &ViewsPage::MonthGridDrawCell);
     return TabSheet2;
 }
 
@@ -255,6 +259,7 @@ QWidget *ViewsPage::buildWeekPage()
     connect(SpeedButton2, &QToolButton::clicked, this, &ViewsPage::SpeedButton2Click);
     connect(WeekGrid, &dw::ui::CalendarGridWidget::cellChosen, this, &ViewsPage::WeekGridSelectCell);
     connect(WeekGrid, &dw::ui::CalendarGridWidget::doubleClicked, this, &ViewsPage::WeekGridDblClick);
+    connect(WeekGrid, &dw::ui::CalendarGridWidget::drawCell, this, &ViewsPage::WeekGridDrawCell);
     return TabSheet3;
 }
 
@@ -447,6 +452,23 @@ void ViewsPage::selectEverywhere()
         grid->select(m_state.SelectedDate);
     MonthGrid->select(m_state.SelectedDate);
     WeekGrid->select(m_state.SelectedDate);
+}
+
+// The cells' colours and texts were worked out by the fill; each grid draws them its own way.
+void ViewsPage::YearGridDrawCell(dw::ui::CalendarGridWidget *grid, QPainter *painter, int column, int row,
+                                 const QRect &rect)
+{
+    grid->paintCell(*painter, column, row, rect);
+}
+
+void ViewsPage::MonthGridDrawCell(QPainter *painter, int column, int row, const QRect &rect)
+{
+    MonthGrid->paintCell(*painter, column, row, rect);
+}
+
+void ViewsPage::WeekGridDrawCell(QPainter *painter, int column, int row, const QRect &rect)
+{
+    WeekGrid->paintCell(*painter, column, row, rect);
 }
 
 void ViewsPage::YearGridSelectCell(dw::ui::CalendarGridWidget *grid, int row, int column)

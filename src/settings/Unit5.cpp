@@ -211,6 +211,9 @@ void TForm5::buildControls()
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm5::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TForm5::SpeedButton2Click);
     connect(SpeedButton7, &QToolButton::clicked, this, &TForm5::SpeedButton7Click);
+
+    Timer2 = dw::ui::makeTimer(this, "Timer2", dw::ui::kWindowFreeDelayMs);
+    connect(Timer2, &QTimer::timeout, this, &TForm5::Timer2Timer);
 }
 
 QWidget *TForm5::buildStartPage()
@@ -985,4 +988,23 @@ void TForm5::SpeedButton2Click()
     if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink())
         main->refreshVisiblePanel();
     close();
+}
+
+void TForm5::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    FormClose();
+}
+
+// SettingsFormCreated is cleared, and the dialog frees itself a while later.
+void TForm5::FormClose()
+{
+    dw::ui::singleInstanceClosed(this);
+    Timer2->start();
+}
+
+void TForm5::Timer2Timer()
+{
+    Timer2->stop();
+    deleteLater();
 }
