@@ -268,8 +268,7 @@ void TForm_dataimport::SpeedButton1Click()
 
 void TForm_dataimport::SpeedButton5Click()
 {
-    const QString file =
-        dw::ui::getOpenFileName(this, text("Tallyset 일정 데이터(schedule_list.tlsl) (schedule_list.tlsl)"));
+    const QString file = dw::ui::getOpenFileName(this, text("Tallyset 일정 데이터(schedule_list.tlsl)"));
     if (!file.isEmpty())
         Edit8->setText(file);
 }

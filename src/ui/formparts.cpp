@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -198,6 +199,16 @@ QComboBox *makeComboBox(QWidget *parent, const char *name, const QStringList &it
     box->addItems(items);
     box->setGeometry(geometry);
     return box;
+}
+
+void listPictures(QListWidget *list, const QString &folder)
+{
+    const QDir dir(folder);
+    const QString extension = QStringLiteral(".jpg");
+    for (const QString &file : dir.entryList({u'*' + extension}, QDir::Files | QDir::Readable, QDir::Name)) {
+        auto *item = new QListWidgetItem(file.left(file.indexOf(extension, 0, Qt::CaseInsensitive)), list);
+        item->setData(Qt::UserRole, dir.filePath(file));
+    }
 }
 
 void appendToLastLine(QPlainTextEdit *log, const QString &suffix)
