@@ -168,6 +168,7 @@ private:
     void buildTimers();
     QFrame *makeMainPanel(const char *name, const QString &title, int glyph);
     void showPage(QFrame *panel);
+    void keepButtonsInReach();
     void layoutClientArea();
     void placeHand(dw::ui::RotatedImage *hand, int angle);
     void FormCreate();

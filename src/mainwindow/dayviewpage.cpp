@@ -38,6 +38,14 @@ QLabel *namedLabel(QWidget *parent, const char *name, const QString &text = QStr
     return l;
 }
 
+// A label of a name or a list of names, which ends in "…" when it is longer than the label.
+QLabel *namesLabel(QWidget *parent, const char *name)
+{
+    auto *l = new dw::ui::ElidedLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
 QToolButton *namedButton(QWidget *parent, const char *name, const QString &caption, const QString &hint = QString())
 {
     auto *b = new QToolButton(parent);
@@ -140,7 +148,7 @@ QWidget *DayViewPage::buildDetailsPage()
     setBold(Label24);
     Label24->setStyleSheet(QStringLiteral("color: #0000ff;"));
     Label25 = namedLabel(page, "Label25");
-    Label51 = namedLabel(page, "Label51");
+    Label51 = namesLabel(page, "Label51");
     setBold(Label51);
     Label51->setStyleSheet(QStringLiteral("color: #ff0000;"));
     counts->addWidget(Label24);
@@ -163,7 +171,7 @@ QWidget *DayViewPage::buildDetailsPage()
     SpeedButton3->setAutoRaise(false);
     SpeedButton3->setFixedSize(24, 24);
     setBold(SpeedButton3);
-    Label28 = namedLabel(client, "Label28");
+    Label28 = namesLabel(client, "Label28");
     setBold(Label28, 12);
     Image16 = picture(client, "Image16", dw::ui::Glyph::About);
     title->addWidget(SpeedButton3);
@@ -174,7 +182,7 @@ QWidget *DayViewPage::buildDetailsPage()
     auto field = [client, grid](const char *image, const char *name, dw::ui::Glyph glyph) {
         auto *row = new QHBoxLayout;
         row->addWidget(picture(client, image, glyph));
-        QLabel *value = namedLabel(client, name);
+        QLabel *value = namesLabel(client, name);
         row->addWidget(value, 1);
         grid->addLayout(row);
         return value;
@@ -282,7 +290,7 @@ QWidget *DayViewPage::buildTimelinePage()
     auto *untimed = new QHBoxLayout;
     Label77 = namedLabel(page, "Label77", QStringLiteral("표시되지 않은 일정"));
     setBold(Label77);
-    Label78 = namedLabel(page, "Label78");
+    Label78 = namesLabel(page, "Label78");
     untimed->addWidget(Label77);
     untimed->addWidget(Label78, 1);
     column->addLayout(untimed);
@@ -317,7 +325,7 @@ QWidget *DayViewPage::buildChartPage()
     auto *untimed = new QHBoxLayout;
     Label26 = namedLabel(page, "Label26", QStringLiteral("표시되지 않은 일정"));
     setBold(Label26);
-    Label27 = namedLabel(page, "Label27");
+    Label27 = namesLabel(page, "Label27");
     untimed->addWidget(Label26);
     untimed->addWidget(Label27, 1);
     column->addLayout(untimed);

@@ -67,7 +67,7 @@ SchedulePanel::SchedulePanel(QWidget *parent, const Names &names) : QFrame(paren
     setObjectName(QLatin1String(names.panel));
     setFrameShape(QFrame::StyledPanel);
     auto label = [this](const char *name) {
-        auto *l = new QLabel(this);
+        auto *l = new dw::ui::ElidedLabel(this);
         l->setObjectName(QLatin1String(name));
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return l;

@@ -7,6 +7,7 @@
 #include "mainwindow/mainwindowart.h"
 #include "mainwindow/mainwindowstate.h"
 #include "ui/calendargrid.h"
+#include "ui/elidedlabel.h"
 #include "ui/mainwindowlink.h"
 #include "ui/resizehook.h"
 #include "ui/session.h"
@@ -291,7 +292,10 @@ void ViewsPage::buildDatePanel()
     Label18 = label("Label18", 220, 3, 100, 18);
     Label18->setFont(bold);
     Label18->setStyleSheet(QStringLiteral("color: #800000;"));
-    Label21 = label("Label21", 300, 3, 200, 34);
+    // The day's names: the lines the panel holds, the last ending in "…" when there are more.
+    Label21 = new dw::ui::ElidedLabel(Panel26);
+    Label21->setObjectName(QStringLiteral("Label21"));
+    Label21->setGeometry(300, 3, 200, 34);
     Label21->setFont(small);
     Label21->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label21->setWordWrap(true);

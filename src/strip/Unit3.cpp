@@ -806,6 +806,9 @@ void TForm3::Panel5Click()
 
 bool TForm3::eventFilter(QObject *watched, QEvent *event)
 {
+    // The screen font comes after the labels were placed: they take the width of their text in it.
+    if (event->type() == QEvent::FontChange && (watched == Label1 || watched == Label2))
+        placeTickerLabels();
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == Panel8 || watched == Label1 || watched == Label2 || watched == Panel9) {
             Label1Click();

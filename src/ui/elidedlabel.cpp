@@ -99,6 +99,30 @@ bool ElidedLabel::event(QEvent *event)
     return QLabel::event(event);
 }
 
+FittedLabel::FittedLabel(QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+QFont FittedLabel::fittedFont() const
+{
+    QFont f = font();
+    const int room = contentsRect().width() - 2 * margin();
+    for (int size = QFontInfo(f).pixelSize(); size > 6 && QFontMetrics(f).horizontalAdvance(text()) > room;)
+        f.setPixelSize(--size);
+    return f;
+}
+
+void FittedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    drawFrame(&p);
+    p.setFont(fittedFont());
+    const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    style()->drawItemText(&p, r, int(alignment()) | Qt::TextSingleLine, palette(), isEnabled(), text(),
+                          foregroundRole());
+}
+
 LinkLabel::LinkLabel(QWidget *parent) : ElidedLabel(parent)
 {
     QFont underlined = font();

@@ -26,6 +26,21 @@ private:
     QString layOut(bool *shortened) const;
 };
 
+// A one-line label whose font is taken down, a pixel at a time, until its text fits: a short text in
+// a narrow place (the side bar's month) that must show whole in a wide screen font too.
+class FittedLabel final : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit FittedLabel(QWidget *parent = nullptr);
+
+    // The font the text is drawn in now.
+    QFont fittedFont() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 // A schedule's link: underlined, a hand cursor, and a left click reports itself.
 class LinkLabel final : public ElidedLabel
 {

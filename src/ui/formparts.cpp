@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
@@ -37,6 +38,8 @@ void setUpFixedWhiteWindow(QWidget *window, const char *name, const QString &tit
     window->setFont(font);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
+    // Escape closes the window as its close box does: a dialog's cancel.
+    new QShortcut(QKeySequence(Qt::Key_Escape), window, window, [window] { window->close(); });
 }
 
 QPixmap titleBand(const QSize &size, const QColor &left, const QColor &right, const QString &title,
