@@ -151,6 +151,11 @@ TForm4::TForm4() : QWidget(nullptr)
 
 TForm4::~TForm4()
 {
+    FormDestroy();
+}
+
+void TForm4::FormDestroy()
+{
     // The controller goes first: its connections reach into the editor and the toolbar.
     DetailsEditorController.reset();
 }
@@ -196,9 +201,9 @@ void TForm4::buildControls()
     FlatButton27 = makeSmallButton(this, "FlatButton27", text("찾아보기"), QRect(kDialogWidth - 94, 121, 78, 26));
 
     // The planner's tab colours, tabs at the bottom; the timetable tab may be hidden.
-    auto *tabs =
-        new dw::editor::DrawnTabWidget(dw::ui::TabStrip::activeColor(), dw::ui::TabStrip::inactiveColor(), this);
-    PageControl1 = named(static_cast<QTabWidget *>(tabs), "PageControl1");
+    PageControl1 =
+        named(new dw::editor::DrawnTabWidget(dw::ui::TabStrip::activeColor(), dw::ui::TabStrip::inactiveColor(), this),
+              "PageControl1");
     PageControl1->setGeometry(10, 156, kDialogWidth - 20, 246);
     TabSheet1 = buildNormalPage();
     TabSheet2 = buildOptimisedPage();
@@ -376,6 +381,8 @@ void TForm4::connectControls()
         if (index == kOptimisedTab)
             TabSheet2Show();
     });
+    connect(PageControl1->drawnTabBar(), &dw::editor::DrawnTabBar::drawTab, this, &TForm4::PageControl1DrawTab);
+    connect(StringGrid1, &dw::editor::TimetableGrid::drawCell, this, &TForm4::StringGrid1DrawCell);
     connect(CheckBox4, &QCheckBox::clicked, this, &TForm4::CheckBox4Click);
     connect(DateTimePicker2, &QDateEdit::dateChanged, this, &TForm4::DateTimePicker2Change);
     // The period spin's own change sets the time, also when the dialog sets the period.
@@ -959,6 +966,17 @@ void TForm4::setTimeControls(int minutes)
     }
     TrackBar1->setValue(time.hour);
     TrackBar2->setValue(time.minute);
+}
+
+void TForm4::PageControl1DrawTab(QPainter *painter, int index, const QRect &rect, bool active)
+{
+    PageControl1->drawnTabBar()->paintTab(*painter, index, rect, active);
+}
+
+// The cells' colours were worked out when the tab was shown.
+void TForm4::StringGrid1DrawCell(QPainter *painter, int column, int row, const QRect &rect)
+{
+    StringGrid1->paintCell(*painter, column, row, rect);
 }
 
 void TForm4::TabSheet2Show()

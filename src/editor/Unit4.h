@@ -15,6 +15,7 @@ class QDateEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -29,8 +30,9 @@ namespace dw {
 struct ScheduleRecord;
 }
 namespace dw::editor {
+class DrawnTabWidget;
 class TimetableGrid;
-}
+} // namespace dw::editor
 
 // The schedule dialog: adds a schedule or edits one, as a normal schedule (with or without a time),
 // one bound to a class period of the group's timetable, or a repeating one. Every add entry and the
@@ -87,6 +89,7 @@ public:
     // Handlers.
     void FormCreate();
     void FormShow();
+    void FormDestroy();
     void ComboBox1Change();
     void ComboBox2Change();
     void Edit1Change();
@@ -115,8 +118,11 @@ public:
     void FormClose();
     void Timer1Timer();
 
+    void PageControl1DrawTab(QPainter *painter, int index, const QRect &rect, bool active);
+
     // The timetable tab.
     void TabSheet2Show();
+    void StringGrid1DrawCell(QPainter *painter, int column, int row, const QRect &rect);
     void CheckBox4Click();
     void DateTimePicker2Change();
     void RxSpinEdit2Change();
@@ -163,7 +169,7 @@ private:
     QComboBox *ComboBox2 = nullptr;
     QLineEdit *Edit3 = nullptr;
     QPushButton *FlatButton27 = nullptr;
-    QTabWidget *PageControl1 = nullptr;
+    dw::editor::DrawnTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;
     QWidget *TabSheet2 = nullptr;
     QWidget *TabSheet3 = nullptr;

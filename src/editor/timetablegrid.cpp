@@ -1,5 +1,6 @@
 #include "editor/timetablegrid.h"
 
+#include <QMetaMethod>
 #include <QPainter>
 
 namespace dw::editor {
@@ -46,27 +47,37 @@ void TimetableGrid::setCellColor(int day, int period, const QColor &color)
     update();
 }
 
+void TimetableGrid::paintCell(QPainter &p, int column, int row, const QRect &cell)
+{
+    if (row == 0 || column == 0) {
+        static const char *const kDayLetters[kDays] = {"M", "T", "W", "T", "F", "S", "S"};
+        p.fillRect(cell, palette().color(QPalette::Button));
+        QFont small = font();
+        small.setPixelSize(8);
+        p.setFont(small);
+        p.setPen(palette().color(QPalette::ButtonText));
+        const QString caption =
+            row == 0 ? (column == 0 ? QString() : QLatin1String(kDayLetters[column - 1])) : QString::number(row - 1);
+        p.drawText(cell, Qt::AlignCenter, caption);
+    } else {
+        p.fillRect(cell, cellColor(column - 1, row - 1));
+    }
+}
+
 void TimetableGrid::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), QColor(0xa0, 0xa0, 0xa0)); // the grid lines
-    QFont small = font();
-    small.setPixelSize(8);
-    p.setFont(small);
-    static const char *const kDayLetters[kDays] = {"M", "T", "W", "T", "F", "S", "S"};
-    const QColor fixed = palette().color(QPalette::Button);
+    const bool drawnByDialog = isSignalConnected(QMetaMethod::fromSignal(&TimetableGrid::drawCell));
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column) {
             const QRect cell(columnLeft(column), rowTop(row), columnWidth(column), kCellSize);
-            if (row == 0 || column == 0) {
-                p.fillRect(cell, fixed);
-                p.setPen(palette().color(QPalette::ButtonText));
-                const QString caption = row == 0 ? (column == 0 ? QString() : QLatin1String(kDayLetters[column - 1]))
-                                                 : QString::number(row - 1);
-                p.drawText(cell, Qt::AlignCenter, caption);
-            } else {
-                p.fillRect(cell, cellColor(column - 1, row - 1));
-            }
+            p.save();
+            if (drawnByDialog)
+                Q_EMIT drawCell(&p, column, row, cell);
+            else
+                paintCell(p, column, row, cell);
+            p.restore();
         }
     }
 }

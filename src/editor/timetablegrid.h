@@ -5,6 +5,8 @@
 
 #include <array>
 
+class QPainter;
+
 namespace dw::editor {
 
 // The small week timetable of the schedule dialog: a header row "M T W T F S S", the period numbers
@@ -25,6 +27,14 @@ public:
     QColor cellColor(int day, int period) const { return m_colors[day * kPeriods + period]; }
 
     QSize sizeHint() const override;
+
+    // The grid's own drawing of a cell (row 0 the day letters, column 0 the periods): what the
+    // dialog's draw handler calls.
+    void paintCell(QPainter &painter, int column, int row, const QRect &rect);
+
+Q_SIGNALS:
+    // Each cell is drawn by the dialog (StringGrid1DrawCell); a grid nobody draws for draws itself.
+    void drawCell(QPainter *painter, int column, int row, const QRect &rect);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -63,16 +63,12 @@ TForm_dataimport::~TForm_dataimport()
 void TForm_dataimport::open()
 {
     static bool withoutMainWindow = false;
+    static QWidget *window = nullptr;
     dw::ui::MainWindowLink *main = dw::ui::mainWindowLink();
-    bool &created = main ? main->dataImportFormCreated() : withoutMainWindow;
-    if (!created || !Form_dataimport) {
+    dw::ui::showSingleInstance(main ? main->dataImportFormCreated() : withoutMainWindow, window, [] {
         Form_dataimport = new TForm_dataimport;
-        created = true;
-        dw::ui::freeAfterClose(Form_dataimport, dw::ui::kWindowFreeDelayMs, [&created] { created = false; });
-    }
-    Form_dataimport->show();
-    Form_dataimport->raise();
-    Form_dataimport->activateWindow();
+        return Form_dataimport;
+    });
 }
 
 int TForm_dataimport::currentPage() const
@@ -203,6 +199,7 @@ void TForm_dataimport::buildControls()
         makeButton(this, "SpeedButton1", text("다음"), QRect(kImportWidth - 112, kImportHeight - 46, 96, 30));
 
     Timer1 = dw::ui::makeTimer(this, "Timer1", 600);
+    Timer2 = dw::ui::makeTimer(this, "Timer2", dw::ui::kWindowFreeDelayMs);
 
     connect(ListBox3, &QListWidget::currentRowChanged, this, &TForm_dataimport::ListBox3Click);
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm_dataimport::SpeedButton1Click);
@@ -211,6 +208,26 @@ void TForm_dataimport::buildControls()
     connect(SpeedButton6, &QPushButton::clicked, this, &TForm_dataimport::SpeedButton6Click);
     connect(SpeedButton7, &QPushButton::clicked, this, &TForm_dataimport::SpeedButton7Click);
     connect(Timer1, &QTimer::timeout, this, &TForm_dataimport::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TForm_dataimport::Timer2Timer);
+}
+
+void TForm_dataimport::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    FormClose();
+}
+
+// DataImportFormCreated is cleared, and the window frees itself a while later.
+void TForm_dataimport::FormClose()
+{
+    dw::ui::singleInstanceClosed(this);
+    Timer2->start();
+}
+
+void TForm_dataimport::Timer2Timer()
+{
+    Timer2->stop();
+    deleteLater();
 }
 
 void TForm_dataimport::FormCreate()
@@ -251,8 +268,7 @@ void TForm_dataimport::SpeedButton1Click()
 
 void TForm_dataimport::SpeedButton5Click()
 {
-    const QString file =
-        dw::ui::getOpenFileName(this, text("Tallyset 일정 데이터(schedule_list.tlsl) (schedule_list.tlsl)"));
+    const QString file = dw::ui::getOpenFileName(this, text("Tallyset 일정 데이터(schedule_list.tlsl)"));
     if (!file.isEmpty())
         Edit8->setText(file);
 }

@@ -38,6 +38,11 @@ public:
     void SpeedButton7Click();
     void SpeedButton6Click();
     void Timer1Timer();
+    void FormClose();
+    void Timer2Timer();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();
@@ -61,6 +66,7 @@ private:
     QPushButton *SpeedButton2 = nullptr;
     QPushButton *SpeedButton1 = nullptr;
     QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
 };
 
 extern TForm_dataimport *Form_dataimport;

@@ -25,6 +25,7 @@
 #include "settings/Unit10.h"
 #include "settings/Unit6.h"
 #include "strip/Unit3.h"
+#include "ui/elidedlabel.h"
 #include "ui/messages.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
@@ -129,7 +130,8 @@ QToolButton *makeBarButton(QWidget *parent, const char *name, const QString &cap
     b->setIconSize(QSize(22, 22));
     b->setToolButtonStyle(style);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab as well as with the mouse; Space presses it.
+    b->setFocusPolicy(Qt::TabFocus);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -140,6 +142,7 @@ QFrame#Panel2 QToolButton { color: white; border: 1px solid transparent; border-
 QFrame#Panel2 QToolButton:hover { background: rgba(255, 255, 255, 40); border-color: #9fb8dc; }
 QFrame#Panel2 QToolButton:pressed { background: rgba(0, 0, 0, 50); }
 QFrame#Panel2 QToolButton:checked { background: rgba(255, 255, 255, 70); border-color: #d8e4f4; }
+QFrame#Panel2 QToolButton:focus { border: 1px dotted white; }
 QLabel#Label5 { color: white; }
 QLabel#Label4 { color: #202020; }
 )";
@@ -149,6 +152,7 @@ QFrame#Panel3 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f6
                 border-top: 1px solid #a6b4c8; }
 QFrame#Panel3 QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 2px 6px; }
 QFrame#Panel3 QToolButton:hover { background: #ffffff; border-color: #8fa6c6; }
+QFrame#Panel3 QToolButton:focus { border: 1px dotted #34598c; }
 QLabel#versionLabel { color: #6a7686; }
 )";
 
@@ -314,7 +318,7 @@ void TForm2::buildLeftBar()
     dayFont.setBold(true);
     dayFont.setPointSize(10);
     Label4->setFont(dayFont);
-    Label5 = new QLabel(Panel2);
+    Label5 = new dw::ui::FittedLabel(Panel2);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setGeometry(44, 118, 68, 22);
     QFont monthFont = Label5->font();
@@ -465,7 +469,7 @@ void TForm2::buildClientArea()
     Image4->setObjectName(QStringLiteral("Image4"));
     Image4->setGeometry(4, 4, 80, 60);
     Image4->setScaledContents(true);
-    Label2 = new QLabel(FlatPanel1);
+    Label2 = new dw::ui::ElidedLabel(FlatPanel1);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(118, 20, 420, 30);
     QFont nickFont = Label2->font();
@@ -473,7 +477,7 @@ void TForm2::buildClientArea()
     nickFont.setPointSize(16);
     Label2->setFont(nickFont);
     Label2->setStyleSheet(QStringLiteral("color: #0000ff;"));
-    Label3 = new QLabel(FlatPanel1);
+    Label3 = new dw::ui::ElidedLabel(FlatPanel1);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(120, 56, 420, 22);
     QFont mottoFont = Label3->font();
@@ -1000,8 +1004,15 @@ void TForm2::closeEvent(QCloseEvent *event)
 void TForm2::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    keepButtonsInReach();
     if (!event->spontaneous())
-        RefreshVisiblePanel();
+        FormShow();
+}
+
+// Shown again from the tray, the window shows current data.
+void TForm2::FormShow()
+{
+    RefreshVisiblePanel();
 }
 
 bool TForm2::eventFilter(QObject *watched, QEvent *event)
@@ -1036,6 +1047,20 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TForm2::keepButtonsInReach()
+{
+    // The window is not made smaller than the left bar's buttons and each page's controls need (in
+    // the fonts they have now): the pages with a layout say what they need, the Home page places its
+    // controls itself.
+    Panel2->setMinimumHeight(FlatButton8->geometry().bottom() + 8);
+    QSize pages;
+    for (QFrame *panel : m_mainPanels) {
+        const QPoint corner = panel->childrenRect().bottomRight() + QPoint(16, 16);
+        pages = pages.expandedTo(panel->layout() ? panel->minimumSizeHint() : QSize(corner.x(), corner.y()));
+    }
+    Panel1->setMinimumSize(pages);
 }
 
 void TForm2::layoutClientArea()

@@ -168,9 +168,11 @@ private:
     void buildTimers();
     QFrame *makeMainPanel(const char *name, const QString &title, int glyph);
     void showPage(QFrame *panel);
+    void keepButtonsInReach();
     void layoutClientArea();
     void placeHand(dw::ui::RotatedImage *hand, int angle);
     void FormCreate();
+    void FormShow();
     void sendUsageCounter();
     void showWelcome();
 

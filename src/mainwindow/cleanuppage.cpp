@@ -4,6 +4,7 @@
 #include "core/views/schedulelist.h"
 #include "mainwindow/mainwindowstate.h"
 #include "mainwindow/pageparts.h"
+#include "ui/elidedlabel.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
@@ -85,6 +86,7 @@ CleanupPage::CleanupPage(MainWindowState &state, QFrame *panel) : QObject(panel)
 
     connect(TabControl3, &dw::ui::TabStrip::currentChanged, this, &CleanupPage::TabControl3Change);
     connect(ListView4, &dw::ui::ScheduleReportList::rowSelected, this, &CleanupPage::ListView4SelectItem);
+    connect(Panel25->linkLabel(), &dw::ui::LinkLabel::clicked, this, &CleanupPage::Label15Click);
     connect(SpeedButton32, &QToolButton::clicked, this, &CleanupPage::SpeedButton32Click);
     connect(SpeedButton35, &QToolButton::clicked, this, &CleanupPage::SpeedButton35Click);
     connect(SpeedButton36, &QToolButton::clicked, this, &CleanupPage::SpeedButton36Click);
@@ -92,10 +94,32 @@ CleanupPage::CleanupPage(MainWindowState &state, QFrame *panel) : QObject(panel)
     connect(SpeedButton29, &QToolButton::clicked, this, &CleanupPage::SpeedButton29Click);
     connect(SpeedButton30, &QToolButton::clicked, this, &CleanupPage::SpeedButton30Click);
     connect(DateTimePicker4, &QDateEdit::dateChanged, this, &CleanupPage::DateTimePicker4Change);
-    connect(SpeedButton33, &QToolButton::clicked, this,
-            [this] { DateTimePicker4->setDate(DateTimePicker4->date().addDays(-1)); });
-    connect(SpeedButton34, &QToolButton::clicked, this,
-            [this] { DateTimePicker4->setDate(DateTimePicker4->date().addDays(1)); });
+    connect(SpeedButton33, &QToolButton::clicked, this, &CleanupPage::SpeedButton33Click);
+    connect(SpeedButton34, &QToolButton::clicked, this, &CleanupPage::SpeedButton34Click);
+    connect(TabControl3, &dw::ui::TabStrip::drawTab, this, &CleanupPage::TabControl3DrawTab);
+    ListView4->setCompare([this] { return ListView4Compare(); });
+}
+
+void CleanupPage::TabControl3DrawTab(QPainter *painter, int index, const QRect &rect, bool active)
+{
+    TabControl3->paintTab(*painter, index, rect, active);
+}
+
+// The list sorts as the schedule list does (its header clicks change it).
+dw::views::ListSort CleanupPage::ListView4Compare() const
+{
+    return dw::ui::ScheduleReportList::sharedSort();
+}
+
+// The picker's change runs DateTimePicker4Change.
+void CleanupPage::SpeedButton33Click()
+{
+    DateTimePicker4->setDate(DateTimePicker4->date().addDays(-1));
+}
+
+void CleanupPage::SpeedButton34Click()
+{
+    DateTimePicker4->setDate(DateTimePicker4->date().addDays(1));
 }
 
 int CleanupPage::tabIndex() const
@@ -123,7 +147,7 @@ void CleanupPage::TabControl3Change()
     filter.to = to;
     filter.showDone = false;
     filter.showNotDone = true;
-    ListView4->fill(pageSource(m_state), filter, dw::ui::ScheduleReportList::sharedSort());
+    ListView4->fill(pageSource(m_state), filter);
     if (ListView4->count() > 0) {
         const QSignalBlocker quiet(ListView4);
         ListView4->setCurrentRow(0);
@@ -234,5 +258,5 @@ void CleanupPage::SpeedButton30Click()
 
 void CleanupPage::Label15Click()
 {
-    Panel25->LinkClick();
+    openScheduleLink(this, Panel25->linkLabel()->text());
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/views/schedulelist.h"
+
 #include <QObject>
 
 class QDateEdit;
 class QFrame;
 class QLabel;
+class QPainter;
+class QRect;
 class QToolButton;
 class SchedulePanel;
 struct MainWindowState;
@@ -28,12 +32,16 @@ public:
     int tabIndex() const;
 
     void TabControl3Change();
+    void TabControl3DrawTab(QPainter *painter, int index, const QRect &rect, bool active);
     void ListView4SelectItem();
+    dw::views::ListSort ListView4Compare() const;
     void SpeedButton32Click();
     void SpeedButton35Click();
     void SpeedButton36Click();
     void SpeedButton37Click();
     void DateTimePicker4Change();
+    void SpeedButton33Click();
+    void SpeedButton34Click();
     void SpeedButton29Click();
     void SpeedButton30Click();
     void Label15Click();

@@ -11,6 +11,7 @@
 #include "mainwindow/pageparts.h"
 #include "ui/RichEditClass.h"
 #include "ui/datebox.h"
+#include "ui/elidedlabel.h"
 #include "ui/itemspanel.h"
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
@@ -19,11 +20,9 @@
 #include "ui/tabstrip.h"
 
 #include <QDateEdit>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextEdit>
@@ -35,6 +34,14 @@ namespace {
 QLabel *namedLabel(QWidget *parent, const char *name, const QString &text = QString())
 {
     auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+// A label of a name or a list of names, which ends in "…" when it is longer than the label.
+QLabel *namesLabel(QWidget *parent, const char *name)
+{
+    auto *l = new dw::ui::ElidedLabel(parent);
     l->setObjectName(QLatin1String(name));
     return l;
 }
@@ -141,7 +148,7 @@ QWidget *DayViewPage::buildDetailsPage()
     setBold(Label24);
     Label24->setStyleSheet(QStringLiteral("color: #0000ff;"));
     Label25 = namedLabel(page, "Label25");
-    Label51 = namedLabel(page, "Label51");
+    Label51 = namesLabel(page, "Label51");
     setBold(Label51);
     Label51->setStyleSheet(QStringLiteral("color: #ff0000;"));
     counts->addWidget(Label24);
@@ -164,7 +171,7 @@ QWidget *DayViewPage::buildDetailsPage()
     SpeedButton3->setAutoRaise(false);
     SpeedButton3->setFixedSize(24, 24);
     setBold(SpeedButton3);
-    Label28 = namedLabel(client, "Label28");
+    Label28 = namesLabel(client, "Label28");
     setBold(Label28, 12);
     Image16 = picture(client, "Image16", dw::ui::Glyph::About);
     title->addWidget(SpeedButton3);
@@ -175,7 +182,7 @@ QWidget *DayViewPage::buildDetailsPage()
     auto field = [client, grid](const char *image, const char *name, dw::ui::Glyph glyph) {
         auto *row = new QHBoxLayout;
         row->addWidget(picture(client, image, glyph));
-        QLabel *value = namedLabel(client, name);
+        QLabel *value = namesLabel(client, name);
         row->addWidget(value, 1);
         grid->addLayout(row);
         return value;
@@ -183,10 +190,12 @@ QWidget *DayViewPage::buildDetailsPage()
     Label29 = field("Image14", "Label29", dw::ui::Glyph::Home);
     Label30 = field("Image15", "Label30", dw::ui::Glyph::Memo);
     Label31 = field("Image17", "Label31", dw::ui::Glyph::Routine);
-    Label32 = field("Image18", "Label32", dw::ui::Glyph::Background);
-    Label32->setCursor(Qt::PointingHandCursor);
-    Label32->setStyleSheet(QStringLiteral("color: #0000ff; text-decoration: underline;"));
-    Label32->installEventFilter(this);
+    auto *linkRow = new QHBoxLayout;
+    linkRow->addWidget(picture(client, "Image18", dw::ui::Glyph::Background));
+    Label32 = new dw::ui::LinkLabel(client);
+    Label32->setObjectName(QStringLiteral("Label32"));
+    linkRow->addWidget(Label32, 1);
+    grid->addLayout(linkRow);
 
     auto *detailsRow = new QHBoxLayout;
     QLabel *detailsPicture = picture(client, "Image19", dw::ui::Glyph::Edit);
@@ -226,6 +235,7 @@ QWidget *DayViewPage::buildDetailsPage()
     connect(BitBtn1, &QPushButton::clicked, this, [this] { m_link.BitBtn1Click(dw::views::EditSource::DayTab); });
     connect(BitBtn2, &QPushButton::clicked, this, &DayViewPage::BitBtn2Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &DayViewPage::SpeedButton3Click);
+    connect(Label32, &dw::ui::LinkLabel::clicked, this, &DayViewPage::Label32Click);
     return page;
 }
 
@@ -280,7 +290,7 @@ QWidget *DayViewPage::buildTimelinePage()
     auto *untimed = new QHBoxLayout;
     Label77 = namedLabel(page, "Label77", QStringLiteral("표시되지 않은 일정"));
     setBold(Label77);
-    Label78 = namedLabel(page, "Label78");
+    Label78 = namesLabel(page, "Label78");
     untimed->addWidget(Label77);
     untimed->addWidget(Label78, 1);
     column->addLayout(untimed);
@@ -315,7 +325,7 @@ QWidget *DayViewPage::buildChartPage()
     auto *untimed = new QHBoxLayout;
     Label26 = namedLabel(page, "Label26", QStringLiteral("표시되지 않은 일정"));
     setBold(Label26);
-    Label27 = namedLabel(page, "Label27");
+    Label27 = namesLabel(page, "Label27");
     untimed->addWidget(Label26);
     untimed->addWidget(Label27, 1);
     column->addLayout(untimed);
@@ -436,7 +446,7 @@ void DayViewPage::TabControl1Change()
         Label33->show();
         Label33->raise();
         SpeedButton3->setText(QString());
-        for (QLabel *l : {Label28, Label29, Label30, Label31, Label32})
+        for (QLabel *l : std::initializer_list<QLabel *>{Label28, Label29, Label30, Label31, Label32})
             l->clear();
         Image16->hide();
         RichEdit1->clear();
@@ -487,18 +497,9 @@ void DayViewPage::SpeedButton3Click()
     m_link.refreshVisiblePanel();
 }
 
-bool DayViewPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Label32 && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        Label32Click();
-    return QObject::eventFilter(watched, event);
-}
-
 void DayViewPage::Label32Click()
 {
-    if (!Label32->text().isEmpty())
-        m_detailsLinks->OpenUrl(Label32->text(), Qt::LeftButton);
+    openScheduleLink(this, Label32->text());
 }
 
 void DayViewPage::TabSheet12Show()

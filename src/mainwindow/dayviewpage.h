@@ -24,6 +24,7 @@ struct MainWindowState;
 namespace dw::ui {
 class DayStrip;
 class ItemsPanel;
+class LinkLabel;
 class MainWindowLink;
 class PageControl;
 class TabControl;
@@ -71,10 +72,6 @@ public:
     void D1Click();
     void TabSheet6Show();
 
-protected:
-    // Label32 is a label: its click arrives here.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QWidget *buildDetailsPage();
     QWidget *buildTimelinePage();
@@ -109,7 +106,7 @@ private:
     QLabel *Label30 = nullptr;
     QLabel *Image16 = nullptr;
     QLabel *Label31 = nullptr;
-    QLabel *Label32 = nullptr;
+    dw::ui::LinkLabel *Label32 = nullptr;
     QTextEdit *RichEdit1 = nullptr;
     QLabel *Label33 = nullptr;
     QPushButton *BitBtn1 = nullptr;

@@ -4,6 +4,7 @@
 #include "core/views/summary.h"
 #include "mainwindow/mainwindowart.h"
 #include "mainwindow/mainwindowstate.h"
+#include "ui/elidedlabel.h"
 #include "ui/mainwindowlink.h"
 #include "ui/session.h"
 
@@ -13,9 +14,10 @@
 
 namespace {
 
+// Every label here shows a text of the day: names too long for it end in "…".
 QLabel *makeLabel(QWidget *parent, const char *name, int pointSize, bool bold, const char *color)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new dw::ui::ElidedLabel(parent);
     label->setObjectName(QLatin1String(name));
     QFont f = label->font();
     if (pointSize > 0)
@@ -60,8 +62,9 @@ HomePage::HomePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     Label43->setGeometry(90, 162, 300, 22);
     Label44 = makeLabel(panel, "Label44", 0, false, nullptr);
     Label44->setGeometry(90, 186, 300, 20);
+    // The names go on in the column of the counts, beside the calendar picture rather than under it.
     Label45 = makeLabel(panel, "Label45", 0, false, nullptr);
-    Label45->setGeometry(20, 212, 516, 90);
+    Label45->setGeometry(90, 210, 446, 92);
     Label45->setWordWrap(true);
     Label45->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

@@ -5,6 +5,7 @@
 #include "core/text/linefile.h"
 #include "mainwindow/mainwindowstate.h"
 #include "mainwindow/pageparts.h"
+#include "ui/elidedlabel.h"
 #include "ui/filedialogs.h"
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
@@ -144,7 +145,7 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     Label36 = side->findChild<QLabel *>(QStringLiteral("Label36"));
     Label37 = side->findChild<QLabel *>(QStringLiteral("Label37"));
     Label38 = side->findChild<QLabel *>(QStringLiteral("Label38"));
-    Label39 = side->findChild<QLabel *>(QStringLiteral("Label39"));
+    Label39 = side->linkLabel();
     Image23 = side->findChild<QLabel *>(QStringLiteral("Image23"));
     SpeedButton9 = makePageButton(side, "SpeedButton9", QString());
     SpeedButton9->setToolTip(QStringLiteral("완료"));
@@ -168,29 +169,27 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     Panel32->setEnabled(false);
 
     connect(DateTimePicker2, &QDateEdit::dateChanged, this, &ListPage::DateTimePicker2Change);
-    connect(DateTimePicker3, &QDateEdit::dateChanged, this, &ListPage::DateTimePicker2Change);
-    connect(CheckBox1, &QCheckBox::clicked, this, &ListPage::DateTimePicker2Change);
-    connect(CheckBox2, &QCheckBox::clicked, this, &ListPage::DateTimePicker2Change);
-    connect(ComboBox6, &QComboBox::activated, this, &ListPage::DateTimePicker2Change);
-    connect(SpeedButton8, &QToolButton::clicked, this, &ListPage::DateTimePicker2Change);
+    connect(DateTimePicker3, &QDateEdit::dateChanged, this, &ListPage::DateTimePicker3Change);
+    connect(CheckBox1, &QCheckBox::clicked, this, &ListPage::CheckBox1Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &ListPage::CheckBox2Click);
+    connect(ComboBox6, &QComboBox::activated, this, &ListPage::ComboBox6Change);
+    connect(SpeedButton8, &QToolButton::clicked, this, &ListPage::SpeedButton8Click);
+    ListView1->setCompare([this] { return ListView1Compare(); });
     connect(ListView1, &dw::ui::ScheduleReportList::rowSelected, this, &ListPage::ListView1SelectItem);
     connect(ListView1, &dw::ui::ScheduleReportList::headerClicked, this, &ListPage::ListView1ColumnClick);
     connect(SpeedButton9, &QToolButton::clicked, this, &ListPage::SpeedButton9Click);
     connect(BitBtn3, &QPushButton::clicked, this, &ListPage::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &ListPage::BitBtn4Click);
+    connect(Label39, &dw::ui::LinkLabel::clicked, this, &ListPage::Label39Click);
     connect(FlatButton70, &QToolButton::clicked, this, &ListPage::FlatButton70Click);
     connect(FlatButton72, &QToolButton::clicked, this, &ListPage::FlatButton72Click);
 }
 
 bool ListPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FlatEdit1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            DateTimePicker2Change();
-            return true;
-        }
-    }
+    if (watched == FlatEdit1 && event->type() == QEvent::KeyPress
+        && FlatEdit1KeyDown(static_cast<QKeyEvent *>(event)->key()))
+        return true;
     return QObject::eventFilter(watched, event);
 }
 
@@ -246,7 +245,7 @@ dw::views::ListFilter ListPage::filter() const
 void ListPage::DateTimePicker2Change()
 {
     const int remembered = ListView1->currentRow();
-    ListView1->fill(pageSource(m_state), filter(), dw::ui::ScheduleReportList::sharedSort());
+    ListView1->fill(pageSource(m_state), filter());
     Label41->setText(QString::number(ListView1->count()) + QStringLiteral("개"));
     if (remembered >= 0 && remembered < ListView1->count()) {
         const QSignalBlocker quiet(ListView1);
@@ -255,6 +254,40 @@ void ListPage::DateTimePicker2Change()
     ListView1SelectItem();
     if (ListView1->isVisible())
         ListView1->setFocus();
+}
+
+// Every filter control lists afresh.
+void ListPage::DateTimePicker3Change()
+{
+    DateTimePicker2Change();
+}
+
+void ListPage::CheckBox1Click()
+{
+    DateTimePicker2Change();
+}
+
+void ListPage::CheckBox2Click()
+{
+    DateTimePicker2Change();
+}
+
+void ListPage::ComboBox6Change()
+{
+    DateTimePicker2Change();
+}
+
+void ListPage::SpeedButton8Click()
+{
+    DateTimePicker2Change();
+}
+
+bool ListPage::FlatEdit1KeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    DateTimePicker2Change();
+    return true;
 }
 
 void ListPage::ListView1SelectItem()
@@ -284,8 +317,15 @@ void ListPage::ListView1ColumnClick(int column)
         return;
     dw::views::ListSort &sort = dw::ui::ScheduleReportList::sharedSort();
     sort = sort.clicked(column);
-    ListView1->sortRows(sort);
+    ListView1->sortRows();
     ListView1SelectItem();
+}
+
+// The main window's report lists compare by one column and direction, which a header click here
+// changes; the clean-up and routine lists follow it at their next fill.
+dw::views::ListSort ListPage::ListView1Compare() const
+{
+    return dw::ui::ScheduleReportList::sharedSort();
 }
 
 void ListPage::SpeedButton9Click()
@@ -314,7 +354,7 @@ void ListPage::BitBtn3Click()
 
 void ListPage::Label39Click()
 {
-    static_cast<SchedulePanel *>(Panel32)->LinkClick();
+    openScheduleLink(this, Label39->text());
 }
 
 void ListPage::FlatButton72Click()

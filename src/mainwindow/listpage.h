@@ -16,6 +16,7 @@ class QToolButton;
 struct MainWindowState;
 
 namespace dw::ui {
+class LinkLabel;
 class MainWindowLink;
 class ScheduleReportList;
 } // namespace dw::ui
@@ -37,8 +38,16 @@ public:
     dw::ui::ScheduleReportList *list() const { return ListView1; }
 
     void DateTimePicker2Change();
+    void DateTimePicker3Change();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void ComboBox6Change();
+    void SpeedButton8Click();
+    // Enter runs the search; other keys go on to the box.
+    bool FlatEdit1KeyDown(int key);
     void ListView1SelectItem();
     void ListView1ColumnClick(int column);
+    dw::views::ListSort ListView1Compare() const;
     void SpeedButton9Click();
     void BitBtn4Click();
     void BitBtn3Click();
@@ -74,7 +83,7 @@ private:
     QLabel *Label36 = nullptr;
     QLabel *Label37 = nullptr;
     QLabel *Label38 = nullptr;
-    QLabel *Label39 = nullptr;
+    dw::ui::LinkLabel *Label39 = nullptr;
     QTextEdit *RichEdit2 = nullptr;
     QPushButton *BitBtn3 = nullptr;
     QPushButton *BitBtn4 = nullptr;

@@ -6,6 +6,7 @@
 #include "mainwindow/mainwindowart.h"
 #include "mainwindow/mainwindowstate.h"
 #include "ui/datebox.h"
+#include "ui/elidedlabel.h"
 #include "ui/messages.h"
 #include "ui/session.h"
 #include "ui/urlopener.h"
@@ -13,7 +14,6 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,6 +27,12 @@ QWidget *pageWindow(const QObject *page)
 {
     const auto *panel = qobject_cast<const QWidget *>(page->parent());
     return panel ? panel->window() : nullptr;
+}
+
+void openScheduleLink(const QObject *page, const QString &link)
+{
+    if (!link.isEmpty())
+        dw::ui::openScheduleLinkAfterQuestion(pageWindow(page), link);
 }
 
 bool askAndDeleteRow(QWidget *parent, const dw::views::ViewSource &source, const dw::ScheduleListRow &row)
@@ -61,7 +67,7 @@ SchedulePanel::SchedulePanel(QWidget *parent, const Names &names) : QFrame(paren
     setObjectName(QLatin1String(names.panel));
     setFrameShape(QFrame::StyledPanel);
     auto label = [this](const char *name) {
-        auto *l = new QLabel(this);
+        auto *l = new dw::ui::ElidedLabel(this);
         l->setObjectName(QLatin1String(name));
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return l;
@@ -73,14 +79,8 @@ SchedulePanel::SchedulePanel(QWidget *parent, const Names &names) : QFrame(paren
     m_group = label(names.group);
     m_detailGroup = label(names.detailGroup);
     m_time = label(names.time);
-    m_link = new QLabel(this);
+    m_link = new dw::ui::LinkLabel(this);
     m_link->setObjectName(QLatin1String(names.link));
-    QFont underlined = m_link->font();
-    underlined.setUnderline(true);
-    m_link->setFont(underlined);
-    m_link->setStyleSheet(QStringLiteral("color: #1a4fa0;"));
-    m_link->setCursor(Qt::PointingHandCursor);
-    m_link->installEventFilter(this);
     m_alarm = new QLabel(this);
     m_alarm->setObjectName(QLatin1String(names.alarm));
     m_alarm->setPixmap(dw::ui::glyphPixmap(dw::ui::Glyph::About, 16, QColor(200, 60, 40)));
@@ -120,27 +120,8 @@ void SchedulePanel::show(const dw::views::RecordView &view)
 
 void SchedulePanel::clear()
 {
-    for (QLabel *l : {m_name, m_group, m_detailGroup, m_time, m_link})
+    for (QLabel *l : std::initializer_list<QLabel *>{m_name, m_group, m_detailGroup, m_time, m_link})
         l->clear();
     m_alarm->hide();
     m_details->clear();
-}
-
-QString SchedulePanel::link() const
-{
-    return m_link->text();
-}
-
-void SchedulePanel::LinkClick()
-{
-    if (!m_link->text().isEmpty())
-        dw::ui::openScheduleLinkAfterQuestion(window(), m_link->text());
-}
-
-bool SchedulePanel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_link && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        LinkClick();
-    return QFrame::eventFilter(watched, event);
 }

@@ -13,6 +13,10 @@ class QTextEdit;
 class QToolButton;
 struct MainWindowState;
 
+namespace dw::ui {
+class LinkLabel;
+}
+
 // The logged-in user's stores as the pages read them.
 dw::views::ViewSource pageSource(const MainWindowState &state);
 
@@ -28,8 +32,12 @@ bool askAndDeleteRow(QWidget *parent, const dw::views::ViewSource &source, const
 QDateEdit *makeTableDatePicker(QWidget *parent, const char *name, const QString &format);
 QToolButton *makePageButton(QWidget *parent, const char *name, const QString &caption);
 
-// The selected schedule of a report list: name, group, detail group, time text, link (a click asks,
-// then opens it), alarm mark and the details file. Its controls carry the names the page gives.
+// A click on a schedule's link label (the day view's, the list's, the clean-up page's): asks, then
+// opens it as a schedule's link may be opened; an empty link does nothing.
+void openScheduleLink(const QObject *page, const QString &link);
+
+// The selected schedule of a report list: name, group, detail group, time text, link (its label's
+// click is the page's), alarm mark and the details file. Its controls carry the names the page gives.
 class SchedulePanel final : public QFrame
 {
     Q_OBJECT
@@ -43,18 +51,14 @@ public:
     // Shows the record; an unknown kind shows no time text rather than what the last one showed.
     void show(const dw::views::RecordView &view);
     void clear();
-    QString link() const;
-    void LinkClick();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    dw::ui::LinkLabel *linkLabel() const { return m_link; }
 
 private:
     QLabel *m_name;
     QLabel *m_group;
     QLabel *m_detailGroup;
     QLabel *m_time;
-    QLabel *m_link;
+    dw::ui::LinkLabel *m_link;
     QLabel *m_alarm;
     QTextEdit *m_details;
 };

@@ -4,6 +4,7 @@
 #include "core/views/schedulelist.h"
 #include "mainwindow/mainwindowstate.h"
 #include "mainwindow/pageparts.h"
+#include "ui/drawncells.h"
 #include "ui/mainwindowlink.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
@@ -137,6 +138,8 @@ RoutinePage::RoutinePage(dw::ui::MainWindowLink &link, MainWindowState &state, Q
     QFont bold = StringGrid1->font();
     bold.setBold(true);
     StringGrid1->setFont(bold);
+    m_gridCells = new dw::ui::DrawnCells(StringGrid1);
+    StringGrid1->setItemDelegate(m_gridCells);
     static const char *const weekdays[7] = {"월", "화", "수", "목", "금", "토", "일"};
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 18; ++c) {
@@ -169,10 +172,12 @@ RoutinePage::RoutinePage(dw::ui::MainWindowLink &link, MainWindowState &state, Q
     PageControl4->addPage(sheet, QStringLiteral("오늘의 일과"));
 
     connect(ListBox2, &QListWidget::itemSelectionChanged, this, &RoutinePage::ListBox2Click);
-    connect(ListBox3, &QListWidget::itemDoubleClicked, this, &RoutinePage::BitBtn5Click);
+    connect(ListBox3, &QListWidget::itemDoubleClicked, this, &RoutinePage::ListBox3DblClick);
     connect(BitBtn5, &QPushButton::clicked, this, &RoutinePage::BitBtn5Click);
     connect(ComboBox7, &QComboBox::activated, this, &RoutinePage::ComboBox7Change);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, &RoutinePage::StringGrid1DblClick);
+    connect(m_gridCells, &dw::ui::DrawnCells::drawCell, this, &RoutinePage::StringGrid1DrawCell);
+    connect(PageControl4->tabStrip(), &dw::ui::TabStrip::drawTab, this, &RoutinePage::PageControl4DrawTab);
     connect(TaskAdmin_Edit, &QPushButton::clicked, this, &RoutinePage::TaskAdmin_EditClick);
     connect(BitBtn6, &QPushButton::clicked, this, &RoutinePage::BitBtn6Click);
 }
@@ -269,6 +274,22 @@ void RoutinePage::paintGrid()
             }
         }
     }
+}
+
+// paintGrid gave the cells their texts and colours.
+void RoutinePage::StringGrid1DrawCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    m_gridCells->paintCell(painter, option, index);
+}
+
+void RoutinePage::PageControl4DrawTab(QPainter *painter, int index, const QRect &rect, bool active)
+{
+    PageControl4->tabStrip()->paintTab(*painter, index, rect, active);
+}
+
+void RoutinePage::ListBox3DblClick()
+{
+    BitBtn5Click();
 }
 
 void RoutinePage::StringGrid1DblClick(int row, int column)

@@ -8,11 +8,16 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QListWidget;
+class QModelIndex;
+class QPainter;
 class QPushButton;
+class QRect;
+class QStyleOptionViewItem;
 class QTableWidget;
 struct MainWindowState;
 
 namespace dw::ui {
+class DrawnCells;
 class MainWindowLink;
 class PageControl;
 class ScheduleReportList;
@@ -36,7 +41,10 @@ public:
     void ListBox2Click();
     void ComboBox7Change();
     void StringGrid1DblClick(int row, int column);
+    void StringGrid1DrawCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
+    void PageControl4DrawTab(QPainter *painter, int index, const QRect &rect, bool active);
     void BitBtn5Click();
+    void ListBox3DblClick();
     void TaskAdmin_EditClick();
     void BitBtn6Click();
 
@@ -56,5 +64,6 @@ private:
     QPushButton *BitBtn5 = nullptr;
     QComboBox *ComboBox7 = nullptr;
     QTableWidget *StringGrid1 = nullptr;
+    dw::ui::DrawnCells *m_gridCells = nullptr;
     QPushButton *BitBtn6 = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "mainwindow/mainwindowart.h"
 #include "mainwindow/mainwindowstate.h"
 #include "ui/calendargrid.h"
+#include "ui/elidedlabel.h"
 #include "ui/mainwindowlink.h"
 #include "ui/resizehook.h"
 #include "ui/session.h"
@@ -168,6 +169,9 @@ QWidget *ViewsPage::buildYearPage()
         connect(grid, &dw::ui::CalendarGridWidget::cellChosen, this,
                 [this, grid](int row, int col) { YearGridSelectCell(grid, row, col); });
         connect(grid, &dw::ui::CalendarGridWidget::doubleClicked, this, &ViewsPage::WeekGridDblClick);
+        connect(
+            grid, &dw::ui::CalendarGridWidget::drawCell, this,
+            [this, grid](QPainter *p, int col, int row, const QRect &r) { YearGridDrawCell(grid, p, col, row, r); });
     }
     dw::ui::onResize(Panel8, this, [this] { layoutYearPage(); });
 
@@ -212,6 +216,7 @@ QWidget *ViewsPage::buildMonthPage()
     connect(FlatButton14, &QToolButton::clicked, this, &ViewsPage::FlatButton14Click);
     connect(MonthGrid, &dw::ui::CalendarGridWidget::cellChosen, this, &ViewsPage::MonthGridSelectCell);
     connect(MonthGrid, &dw::ui::CalendarGridWidget::doubleClicked, this, &ViewsPage::WeekGridDblClick);
+    connect(MonthGrid, &dw::ui::CalendarGridWidget::drawCell, this, &ViewsPage::MonthGridDrawCell);
     return TabSheet2;
 }
 
@@ -255,6 +260,7 @@ QWidget *ViewsPage::buildWeekPage()
     connect(SpeedButton2, &QToolButton::clicked, this, &ViewsPage::SpeedButton2Click);
     connect(WeekGrid, &dw::ui::CalendarGridWidget::cellChosen, this, &ViewsPage::WeekGridSelectCell);
     connect(WeekGrid, &dw::ui::CalendarGridWidget::doubleClicked, this, &ViewsPage::WeekGridDblClick);
+    connect(WeekGrid, &dw::ui::CalendarGridWidget::drawCell, this, &ViewsPage::WeekGridDrawCell);
     return TabSheet3;
 }
 
@@ -286,7 +292,10 @@ void ViewsPage::buildDatePanel()
     Label18 = label("Label18", 220, 3, 100, 18);
     Label18->setFont(bold);
     Label18->setStyleSheet(QStringLiteral("color: #800000;"));
-    Label21 = label("Label21", 300, 3, 200, 34);
+    // The day's names: the lines the panel holds, the last ending in "…" when there are more.
+    Label21 = new dw::ui::ElidedLabel(Panel26);
+    Label21->setObjectName(QStringLiteral("Label21"));
+    Label21->setGeometry(300, 3, 200, 34);
     Label21->setFont(small);
     Label21->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label21->setWordWrap(true);
@@ -447,6 +456,23 @@ void ViewsPage::selectEverywhere()
         grid->select(m_state.SelectedDate);
     MonthGrid->select(m_state.SelectedDate);
     WeekGrid->select(m_state.SelectedDate);
+}
+
+// The cells' colours and texts were worked out by the fill; each grid draws them its own way.
+void ViewsPage::YearGridDrawCell(dw::ui::CalendarGridWidget *grid, QPainter *painter, int column, int row,
+                                 const QRect &rect)
+{
+    grid->paintCell(*painter, column, row, rect);
+}
+
+void ViewsPage::MonthGridDrawCell(QPainter *painter, int column, int row, const QRect &rect)
+{
+    MonthGrid->paintCell(*painter, column, row, rect);
+}
+
+void ViewsPage::WeekGridDrawCell(QPainter *painter, int column, int row, const QRect &rect)
+{
+    WeekGrid->paintCell(*painter, column, row, rect);
 }
 
 void ViewsPage::YearGridSelectCell(dw::ui::CalendarGridWidget *grid, int row, int column)

@@ -11,6 +11,8 @@
 class QComboBox;
 class QFrame;
 class QLabel;
+class QPainter;
+class QRect;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -49,17 +51,20 @@ public:
     void FlatButton11Click();
     void FlatButton12Click();
     void YearGridSelectCell(dw::ui::CalendarGridWidget *grid, int row, int column);
+    void YearGridDrawCell(dw::ui::CalendarGridWidget *grid, QPainter *painter, int column, int row, const QRect &rect);
     // Month page.
     void ComboBox2Change();
     void FlatButton13Click();
     void FlatButton14Click();
     void MonthGridSelectCell(int row, int column);
+    void MonthGridDrawCell(QPainter *painter, int column, int row, const QRect &rect);
     // Week page.
     void ComboBox4Change();
     void TabSheet3Show();
     void SpeedButton1Click();
     void SpeedButton2Click();
     void WeekGridSelectCell(int row, int column);
+    void WeekGridDrawCell(QPainter *painter, int column, int row, const QRect &rect);
     // Every grid's double click: the day page for the selected date.
     void WeekGridDblClick();
     // Selected-date panel.

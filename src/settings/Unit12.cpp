@@ -207,6 +207,7 @@ void TForm12::buildControls()
 
     Timer1 = dw::ui::makeTimer(this, "Timer1", 10);
     Timer2 = dw::ui::makeTimer(this, "Timer2", 500);
+    Timer3 = dw::ui::makeTimer(this, "Timer3", dw::ui::kWindowFreeDelayMs);
 
     for (QLineEdit *edit : {LabeledEdit4, LabeledEdit5, LabeledEdit6, Edit7})
         edit->installEventFilter(this);
@@ -218,10 +219,11 @@ void TForm12::buildControls()
     connect(SpeedButton2, &QPushButton::clicked, this, &TForm12::SpeedButton2Click);
     connect(SpeedButton3, &QPushButton::clicked, this, &TForm12::SpeedButton3Click);
     connect(SpeedButton5, &QToolButton::clicked, this, &TForm12::SpeedButton5Click);
-    connect(SpeedButton6, &QPushButton::clicked, this, &QWidget::close);
+    connect(SpeedButton6, &QPushButton::clicked, this, &TForm12::SpeedButton6Click);
     connect(SpeedButton7, &QToolButton::clicked, this, &TForm12::SpeedButton7Click);
     connect(Timer1, &QTimer::timeout, this, &TForm12::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TForm12::Timer2Timer);
+    connect(Timer3, &QTimer::timeout, this, &TForm12::Timer3Timer);
 }
 
 void TForm12::FormCreate()
@@ -516,34 +518,77 @@ void TForm12::closeEvent(QCloseEvent *event)
     FormClose();
 }
 
-// The window pattern that made the dialog clears DataSettingsFormCreated and frees it 700 ms later.
+// DataSettingsFormCreated is cleared and the keys are written; the dialog frees itself a while later.
 void TForm12::FormClose()
 {
+    dw::ui::singleInstanceClosed(this);
     dw::SettingsList &settings = loginState().ValueListEditor1;
     writeSwitch(CheckBox1, "ConfirmPassword");
     writeSwitch(CheckBox2, "ComBackup");
     writeSwitch(CheckBox3, "ComBackup_relative");
     settings.setValue(u"ComBackup_src", Edit8->text());
     dw::ui::session().SaveUserSettings();
+    Timer3->start();
+}
+
+void TForm12::Timer3Timer()
+{
+    Timer3->stop();
+    deleteLater();
+}
+
+void TForm12::SpeedButton6Click()
+{
+    close();
 }
 
 bool TForm12::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == LabeledEdit4)
-                LabeledEdit5->setFocus();
-            else if (watched == LabeledEdit5)
-                LabeledEdit6->setFocus();
-            else if (watched == LabeledEdit6)
-                Button6Click();
-            else if (watched == Edit7)
-                Button8Click();
-            else
-                return QWidget::eventFilter(watched, event);
-            return true;
-        }
+        if (watched == LabeledEdit4)
+            return LabeledEdit4KeyDown(key);
+        if (watched == LabeledEdit5)
+            return LabeledEdit5KeyDown(key);
+        if (watched == LabeledEdit6)
+            return LabeledEdit6KeyDown(key);
+        if (watched == Edit7)
+            return Edit7KeyDown(key);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+} // namespace
+
+bool TForm12::LabeledEdit4KeyDown(int key)
+{
+    if (isEnter(key))
+        LabeledEdit5->setFocus();
+    return isEnter(key);
+}
+
+bool TForm12::LabeledEdit5KeyDown(int key)
+{
+    if (isEnter(key))
+        LabeledEdit6->setFocus();
+    return isEnter(key);
+}
+
+bool TForm12::LabeledEdit6KeyDown(int key)
+{
+    if (isEnter(key))
+        Button6Click();
+    return isEnter(key);
+}
+
+bool TForm12::Edit7KeyDown(int key)
+{
+    if (isEnter(key))
+        Button8Click();
+    return isEnter(key);
 }

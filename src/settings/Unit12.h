@@ -46,10 +46,18 @@ public:
     void Button9Click();
     void Timer1Timer();
     void Timer2Timer();
+    void Timer3Timer();
+    // Enter moves on: to the new password, to its confirmation, then the change; in the password
+    // entry it confirms. Other keys go on to the box.
+    bool LabeledEdit4KeyDown(int key);
+    bool LabeledEdit5KeyDown(int key);
+    bool LabeledEdit6KeyDown(int key);
+    bool Edit7KeyDown(int key);
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();
     void SpeedButton5Click();
+    void SpeedButton6Click();
     void SpeedButton7Click();
 
     bool runInProgress() const { return m_run != nullptr; }
@@ -108,6 +116,7 @@ private:
 
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
+    QTimer *Timer3 = nullptr;
 
     std::unique_ptr<dw::EncryptionRun> m_run;
     // The new password of a password change, while its run waits for Timer1.

@@ -111,18 +111,6 @@ QLineEdit *makeLabeledEdit(QWidget *parent, const char *name, const QString &cap
     return dw::ui::makeEdit(parent, name, geometry);
 }
 
-// The ".jpg" pictures of a folder, listed by name without the extension. Each item keeps its file's
-// own path: the extension's case varies ("sea.JPG"), and the file name is case-sensitive here.
-void listPictures(QListWidget *list, const QString &folder)
-{
-    const QDir dir(folder);
-    const QStringList files = dir.entryList({u"*.jpg"_s}, QDir::Files | QDir::Readable, QDir::Name);
-    for (const QString &file : files) {
-        auto *item = new QListWidgetItem(file.left(file.size() - 4), list);
-        item->setData(Qt::UserRole, dir.filePath(file));
-    }
-}
-
 // The file of a listed picture, or an empty text when none is selected.
 QString pictureFile(const QListWidget *list)
 {
@@ -211,6 +199,9 @@ void TForm5::buildControls()
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm5::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TForm5::SpeedButton2Click);
     connect(SpeedButton7, &QToolButton::clicked, this, &TForm5::SpeedButton7Click);
+
+    Timer2 = dw::ui::makeTimer(this, "Timer2", dw::ui::kWindowFreeDelayMs);
+    connect(Timer2, &QTimer::timeout, this, &TForm5::Timer2Timer);
 }
 
 QWidget *TForm5::buildStartPage()
@@ -597,8 +588,8 @@ void TForm5::FormCreate()
     }
     showPicture(Image5, QImage(userFile(u"myimage.jpg"_s)), true);
 
-    listPictures(ListBox1, BackgroundPicturesFolder);
-    listPictures(ListBox2, ProfilePicturesFolder);
+    dw::ui::listPictures(ListBox1, BackgroundPicturesFolder);
+    dw::ui::listPictures(ListBox2, ProfilePicturesFolder);
 
     loadAnniversaryFiles();
     ComboBox5Change();
@@ -694,7 +685,7 @@ void TForm5::ListBox1Click()
 // (checking a radio button from code runs no click handler).
 bool TForm5::choosePictureFile(QLineEdit *edit, QRadioButton *radio)
 {
-    const QString file = dw::ui::getOpenFileName(this, u"JPEG 이미지 파일(*.jpg) (*.jpg)"_s);
+    const QString file = dw::ui::getOpenFileName(this, u"JPEG 이미지 파일(*.jpg)"_s);
     if (file.isEmpty())
         return false;
     if (!dw::readablePicture(file)) {
@@ -985,4 +976,23 @@ void TForm5::SpeedButton2Click()
     if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink())
         main->refreshVisiblePanel();
     close();
+}
+
+void TForm5::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    FormClose();
+}
+
+// SettingsFormCreated is cleared, and the dialog frees itself a while later.
+void TForm5::FormClose()
+{
+    dw::ui::singleInstanceClosed(this);
+    Timer2->start();
+}
+
+void TForm5::Timer2Timer()
+{
+    Timer2->stop();
+    deleteLater();
 }

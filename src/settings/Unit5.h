@@ -20,6 +20,7 @@ class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 class QTreeWidget;
 
@@ -52,6 +53,8 @@ public:
     QStringList UserAnniversaryLines;
 
     void FormCreate();
+    void FormClose();
+    void Timer2Timer();
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton4Click();
@@ -79,6 +82,9 @@ public:
     void Button12Click();
     void Button13Click();
     void ListView1DblClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();
@@ -114,6 +120,7 @@ private:
     QTabWidget *PageControl1 = nullptr;
     QPushButton *SpeedButton1 = nullptr;
     QPushButton *SpeedButton2 = nullptr;
+    QTimer *Timer2 = nullptr;
 
     // Start page.
     QLabel *Label40 = nullptr;

@@ -1,6 +1,7 @@
 #include "settings/Unit8.h"
 
 #include "core/store/groups.h"
+#include "ui/drawncells.h"
 #include "ui/formparts.h"
 #include "ui/helppage.h"
 #include "ui/mainwindowlink.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -77,8 +79,13 @@ QString twoDigits(int n)
 
 TForm8::TForm8(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    m_groups = dw::GroupModel::fromState(dw::ui::session().state());
     buildControls();
+    FormCreate();
+}
+
+void TForm8::FormCreate()
+{
+    m_groups = dw::GroupModel::fromState(dw::ui::session().state());
     fillGroupList();
     if (m_groups.count() > 0)
         ListBox1->setCurrentRow(0);
@@ -158,6 +165,7 @@ void TForm8::buildControls()
     SpeedButton6 = dw::ui::makeButton(this, "SpeedButton6", u"닫기"_s, QRect(580, 434, 90, 28));
 
     Timer1 = dw::ui::makeTimer(this, "Timer1", 500);
+    Timer2 = dw::ui::makeTimer(this, "Timer2", dw::ui::kWindowFreeDelayMs);
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TForm8::ListBox1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm8::SpeedButton2Click);
@@ -170,10 +178,12 @@ void TForm8::buildControls()
     connect(SpeedButton7, &QToolButton::clicked, this, &TForm8::SpeedButton7Click);
     connect(ListBox2, &QListWidget::itemClicked, this, &TForm8::ListBox2Click);
     connect(Button4, &QPushButton::clicked, this, &TForm8::Button4Click);
-    connect(Edit2, &QLineEdit::returnPressed, this, &TForm8::Button4Click);
+    Edit2->installEventFilter(this);
     connect(Button5, &QPushButton::clicked, this, &TForm8::Button5Click);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, &TForm8::StringGrid1DblClick);
     connect(Timer1, &QTimer::timeout, this, &TForm8::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TForm8::Timer2Timer);
+    connect(m_gridCells, &dw::ui::DrawnCells::drawCell, this, &TForm8::StringGrid1DrawCell);
 
     const auto spin = [this](QSpinBox *box, int line) {
         connect(box, &QSpinBox::valueChanged, this,
@@ -262,6 +272,8 @@ QWidget *TForm8::buildGridTab()
 
     StringGrid1 = new QTableWidget(dw::kTimetablePeriods + 1, 8, tab);
     StringGrid1->setObjectName(u"StringGrid1"_s);
+    m_gridCells = new dw::ui::DrawnCells(StringGrid1);
+    StringGrid1->setItemDelegate(m_gridCells);
     StringGrid1->setGeometry(102, 4, 320, 334);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
@@ -632,12 +644,52 @@ void TForm8::StringGrid1DblClick(int row, int column)
     SaveGroupData();
 }
 
+// Not during a rename, nor while the notice of a save just made is shown.
+bool TForm8::FormCloseQuery() const
+{
+    return Label34->isHidden();
+}
+
 void TForm8::closeEvent(QCloseEvent *event)
 {
-    // A rename in progress, or the notice of a save just made.
-    if (!Label34->isHidden()) {
+    if (!FormCloseQuery()) {
         event->ignore();
         return;
     }
     QWidget::closeEvent(event);
+    FormClose();
+}
+
+// GroupsFormCreated is cleared, and the window frees itself a while later.
+void TForm8::FormClose()
+{
+    dw::ui::singleInstanceClosed(this);
+    Timer2->start();
+}
+
+void TForm8::Timer2Timer()
+{
+    Timer2->stop();
+    deleteLater();
+}
+
+bool TForm8::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit2 && event->type() == QEvent::KeyPress && Edit2KeyDown(static_cast<QKeyEvent *>(event)->key()))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm8::Edit2KeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    Button4Click();
+    return true;
+}
+
+// refreshGrid gave the cells their texts and colours.
+void TForm8::StringGrid1DrawCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    m_gridCells->paintCell(painter, option, index);
 }

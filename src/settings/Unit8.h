@@ -10,13 +10,20 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QModelIndex;
+class QPainter;
 class QPushButton;
 class QSpinBox;
+class QStyleOptionViewItem;
 class QTabWidget;
 class QTableWidget;
 class QTimeEdit;
 class QTimer;
 class QToolButton;
+
+namespace dw::ui {
+class DrawnCells;
+}
 
 // The group and timetable editor. It works on a copy of the logged-in user's groups and, after every
 // change, copies them back and writes the group files at once.
@@ -32,6 +39,10 @@ public:
 
     const dw::GroupModel &workingGroups() const { return m_groups; }
 
+    void FormCreate();
+    bool FormCloseQuery() const;
+    void FormClose();
+    void Timer2Timer();
     void ListBox1Click();
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -41,9 +52,12 @@ public:
     void SpeedButton6Click();
     void SpeedButton7Click();
     void ListBox2Click();
+    // Enter adds the typed detail group ("+"); other keys go on to the box.
+    bool Edit2KeyDown(int key);
     void Button4Click();
     void Button5Click();
     void StringGrid1DblClick(int row, int column);
+    void StringGrid1DrawCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
     void Timer1Timer();
 
     // Copies the working groups into the session, writes the group files and shows the saved notice.
@@ -51,6 +65,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -103,10 +118,12 @@ private:
     QSpinBox *RxSpinEdit5 = nullptr;
     QListWidget *ListBox3 = nullptr;
     QTableWidget *StringGrid1 = nullptr;
+    dw::ui::DrawnCells *m_gridCells = nullptr;
     QPushButton *SpeedButton6 = nullptr;
     QToolButton *SpeedButton7 = nullptr;
     QLabel *Label34 = nullptr;
     QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
 };
 
 extern TForm8 *Form8;

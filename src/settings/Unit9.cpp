@@ -352,12 +352,7 @@ void TForm9::buildControls()
 
 void TForm9::fillPictureList(QListWidget *list, const QString &folder)
 {
-    const QStringList files = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
-    for (const QString &file : files) {
-        auto *item = new QListWidgetItem(file.left(file.indexOf(QStringLiteral(".jpg"), 0, Qt::CaseInsensitive)));
-        item->setData(Qt::UserRole, folder + file);
-        list->addItem(item);
-    }
+    dw::ui::listPictures(list, folder);
     if (list->count() > 0)
         list->setCurrentRow(int(QRandomGenerator::global()->bounded(list->count())));
 }

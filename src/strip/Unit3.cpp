@@ -339,10 +339,9 @@ void TForm3::buildDropPanels()
     TaskBar_Edit->setObjectName(QStringLiteral("TaskBar_Edit"));
     connect(TaskBar_Edit, &QPushButton::clicked, this, &TForm3::TaskBar_EditClick);
 
-    // The week's rows arrive sorted by their date text; the strip keeps that order whatever the
-    // main window's lists are sorted by.
     ListView1 = new dw::ui::ScheduleReportList(Panel10);
     ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setCompare(&TForm3::ListView1Compare);
     // The strip's panel is narrower than the main window's pages: "그룹" and "세부" give way.
     ListView1->setColumnWidth(2, 50);
     ListView1->setColumnWidth(3, 50);
@@ -766,9 +765,15 @@ void TForm3::fillWeekList()
     const QDate today = dw::Clock::today();
     const QList<dw::ScheduleListRow> rows = dw::views::weekListRows(source, today);
     ListView1->setRows(rows);
+    ListView1->sortRows();
     Label4->setText(QString::number(dw::views::normalScheduleCount(source, today)) + text("개"));
     Label6->setText(QString::number(dw::views::normalScheduleCount(source, today.addDays(1))) + text("개"));
     Label8->setText(QString::number(rows.size()) + text("개"));
+}
+
+dw::views::ListSort TForm3::ListView1Compare()
+{
+    return dw::views::ListSort{}; // the date text, ascending
 }
 
 std::optional<std::pair<QString, QString>> TForm3::selectedScheduleRow() const
@@ -801,6 +806,9 @@ void TForm3::Panel5Click()
 
 bool TForm3::eventFilter(QObject *watched, QEvent *event)
 {
+    // The screen font comes after the labels were placed: they take the width of their text in it.
+    if (event->type() == QEvent::FontChange && (watched == Label1 || watched == Label2))
+        placeTickerLabels();
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == Panel8 || watched == Label1 || watched == Label2 || watched == Panel9) {
             Label1Click();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/online/weather.h"
+#include "core/views/schedulelist.h"
 
 #include <QRect>
 #include <QStringList>
@@ -67,6 +68,8 @@ public:
     void SpeedButton1Click();
     void Label1Click();
     void TaskBar_EditClick();
+    // The week list is in date order whatever the main window's lists are sorted by.
+    static dw::views::ListSort ListView1Compare();
     void Panel5Click();
     void Panel14Click();
 

@@ -3,6 +3,7 @@
 #include "core/text/wincolor.h"
 
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -105,9 +106,8 @@ QString CalendarGridWidget::cellText(int row, int column) const
     return m_grid.cell(row - 1, column).number;
 }
 
-void CalendarGridWidget::paintHeader(QPainter &p, int column)
+void CalendarGridWidget::paintHeader(QPainter &p, int column, const QRect &r)
 {
-    const QRect r = cellRect(0, column);
     const QString name = m_weekdays.value(column);
     if (isYear()) {
         // The grid's own drawing of a fixed cell.
@@ -126,6 +126,14 @@ void CalendarGridWidget::paintHeader(QPainter &p, int column)
     p.drawText(r.adjusted(0, 3, 0, 0), Qt::AlignHCenter | Qt::AlignTop, name);
 }
 
+void CalendarGridWidget::paintCell(QPainter &painter, int column, int row, const QRect &rect)
+{
+    if (row == 0)
+        paintHeader(painter, column, rect);
+    else if (row <= m_grid.rows && column >= 0 && column < 7)
+        paintDay(painter, m_grid.cell(row - 1, column), rect);
+}
+
 QFont CalendarGridWidget::yearNumberFont() const
 {
     // At the window's default size a year grid's columns are barely wider than two digits: the
@@ -138,8 +146,7 @@ QFont CalendarGridWidget::yearNumberFont() const
     return f;
 }
 
-void CalendarGridWidget::paintDay(QPainter &p, const views::CalendarCell &cell, const QRect &r,
-                                  const QFont &yearNumbers)
+void CalendarGridWidget::paintDay(QPainter &p, const views::CalendarCell &cell, const QRect &r)
 {
     if (!cell.isDay()) {
         p.fillRect(r, Qt::white);
@@ -150,7 +157,7 @@ void CalendarGridWidget::paintDay(QPainter &p, const views::CalendarCell &cell, 
     p.save();
     p.setClipRect(r);
     if (isYear()) {
-        p.setFont(yearNumbers);
+        p.setFont(m_yearNumbers);
         p.setPen(numberColor);
         p.drawText(r.adjusted(0, 3, 0, 0), Qt::AlignHCenter | Qt::AlignTop, cell.number);
         p.restore();
@@ -193,16 +200,20 @@ void CalendarGridWidget::paintEvent(QPaintEvent *event)
     QPainter p(this);
     // Grid lines and the area past the last column show through the gaps between cells.
     p.fillRect(rect(), isYear() ? palette().color(QPalette::Window) : QColor(192, 192, 192));
-    for (int column = 0; column < 7; ++column) {
-        if (event->rect().intersects(cellRect(0, column)))
-            paintHeader(p, column);
-    }
-    const QFont yearNumbers = isYear() ? yearNumberFont() : QFont();
-    for (int row = 1; row <= m_grid.rows; ++row) {
+    if (isYear())
+        m_yearNumbers = yearNumberFont();
+    const bool drawnByPage = isSignalConnected(QMetaMethod::fromSignal(&CalendarGridWidget::drawCell));
+    for (int row = 0; row <= m_grid.rows; ++row) {
         for (int column = 0; column < 7; ++column) {
             const QRect r = cellRect(row, column);
-            if (event->rect().intersects(r))
-                paintDay(p, m_grid.cell(row - 1, column), r, yearNumbers);
+            if (!event->rect().intersects(r))
+                continue;
+            p.save();
+            if (drawnByPage)
+                Q_EMIT drawCell(&p, column, row, r);
+            else
+                paintCell(p, column, row, r);
+            p.restore();
         }
     }
     if (hasFocus() && !isYear()) {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QPainter;
+
 #include <array>
 #include <optional>
 
@@ -38,8 +40,13 @@ public:
     QRect cellRect(int row, int column) const;
     std::optional<QPoint> cellAt(const QPoint &position) const; // x column, y row
     QString cellText(int row, int column) const;
+    // The grid's own drawing of a cell (row 0 the weekday row): what its page's draw handler calls.
+    void paintCell(QPainter &painter, int column, int row, const QRect &rect);
 
 Q_SIGNALS:
+    // Each cell is drawn by the page that owns the grid (YearGridDrawCell, MonthGridDrawCell,
+    // WeekGridDrawCell); a grid nobody draws for draws itself.
+    void drawCell(QPainter *painter, int column, int row, const QRect &rect);
     // A day row's cell was chosen by mouse or keyboard; the page decides whether to take it.
     void cellChosen(int row, int column);
     void doubleClicked();
@@ -55,8 +62,8 @@ private:
     bool isYear() const { return m_grid.kind == views::GridKind::Year; }
     int lineWidth() const { return isYear() ? 0 : 1; }
     void followSelection();
-    void paintHeader(QPainter &p, int column);
-    void paintDay(QPainter &p, const views::CalendarCell &cell, const QRect &r, const QFont &yearNumbers);
+    void paintHeader(QPainter &p, int column, const QRect &r);
+    void paintDay(QPainter &p, const views::CalendarCell &cell, const QRect &r);
     QFont yearNumberFont() const;
 
     views::CalendarGrid m_grid;
@@ -65,6 +72,8 @@ private:
     views::GridMetrics m_metrics;
     bool m_fixedMetrics = false;
     QPoint m_focus{0, 1};
+    // The year grids' day numbers, worked out once a paint.
+    QFont m_yearNumbers;
 };
 
 } // namespace dw::ui

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
@@ -36,6 +38,8 @@ void setUpFixedWhiteWindow(QWidget *window, const char *name, const QString &tit
     window->setFont(font);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
+    // Escape closes the window as its close box does: a dialog's cancel.
+    new QShortcut(QKeySequence(Qt::Key_Escape), window, window, [window] { window->close(); });
 }
 
 QPixmap titleBand(const QSize &size, const QColor &left, const QColor &right, const QString &title,
@@ -198,6 +202,16 @@ QComboBox *makeComboBox(QWidget *parent, const char *name, const QStringList &it
     box->addItems(items);
     box->setGeometry(geometry);
     return box;
+}
+
+void listPictures(QListWidget *list, const QString &folder)
+{
+    const QDir dir(folder);
+    const QString extension = QStringLiteral(".jpg");
+    for (const QString &file : dir.entryList({u'*' + extension}, QDir::Files | QDir::Readable, QDir::Name)) {
+        auto *item = new QListWidgetItem(file.left(file.indexOf(extension, 0, Qt::CaseInsensitive)), list);
+        item->setData(Qt::UserRole, dir.filePath(file));
+    }
 }
 
 void appendToLastLine(QPlainTextEdit *log, const QString &suffix)

@@ -24,7 +24,7 @@ class QWidget;
 
 namespace dw::ui {
 
-// A fixed-size white window in the planner's screen font, centred on the screen.
+// A fixed-size white window in the planner's screen font, centred on the screen, closed by Escape.
 void setUpFixedWhiteWindow(QWidget *window, const char *name, const QString &title, const QSize &size);
 
 // A window's title picture: a band from `left` to `right` colour with a large bold title and a line
@@ -45,6 +45,9 @@ QListWidget *makeListBox(QWidget *parent, const char *name, const QRect &geometr
 // the rows that fit, again whenever it is shown or its font changes.
 void showWholeRows(QListWidget *list);
 QComboBox *makeComboBox(QWidget *parent, const char *name, const QStringList &items, const QRect &geometry);
+// The ".jpg" pictures of a folder (the extension in any case) as items of the list, in name order:
+// each shows its file's name up to the first ".jpg" and keeps the file's path (Qt::UserRole).
+void listPictures(QListWidget *list, const QString &folder);
 // A run's log: the suffix ("완료") goes on the end of the last line.
 void appendToLastLine(QPlainTextEdit *log, const QString &suffix);
 // Off until started.

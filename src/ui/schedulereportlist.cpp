@@ -273,16 +273,27 @@ QModelIndex ScheduleReportList::moveCursor(CursorAction action, Qt::KeyboardModi
     }
 }
 
-void ScheduleReportList::fill(const views::ViewSource &source, const views::ListFilter &filter, views::ListSort sort)
+void ScheduleReportList::setCompare(Compare compare)
+{
+    m_compare = std::move(compare);
+}
+
+views::ListSort ScheduleReportList::compare() const
+{
+    return m_compare ? m_compare() : views::ListSort{};
+}
+
+void ScheduleReportList::fill(const views::ViewSource &source, const views::ListFilter &filter)
 {
     if (source.table)
-        setRowRefs(source.table, views::fillSortedRefs(source, filter, sort));
+        setRowRefs(source.table, views::fillSortedRefs(source, filter, compare()));
     else
         setRowRefs(nullptr, {});
 }
 
-void ScheduleReportList::sortRows(views::ListSort sort)
+void ScheduleReportList::sortRows()
 {
+    const views::ListSort sort = compare();
     if (const ScheduleTable *table = m_model->table()) {
         std::vector<ScheduleRowRef> refs = m_model->refs();
         views::sortRowRefs(*table, refs, sort);

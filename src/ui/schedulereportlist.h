@@ -6,6 +6,7 @@
 #include <QList>
 #include <QTableView>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,11 +32,18 @@ public:
     // page's header clicks change it. The strip and the blog window keep their own orders.
     static dw::views::ListSort &sharedSort();
 
-    // Lists the rows the filter selects from the source's table, as places in it, in the given order;
-    // nothing is selected afterwards.
-    void fill(const dw::views::ViewSource &source, const dw::views::ListFilter &filter, dw::views::ListSort sort);
-    // Puts the rows in the given order.
-    void sortRows(dw::views::ListSort sort);
+    // The list's compare, which its owner names after the list (ListView1Compare): the column and the
+    // direction by which two rows compare (dw::views::compareListRows), asked afresh whenever the list
+    // fills or sorts. The sort itself runs over keys packed in that order, not row by row, so that a
+    // list of 100k rows sorts in a blink. Without one the list sorts by date, ascending.
+    using Compare = std::function<dw::views::ListSort()>;
+    void setCompare(Compare compare);
+
+    // Lists the rows the filter selects from the source's table, as places in it, in the compare's
+    // order; nothing is selected afterwards.
+    void fill(const dw::views::ViewSource &source, const dw::views::ListFilter &filter);
+    // Puts the rows in the compare's order.
+    void sortRows();
 
     // Replaces the rows; nothing is selected afterwards.
     void setRows(QList<dw::ScheduleListRow> rows);
@@ -68,7 +76,10 @@ private:
     // Every row one line of the list's font high, as the item delegate sizes a cell of one line.
     void fitRowHeight();
 
+    dw::views::ListSort compare() const;
+
     ScheduleRowsModel *m_model;
+    Compare m_compare;
 };
 
 } // namespace dw::ui

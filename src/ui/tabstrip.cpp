@@ -3,6 +3,7 @@
 #include "core/text/wincolor.h"
 
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -137,26 +138,37 @@ void TabStrip::ensureVisible(int index)
     }
 }
 
+void TabStrip::paintTab(QPainter &p, int index, const QRect &rect, bool active)
+{
+    const QRect r = rect.adjusted(0, active ? 0 : 2, -1, -1);
+    QColor fill = active ? activeColor() : inactiveColor();
+    if (!isEnabled())
+        fill = fill.lighter(112);
+    p.fillRect(r, fill);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(r);
+    QFont f = font();
+    f.setBold(active);
+    p.setFont(f);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const QString text = QFontMetrics(f).elidedText(m_tabs.value(index), Qt::ElideRight, r.width() - 6);
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
 void TabStrip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QColor frame = palette().color(QPalette::Mid);
-    QFont normal = font();
-    QFont bold = font();
-    bold.setBold(true);
+    const QFont normal = font();
+    const bool drawnByOwner = isSignalConnected(QMetaMethod::fromSignal(&TabStrip::drawTab));
     for (const Placed &placed : layoutVisible()) {
         const bool active = placed.index == m_current;
-        const QRect r = placed.rect.adjusted(0, active ? 0 : 2, -1, -1);
-        QColor fill = active ? activeColor() : inactiveColor();
-        if (!isEnabled())
-            fill = fill.lighter(112);
-        p.fillRect(r, fill);
-        p.setPen(frame);
-        p.drawRect(r);
-        p.setFont(active ? bold : normal);
-        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-        const QString text = QFontMetrics(p.font()).elidedText(m_tabs[placed.index], Qt::ElideRight, r.width() - 6);
-        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text);
+        p.save();
+        if (drawnByOwner)
+            Q_EMIT drawTab(&p, placed.index, placed.rect, active);
+        else
+            paintTab(p, placed.index, placed.rect, active);
+        p.restore();
     }
     if (overflows()) {
         for (const auto &[rect, glyph] : {std::pair{leftArrow(), u'◀'}, std::pair{rightArrow(), u'▶'}}) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QPainter;
 class QStackedWidget;
 
 namespace dw::ui {
@@ -33,8 +34,14 @@ public:
     static QColor activeColor();
     static QColor inactiveColor();
 
+    // The strip's own drawing of a tab: what its owner's draw handler calls.
+    void paintTab(QPainter &painter, int index, const QRect &rect, bool active);
+
 Q_SIGNALS:
     void currentChanged(int index);
+    // Each tab is drawn by the page that owns the strip (TabControl3DrawTab, PageControl4DrawTab); a
+    // strip nobody draws for draws itself.
+    void drawTab(QPainter *painter, int index, const QRect &rect, bool active);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -3,69 +3,56 @@
 #include "ui/screenfont.h"
 #include "ui/session.h"
 
-#include <QEvent>
-#include <QPointer>
-#include <QTimer>
 #include <QWidget>
+
+#include <utility>
 
 namespace dw::ui {
 
 namespace {
 
-class CloseWatcher final : public QObject
+// Kept by a single-instance window: what its close clears.
+class SingleInstanceRelease final : public QObject
 {
 public:
-    CloseWatcher(QWidget *window, int delayMs, std::function<void()> onClosed)
-        : QObject(window), m_window(window), m_delayMs(delayMs), m_onClosed(std::move(onClosed))
+    SingleInstanceRelease(QWidget *window, std::function<void()> release)
+        : QObject(window), m_release(std::move(release))
     {
-        window->installEventFilter(this);
     }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    void run()
     {
-        if (watched == m_window && event->type() == QEvent::Close && !m_closing) {
-            // The window's own close handler runs after this filter and may refuse; look once the
-            // event is through.
-            QTimer::singleShot(0, this, [this] {
-                if (m_window->isVisible() || m_closing)
-                    return;
-                m_closing = true;
-                if (m_onClosed)
-                    m_onClosed();
-                QTimer::singleShot(m_delayMs, m_window, [w = m_window] { w->deleteLater(); });
-            });
-        }
-        return false;
+        if (m_release)
+            std::exchange(m_release, {})();
     }
 
 private:
-    QWidget *m_window;
-    int m_delayMs;
-    std::function<void()> m_onClosed;
-    bool m_closing = false;
+    std::function<void()> m_release;
 };
 
 } // namespace
-
-void freeAfterClose(QWidget *window, int delayMs, std::function<void()> onClosed)
-{
-    new CloseWatcher(window, delayMs, std::move(onClosed));
-}
 
 void showSingleInstance(bool &created, QWidget *&window, const std::function<QWidget *()> &create)
 {
     if (!created || !window) {
         window = create();
         created = true;
-        freeAfterClose(window, kWindowFreeDelayMs, [&created, &window] {
+        new SingleInstanceRelease(window, [&created, &window, made = window] {
             created = false;
-            window = nullptr;
+            if (window == made)
+                window = nullptr;
         });
     }
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void singleInstanceClosed(QWidget *window)
+{
+    for (QObject *child : window->children()) {
+        if (auto *release = dynamic_cast<SingleInstanceRelease *>(child))
+            release->run();
+    }
 }
 
 void applyScreenFont(QWidget *window)

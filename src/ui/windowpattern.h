@@ -7,13 +7,14 @@ class QWidget;
 namespace dw::ui {
 
 // The planner's secondary windows are never modal and free themselves a while after they closed:
-// onClosed runs as soon as the window has closed (single-instance windows clear their flag there),
-// then the window is deleted delayMs later. A close that the window refused changes nothing.
-void freeAfterClose(QWidget *window, int delayMs, std::function<void()> onClosed = {});
+// their FormClose starts a timer (kWindowFreeDelayMs) whose tick deletes the window.
 
 // A window that may exist only once: while `created` is set the window in `window` is shown again;
-// otherwise `create` makes a new one first. Its close clears the flag and the pointer, then frees it.
+// otherwise `create` makes a new one first.
 void showSingleInstance(bool &created, QWidget *&window, const std::function<QWidget *()> &create);
+// What the FormClose of such a window does: clears its flag and the pointer, so that the next
+// opening makes a new window while this one frees itself. Nothing for another window.
+void singleInstanceClosed(QWidget *window);
 
 // Gives a new window the user's screen font.
 void applyScreenFont(QWidget *window);

@@ -571,60 +571,55 @@ private Q_SLOTS:
         QVERIFY(!child<QLabel>(form, u"Image1"_s)->isHidden());
     }
 
+    // A single-instance window is shown again while it is open; its close (the window's FormClose)
+    // clears the flag and the pointer, so that the next opening makes a new one. A refused close
+    // keeps both.
     void singleInstanceWindowShownAgainUntilClosed()
     {
+        class Window final : public QWidget
+        {
+        public:
+            bool refuse = false;
+
+        protected:
+            void closeEvent(QCloseEvent *e) override
+            {
+                if (refuse) {
+                    e->ignore();
+                    return;
+                }
+                QWidget::closeEvent(e);
+                dw::ui::singleInstanceClosed(this);
+            }
+        };
         bool created = false;
         QWidget *global = nullptr;
-        int made = 0;
+        QList<Window *> made;
         const auto create = [&made] {
-            ++made;
-            return new QWidget;
+            made.append(new Window);
+            return made.last();
         };
         dw::ui::showSingleInstance(created, global, create);
-        QPointer<QWidget> first = global;
         dw::ui::showSingleInstance(created, global, create);
-        QCOMPARE(made, 1);
-        QCOMPARE(global, first.data());
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(global, made.first());
         QVERIFY(created);
 
-        first->close();
-        QTRY_VERIFY(!created);
+        made.first()->refuse = true;
+        QVERIFY(!made.first()->close());
+        QVERIFY(created);
+        QCOMPARE(global, made.first());
+        made.first()->refuse = false;
+        QVERIFY(made.first()->close());
+        QVERIFY(!created);
         QCOMPARE(global, nullptr);
         dw::ui::showSingleInstance(created, global, create);
-        QCOMPARE(made, 2);
-        QVERIFY(global != first.data());
-        QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 3000);
-        delete global;
-    }
-
-    void refusedCloseKeepsTheWindow()
-    {
-        class Refusing final : public QWidget
-        {
-        protected:
-            void closeEvent(QCloseEvent *e) override { e->ignore(); }
-        };
-        bool closed = false;
-        QPointer<QWidget> window = new Refusing;
-        dw::ui::freeAfterClose(window, 50, [&closed] { closed = true; });
-        window->show();
-        window->close();
-        QTest::qWait(200);
-        QVERIFY(window);
-        QVERIFY(!closed);
-        delete window;
-    }
-
-    void secondaryWindowFreedAfterClose()
-    {
-        bool flag = true;
-        QPointer<QWidget> window = new QWidget;
-        dw::ui::freeAfterClose(window, dw::ui::kWindowFreeDelayMs, [&flag] { flag = false; });
-        window->show();
-        window->close();
-        QTRY_VERIFY(!flag);
-        QVERIFY(window); // still there right after the close
-        QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 3000);
+        QCOMPARE(made.size(), 2);
+        QCOMPARE(global, made.last());
+        // The first one's late close changes nothing of the second.
+        dw::ui::singleInstanceClosed(made.first());
+        QVERIFY(created);
+        qDeleteAll(made);
     }
 };
 

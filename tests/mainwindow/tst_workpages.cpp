@@ -261,15 +261,17 @@ private Q_SLOTS:
         QCOMPARE(groups->currentIndex(), 2);
     }
 
-    // A link opens only after the question, and only for web and mail addresses and a local file
-    // that is a document: "<dir>" stands for a folder of the test's own.
-    void listAndCleanupLinks_data()
+    // The three link labels (the list's, the clean-up page's and the day view's) take one path: a
+    // link opens only after the question, and only for web and mail addresses and a local file that
+    // is a document. "<dir>" stands for a folder of the test's own.
+    void scheduleLinks_data()
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("opened"); // empty: refused
         QTest::newRow("https") << u"https://example.org/a"_s << u"https://example.org/a"_s;
         QTest::newRow("mailto") << u"mailto:kim@example.org"_s << u"mailto:kim@example.org"_s;
         QTest::newRow("a chosen document") << u"<dir>/계획 1.pdf"_s << u"<dir>/계획 1.pdf"_s;
+        QTest::newRow("a chosen text file") << u"<dir>/메모.txt"_s << u"<dir>/메모.txt"_s;
         QTest::newRow("a file URL") << u"file://<dir>/계획 1.pdf"_s << u"<dir>/계획 1.pdf"_s;
         QTest::newRow("a link to a document") << u"<dir>/바로가기"_s << u"<dir>/계획 1.pdf"_s;
         QTest::newRow("an executable") << u"<dir>/run.sh"_s << QString();
@@ -279,21 +281,23 @@ private Q_SLOTS:
         QTest::newRow("a relative name") << u"계획 1.pdf"_s << QString();
         QTest::newRow("ftp") << u"ftp://example.org/a"_s << QString();
     }
-    void listAndCleanupLinks()
+    void scheduleLinks()
     {
         QFETCH(QString, link);
         QFETCH(QString, opened);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QFile document(dir.filePath(u"계획 1.pdf"_s));
-        QVERIFY(document.open(QIODevice::WriteOnly));
-        document.close();
+        for (const QString &name : {u"계획 1.pdf"_s, u"메모.txt"_s}) {
+            QFile document(dir.filePath(name));
+            QVERIFY(document.open(QIODevice::WriteOnly));
+            document.write("할 일\n");
+        }
         QFile program(dir.filePath(u"run.sh"_s));
         QVERIFY(program.open(QIODevice::WriteOnly));
         program.write("#!/bin/sh\n");
         program.close();
         QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QVERIFY(QFile::link(document.fileName(), dir.filePath(u"바로가기"_s)));
+        QVERIFY(QFile::link(dir.filePath(u"계획 1.pdf"_s), dir.filePath(u"바로가기"_s)));
         QVERIFY(QFile::link(program.fileName(), dir.filePath(u"실행"_s)));
         link.replace(u"<dir>"_s, dir.path());
         const QDir canonical(QFileInfo(dir.path()).canonicalFilePath());
@@ -304,16 +308,22 @@ private Q_SLOTS:
         record[ScheduleRecord::Link] = link;
         fx->setSchedules({record});
         open();
-        for (const char *page : {"list", "cleanup"}) {
+        for (const char *page : {"list", "cleanup", "day"}) {
             QLabel *label = nullptr;
             if (qstrcmp(page, "list") == 0) {
                 form->FlatButton3Click();
                 child<ui::ScheduleReportList>(u"ListView1"_s)->setCurrentRow(0);
                 label = child<QLabel>(u"Label39"_s);
-            } else {
+            } else if (qstrcmp(page, "cleanup") == 0) {
                 form->FlatButton27Click();
                 child<ui::TabStrip>(u"TabControl3"_s)->setCurrentIndex(1);
                 label = child<QLabel>(u"Label15"_s);
+            } else {
+                form->SelectedDate = kToday;
+                form->showDayPage();
+                form->FlatButton2Click();
+                child<ui::PageControl>(u"PageControl2"_s)->setCurrentIndex(0);
+                label = child<QLabel>(u"Label32"_s);
             }
             QCOMPARE(label->text(), link);
             this->opened.clear();

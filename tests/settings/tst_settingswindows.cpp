@@ -334,7 +334,8 @@ void SettingsWindowsTest::picturesWithAnUpperCaseExtension()
     const QString background = u"data/images/background_common/"_s;
     const QString profile = u"data/images/profile_common/"_s;
     QVERIFY(QFile::rename(m_folder->path(background + u"노을.jpg"_s), m_folder->path(background + u"노을.JPG"_s)));
-    QVERIFY(QFile::rename(m_folder->path(profile + u"꽃.jpg"_s), m_folder->path(profile + u"꽃.JPG"_s)));
+    // A name is cut at its first ".jpg", as the wizard cuts it.
+    QVERIFY(QFile::rename(m_folder->path(profile + u"꽃.jpg"_s), m_folder->path(profile + u"꽃.jpg.JPG"_s)));
     state().Profiles[dw::ProfileBackgroundMode] = u"0"_s;
     TForm5 dialog;
     auto *backgrounds = child<QListWidget>(dialog, u"ListBox1"_s);
@@ -351,7 +352,7 @@ void SettingsWindowsTest::picturesWithAnUpperCaseExtension()
     child<QPushButton>(dialog, u"SpeedButton1"_s)->click();
     QCOMPARE(takeMessages(), QStringList{u"설정이 저장되었습니다.\n일부 설정은 재시작해야 적용됩니다."_s});
     QCOMPARE(m_folder->readBytes(kUserDir + u"background.jpg"_s), m_folder->readBytes(background + u"노을.JPG"_s));
-    QCOMPARE(m_folder->readBytes(kUserDir + u"myimage.jpg"_s), m_folder->readBytes(profile + u"꽃.JPG"_s));
+    QCOMPARE(m_folder->readBytes(kUserDir + u"myimage.jpg"_s), m_folder->readBytes(profile + u"꽃.jpg.JPG"_s));
 }
 
 // Opened the way the main window opens it (in the user's screen font), the dialog keeps a stored font
