@@ -2,6 +2,7 @@
 
 #include "upgrade/liftmessages.h"
 
+#include "core/store/leftovers.h"
 #include "core/store/profile.h"
 #include "core/store/programfiles.h"
 #include "core/store/sha1.h"
@@ -170,6 +171,8 @@ void TForm_upgrade::AddLogLine(const QString &line)
 
 void TForm_upgrade::FormCreate()
 {
+    // Copies that a killed run of this program left half made; another run copying now keeps its own.
+    dw::removeUpgradeLeftovers();
     const QString listPath = dw::programPath(QStringLiteral("users/userlist.vtd"));
     QFile probe(listPath);
     if (!probe.open(QIODevice::ReadOnly)) {
@@ -267,6 +270,9 @@ void TForm_upgrade::Button1Click()
 void TForm_upgrade::Timer2Timer()
 {
     Timer2->stop();
+    // Temporary files of saves killed part way, by this program or the planner: not the user's data,
+    // and not to be copied into the backup.
+    dw::removeSaveLeftovers(UserName);
     if (CheckBox1->isChecked()) {
         AddLogLine(text("데이터 백업 건너뛰기가 설정된 상태입니다. 백업 과정을 건너뜁니다."));
     } else {
@@ -281,6 +287,8 @@ void TForm_upgrade::Timer2Timer()
             return;
         }
         m_backupFolder = backup.folder;
+        for (const QString &line : backup.leftOut)
+            AddLogLine(QStringLiteral(" - ") + line);
         AddLogLine(text("기존 파일들 백업 완료."));
     }
     dw::UpgradeUser user{UserName, m_encrypted, m_encrypted ? ScheduleKey : QByteArray()};

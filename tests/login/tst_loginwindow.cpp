@@ -423,11 +423,11 @@ void LoginWindowTest::leftoversOfKilledSaves()
     home.addCompleteUser(u"kim"_qs);
     setProfileLine(home, u"kim"_qs, line, value);
     home.writeBytes(u"users/kim/schedules/repeat.dwsd"_qs, "whole");
-    home.writeBytes(u"users/kim/schedules/repeat.dwsd.NNlFEM"_qs, "cut");
+    home.writeBytes(u"users/kim/schedules/.repeat.dwsd.dwsave-NNlFEM"_qs, "cut");
     TForm1 form;
     form.FormShow();
     choose(form, 0);
-    QCOMPARE(QFile::exists(home.path(u"users/kim/schedules/repeat.dwsd.NNlFEM"_qs)), !removed);
+    QCOMPARE(QFile::exists(home.path(u"users/kim/schedules/.repeat.dwsd.dwsave-NNlFEM"_qs)), !removed);
     QCOMPARE(home.readBytes(u"users/kim/schedules/repeat.dwsd"_qs), QByteArray("whole"));
 }
 

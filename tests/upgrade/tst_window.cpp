@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -294,7 +295,7 @@ private Q_SLOTS:
         ProgramFolderFixture fx;
         test::writeOldUser(fx, userAt(u"10200"_s, false));
         if (fault == u"backup")
-            QVERIFY(QFile::link(fx.path(u"nowhere"_s), fx.path(u"users/kim/dangling"_s)));
+            fx.writeBytes(u"upgrade_backup"_s, "a file where the backups go");
         else
             QVERIFY(QDir().mkpath(fx.path(u"users/kim/schedules/schedules.dwsd/in-the-way"_s)));
         const auto before = test::userFiles(fx, u"kim"_s);
@@ -315,6 +316,46 @@ private Q_SLOTS:
             if (it.key().startsWith(u"schedules/"_s) || it.key() == u"profile.dwd")
                 QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
         }
+    }
+
+    // What a killed run left is removed by the next one: its half-made copy when the program starts,
+    // and the temporary files of killed saves in the user's folder before the copy. Files that only
+    // look alike stay, and a link leading out of the program folder is left out of the copy and named.
+    void leftoversOfKilledRunsAreRemoved()
+    {
+        ProgramFolderFixture fx;
+        test::writeOldUser(fx, userAt(u"10200"_s, false));
+        fx.writeBytes(u"upgrade_backup/.copying-AbCdEf/profile.dwd"_s, "half a copy");
+        fx.writeBytes(u"upgrade_backup/kim/profile.dwd"_s, "an earlier backup");
+        fx.writeBytes(u"users/kim/schedules/.199912.dwsd.dwsave-AbCdEf"_s, "a killed save");
+        fx.writeBytes(u"users/kim/schedules/199912.dwsd.Backup"_s, "the user's own copy");
+        fx.writeBytes(u"../elsewhere.dwsd"_s, "not the user's");
+        QVERIFY(QFile::link(fx.outsidePath(u"elsewhere.dwsd"_s), fx.path(u"users/kim/schedules/details/9.dwsd"_s)));
+
+        Driver d;
+        d.open();
+        QCOMPARE(QDir(fx.path(u"upgrade_backup"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{u"kim"_s});
+        d.get<QPushButton>("Button1")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(d.messages.size(), 1, 20000);
+        QCOMPARE(d.messages[0].text, u"사용자 정보 업그레이드가 완료되었습니다!"_s);
+
+        QCOMPARE(d.form->backupFolder(), fx.path(u"upgrade_backup/kim (2)"_s));
+        QCOMPARE(fx.readBytes(u"upgrade_backup/kim/profile.dwd"_s), QByteArray("an earlier backup"));
+        for (const QString &folder : {u"users/kim/"_s, u"upgrade_backup/kim (2)/"_s}) {
+            QVERIFY(!QFileInfo::exists(fx.path(folder + u"schedules/.199912.dwsd.dwsave-AbCdEf"_s)));
+            QCOMPARE(fx.readBytes(folder + u"schedules/199912.dwsd.Backup"_s), QByteArray("the user's own copy"));
+        }
+        QVERIFY(!QFileInfo(fx.path(u"upgrade_backup/kim (2)/schedules/details/9.dwsd"_s)).exists());
+        QVERIFY(QFileInfo(fx.path(u"users/kim/schedules/details/9.dwsd"_s)).isSymLink());
+        const QStringList log = d.log();
+        const QString leftOut = u" - 프로그램 폴더 밖을 가리키는 링크는 백업하지 않습니다: "_s
+                                + QDir::toNativeSeparators(fx.path(u"users/kim/schedules/details/9.dwsd"_s));
+        const auto at = [&log](const QString &line) {
+            return log.indexOf(QRegularExpression(u"^\\[..:..:..\\]"_s + QRegularExpression::escape(line) + u'$'));
+        };
+        QVERIFY2(at(leftOut) > 0, qPrintable(log.join(u'\n')));
+        QCOMPARE(at(u"기존 파일들 백업 완료."_s), at(leftOut) + 1);
     }
 
     void missingUserListIsReportedAndNotCreated()

@@ -1,31 +1,45 @@
 #include "core/store/leftovers.h"
 
+#include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
+
+#include <sys/stat.h>
 
 namespace dw {
 
 namespace {
 
-struct Folder
-{
-    const char *relative;
-    const char *ownFiles; // a pattern of the names the program keeps there
+// The folders of a user that the program writes files in.
+constexpr const char *kSavedFolders[] = {
+    "", "schedules/", "schedules/details/", "groups/", "timetables/", "anniversary/", "backup/",
 };
 
-constexpr Folder kFolders[] = {
-    {"",
-     R"(profile\.dwd|settings\.dwd|group\.dwd|memo\.dwd|background\.jpg|myimage\.jpg|myimage_thumb\.bmp|encryptionrun\.dwd)"},
-    {"schedules/", R"(schedules\.dwsd|repeat\.dwsd)"},
-    {"schedules/details/", R"([0-9]+\.dwsd)"},
-    {"groups/", R"([0-9]+\.dwd)"},
-    {"timetables/", R"([0-9]+\.dwd)"},
-    {"anniversary/", R"(anniversary_(?:holiday|celebrate|user|24term)\.dwd)"},
-};
+bool isRealFolder(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isRegularFile(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The user's folder and every folder on the way down to `relative` are folders, not links.
+bool reachedWithoutLinks(const QString &home, const QString &relative)
+{
+    if (!isRealFolder(home.chopped(1)))
+        return false;
+    for (qsizetype slash = relative.indexOf(u'/'); slash >= 0; slash = relative.indexOf(u'/', slash + 1)) {
+        if (!isRealFolder(home + relative.left(slash)))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -36,23 +50,15 @@ QStringList removeSaveLeftovers(const QString &user)
     if (!homeOf)
         return removed;
     const QString &home = *homeOf;
-    for (const Folder &folder : kFolders) {
-        // Six ASCII letters with at least one capital, as Qt's temporary names have almost always.
-        const QRegularExpression leftover(
-            QStringLiteral("^(?:%1)\\.(?=[A-Za-z]{0,5}[A-Z])[A-Za-z]{6}$").arg(QLatin1String(folder.ownFiles)));
-        const QString relative = QString::fromLatin1(folder.relative);
-        // A folder that a link leads elsewhere is not the user's: nothing in it is removed.
-        if (!realLocationRefusal(home + relative).isEmpty())
+    for (const char *folder : kSavedFolders) {
+        const QString relative = QString::fromLatin1(folder);
+        if (!reachedWithoutLinks(home, relative))
             continue;
-        const QDir dir(home + relative);
-        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        const QStringList names =
+            QDir(home + relative).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
         for (const QString &name : names) {
-            if (!leftover.match(name).hasMatch())
-                continue;
-            const QFileInfo info(dir.filePath(name));
-            if (!info.isFile() || info.isSymLink())
-                continue;
-            if (QFile::remove(info.filePath()))
+            const QString path = home + relative + name;
+            if (isSaveLeftoverName(name) && isRegularFile(path) && QFile::remove(path))
                 removed.append(relative + name);
         }
     }

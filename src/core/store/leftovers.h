@@ -5,13 +5,12 @@
 
 namespace dw {
 
-// A save that is killed part way leaves its temporary file beside the real one: Qt names it after
-// the file, a dot and six random letters ("repeat.dwsd.NNlFEM"). This removes such files of the
-// program's own files from users/<user>/ and its schedules/, schedules/details/, groups/,
-// timetables/ and anniversary/ folders, and nothing else: only regular files whose name is one the
-// program keeps in that folder followed by that suffix. A suffix of lower-case letters only is left
-// alone, since it reads as a word ("schedules.dwsd.backup") that a person may have chosen.
-// Returns the names removed, relative to the user's folder.
+// A save that is killed part way may leave its temporary file beside the real one, which stays whole:
+// AtomicFile names it after the file, as in ".repeat.dwsd.dwsave-NNlFEM" (isSaveLeftoverName). This
+// removes such files from users/<user>/ and its schedules/, schedules/details/, groups/, timetables/,
+// anniversary/ and backup/ folders, and nothing else: only regular files of exactly that form, and
+// only in folders that are the user's own (a folder that is a link, wherever it leads, is left
+// alone). Returns the names removed, relative to the user's folder.
 QStringList removeSaveLeftovers(const QString &user);
 
 } // namespace dw

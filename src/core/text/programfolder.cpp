@@ -65,7 +65,7 @@ UserNameCheck checkUserName(const QString &name)
         return {UserNameProblem::NotCp949, characterAt(name, *at)};
     if (name.startsWith(u'.'))
         return {UserNameProblem::LeadingDot, {}};
-    // users/ also holds the user list, written through a temporary "userlist.vtd.XXXXXX" beside it.
+    // users/ also holds the user list: a folder of its name would stand in its way.
     if (name.startsWith(u"userlist.vtd", Qt::CaseInsensitive))
         return {UserNameProblem::Reserved, {}};
     if (QFile::encodeName(name).size() > kMaxFolderNameBytes)

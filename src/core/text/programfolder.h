@@ -26,7 +26,7 @@ enum class UserNameProblem {
     ControlCharacter,
     NotCp949,   // the user list is CP949 text
     LeadingDot, // ".", "..", "..." and hidden folders such as the wizard's ".new-XXXXXX"
-    Reserved,   // the user list's own file name (and its temporary copies while it is written)
+    Reserved,   // the user list's own file name, and names that begin with it
     TooLong,    // more than a folder name holds: 255 bytes in the file system's encoding
 };
 

@@ -6,11 +6,16 @@
 #include "core/upgrade/monthfile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace dw {
 
@@ -35,32 +40,96 @@ StoreResult readProfileFile(const QString &user, QByteArray &bytes, QStringList 
     return StoreResult::success();
 }
 
-// Copies every file and folder under `from` into `to`; false with the first failure.
-bool copyTree(const QString &from, const QString &to, QString *error)
+// How a copy of a user's folder stands: the folders it is inside of and the copy itself (a link to
+// one of them, or to a folder holding one, would copy it into itself again and again), what it left
+// out, and the first failure.
+struct FolderCopy
 {
-    const QDir source(from);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString target = to + u'/' + source.relativeFilePath(path);
-        if (info.isDir() && !info.isSymLink()) {
-            if (!QDir().mkpath(target)) {
-                *error = QDir::toNativeSeparators(target);
+    QSet<QString> entered;
+    QStringList leftOut;
+    QString error;
+
+    bool wouldEnterItself(const QString &realFolder) const
+    {
+        return std::any_of(entered.cbegin(), entered.cend(), [&realFolder](const QString &inside) {
+            return inside == realFolder || inside.startsWith(realFolder + u'/');
+        });
+    }
+};
+
+bool copyOneFile(const QString &from, const QString &to, QString *error)
+{
+    QString reason;
+    const auto bytes = readFileBytes(from, &reason);
+    if (bytes) {
+        AtomicFile file(to);
+        file.setOwnerOnly();
+        file.write(*bytes);
+        if (file.commit(&reason))
+            return true;
+    }
+    *error = QDir::toNativeSeparators(from) + QStringLiteral(" (") + reason + u')';
+    return false;
+}
+
+// Copies what the folder `from` holds into the folder `to`, which exists.
+bool copyFolderInto(const QString &from, const QString &to, FolderCopy &copy)
+{
+    const QString real = QFileInfo(from).canonicalFilePath();
+    copy.entered.insert(real);
+    const auto leave = qScopeGuard([&copy, &real] { copy.entered.remove(real); });
+    const QFileInfoList entries =
+        QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString path = entry.filePath();
+        const QString shown = QDir::toNativeSeparators(path);
+        const QString target = to + u'/' + entry.fileName();
+        if (entry.isSymLink() && !entry.exists()) {
+            copy.leftOut.append(QStringLiteral("가리키는 곳이 없는 링크는 백업하지 않습니다: ") + shown);
+        } else if (!realLocationRefusal(path).isEmpty()) {
+            copy.leftOut.append(QStringLiteral("프로그램 폴더 밖을 가리키는 링크는 백업하지 않습니다: ") + shown);
+        } else if (entry.isDir()) {
+            if (copy.wouldEnterItself(entry.canonicalFilePath())) {
+                copy.leftOut.append(QStringLiteral("백업 중인 폴더를 다시 가리키는 링크는 백업하지 않습니다: ")
+                                    + shown);
+                continue;
+            }
+            if (!QDir().mkdir(target)) {
+                copy.error = QDir::toNativeSeparators(target);
                 return false;
             }
-            continue;
-        }
-        QDir().mkpath(QFileInfo(target).path());
-        QFile file(path);
-        if (!file.copy(target)) {
-            *error = QDir::toNativeSeparators(path) + QStringLiteral(" (") + file.errorString() + u')';
-            return false;
+            if (!copyFolderInto(path, target, copy))
+                return false;
+        } else if (entry.isFile()) {
+            if (!copyOneFile(path, target, &copy.error))
+                return false;
+        } else {
+            copy.leftOut.append(QStringLiteral("파일이나 폴더가 아닌 것은 백업하지 않습니다: ") + shown);
         }
     }
     return true;
 }
+
+QString upgradeBackupFolder()
+{
+    return programPath(QStringLiteral("upgrade_backup"));
+}
+
+// Held while a copy is made and while leftovers are removed: the copy of another upgrade program
+// running at the same time is never taken for a leftover. A lock whose program has ended is free.
+class BackupLock final
+{
+public:
+    explicit BackupLock(const QString &backups) : m_lock(backups + QStringLiteral("/.copying.lock"))
+    {
+        m_lock.setStaleLockTime(0); // a long copy is not stale; a dead program's lock is
+    }
+    bool lock() { return m_lock.lock(); }
+    bool tryLock() { return m_lock.tryLock(0); }
+
+private:
+    QLockFile m_lock;
+};
 
 } // namespace
 
@@ -79,13 +148,26 @@ BackupResult backupUserFolder(const QString &user)
         return result;
     }
     const QString &source = *userFolder;
-    const QString backups = programPath(QStringLiteral("upgrade_backup"));
+    const QString backups = upgradeBackupFolder();
+    if (QString refusal = realLocationRefusal(source); !refusal.isEmpty()) {
+        result.error = std::move(refusal);
+        return result;
+    }
     if (!QFileInfo(source).isDir()) {
         result.error = QStringLiteral("사용자 폴더가 없습니다: ") + QDir::toNativeSeparators(source);
         return result;
     }
+    if (QString refusal = realLocationRefusal(backups); !refusal.isEmpty()) {
+        result.error = std::move(refusal);
+        return result;
+    }
     if (!QDir().mkpath(backups)) {
         result.error = QStringLiteral("백업 폴더를 만들 수 없습니다: ") + QDir::toNativeSeparators(backups);
+        return result;
+    }
+    BackupLock lock(backups);
+    if (!lock.lock()) {
+        result.error = QStringLiteral("백업 폴더를 잠글 수 없습니다: ") + QDir::toNativeSeparators(backups);
         return result;
     }
     QTemporaryDir staging(backups + QStringLiteral("/.copying-XXXXXX"));
@@ -93,13 +175,14 @@ BackupResult backupUserFolder(const QString &user)
         result.error = QStringLiteral("백업 폴더를 만들 수 없습니다: ") + staging.errorString();
         return result;
     }
-    QString failed;
-    if (!copyTree(source, staging.path(), &failed)) {
-        result.error = QStringLiteral("복사하지 못한 파일: ") + failed;
+    FolderCopy copy;
+    copy.entered.insert(QFileInfo(staging.path()).canonicalFilePath());
+    if (!copyFolderInto(source, staging.path(), copy)) {
+        result.error = QStringLiteral("복사하지 못한 파일: ") + copy.error;
         return result;
     }
     QString target = backups + u'/' + user;
-    for (int n = 2; QFileInfo::exists(target); ++n)
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
         target = backups + u'/' + user + QStringLiteral(" (%1)").arg(n);
     if (!QDir().rename(staging.path(), target)) {
         result.error = QStringLiteral("백업 폴더의 이름을 바꿀 수 없습니다: ") + QDir::toNativeSeparators(target);
@@ -108,7 +191,34 @@ BackupResult backupUserFolder(const QString &user)
     staging.setAutoRemove(false);
     result.ok = true;
     result.folder = target;
+    result.leftOut = std::move(copy.leftOut);
     return result;
+}
+
+QStringList removeUpgradeLeftovers()
+{
+    QStringList removed;
+    const QString backups = upgradeBackupFolder();
+    struct stat st;
+    if (::lstat(QFile::encodeName(backups).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return removed;
+    BackupLock lock(backups);
+    if (!lock.tryLock())
+        return removed;
+    // The names QTemporaryDir gives: the template's X's become six ASCII letters.
+    static const QRegularExpression copying(QStringLiteral("^\\.copying-[A-Za-z]{6}$"));
+    const QStringList names =
+        QDir(backups).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        const QString path = backups + u'/' + name;
+        if (!copying.match(name).hasMatch() || ::lstat(QFile::encodeName(path).constData(), &st) != 0
+            || !S_ISDIR(st.st_mode))
+            continue;
+        // removeRecursively removes a link inside as a link, never what it leads to.
+        if (QDir(path).removeRecursively())
+            removed.append(name);
+    }
+    return removed;
 }
 
 UpgradeRun::UpgradeRun(UpgradeUser user, UpgradeLog log) : m_user(std::move(user)), m_log(std::move(log)) {}

@@ -21,15 +21,26 @@ StoreResult readUpgradeProfile(const QString &user, QStringList &lines);
 
 // Copies users/<user>/ with everything in it to upgrade_backup/<user>/, or, when an earlier run left a
 // backup there, to a new folder beside it ("<user> (2)", "<user> (3)", ...): an earlier backup may be
-// the only copy of data from before that run. The copy is made under a temporary name and renamed
-// when complete, so a failed copy leaves no folder that looks like a backup.
+// the only copy of data from before that run. The copy is made under a temporary name
+// (upgrade_backup/.copying-XXXXXX) and renamed when complete, so a failed copy leaves no folder that
+// looks like a backup. Every file is read and written as every other file of the program folder: a
+// link that leads out of the program folder is not followed but left out and named in leftOut (the
+// conversions refuse it as every read does), and so is anything that is neither a folder nor a
+// file. A user's folder that is itself such a link is refused. The copies are readable by their owner
+// only. One copy at a time: a second upgrade program waits until the first has made its copy.
 struct BackupResult
 {
     bool ok = false;
     QString folder; // the backup's path, when ok
     QString error;
+    QStringList leftOut; // a line for the log for each thing not copied
 };
 BackupResult backupUserFolder(const QString &user);
+
+// The copies that an upgrade program killed while copying left in upgrade_backup/ (its
+// ".copying-XXXXXX" folders), removed, unless another upgrade program is copying now. Nothing else
+// is touched, and no link is followed. Returns the names removed.
+QStringList removeUpgradeLeftovers();
 
 class UpgradeRun final
 {

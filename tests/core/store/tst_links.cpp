@@ -10,7 +10,9 @@
 #include "core/store/sha1.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
+#include "core/upgrade/upgraderun.h"
 #include "fixture.h"
+#include "olduser.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +92,50 @@ bool runsEncryption(dw::LoginState &state, QString &why)
     return ok;
 }
 
+// The upgrade's copy of the user's folder, with `link` (relative to the program folder) planted in
+// it: the copy holds everything of the user's folder but the link and what lies behind it, and
+// names the link; when the link is the user's folder itself, nothing is copied and the copy is
+// refused. The copy is removed again, so that the program folder can be compared with before.
+Step backsUpForUpgrade(const QString &link)
+{
+    return [link](dw::LoginState &state, QString &why) {
+        const QString home = dw::programPath(kHome);
+        const QString backups = dw::programPath(u"upgrade_backup/"_s);
+        const auto relativeTo = [](const QString &folder, const QMap<QString, QByteArray> &files) {
+            QMap<QString, QByteArray> relative;
+            for (auto it = files.cbegin(); it != files.cend(); ++it)
+                relative.insert(it.key().mid(folder.size()), it.value());
+            return relative;
+        };
+        // What a copy that leaves the link out holds: the user's files, less the link and what is
+        // under it (a link to a folder shows as a folder of that name here).
+        const QString linkInHome = dw::programPath(link).mid(home.size());
+        QMap<QString, QByteArray> expected;
+        if (!QFileInfo(home.chopped(1)).isSymLink())
+            expected = relativeTo(home, dw::test::treeSnapshot(home));
+        expected.removeIf([&linkInHome](const auto &entry) {
+            return entry.key() == linkInHome || entry.key().startsWith(linkInHome + u'/');
+        });
+
+        const dw::BackupResult backup = dw::backupUserFolder(state.CurrentUser);
+        const QStringList made = QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const auto copied =
+            backup.ok ? relativeTo(backup.folder + u'/', dw::test::treeSnapshot(backup.folder)) : expected;
+        QDir(backups).removeRecursively();
+        // Only a copy of the user's folder itself through the link has nothing of the user's to copy.
+        if (backup.ok == expected.isEmpty()) {
+            why = backup.ok ? u"copied what the user's folder leads to"_s : u"the copy stopped: "_s + backup.error;
+            return true;
+        }
+        if (made != (backup.ok ? QStringList{kUser} : QStringList()) || copied != expected) {
+            why = u"the copy is not the user's folder without the link: "_s + made.join(u", "_s);
+            return true;
+        }
+        why = backup.ok ? backup.leftOut.join(u'\n') : backup.error;
+        return false;
+    };
+}
+
 } // namespace
 
 class LinksTest : public QObject
@@ -100,34 +146,52 @@ private Q_SLOTS:
     void plantedLinksLeadNowhere();
     void linksThatStayInsideWork();
     void leftoversAreNotRemovedThroughALink();
+    void upgradeGoesPastLinksNoConversionReads_data();
+    void upgradeGoesPastLinksNoConversionReads();
 };
 
 void LinksTest::plantedLinksLeadNowhere_data()
 {
-    QTest::addColumn<QString>("link"); // relative to the program folder
-    QTest::addColumn<bool>("folder");  // the link's target is a folder of user files (else one file)
+    QTest::addColumn<QString>("link");    // relative to the program folder
+    QTest::addColumn<bool>("folder");     // the link's target is a folder of user files (else one file)
+    QTest::addColumn<QString>("outside"); // where it leads: a folder beside the program folder
     QTest::addColumn<QList<Step>>("steps");
 
-    QTest::newRow("the user's folder") << u"users/kim"_s << true
-                                       << QList<Step>{loadsProfile, savesProfile,  loadsSchedules, savesSchedules,
-                                                      readsDetails, writesDetails, runsEncryption};
-    QTest::newRow("schedules/") << u"users/kim/schedules"_s << true
-                                << QList<Step>{loadsSchedules, savesSchedules, writesDetails, runsEncryption};
-    QTest::newRow("schedules/details/") << u"users/kim/schedules/details"_s << true
-                                        << QList<Step>{readsDetails, writesDetails, runsEncryption};
-    QTest::newRow("a details file") << u"users/kim/schedules/details/5.dwsd"_s << false
-                                    << QList<Step>{readsDetails, writesDetails, runsEncryption};
-    QTest::newRow("backup/") << u"users/kim/backup"_s << true << QList<Step>{writesBackup};
+    const QString elsewhere = u"elsewhere"_s;
+    QTest::newRow("the user's folder") << u"users/kim"_s << true << elsewhere
+                                       << QList<Step>{loadsProfile,   savesProfile,
+                                                      loadsSchedules, savesSchedules,
+                                                      readsDetails,   writesDetails,
+                                                      runsEncryption, backsUpForUpgrade(u"users/kim"_s)};
+    QTest::newRow("schedules/") << u"users/kim/schedules"_s << true << elsewhere
+                                << QList<Step>{loadsSchedules, savesSchedules, writesDetails, runsEncryption,
+                                               backsUpForUpgrade(u"users/kim/schedules"_s)};
+    // The program folder is home/: a folder beside it whose name begins the same is still outside.
+    QTest::newRow("schedules/, into a folder named like the program folder")
+        << u"users/kim/schedules"_s << true << u"home-other"_s
+        << QList<Step>{loadsSchedules, savesSchedules, writesDetails, runsEncryption,
+                       backsUpForUpgrade(u"users/kim/schedules"_s)};
+    QTest::newRow("schedules/details/") << u"users/kim/schedules/details"_s << true << elsewhere
+                                        << QList<Step>{readsDetails, writesDetails, runsEncryption,
+                                                       backsUpForUpgrade(u"users/kim/schedules/details"_s)};
+    QTest::newRow("a details file") << u"users/kim/schedules/details/5.dwsd"_s << false << elsewhere
+                                    << QList<Step>{readsDetails, writesDetails, runsEncryption,
+                                                   backsUpForUpgrade(u"users/kim/schedules/details/5.dwsd"_s)};
+    QTest::newRow("backup/") << u"users/kim/backup"_s << true << elsewhere
+                             << QList<Step>{writesBackup, backsUpForUpgrade(u"users/kim/backup"_s)};
     QTest::newRow("a file a save replaces")
-        << u"users/kim/profile.dwd"_s << false << QList<Step>{loadsProfile, savesProfile};
+        << u"users/kim/profile.dwd"_s << false << elsewhere
+        << QList<Step>{loadsProfile, savesProfile, backsUpForUpgrade(u"users/kim/profile.dwd"_s)};
     QTest::newRow("the schedules file, in the encryption run")
-        << u"users/kim/schedules/schedules.dwsd"_s << false << QList<Step>{loadsSchedules, runsEncryption};
+        << u"users/kim/schedules/schedules.dwsd"_s << false << elsewhere
+        << QList<Step>{loadsSchedules, runsEncryption, backsUpForUpgrade(u"users/kim/schedules/schedules.dwsd"_s)};
 }
 
 void LinksTest::plantedLinksLeadNowhere()
 {
     QFETCH(QString, link);
     QFETCH(bool, folder);
+    QFETCH(QString, outside);
     QFETCH(QList<Step>, steps);
 
     dw::test::ProgramFolderFixture fx;
@@ -146,29 +210,29 @@ void LinksTest::plantedLinksLeadNowhere()
 
     // What the link leads to: a whole user's files beside the program folder, or one file.
     // A folder link leads to the same place in a whole user's files out there.
-    const QString decoyUser = fx.outsidePath(u"elsewhere"_s);
-    const QString outside = folder ? decoyUser + link.mid(QStringView(u"users/kim").size()) : decoyUser;
+    const QString decoyUser = fx.outsidePath(outside);
+    const QString target = folder ? decoyUser + link.mid(QStringView(u"users/kim").size()) : decoyUser;
     if (folder) {
         dw::test::writeUserFilesAt(decoyUser);
         // A name the encryption run removes when it gives up: not out there.
         dw::writeFileAtomic(decoyUser + u"/schedules/schedules.dwsd.converted"_s, "not the run's");
-        QDir().mkpath(outside);
+        QDir().mkpath(target);
         QVERIFY(QDir(fx.path(link)).removeRecursively());
     } else {
-        QDir().mkpath(QFileInfo(outside).path());
-        QFile decoy(outside);
+        QDir().mkpath(QFileInfo(target).path());
+        QFile decoy(target);
         QVERIFY(decoy.open(QIODevice::WriteOnly));
         decoy.write(link.endsWith(u"profile.dwd") ? QByteArray("#profile data#\r\n") : QByteArray("{\\rtf1 decoy}"));
         decoy.close();
         QVERIFY(QFile::remove(fx.path(link)));
     }
-    QVERIFY(QFile::link(outside, fx.path(link)));
+    QVERIFY(QFile::link(target, fx.path(link)));
     const auto outsideBefore = dw::test::treeSnapshot(fx.outsidePath(QString()));
     const auto insideBefore = dw::test::treeSnapshot(fx.root());
 
     for (qsizetype i = 0; i < steps.size(); ++i) {
         why.clear();
-        QVERIFY2(!steps[i](state, why), qPrintable(u"step %1 went through the link"_s.arg(i + 1)));
+        QVERIFY2(!steps[i](state, why), qPrintable(u"step %1 went through the link: %2"_s.arg(i + 1).arg(why)));
         QVERIFY2(why.contains(u"프로그램 폴더 밖"_s), qPrintable(u"step %1: %2"_s.arg(i + 1).arg(why)));
     }
     // Nothing was written out there, and the user's own files stand as they were.
@@ -198,13 +262,67 @@ void LinksTest::leftoversAreNotRemovedThroughALink()
     fx.addCompleteUser(kUser);
     const QString outside = fx.outsidePath(u"elsewhere/"_s);
     QDir().mkpath(outside);
-    QFile left(outside + u"schedules.dwsd.AbCdEf"_s);
+    QFile left(outside + u".schedules.dwsd.dwsave-AbCdEf"_s);
     QVERIFY(left.open(QIODevice::WriteOnly));
     left.close();
     QVERIFY(QDir(fx.path(kHome + u"schedules"_s)).removeRecursively());
     QVERIFY(QFile::link(outside, fx.path(kHome + u"schedules"_s)));
     QCOMPARE(dw::removeSaveLeftovers(kUser), QStringList());
-    QVERIFY(QFileInfo::exists(outside + u"schedules.dwsd.AbCdEf"_s));
+    QVERIFY(QFileInfo::exists(outside + u".schedules.dwsd.dwsave-AbCdEf"_s));
+}
+
+void LinksTest::upgradeGoesPastLinksNoConversionReads_data()
+{
+    QTest::addColumn<QString>("link"); // in the user's folder, to a file out there
+    QTest::addColumn<bool>("read");    // a conversion reads it
+    QTest::newRow("a details file") << u"schedules/details/5.dwsd"_s << false;
+    QTest::newRow("a file in the backup folder") << u"backup/2001-03-09.vdsb"_s << false;
+    QTest::newRow("a month file") << u"schedules/200103.dwsd"_s << true;
+}
+
+// The upgrade's copy leaves a link out and names it; a link that no conversion reads then does not
+// stop the upgrade, and one that a conversion reads stops it with the reason, as every read does.
+void LinksTest::upgradeGoesPastLinksNoConversionReads()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, read);
+    dw::test::ProgramFolderFixture fx;
+    dw::test::OldUser user;
+    user.months[{2001, 3}] = {dw::test::scheduleLines(3, u"일정"_s, u"2001-03-09"_s)};
+    dw::test::writeOldUser(fx, user);
+    const QString outside = fx.outsidePath(u"elsewhere/decoy"_s);
+    QDir().mkpath(QFileInfo(outside).path());
+    QVERIFY(dw::writeFileAtomic(outside, "#schedule data#\r\n10000\r\n0\r\n"));
+    const QString planted = fx.path(kHome + link);
+    QDir().mkpath(QFileInfo(planted).path());
+    QFile::remove(planted);
+    QVERIFY(QFile::link(outside, planted));
+    const auto outsideBefore = dw::test::treeSnapshot(fx.outsidePath(u"elsewhere"_s));
+
+    const dw::BackupResult backup = dw::backupUserFolder(kUser);
+    QVERIFY2(backup.ok, qPrintable(backup.error));
+    QCOMPARE(backup.leftOut.size(), 1);
+    QVERIFY2(backup.leftOut[0].contains(u"프로그램 폴더 밖"_s), qPrintable(backup.leftOut[0]));
+    QVERIFY2(backup.leftOut[0].contains(QDir::toNativeSeparators(planted)), qPrintable(backup.leftOut[0]));
+    QVERIFY(!QFileInfo(backup.folder + u'/' + link).exists());
+    QVERIFY(!QFileInfo(backup.folder + u'/' + link).isSymLink());
+    QVERIFY(QFileInfo(backup.folder + u"/profile.dwd"_s).isFile());
+
+    QStringList log;
+    dw::UpgradeRun run({kUser, false, {}}, [&log](const QString &line) { log.append(line); });
+    QString error;
+    dw::UpgradeRun::Tick tick = dw::UpgradeRun::Tick::Again;
+    for (int n = 0; n < 10 && tick == dw::UpgradeRun::Tick::Again; ++n)
+        tick = run.Timer1Tick(&error);
+    if (read) {
+        QCOMPARE(tick, dw::UpgradeRun::Tick::Failed);
+        QVERIFY2(error.contains(u"프로그램 폴더 밖"_s), qPrintable(error));
+    } else {
+        QVERIFY2(tick == dw::UpgradeRun::Tick::Done, qPrintable(error));
+        QCOMPARE(fx.readLines(kHome + u"profile.dwd"_s).value(1), u"10300"_s);
+    }
+    QVERIFY(QFileInfo(planted).isSymLink());
+    QCOMPARE(dw::test::treeSnapshot(fx.outsidePath(u"elsewhere"_s)), outsideBefore);
 }
 
 QTEST_GUILESS_MAIN(LinksTest)

@@ -21,7 +21,10 @@
 #include <functional>
 
 #include <cerrno>
+#include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace dw;
 
@@ -152,6 +155,8 @@ private Q_SLOTS:
     void droppedWithoutCommit();
     void leftovers_data();
     void leftovers();
+    void killedSaveLeavesOnlyWhatTheLoginRemoves_data();
+    void killedSaveLeavesOnlyWhatTheLoginRemoves();
 };
 
 void SavesTest::init()
@@ -329,11 +334,15 @@ void SavesTest::streamedWrites_data()
     QTest::addColumn<QList<int>>("pieces");
     QTest::addColumn<int>("limit");
     QTest::addColumn<bool>("saved");
-    QTest::newRow("room for all") << QList<int>{10, 20, 5000, 30000, 7} << 40000 << true;
-    QTest::newRow("small pieces, room for some") << QList<int>{50, 50, 50, 50} << 120 << false;
-    QTest::newRow("room for all but the last byte") << QList<int>{100, 100} << 199 << false;
-    QTest::newRow("a piece past Qt's buffer, room for part") << QList<int>{10, 40000, 10} << 1000 << false;
-    QTest::newRow("no room at all") << QList<int>{1} << 0 << false;
+    QTest::addColumn<bool>("named"); // the temporary file has a name from the start
+    QTest::newRow("room for all") << QList<int>{10, 20, 5000, 30000, 7} << 40000 << true << false;
+    QTest::newRow("small pieces, room for some") << QList<int>{50, 50, 50, 50} << 120 << false << false;
+    QTest::newRow("room for all but the last byte") << QList<int>{100, 100} << 199 << false << false;
+    QTest::newRow("a piece past Qt's buffer, room for part") << QList<int>{10, 40000, 10} << 1000 << false << false;
+    QTest::newRow("no room at all") << QList<int>{1} << 0 << false << false;
+    // As on file systems without unnamed files.
+    QTest::newRow("room for all, named") << QList<int>{10, 20, 5000, 30000, 7} << 40000 << true << true;
+    QTest::newRow("room for part, named") << QList<int>{10, 40000, 10} << 1000 << false << true;
 }
 
 void SavesTest::streamedWrites()
@@ -341,6 +350,7 @@ void SavesTest::streamedWrites()
     QFETCH(QList<int>, pieces);
     QFETCH(int, limit);
     QFETCH(bool, saved);
+    QFETCH(bool, named);
     QTemporaryDir dir;
     const QString path = dir.filePath(u"schedules.dwsd"_qs);
     QVERIFY(writeFileAtomic(path, "old bytes"));
@@ -348,6 +358,7 @@ void SavesTest::streamedWrites()
     for (int i = 0; i < pieces.size(); ++i)
         whole += QByteArray(pieces[i], char('a' + i));
 
+    AtomicFile::setNamedTemporaryFilesOnly(named);
     const test::ChildSave child = test::saveUnderFileSizeLimit(
         [&](QString &why) {
             AtomicFile file(path);
@@ -364,6 +375,7 @@ void SavesTest::streamedWrites()
             return file.commit(&why);
         },
         rlim_t(limit));
+    AtomicFile::setNamedTemporaryFilesOnly(false);
 
     QCOMPARE(child.answer, saved ? 1 : 0);
     QCOMPARE(readFileBytes(path).value(), saved ? whole : QByteArray("old bytes"));
@@ -377,12 +389,16 @@ void SavesTest::droppedWithoutCommit()
     QTemporaryDir dir;
     const QString path = dir.filePath(u"repeat.dwsd"_qs);
     QVERIFY(writeFileAtomic(path, "old bytes"));
-    {
-        AtomicFile file(path);
-        QVERIFY(file.write(QByteArray(100000, 'n')));
+    for (const bool named : {false, true}) {
+        AtomicFile::setNamedTemporaryFilesOnly(named);
+        {
+            AtomicFile file(path);
+            QVERIFY(file.write(QByteArray(100000, 'n')));
+        }
+        AtomicFile::setNamedTemporaryFilesOnly(false);
+        QCOMPARE(readFileBytes(path).value(), QByteArray("old bytes"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"repeat.dwsd"_qs});
     }
-    QCOMPARE(readFileBytes(path).value(), QByteArray("old bytes"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"repeat.dwsd"_qs});
 
     // A file that cannot be made says why and leaves nothing.
     AtomicFile nowhere(dir.filePath(u"missing/profile.dwd"_qs));
@@ -397,33 +413,42 @@ void SavesTest::leftovers_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("removed");
-    QTest::addColumn<QString>("kind"); // file, folder or link
-    QTest::newRow("repeat file's") << u"schedules/repeat.dwsd.NNlFEM"_qs << true << u"file"_qs;
-    QTest::newRow("schedules file's") << u"schedules/schedules.dwsd.qWERTY"_qs << true << u"file"_qs;
-    QTest::newRow("profile's") << u"profile.dwd.AbCdEf"_qs << true << u"file"_qs;
-    QTest::newRow("settings'") << u"settings.dwd.ZZZZZZ"_qs << true << u"file"_qs;
-    QTest::newRow("group index's") << u"group.dwd.xYzabc"_qs << true << u"file"_qs;
-    QTest::newRow("thumbnail's") << u"myimage_thumb.bmp.PqRsTu"_qs << true << u"file"_qs;
-    QTest::newRow("encryption journal's") << u"encryptionrun.dwd.JkLmNo"_qs << true << u"file"_qs;
-    // What an interrupted encryption run left is the next login's to settle, not a leftover.
+    QTest::addColumn<QString>("kind"); // file, folder, link, or file in a linked folder
+    QTest::newRow("repeat file's") << u"schedules/.repeat.dwsd.dwsave-NNlFEM"_qs << true << u"file"_qs;
+    QTest::newRow("schedules file's") << u"schedules/.schedules.dwsd.dwsave-qWERTY"_qs << true << u"file"_qs;
+    QTest::newRow("profile's") << u".profile.dwd.dwsave-AbCdEf"_qs << true << u"file"_qs;
+    QTest::newRow("settings'") << u".settings.dwd.dwsave-ZZZZZZ"_qs << true << u"file"_qs;
+    QTest::newRow("group index's, small letters") << u".group.dwd.dwsave-xyzabc"_qs << true << u"file"_qs;
+    QTest::newRow("thumbnail's") << u".myimage_thumb.bmp.dwsave-PqRsTu"_qs << true << u"file"_qs;
+    QTest::newRow("encryption journal's") << u".encryptionrun.dwd.dwsave-JkLmNo"_qs << true << u"file"_qs;
+    // What an interrupted encryption run left is the next login's to settle, not a leftover; the
+    // temporary file of its killed save is.
     QTest::newRow("converted schedules file") << u"schedules/schedules.dwsd.converted"_qs << false << u"file"_qs;
-    QTest::newRow("details file's") << u"schedules/details/1024.dwsd.MnOpQr"_qs << true << u"file"_qs;
-    QTest::newRow("group file's") << u"groups/3.dwd.GhIjKl"_qs << true << u"file"_qs;
-    QTest::newRow("timetable's") << u"timetables/0.dwd.StUvWx"_qs << true << u"file"_qs;
-    QTest::newRow("anniversaries'") << u"anniversary/anniversary_user.dwd.BcDeFg"_qs << true << u"file"_qs;
+    QTest::newRow("converted schedules file's")
+        << u"schedules/.schedules.dwsd.converted.dwsave-AbCdEf"_qs << true << u"file"_qs;
+    QTest::newRow("details file's") << u"schedules/details/.1024.dwsd.dwsave-MnOpQr"_qs << true << u"file"_qs;
+    QTest::newRow("group file's") << u"groups/.3.dwd.dwsave-GhIjKl"_qs << true << u"file"_qs;
+    QTest::newRow("timetable's") << u"timetables/.0.dwd.dwsave-StUvWx"_qs << true << u"file"_qs;
+    QTest::newRow("anniversaries'") << u"anniversary/.anniversary_user.dwd.dwsave-BcDeFg"_qs << true << u"file"_qs;
+    QTest::newRow("month file's, of the upgrade") << u"schedules/.200103.dwsd.dwsave-AbCdEf"_qs << true << u"file"_qs;
+    QTest::newRow("automatic backup's") << u"backup/.autobackup-2024-05-01.vdsb.dwsave-AbCdEf"_qs << true << u"file"_qs;
 
     QTest::newRow("a word a person chose") << u"schedules/schedules.dwsd.backup"_qs << false << u"file"_qs;
-    QTest::newRow("five letters") << u"schedules/repeat.dwsd.NNlFE"_qs << false << u"file"_qs;
-    QTest::newRow("seven letters") << u"schedules/repeat.dwsd.NNlFEMx"_qs << false << u"file"_qs;
-    QTest::newRow("a digit") << u"schedules/repeat.dwsd.NN1FEM"_qs << false << u"file"_qs;
-    QTest::newRow("no dot") << u"schedules/repeat.dwsdNNlFEM"_qs << false << u"file"_qs;
-    QTest::newRow("not the program's file") << u"notes.txt.AbCdEf"_qs << false << u"file"_qs;
-    QTest::newRow("own name in another folder") << u"schedules/profile.dwd.AbCdEf"_qs << false << u"file"_qs;
-    QTest::newRow("details name not a number") << u"schedules/details/a1.dwsd.AbCdEf"_qs << false << u"file"_qs;
+    QTest::newRow("a capitalised word a person chose") << u"schedules/schedules.dwsd.Backup"_qs << false << u"file"_qs;
+    QTest::newRow("six letters without the mark") << u"schedules/repeat.dwsd.NNlFEM"_qs << false << u"file"_qs;
+    QTest::newRow("not hidden") << u"schedules/repeat.dwsd.dwsave-NNlFEM"_qs << false << u"file"_qs;
+    QTest::newRow("five letters") << u"schedules/.repeat.dwsd.dwsave-NNlFE"_qs << false << u"file"_qs;
+    QTest::newRow("seven letters") << u"schedules/.repeat.dwsd.dwsave-NNlFEMx"_qs << false << u"file"_qs;
+    QTest::newRow("a digit") << u"schedules/.repeat.dwsd.dwsave-NN1FEM"_qs << false << u"file"_qs;
+    QTest::newRow("a letter beyond ASCII") << u".profile.dwd.dwsave-AbCdE\u00e9"_qs << false << u"file"_qs;
+    QTest::newRow("no file name before the mark") << u"..dwsave-AbCdEf"_qs << false << u"file"_qs;
+    QTest::newRow("another mark") << u".profile.dwd.dwsavx-AbCdEf"_qs << false << u"file"_qs;
+    QTest::newRow("a folder the program does not write") << u"photos/.a.jpg.dwsave-AbCdEf"_qs << false << u"file"_qs;
     QTest::newRow("the wizard's old group copy") << u"groups/0.dwd.old"_qs << false << u"file"_qs;
-    QTest::newRow("backup folder") << u"backup/schedules.dwsd.AbCdEf"_qs << false << u"file"_qs;
-    QTest::newRow("a folder of that name") << u"schedules/repeat.dwsd.NNlFEM"_qs << false << u"folder"_qs;
-    QTest::newRow("a link of that name") << u"profile.dwd.AbCdEf"_qs << false << u"link"_qs;
+    QTest::newRow("a folder of that name") << u"schedules/.repeat.dwsd.dwsave-NNlFEM"_qs << false << u"folder"_qs;
+    QTest::newRow("a link of that name") << u".profile.dwd.dwsave-AbCdEf"_qs << false << u"link"_qs;
+    QTest::newRow("in a folder that is a link")
+        << u"schedules/.repeat.dwsd.dwsave-NNlFEM"_qs << false << u"file in a linked folder"_qs;
     QTest::newRow("the real file") << u"schedules/repeat.dwsd"_qs << false << u"file"_qs;
 }
 
@@ -438,6 +463,12 @@ void SavesTest::leftovers()
     } else if (kind == u"link") {
         w.folder.writeBytes(u"outside.dwd"_qs, "kept");
         QVERIFY(QFile::link(w.folder.path(u"outside.dwd"_qs), w.folder.path(w.user(file))));
+    } else if (kind == u"file in a linked folder") {
+        // The folder leads to another place inside the program folder; it is not the user's own.
+        const QString folder = QFileInfo(w.user(file)).path();
+        QVERIFY(QDir(w.folder.path(folder)).removeRecursively());
+        w.folder.writeBytes(u"store/"_qs + QFileInfo(file).fileName(), "kept");
+        QVERIFY(QFile::link(w.folder.path(u"store"_qs), w.folder.path(folder)));
     } else {
         w.folder.writeBytes(w.user(file), "left here");
     }
@@ -448,6 +479,48 @@ void SavesTest::leftovers()
     if (removed)
         expected.remove(w.user(file));
     QCOMPARE(differences(expected, snapshot(w.folder.root())), QStringList());
+}
+
+void SavesTest::killedSaveLeavesOnlyWhatTheLoginRemoves_data()
+{
+    QTest::addColumn<bool>("named"); // the temporary file has a name from the start
+    QTest::newRow("unnamed until the rename") << false;
+    QTest::newRow("named from the start") << true;
+}
+
+// A save killed while it writes: the old file stays whole, and the only trace, if any, is the one
+// the login's clean-up removes.
+void SavesTest::killedSaveLeavesOnlyWhatTheLoginRemoves()
+{
+    QFETCH(bool, named);
+    World w;
+    const QString path = w.folder.path(w.user(u"schedules/repeat.dwsd"_qs));
+    QVERIFY(writeFileAtomic(path, "old bytes"));
+    const QString folder = QFileInfo(path).path();
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+    AtomicFile::setNamedTemporaryFilesOnly(named);
+    const pid_t child = fork();
+    if (child == 0) {
+        AtomicFile file(path);
+        file.write(QByteArray(100000, 'n'));
+        ::kill(::getpid(), SIGKILL);
+    }
+    AtomicFile::setNamedTemporaryFilesOnly(false);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeIf([&files](const QString &name) { return files.contains(name); });
+    QCOMPARE(left.size(), named ? 1 : 0);
+    if (named) {
+        QVERIFY2(left[0].startsWith(u".repeat.dwsd.dwsave-"_qs), qPrintable(left[0]));
+        QVERIFY(isSaveLeftoverName(left[0]));
+    }
+    QCOMPARE(removeSaveLeftovers(kUser), named ? QStringList{u"schedules/"_qs + left[0]} : QStringList());
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), files);
+    QCOMPARE(readFileBytes(path).value(), QByteArray("old bytes"));
 }
 
 QTEST_GUILESS_MAIN(SavesTest)

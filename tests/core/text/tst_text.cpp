@@ -4,12 +4,15 @@
 #include "core/text/numbers.h"
 #include "core/text/settingslist.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <array>
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace dw;
 
@@ -36,6 +39,8 @@ private Q_SLOTS:
     void switches();
     void settingsList();
     void atomicWriteKeepsOldFile();
+    void atomicWriteKeepsModeAndLinks_data();
+    void atomicWriteKeepsModeAndLinks();
     void largeBuffersKeepEveryByte_data();
     void largeBuffersKeepEveryByte();
 };
@@ -439,6 +444,49 @@ void TextTest::atomicWriteKeepsOldFile()
     QVERIFY(!error.isEmpty());
     QCOMPARE(readLineFile(file).value(), QStringList{u"old"_qs});
     QVERIFY(!readLineFile(dir.filePath(u"missing"_qs), &error).has_value());
+}
+
+void TextTest::atomicWriteKeepsModeAndLinks_data()
+{
+    QTest::addColumn<bool>("named"); // the temporary file has a name from the start
+    QTest::newRow("unnamed until the rename") << false;
+    QTest::newRow("named from the start") << true;
+}
+
+// A rewrite keeps what the old file was to the system: its permissions, and a link stays a link to
+// the file it names. A new file gets what the umask leaves. Nothing else is left in the folder.
+void TextTest::atomicWriteKeepsModeAndLinks()
+{
+    QFETCH(bool, named);
+    QTemporaryDir dir;
+    const auto modeOf = [](const QString &path) {
+        struct stat st;
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(0);
+    };
+    const QString kept = dir.filePath(u"kept.dwd"_qs);
+    QVERIFY(writeFileAtomic(kept, "old"));
+    QVERIFY(::chmod(QFile::encodeName(kept).constData(), 0640) == 0);
+    QVERIFY(QFile::link(u"kept.dwd"_qs, dir.filePath(u"link.dwd"_qs)));
+    const mode_t umask = ::umask(027);
+
+    AtomicFile::setNamedTemporaryFilesOnly(named);
+    const bool rewritten = writeFileAtomic(kept, "new");
+    const bool throughLink = writeFileAtomic(dir.filePath(u"link.dwd"_qs), "through the link");
+    const bool made = writeFileAtomic(dir.filePath(u"made.dwd"_qs), "made");
+    QString error;
+    const bool overFolder = writeFileAtomic(dir.path(), "x", &error);
+    AtomicFile::setNamedTemporaryFilesOnly(false);
+    ::umask(umask);
+
+    QVERIFY(rewritten && throughLink && made);
+    QCOMPARE(modeOf(kept), mode_t(0640));
+    QCOMPARE(modeOf(dir.filePath(u"made.dwd"_qs)), mode_t(0640));
+    QVERIFY(QFileInfo(dir.filePath(u"link.dwd"_qs)).isSymLink());
+    QCOMPARE(readFileBytes(kept).value(), QByteArray("through the link"));
+    QVERIFY(!overFolder);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{u"kept.dwd"_qs, u"link.dwd"_qs, u"made.dwd"_qs}));
 }
 
 void TextTest::largeBuffersKeepEveryByte_data()

@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "fixture.h"
 #include "olduser.h"
 
@@ -13,8 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace dw;
 using namespace Qt::StringLiterals;
@@ -356,12 +363,138 @@ private Q_SLOTS:
         QCOMPARE(filesUnder(u"kim (2)"_s), test::userFiles(fx, user.name));
         QVERIFY(QFileInfo(fx.path(u"upgrade_backup/kim/empty"_s)).isDir());
 
-        // A copy that fails part way leaves no folder that could pass for a backup.
-        QVERIFY(QFile::link(fx.path(u"nowhere"_s), fx.path(u"users/kim/dangling"_s)));
-        const BackupResult three = backupUserFolder(user.name);
-        QVERIFY(!three.ok);
+        // A copy that fails part way (the disk full before the last file) leaves no folder that could
+        // pass for a backup.
+        fx.writeBytes(u"users/kim/zz-large"_s, QByteArray(200000, 'z'));
+        const test::ChildSave three = test::saveUnderFileSizeLimit(
+            [&user](QString &why) {
+                const BackupResult result = backupUserFolder(user.name);
+                why = result.error;
+                return result.ok;
+            },
+            100000);
+        QCOMPARE(three.answer, 0);
+        QVERIFY2(three.why.contains(u"zz-large"_s), qPrintable(three.why));
         QCOMPARE(QDir(fx.path(u"upgrade_backup"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  (QStringList{u"kim"_s, u"kim (2)"_s}));
+    }
+
+    // What the copy cannot take is left out and named, and the copy goes on: a link that leads
+    // nowhere, a link back up to a folder being copied, something that is no file. A link to a
+    // file or folder elsewhere inside the program folder is copied as what it leads to.
+    void backupLeavesOutWhatItCannotCopy()
+    {
+        ProgramFolderFixture fx;
+        const OldUser user = sampleUser(u"10100"_s, QString());
+        test::writeOldUser(fx, user);
+        const QString home = fx.path(u"users/kim/"_s);
+        QVERIFY(QFile::link(fx.path(u"nowhere"_s), home + u"dangling"_s));
+        QVERIFY(QFile::link(home, home + u"schedules/myself"_s));
+        QVERIFY(QFile::link(fx.root(), home + u"program folder"_s));
+        QVERIFY(::mkfifo(QFile::encodeName(home + u"pipe"_s).constData(), 0600) == 0);
+        fx.writeBytes(u"shared/notes/a.txt"_s, "shared notes");
+        QVERIFY(QFile::link(fx.path(u"shared/notes"_s), home + u"notes"_s));
+        QVERIFY(QFile::link(fx.path(u"shared/notes/a.txt"_s), home + u"a-link.txt"_s));
+        const auto userFilesBefore = test::userFiles(fx, user.name);
+
+        const BackupResult backup = backupUserFolder(user.name);
+        QVERIFY2(backup.ok, qPrintable(backup.error));
+        const auto shown = [&home](const QString &name) { return QDir::toNativeSeparators(home + name); };
+        QCOMPARE(backup.leftOut,
+                 (QStringList{
+                     u"가리키는 곳이 없는 링크는 백업하지 않습니다: "_s + shown(u"dangling"_s),
+                     u"파일이나 폴더가 아닌 것은 백업하지 않습니다: "_s + shown(u"pipe"_s),
+                     u"백업 중인 폴더를 다시 가리키는 링크는 백업하지 않습니다: "_s + shown(u"program folder"_s),
+                     u"백업 중인 폴더를 다시 가리키는 링크는 백업하지 않습니다: "_s + shown(u"schedules/myself"_s)}));
+        const QString copy = backup.folder + u'/';
+        for (const char *name : {"dangling", "pipe", "program folder", "schedules/myself"})
+            QVERIFY2(!QFileInfo::exists(copy + QLatin1String(name))
+                         && !QFileInfo(copy + QLatin1String(name)).isSymLink(),
+                     name);
+        QCOMPARE(fx.readBytes(u"upgrade_backup/kim/notes/a.txt"_s), QByteArray("shared notes"));
+        QCOMPARE(fx.readBytes(u"upgrade_backup/kim/a-link.txt"_s), QByteArray("shared notes"));
+        QVERIFY(!QFileInfo(copy + u"a-link.txt"_s).isSymLink());
+        QCOMPARE(fx.readBytes(u"upgrade_backup/kim/profile.dwd"_s), userFilesBefore.value(u"profile.dwd"_s));
+        // The user's data, in clear for a user without encryption: readable by its owner only.
+        struct stat st;
+        QVERIFY(::stat(QFile::encodeName(copy + u"profile.dwd"_s).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    }
+
+    // A copy killed part way leaves upgrade_backup/.copying-XXXXXX behind; the next run of the program
+    // removes it and nothing else there.
+    void upgradeLeftoversAreRemoved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind"); // folder, file or link
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("a killed copy") << u".copying-AbCdEf"_s << u"folder"_s << true;
+        QTest::newRow("a killed copy, small letters") << u".copying-abcdef"_s << u"folder"_s << true;
+        QTest::newRow("a backup") << u"kim"_s << u"folder"_s << false;
+        QTest::newRow("a later backup") << u"kim (2)"_s << u"folder"_s << false;
+        QTest::newRow("a user's name like it") << u"copying-AbCdEf"_s << u"folder"_s << false;
+        QTest::newRow("five letters") << u".copying-AbCdE"_s << u"folder"_s << false;
+        QTest::newRow("a digit") << u".copying-AbCdE1"_s << u"folder"_s << false;
+        QTest::newRow("seven letters") << u".copying-AbCdEfg"_s << u"folder"_s << false;
+        QTest::newRow("a file of that name") << u".copying-AbCdEf"_s << u"file"_s << false;
+        QTest::newRow("a link of that name") << u".copying-AbCdEf"_s << u"link"_s << false;
+    }
+    void upgradeLeftoversAreRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, removed);
+        ProgramFolderFixture fx;
+        const QString planted = fx.path(u"upgrade_backup/"_s + name);
+        // What a link leads to, beside the program folder: neither it nor what is in it is removed.
+        const QString outside = fx.outsidePath(u"elsewhere"_s);
+        fx.writeBytes(u"../elsewhere/profile.dwd"_s, "not the program's");
+        if (kind == u"folder") {
+            fx.writeBytes(u"upgrade_backup/"_s + name + u"/profile.dwd"_s, "a copy");
+            // A link inside a killed copy is removed as a link.
+            QVERIFY(QFile::link(outside, planted + u"/link"_s));
+        } else if (kind == u"file") {
+            fx.writeBytes(u"upgrade_backup/"_s + name, "a file");
+        } else {
+            QDir().mkpath(fx.path(u"upgrade_backup"_s));
+            QVERIFY(QFile::link(outside, planted));
+        }
+        const auto outsideBefore = test::treeSnapshot(outside);
+
+        QCOMPARE(removeUpgradeLeftovers(), removed ? QStringList{name} : QStringList());
+        QCOMPARE(QFileInfo::exists(planted) || QFileInfo(planted).isSymLink(), !removed);
+        QCOMPARE(test::treeSnapshot(outside), outsideBefore);
+        QCOMPARE(QDir(fx.path(u"upgrade_backup"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 removed ? QStringList() : QStringList{name});
+    }
+
+    // While another upgrade program copies, its copy is not a leftover; once that program has ended
+    // (killed), the next run removes it.
+    void aCopyInProgressIsNotALeftover()
+    {
+        ProgramFolderFixture fx;
+        fx.writeBytes(u"upgrade_backup/.copying-AbCdEf/profile.dwd"_s, "being copied");
+        QLockFile running(fx.path(u"upgrade_backup/.copying.lock"_s));
+        running.setStaleLockTime(0);
+        QVERIFY(running.lock());
+        const QStringList whileRunning = removeUpgradeLeftovers(); // in this process: the lock is held
+        QVERIFY(whileRunning.isEmpty());
+        QVERIFY(QFileInfo::exists(fx.path(u"upgrade_backup/.copying-AbCdEf/profile.dwd"_s)));
+        running.unlock();
+
+        // A lock left by a program that was killed holds nothing.
+        const pid_t child = fork();
+        if (child == 0) {
+            QLockFile held(fx.path(u"upgrade_backup/.copying.lock"_s));
+            held.lock();
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(QFileInfo::exists(fx.path(u"upgrade_backup/.copying.lock"_s)));
+        QCOMPARE(removeUpgradeLeftovers(), QStringList{u".copying-AbCdEf"_s});
+        QCOMPARE(QDir(fx.path(u"upgrade_backup"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
     }
 
     void userNamesAreCheckedBeforeTheyBecomePaths_data()
