@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTextCharFormat>
 
 #include <algorithm>
@@ -159,18 +160,17 @@ bool DateBox::startWriting(const QString &text)
     return true;
 }
 
-bool DateBox::takeWrittenDate()
+void DateBox::takeWrittenDate(bool signalled)
 {
     if (!m_writing)
-        return false;
+        return;
     setWriting(false);
-    // The box's own text of the date, taken as typed digits are; a text that names no date gives
-    // the date the box held back.
-    QDateTime value = dateTime();
-    if (const std::optional<QDate> written = dateWritten(lineEdit()->text()))
-        value.setDate(*written);
-    lineEdit()->setText(textFromDateTime(value));
-    return true;
+    // Set as the value, never as a text for the date edit to read again: it reads a text through
+    // the parts of its format and the part being edited, and may keep a part of the old date. A
+    // text that names no date gives back the date the box held.
+    const QDate written = dateWritten(lineEdit()->text()).value_or(date());
+    const QSignalBlocker blocker(signalled ? nullptr : this);
+    setDate(written);
 }
 
 QValidator::State DateBox::validate(QString &input, int &pos) const
@@ -219,20 +219,18 @@ void DateBox::keyPressEvent(QKeyEvent *event)
         return;
     } else if (event->key() == Qt::Key_Escape) {
         setWriting(false);
-        edit->setText(textFromDateTime(dateTime()));
+        setDate(date()); // its own text again
     } else {
-        takeWrittenDate();
-        // Enter takes the date below; the arrows and Tab act on the date just written.
-        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-            interpretText();
+        // Enter then takes the date and tells it, once, as for typed digits; the arrows and Tab
+        // act on the date just written.
+        takeWrittenDate(event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter);
     }
     QDateEdit::keyPressEvent(event);
 }
 
 void DateBox::focusOutEvent(QFocusEvent *event)
 {
-    if (takeWrittenDate())
-        interpretText();
+    takeWrittenDate(true);
     QDateEdit::focusOutEvent(event);
 }
 

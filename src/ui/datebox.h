@@ -36,7 +36,8 @@ protected:
 private:
     std::optional<QDate> dateWritten(const QString &text) const;
     bool startWriting(const QString &text);
-    bool takeWrittenDate();
+    // Takes the written date; signalled: dateChanged tells a change now, else the caller's step does.
+    void takeWrittenDate(bool signalled);
     void setWriting(bool on) const;
 
     // The box holds a whole date being written (typed over the whole text, or pasted), not the
