@@ -493,7 +493,9 @@ void TForm1::FormShow()
 
     if (CheckBox2->isChecked() && ComboBox1->currentIndex() >= 0 && ComboBox1->currentIndex() < ListView1->count()) {
         ListView1->setCurrentRow(ComboBox1->currentIndex());
+        m_automaticLogin = true;
         ListView1DblClick();
+        m_automaticLogin = false;
         if (Timer1->isActive()) {
             Timer1->stop();
             AutoLoginCountdown = 5;
@@ -550,22 +552,18 @@ void TForm1::ListView1DblClick()
     if (!settleEncryptionRun(this, state().CurrentUser))
         return;
     const dw::StoreResult profile = dw::loadProfile(state());
-    const QString damagedProfile = damagedProfileText();
     if (!profile.ok()) {
-        if (profile.damaged()) {
-            dw::ui::showError(this, damagedProfile);
-            endProgramAtOnce();
-        } else {
+        if (profile.damaged())
+            damagedProfileChosen();
+        else
             dw::ui::showError(this, profile.error);
-        }
         return;
     }
     switch (dw::checkProfileVersion(state().Profiles)) {
     case dw::ProfileVersion::Current:
         break;
     case dw::ProfileVersion::Damaged:
-        dw::ui::showError(this, damagedProfile);
-        endProgramAtOnce();
+        damagedProfileChosen();
         return;
     case dw::ProfileVersion::NeedsUpgrade:
         if (dw::ui::askYesNo(this, QStringLiteral("사용자 프로파일 및 일정 업데이트가 필요합니다.\n"
@@ -597,6 +595,15 @@ void TForm1::ListView1DblClick()
         Timer1->start();
     }
     Panel2->hide();
+}
+
+void TForm1::damagedProfileChosen()
+{
+    dw::ui::showError(this, damagedProfileText());
+    // The automatic login's user: ending at once would come back at every start, before anyone could
+    // reach the list or the login settings. That start goes on without the automatic login.
+    if (!m_automaticLogin)
+        endProgramAtOnce();
 }
 
 void TForm1::endProgramAtOnce()
@@ -765,7 +772,7 @@ void TForm1::Timer2Timer()
 bool TForm1::FormCloseQuery()
 {
     // Every way out of the program comes here: the tray, the strip and this window's own button.
-    if (state().EncryptionRunning && !state().EncryptionFinishesAtNextLogin) {
+    if (state().encryptionRunRefusesClose()) {
         dw::ui::showInformation(this,
                                 QStringLiteral("일정 암호화 설정을 바꾸는 중입니다.\n작업이 끝난 후에 종료해 주세요."));
         return false;

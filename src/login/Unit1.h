@@ -91,10 +91,12 @@ private:
     void showChoosing();
     void loadButtonIcons();
     void endProgramAtOnce();
+    void damagedProfileChosen();
 
     dw::Session m_session;
     bool m_programSettingsRead = false;
     bool m_loggedIn = false;
+    bool m_automaticLogin = false; // the choice ListView1DblClick is making is the automatic login's
     bool m_painted = false;
 
     QLabel *Image1 = nullptr;

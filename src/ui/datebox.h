@@ -2,6 +2,8 @@
 
 #include <QDateEdit>
 
+#include <optional>
+
 class QCalendarWidget;
 
 namespace dw::ui {
@@ -13,15 +15,35 @@ void setUpCalendar(QCalendarWidget *calendar);
 // The planner's date box: Korean names, only the days of the schedule table (1980 to 2029), and a
 // date typed as in any date field: a click selects the part under it (year, month or day), digits
 // replace that part and move on to the next one, and the date is taken on Enter, on leaving the box
-// or by the arrows. Its calendar popup starts on Sunday and shows Sundays in red, as the views do.
+// or by the arrows. Typing over the whole text, or pasting, takes a whole date in the usual ways of
+// writing one ("2024-02-29", "2024.2.29", "20240229", "2024년 2월 29일"), when it is taken as typed
+// digits are; a year outside the table gives its nearest day. Its calendar popup starts on Sunday and
+// shows Sundays in red, as the views do.
 class DateBox final : public QDateEdit
 {
     Q_OBJECT
 public:
     DateBox(QWidget *parent, const char *name, const QString &format, bool calendarPopup = true);
 
+    QValidator::State validate(QString &input, int &pos) const override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    std::optional<QDate> dateWritten(const QString &text) const;
+    bool startWriting(const QString &text);
+    // Takes the written date; signalled: dateChanged tells a change now, else the caller's step does.
+    void takeWrittenDate(bool signalled);
+    void setWriting(bool on) const;
+
+    // The box holds a whole date being written (typed over the whole text, or pasted), not the
+    // display format's parts. A paste from the line edit's menu starts it while validating.
+    mutable bool m_writing = false;
+    bool m_inMenu = false;
 };
 
 } // namespace dw::ui

@@ -37,7 +37,8 @@ void closeLoginWindow()
 
 void endProgramWithoutQuestion()
 {
-    if (dw::Session *s = installed().session)
+    // A close the encryption run refuses does not go ahead: the question stays for a later close.
+    if (dw::Session *s = installed().session; s && !s->state().encryptionRunRefusesClose())
         s->state().ConfirmClose = false;
     closeLoginWindow();
 }

@@ -33,11 +33,12 @@ const QString kPassword = u"비밀"_qs;
 struct Person
 {
     QStringList shown;
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
     void install()
     {
         ui::setMessageHandler([this](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
             shown << text;
-            return QMessageBox::Yes;
+            return answer;
         });
     }
 };
@@ -243,14 +244,24 @@ void BackupWindowTest::quittingRefusedWhileTheRunIsBusy()
     m_login->state().ConfirmClose = true;
     m_login->show();
     QSignalSpy ended(m_login.get(), &TForm1::programEndRequested);
-    // The strip and the tray quit through ui::closeLoginWindow, the login window through its button.
+    // The strip and the tray quit through ui::closeLoginWindow, the login window through its button,
+    // "예" to an update (and SIGTERM) through ui::endProgramWithoutQuestion.
     ui::closeLoginWindow();
     QTest::mouseClick(m_login->findChild<QToolButton *>(u"SpeedButton2"_qs), Qt::LeftButton);
+    ui::endProgramWithoutQuestion();
     QCOMPARE(m_person.shown,
-             QStringList(2, u"일정 암호화 설정을 바꾸는 중입니다.\n작업이 끝난 후에 종료해 주세요."_qs));
+             QStringList(3, u"일정 암호화 설정을 바꾸는 중입니다.\n작업이 끝난 후에 종료해 주세요."_qs));
     QCOMPARE(ended.count(), 0);
     QVERIFY(m_login->isVisible());
     QVERIFY(m_login->state().ConfirmClose); // not asked yet: the question comes when the run is over
+
+    // Once the run is over, the next close asks.
+    m_login->state().EncryptionRunning = false;
+    m_person.shown.clear();
+    m_person.answer = QMessageBox::No;
+    ui::closeLoginWindow();
+    QCOMPARE(m_person.shown, QStringList{u"정말로 종료하시겠습니까?"_qs});
+    QCOMPARE(ended.count(), 0);
 }
 
 void BackupWindowTest::endsWithoutTheQuestion_data()

@@ -495,10 +495,13 @@ void LoginWindowTest::damagedProfile_data()
     QTest::newRow("wrong marker, automatic login") << int(ProfileMarker) << u"#profile date#"_qs << true;
     QTest::newRow("wrong marker, chosen by hand") << int(ProfileMarker) << u"#profile date#"_qs << false;
     QTest::newRow("data version no number") << int(ProfileDataVersion) << u"1O300"_qs << false;
+    QTest::newRow("data version no number, automatic login") << int(ProfileDataVersion) << u"1O300"_qs << true;
 }
 
-// A damaged profile ends the program at once: the message, then no close question, no backup,
-// nothing loaded and no countdown.
+// A damaged profile chosen by hand ends the program at once: the message, then no close question,
+// no backup, nothing loaded and no countdown. The automatic login's user would end every start
+// before anyone could reach the list: that start shows the message, skips the automatic login and
+// stays at the list, where the other users log in.
 void LoginWindowTest::damagedProfile()
 {
     QFETCH(int, line);
@@ -520,12 +523,29 @@ void LoginWindowTest::damagedProfile()
         choose(form, 0);
     }
     QCOMPARE(m_person.shown, QStringList{kDamaged});
-    QCOMPARE(endedAtOnce.count(), 1);
+    QCOMPARE(endedAtOnce.count(), automatic ? 0 : 1);
     QCOMPARE(closed.count(), 0);
     QVERIFY(!shown(form, "Panel4"));
     QVERIFY(!timerOn(form, "Timer1"));
     QVERIFY(!timerOn(form, "Timer4"));
     QCOMPARE(home.readLines(u"users/kim/settings.dwd"_qs), QStringList());
+    if (!automatic)
+        return;
+
+    QVERIFY(shown(form, "Panel2"));
+    QCOMPARE(control<QListWidget>(form, "ListView1")->count(), 2);
+    choose(form, 1);
+    QCOMPARE(form.state().CurrentUser, u"lee"_qs);
+    QVERIFY(timerOn(form, "Timer1"));
+    QVERIFY(!shown(form, "Panel2"));
+    QCOMPARE(m_person.shown, QStringList{kDamaged});
+    // The damaged user chosen by hand afterwards still ends the program.
+    TForm1 again;
+    QSignalSpy againEnded(&again, &TForm1::programEndedAtOnce);
+    again.FormShow();
+    QCOMPARE(againEnded.count(), 0);
+    choose(again, 0);
+    QCOMPARE(againEnded.count(), 1);
 }
 
 void LoginWindowTest::damagedUserList_data()

@@ -20,7 +20,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace dw;
@@ -319,19 +322,37 @@ private Q_SLOTS:
     }
 
     // Digits typed over the part of the date that was clicked; a year outside 1980-2029 gives the
-    // table's nearest day.
+    // table's nearest day. A whole date typed over the whole text (ctrl+a) or pasted is taken whole,
+    // on Enter as digits are; a text that names no date leaves the date as it was.
     void typedDateInTheDayPicker_data()
     {
+        QTest::addColumn<QString>("how"); // "part": click the year; "all": ctrl+a; "paste": ctrl+v
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("expected");
-        QTest::newRow("whole date") << u"20240229"_s << QDate(2024, 2, 29);
-        QTest::newRow("year only") << u"1999"_s << QDate(1999, 3, 12);
-        QTest::newRow("first year") << u"19800101"_s << QDate(1980, 1, 1);
-        QTest::newRow("after the last year") << u"2030"_s << QDate(2029, 12, 31);
-        QTest::newRow("before the first year") << u"1979"_s << QDate(1980, 1, 1);
+        QTest::newRow("whole date") << u"part"_s << u"20240229"_s << QDate(2024, 2, 29);
+        QTest::newRow("year only") << u"part"_s << u"1999"_s << QDate(1999, 3, 12);
+        QTest::newRow("first year") << u"part"_s << u"19800101"_s << QDate(1980, 1, 1);
+        QTest::newRow("after the last year") << u"part"_s << u"2030"_s << QDate(2029, 12, 31);
+        QTest::newRow("before the first year") << u"part"_s << u"1979"_s << QDate(1980, 1, 1);
+        QTest::newRow("over all, with dashes") << u"all"_s << u"2024-02-29"_s << QDate(2024, 2, 29);
+        QTest::newRow("over all, another year") << u"all"_s << u"2025-07-04"_s << QDate(2025, 7, 4);
+        QTest::newRow("over all, digits") << u"all"_s << u"20240229"_s << QDate(2024, 2, 29);
+        QTest::newRow("over all, dots") << u"all"_s << u"2024.2.29"_s << QDate(2024, 2, 29);
+        QTest::newRow("over all, in Korean") << u"all"_s << u"2024년 2월 29일"_s << QDate(2024, 2, 29);
+        QTest::newRow("over all, after the last year") << u"all"_s << u"2031-05-05"_s << QDate(2029, 12, 31);
+        QTest::newRow("over all, before the first year") << u"all"_s << u"1975-02-29"_s << QDate(1980, 1, 1);
+        QTest::newRow("over all, no such day") << u"all"_s << u"2025-02-29"_s << kToday;
+        QTest::newRow("over all, letters refused") << u"all"_s << u"2024-x02-29"_s << QDate(2024, 2, 29);
+        QTest::newRow("pasted") << u"paste"_s << u"2024-02-29"_s << QDate(2024, 2, 29);
+        QTest::newRow("pasted with its weekday") << u"paste"_s << u" 2024-02-29 (목)\n"_s << QDate(2024, 2, 29);
+        QTest::newRow("pasted as another box shows it")
+            << u"paste"_s << u"2024년 02월 29일 목요일"_s << QDate(2024, 2, 29);
+        QTest::newRow("pasted, after the last year") << u"paste"_s << u"2040/01/01"_s << QDate(2029, 12, 31);
+        QTest::newRow("pasted from the menu") << u"menu"_s << u"2024.02.29"_s << QDate(2024, 2, 29);
     }
     void typedDateInTheDayPicker()
     {
+        QFETCH(QString, how);
         QFETCH(QString, typed);
         QFETCH(QDate, expected);
         fx->setSchedules({test::normalRecord(1, QDate(2024, 2, 29), u"윤일"_s)});
@@ -343,9 +364,41 @@ private Q_SLOTS:
         QTest::mouseClick(text, Qt::LeftButton, {},
                           QPoint(text->fontMetrics().horizontalAdvance(u"20"_s), text->height() / 2));
         QCOMPARE(picker->currentSection(), QDateTimeEdit::YearSection);
-        QTest::keyClicks(picker, typed);
+        if (how == u"part") {
+            QTest::keyClicks(picker, typed);
+        } else if (how == u"all") {
+            QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(text->selectedText(), text->text());
+            // keyClicks takes Latin-1 only; Hangul comes as the text of a key, as an input method gives it.
+            for (const QChar c : typed)
+                QTest::sendKeyEvent(QTest::Click, picker,
+                                    c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        } else if (how == u"paste") {
+            QGuiApplication::clipboard()->setText(typed);
+            QTest::keyClick(picker, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QGuiApplication::clipboard()->setText(typed);
+            bool pasted = false;
+            QTimer::singleShot(0, picker, [&pasted] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                const QList<QAction *> actions = menu->actions();
+                const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction *a) {
+                    return a->objectName() == u"edit-paste" || a->text().contains(u"Paste");
+                });
+                QVERIFY(paste != actions.end());
+                (*paste)->trigger();
+                pasted = true;
+                menu->close();
+            });
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(4, 4), picker->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(picker, &menuEvent);
+            QVERIFY(pasted);
+        }
         QTest::keyClick(picker, Qt::Key_Return);
         QCOMPARE(picker->date(), expected);
+        QCOMPARE(text->text(), picker->locale().toString(expected, picker->displayFormat()));
         QCOMPARE(form->SelectedDate, expected);
         QCOMPARE(child<QLabel>(u"Label23"_s)->text(), QString::number(expected.day()));
         if (expected == QDate(2024, 2, 29))

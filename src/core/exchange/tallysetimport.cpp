@@ -13,7 +13,10 @@
 #include <QDate>
 #include <QFont>
 #include <QMap>
+#include <QStringDecoder>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace dw {
 
@@ -25,6 +28,18 @@ QString atLine(qsizetype index, const QString &why)
 }
 
 enum RecordLine { DoneLine, GroupLine, DetailLine, DateLine, TimeLine, NameLine, DetailsLine };
+
+bool isAscii(QByteArrayView line)
+{
+    return std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+bool isUtf8(QByteArrayView line)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(line);
+    return !decoder.hasError();
+}
 
 } // namespace
 
@@ -82,21 +97,41 @@ std::optional<ScheduleList> readScheduleList(QByteArrayView bytes, const QString
         return std::nullopt;
     };
     // Each line decoded on its own, so that a line that is not CP949 can be named: a file saved in
-    // another encoding (UTF-8) would otherwise add garbled names and groups.
+    // another encoding (UTF-8) would otherwise add garbled names and groups. UTF-8 Hangul is often
+    // CP949 as well ("개인" reads as "媛쒖씤"), while CP949 Hangul is practically never UTF-8: lines
+    // read that hold bytes over 0x7F and are all UTF-8 are a file saved as UTF-8.
     QStringList lines;
+    std::optional<int> count;
+    // Lines 0 and those after the records are not read; the end is known once the count is.
+    qsizetype readEnd = 2;
     qsizetype firstNotCp949 = -1;
+    qsizetype firstNotAscii = -1;
+    bool allUtf8 = true;
     LineCursor cursor(bytes);
     bool crlf = false;
     for (QByteArrayView line; cursor.next(line, crlf);) {
+        const qsizetype index = lines.size();
         std::optional<QString> decoded = fromCp949Strict(line);
-        if (!decoded && firstNotCp949 < 0)
-            firstNotCp949 = lines.size();
+        if (index >= 1 && index < readEnd) {
+            if (!decoded && firstNotCp949 < 0)
+                firstNotCp949 = index;
+            if (allUtf8 && !isAscii(line)) {
+                if (firstNotAscii < 0)
+                    firstNotAscii = index;
+                allUtf8 = isUtf8(line);
+            }
+        }
         lines.append(decoded ? std::move(*decoded) : fromCp949(line));
+        if (index == 1) {
+            count = parseStrictInt(lines.at(1));
+            if (count && *count > 0)
+                readEnd += qsizetype(*count) * kScheduleListRecordLines;
+        }
     }
-    const std::optional<int> count = parseStrictInt(lines.value(1));
-    // Lines 0 and those after the records are not read.
-    const qsizetype readEnd = count && *count > 0 ? 2 + qsizetype(*count) * kScheduleListRecordLines : 2;
-    if (firstNotCp949 >= 1 && firstNotCp949 < readEnd)
+    if (firstNotAscii >= 0 && allUtf8)
+        return refuse(atLine(firstNotAscii, text("UTF-8로 저장된 파일입니다. ANSI(한국어 CP949)로 "
+                                                 "저장된 파일만 가져올 수 있습니다.")));
+    if (firstNotCp949 >= 0)
         return refuse(atLine(firstNotCp949, text("한국어(CP949) 글자로 읽을 수 없는 바이트가 있습니다. "
                                                  "다른 인코딩(UTF-8 등)으로 저장된 파일은 가져올 수 없습니다.")));
     if (lines.size() < 2 || !count || *count < 0)

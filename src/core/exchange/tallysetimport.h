@@ -31,10 +31,11 @@ struct ScheduleList
     QStringList groups; // the distinct group names, in order of first appearance
 };
 
-// The whole file read and checked before anything is stored: every line read is CP949 text, the
-// count, enough lines for it, every date (a real day of 1980 to 2029), every time, and every group name (not empty; no more groups
-// than a user may have beside existingGroups). On failure nothing is returned and error says which
-// line (counted from 1) is wrong and why.
+// The whole file read and checked before anything is stored: the lines read are CP949 text and not
+// a file saved again as UTF-8 (some hold bytes over 0x7F and all of those are UTF-8), the count,
+// enough lines for it, every date (a real day of 1980 to 2029), every time, and every group name
+// (not empty; no more groups than a user may have beside existingGroups). On failure nothing is
+// returned and error says which line (counted from 1) is wrong and why.
 std::optional<ScheduleList> readScheduleList(QByteArrayView bytes, const QStringList &existingGroups,
                                              QString *error = nullptr);
 

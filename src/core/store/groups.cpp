@@ -50,8 +50,10 @@ StoreResult readGroup(const QString &user, int n, GroupLists &lists)
         auto timetable = readLineFile(timetablePath, &error);
         if (!timetable)
             return StoreResult::fileError(error);
-        if (timetable->size() < kTimetableLineCount)
-            return damaged(timetablePath, QStringLiteral("시간표 줄 수"));
+        // An editor that trims trailing empty lines leaves a short file: the cells it dropped are
+        // empty ones, and the next save writes the whole timetable again.
+        while (timetable->size() < kTimetableLineCount)
+            timetable->append(QString());
         lists.timetables[n] = std::move(*timetable);
     }
     return StoreResult::success();

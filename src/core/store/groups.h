@@ -58,10 +58,10 @@ std::optional<QString> timetableFilePath(const QString &user, int n);
 // After login: reads state.CurrentUser's group index, group files and the timetables of flagged
 // groups (flag exactly "1") into new lists. Only when everything was read are GroupNames,
 // GroupTimetableFlags and all 20 DetailGroupLists and TimetableLists replaced (unused ones emptied)
-// and groupListsCreated set. Damaged: a count that is not a number or lies outside 0..20, a file
-// shorter than its counts say, a timetable of fewer than 136 lines. Headers are not tested. Files of
-// numbers at or above the count are not read. A CurrentUser that is no valid user name is Damaged and
-// nothing is read.
+// and groupListsCreated set. Damaged: a count that is not a number or lies outside 0..20, a group
+// file shorter than its counts say. A timetable of fewer than 136 lines reads its missing lines as
+// empty (136 lines in the list). Headers are not tested. Files of numbers at or above the count are
+// not read. A CurrentUser that is no valid user name is Damaged and nothing is read.
 StoreResult loadGroupFiles(LoginState &state);
 
 // Writes group.dwd, every groups/<n>.dwd and the timetable of every group whose flag is "1", from the

@@ -37,6 +37,8 @@ struct LoginState
     // A run whose last renames failed: the next login puts the files in place, and until then the
     // stores stay closed (EncryptionRunning stays set) while quitting is still allowed.
     bool EncryptionFinishesAtNextLogin = false;
+    // The close of the program waits for the run, before any question is asked.
+    bool encryptionRunRefusesClose() const { return EncryptionRunning && !EncryptionFinishesAtNextLogin; }
 
     QString CurrentUser;
     QString VersionMajor = QStringLiteral("2");

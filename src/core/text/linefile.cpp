@@ -516,35 +516,47 @@ QByteArray linesToBytesKeeping(const QStringList &lines, QByteArrayView previous
     bool crlf = false;
     for (QByteArrayView line; cursor.next(line, crlf);)
         oldBytes.append(line);
-    // The texts as the readers made them (decoding the whole file, then splitting): a byte CP949
-    // cannot pair decodes differently at the end of a line than before its line break.
-    QStringList oldTexts = linesFromBytes(previous);
-    if (oldTexts.size() != oldBytes.size()) {
-        oldTexts.clear();
-        for (const QByteArrayView line : oldBytes)
-            oldTexts.append(fromCp949(line));
+    // What each old line reads as once it is written again with its line end: a byte CP949 cannot
+    // pair decodes differently before a line break than at the end of a piece. A line that does not
+    // read as one line then (its line end taken into a character) is never kept.
+    const auto readAgain = [](QByteArrayView line) -> std::optional<QString> {
+        QString text = fromCp949(line.toByteArray() + "\r\n");
+        if (!text.endsWith(u"\r\n"))
+            return std::nullopt;
+        text.chop(2);
+        if (text.contains(u'\r') || text.contains(u'\n'))
+            return std::nullopt;
+        return text;
+    };
+    QStringList oldTexts;
+    QList<qsizetype> unkeepable;
+    for (qsizetype i = 0; i < oldBytes.size(); ++i) {
+        std::optional<QString> text = readAgain(oldBytes.at(i));
+        if (!text)
+            unkeepable.append(i);
+        oldTexts.append(text ? std::move(*text) : QStringLiteral("\r"));
     }
     // The last line may lack its end. A half character there (a lead byte at the file's end) decodes
     // to nothing, but to a replacement character once the line is ended: such a line keeps only its
     // whole characters, or is written from its text when that does not give the same text.
-    qsizetype unkeepable = -1;
     if (!oldBytes.isEmpty() && !previous.endsWith('\n') && !previous.endsWith('\r')) {
-        const QString &text = oldTexts.last();
-        const auto endsAsItReads = [&text](QByteArrayView line) {
-            const QString ended = fromCp949(line.toByteArray() + "\r\n");
-            return ended.size() == text.size() + 2 && ended.startsWith(text);
-        };
         QByteArrayView &last = oldBytes.last();
-        if (!endsAsItReads(last)) {
-            if (!last.isEmpty() && endsAsItReads(last.chopped(1)))
+        const QString text = fromCp949(last);
+        const qsizetype index = oldBytes.size() - 1;
+        if (oldTexts.last() != text) {
+            oldTexts.last() = QStringLiteral("\r");
+            if (!unkeepable.contains(index))
+                unkeepable.append(index);
+            if (!last.isEmpty() && readAgain(last.chopped(1)) == text) {
                 last = last.chopped(1);
-            else
-                unkeepable = oldBytes.size() - 1;
+                oldTexts.last() = text;
+                unkeepable.removeAll(index);
+            }
         }
     }
     QList<qsizetype> kept = matchUnchanged(oldTexts, oldBytes, lines);
-    if (unkeepable >= 0)
-        std::replace(kept.begin(), kept.end(), unkeepable, qsizetype(-1));
+    for (const qsizetype line : unkeepable)
+        std::replace(kept.begin(), kept.end(), line, qsizetype(-1));
 
     QByteArray bytes;
     QStringList fresh; // lines to encode, gathered so that one conversion serves a run of them

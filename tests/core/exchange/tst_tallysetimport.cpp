@@ -275,11 +275,20 @@ void TallysetImportTest::badFileAddsNothing_data()
     for (const QString &group : groups)
         utf8Lines += record(group, u"2009-07-04"_s, u"지정안함"_s, u"0"_s, u"회의 준비"_s);
     QTest::newRow("saved as UTF-8") << QByteArray(utf8Lines.join(u"\r\n"_s).toUtf8() + "\r\n") << u"4번째 줄:"_s;
+    // UTF-8 "개인" (EA B0 9C EC 9D B8) is CP949 too, for "媛쒖씤": a file that is UTF-8 is refused at
+    // its first line with bytes over 0x7F, though each line would read as CP949.
+    const Record personal{u"0"_s, u"개인"_s, u"개인"_s, u"2009-07-04"_s, u"AM 09:05"_s, u"meeting"_s, QString()};
+    QTest::newRow("saved as UTF-8, every line CP949 as well")
+        << QByteArray(QStringList(QStringList{u"Tallyset"_s, u"1"_s} + personal).join(u"\r\n"_s).toUtf8() + "\r\n")
+        << u"4번째 줄: UTF-8로 저장된 파일입니다."_s;
     const QByteArray head = listFile({good, good}).split('\n').mid(0, 9 + 5).join('\n') + '\n';
     const QByteArray tail = listFile({good, good}).split('\n').mid(9 + 6).join('\n');
     QTest::newRow("half a character in a name")
         << QByteArray(head + "\xc8\xb8\xc0\xc7\xb3\r\n" + tail) << u"15번째 줄:"_s;
     QTest::newRow("no character for a pair") << QByteArray(head + "\xc8\xb8\xc6\xa0\r\n" + tail) << u"15번째 줄:"_s;
+    QTest::newRow("half a character in a name, and in the first line")
+        << QByteArray(head + "\xc8\xb8\xc0\xc7\xb3\r\n" + tail).replace("Tallyset schedule list", "\xc6\xa0 \xb3")
+        << u"15번째 줄:"_s;
 }
 
 void TallysetImportTest::badFileAddsNothing()

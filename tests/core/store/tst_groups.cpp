@@ -22,6 +22,8 @@ private Q_SLOTS:
     void unflaggedTimetableNotReadNorWritten();
     void deletingLastOfThree();
     void unchangedNamesKeepTheirBytes();
+    void shortTimetableReadsEmptyCells_data();
+    void shortTimetableReadsEmptyCells();
     void damagedFilesLeaveState_data();
     void damagedFilesLeaveState();
     void writeRefusals_data();
@@ -228,6 +230,54 @@ void GroupsTest::unchangedNamesKeepTheirBytes()
     compareGroupLists(reloaded, state);
 }
 
+void GroupsTest::shortTimetableReadsEmptyCells_data()
+{
+    QTest::addColumn<int>("lines");      // the school timetable's first lines that are kept
+    QTest::addColumn<QByteArray>("end"); // what follows the last kept line
+    QTest::newRow("100 lines") << 100 << QByteArray("\r\n");
+    QTest::newRow("100 lines, the last without its end") << 100 << QByteArray();
+    QTest::newRow("the header alone") << kTimetableHeaderLines << QByteArray("\r\n");
+    QTest::newRow("up to Monday's first cell") << timetableCellLine(1, 0) + 1 << QByteArray("\r\n");
+    QTest::newRow("empty file") << 0 << QByteArray();
+}
+
+// A timetable cut short (an editor that trims trailing empty lines) is no damage: the missing
+// lines are empty cells, the group logs in, and the next save writes all 136 lines, the kept ones
+// with their bytes.
+void GroupsTest::shortTimetableReadsEmptyCells()
+{
+    QFETCH(int, lines);
+    QFETCH(QByteArray, end);
+    test::ProgramFolderFixture fx(false);
+    const LoginState written = threeGroupUser(fx);
+    const QByteArray whole = fx.readBytes(rel(u"timetables/1.dwd"_qs));
+    QByteArray cut;
+    for (qsizetype from = 0, k = 0; k < lines; ++k) {
+        const qsizetype next = whole.indexOf("\r\n", from);
+        cut += whole.mid(from, next - from) + (k + 1 < lines ? QByteArray("\r\n") : end);
+        from = next + 2;
+    }
+    fx.writeBytes(rel(u"timetables/1.dwd"_qs), cut);
+
+    LoginState state = freshState();
+    const StoreResult result = loadGroupFiles(state);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QStringList expected = written.TimetableLists[1].mid(0, lines);
+    while (expected.size() < kTimetableLineCount)
+        expected << QString();
+    QCOMPARE(state.TimetableLists[1], expected);
+    QCOMPARE(state.GroupNames, written.GroupNames);
+
+    state.TimetableLists[1][timetableCellLine(2, 3)] = u"2"_qs; // the group editor's change
+    QVERIFY(WriteGroupFiles(state));
+    const QByteArray saved = fx.readBytes(rel(u"timetables/1.dwd"_qs));
+    QCOMPARE(linesFromBytes(saved).size(), kTimetableLineCount);
+    QCOMPARE(saved, linesToBytes(state.TimetableLists[1]));
+    LoginState reloaded = freshState();
+    QVERIFY(loadGroupFiles(reloaded).ok());
+    compareGroupLists(reloaded, state);
+}
+
 void GroupsTest::damagedFilesLeaveState_data()
 {
     QTest::addColumn<QString>("file");
@@ -250,7 +300,6 @@ void GroupsTest::damagedFilesLeaveState_data()
     QTest::newRow("detail names missing")
         << u"groups/2.dwd"_qs << QByteArray("#groupdet data#\r\n10300\r\n0\r\nx\r\n2\r\na\r\n0\r\n") << S::Damaged;
     QTest::newRow("timetable missing") << u"timetables/1.dwd"_qs << QByteArray() << S::FileError;
-    QTest::newRow("timetable short") << u"timetables/1.dwd"_qs << linesToBytes(TimetableDefault()) << S::Damaged;
 }
 
 void GroupsTest::damagedFilesLeaveState()

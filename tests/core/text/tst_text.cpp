@@ -362,6 +362,10 @@ void TextTest::unchangedLinesKeepTheirBytes_data()
         << QByteArray("2\r\nx\xb0\xa1\r\nkim\r\n");
     QTest::newRow("a last line of half a character")
         << QByteArray("a\r\n\xb3") << QStringList{u"a"_qs, QString()} << QByteArray("a\r\n\r\n");
+    // A lead byte before a lone CR takes the CR into its character: the whole file reads as fewer
+    // lines than it holds, and such a line, written again with CR LF, would read as U+FFFD.
+    QTest::newRow("a lead byte before a lone CR is not kept")
+        << QByteArray("\xfd\r\xfd") << QStringList{u"1"_qs, QString(), QString()} << QByteArray("1\r\n\r\n\r\n");
     QTest::newRow("a whole odd pair at the end is kept")
         << QByteArray("1\r\n" + otherOdd) << QStringList{u"1"_qs, oddText} << QByteArray("1\r\n" + otherOdd + "\r\n");
 }
