@@ -397,12 +397,14 @@ QByteArray linesToBytesKeeping(const QStringList &lines, QByteArrayView previous
     for (QByteArrayView line; cursor.next(line, crlf);)
         oldBytes.append(line);
     // The texts as the readers made them (decoding the whole file, then splitting): a byte CP949
-    // cannot pair decodes differently at the end of a line than before its line break.
+    // cannot pair decodes differently at the end of a line than before its line break. A lead byte
+    // alone after the last line break is a line of bytes but no line of text; then each line is
+    // decoded as it reads once written with its CR LF, which is what keeping it must give back.
     QStringList oldTexts = linesFromBytes(previous);
     if (oldTexts.size() != oldBytes.size()) {
         oldTexts.clear();
         for (const QByteArrayView line : oldBytes)
-            oldTexts.append(fromCp949(line));
+            oldTexts.append(fromCp949(line.toByteArray() + "\r\n").chopped(2));
     }
     // The last line may lack its end. A half character there (a lead byte at the file's end) decodes
     // to nothing, but to a replacement character once the line is ended: such a line keeps only its

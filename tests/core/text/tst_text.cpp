@@ -357,6 +357,15 @@ void TextTest::unchangedLinesKeepTheirBytes_data()
         << QByteArray("2\r\nx\xb0\xa1\r\nkim\r\n");
     QTest::newRow("a last line of half a character")
         << QByteArray("a\r\n\xb3") << QStringList{u"a"_qs, QString()} << QByteArray("a\r\n\r\n");
+    // A lead byte alone after the last line end is no line to a reader; the lines before it keep
+    // their bytes only where those read back as the same text once the line is ended.
+    QTest::newRow("a lead byte alone after the last line end")
+        << QByteArray("1\r\nx\xb3\r\n\xb3") << QStringList{u"2"_qs, u"x\uFFFD"_qs, u"kim"_qs}
+        << QByteArray("2\r\nx\xb3\r\nkim\r\n");
+    // "1\xdd" once read as "1": kept for the count, it read as "1\uFFFD" and the list no longer loaded.
+    QTest::newRow("a count is not a line that ends in a lead byte")
+        << QByteArray("0\r\x03\x02\xdd\n1\xdd\n1\r\n\xc6mm\xf8\xf8\r\xf8") << QStringList{u"1"_qs, u"새사용자"_qs}
+        << QByteArray("1\r\n\xbb\xf5\xbb\xe7\xbf\xeb\xc0\xda\r\n");
     QTest::newRow("a whole odd pair at the end is kept")
         << QByteArray("1\r\n" + otherOdd) << QStringList{u"1"_qs, oddText} << QByteArray("1\r\n" + otherOdd + "\r\n");
 }
