@@ -89,14 +89,15 @@ std::optional<ScheduleList> readScheduleList(QByteArrayView bytes, const QString
     bool crlf = false;
     for (QByteArrayView line; cursor.next(line, crlf);) {
         std::optional<QString> decoded = fromCp949Strict(line);
-        if (!decoded && firstNotCp949 < 0)
+        // The first line is never read: what it holds must not hide a later line at fault.
+        if (!decoded && firstNotCp949 < 0 && !lines.isEmpty())
             firstNotCp949 = lines.size();
         lines.append(decoded ? std::move(*decoded) : fromCp949(line));
     }
     const std::optional<int> count = parseStrictInt(lines.value(1));
     // Lines 0 and those after the records are not read.
     const qsizetype readEnd = count && *count > 0 ? 2 + qsizetype(*count) * kScheduleListRecordLines : 2;
-    if (firstNotCp949 >= 1 && firstNotCp949 < readEnd)
+    if (firstNotCp949 >= 0 && firstNotCp949 < readEnd)
         return refuse(atLine(firstNotCp949, text("한국어(CP949) 글자로 읽을 수 없는 바이트가 있습니다. "
                                                  "다른 인코딩(UTF-8 등)으로 저장된 파일은 가져올 수 없습니다.")));
     if (lines.size() < 2 || !count || *count < 0)
