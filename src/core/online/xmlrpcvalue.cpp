@@ -733,7 +733,7 @@ void XmlRpcValue::WriteXml(QByteArray &out) const
         return;
     case TypeDateTime: {
         char text[64];
-        std::snprintf(text, sizeof text, "%4d%02d%02dT%02d:%02d:%02d", m_time.year, m_time.month + 1, m_time.day,
+        std::snprintf(text, sizeof text, "%04d%02d%02dT%02d:%02d:%02d", m_time.year, m_time.month + 1, m_time.day,
                       m_time.hour, m_time.minute, m_time.second);
         out += "<value><dateTime.iso8601>";
         out += text;

@@ -115,6 +115,9 @@ void XmlRpcValueTest::read_data()
     QTest::newRow("dateTime with hyphens")
         << QByteArray("<value><dateTime.iso8601>2024-01-31T08:05:09</dateTime.iso8601></value>") << none
         << S("Bad time value");
+    QTest::newRow("dateTime of a year before 1000")
+        << QByteArray("<value><dateTime.iso8601>02100202T03:04:05</dateTime.iso8601></value>")
+        << QByteArray("<value><dateTime.iso8601>02100202T03:04:05</dateTime.iso8601></value>") << ok;
     QTest::newRow("dateTime cut short") << QByteArray(
         "<value><dateTime.iso8601>20240131T08:05</dateTime.iso8601></value>")
                                         << none << S("Bad time value");
