@@ -20,6 +20,7 @@ private Q_SLOTS:
     void extendedHangul_data();
     void extendedHangul();
     void unrepresentable();
+    void characterSizesAsDecoded();
     void firstCharacterNotInCp949_data();
     void firstCharacterNotInCp949();
     void splitLines_data();
@@ -69,6 +70,26 @@ void TextTest::unrepresentable()
     toCp949(QStringLiteral("日本😀"), &ok);
     QVERIFY(!ok);
     QVERIFY(!isCp949Representable(QStringLiteral("x😀")));
+}
+
+// Where the byte searches step from character to character is where the decoder does: every first
+// byte with every second, followed by a blank (never a second byte), decodes to one character fewer
+// where the two are one.
+void TextTest::characterSizesAsDecoded()
+{
+    for (int first = 0; first < 256; ++first) {
+        const char alone = char(first);
+        QCOMPARE(cp949CharacterSize(QByteArrayView(&alone, 1), 0), 1);
+        for (int second = 0; second < 256; ++second) {
+            const char bytes[] = {char(first), char(second), ' '};
+            const qsizetype decoded = fromCp949(QByteArrayView(bytes, 3)).size();
+            if (cp949CharacterSize(QByteArrayView(bytes, 3), 0) != 4 - decoded)
+                QFAIL(qPrintable(QStringLiteral("%1 %2 decodes to %3 characters")
+                                     .arg(first, 2, 16)
+                                     .arg(second, 2, 16)
+                                     .arg(decoded)));
+        }
+    }
 }
 
 void TextTest::firstCharacterNotInCp949_data()
