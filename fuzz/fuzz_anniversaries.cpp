@@ -31,25 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         store.FindAnniversaries(year, month, day, out, toLunar);
     }
 
-    QList<AnnClass::Entry> before;
-    for (const QByteArray &part : parts.mid(0, 2))
-        before += AnnClass::parseFile(linesFromBytes(part)).value_or(QList<AnnClass::Entry>());
     fuzz::check(store.RefreshFromCommon(), "the provided files that loaded are refreshed", store.lastErrorText());
     AnnClass again(home.user, AnnClass::All);
     fuzz::check(again.LoadAnniversaries(AnnClass::All), "the refreshed files load again", again.lastErrorText());
-    QList<AnnClass::Entry> after;
-    for (const char *name : {AnnClass::kHolidayFile, AnnClass::kCelebrateFile}) {
-        const auto lines = readLineFile(home.userFile(QStringLiteral("anniversary/") + QLatin1String(name)));
-        after += AnnClass::parseFile(lines.value_or(QStringList())).value_or(QList<AnnClass::Entry>());
-    }
-    for (const AnnClass::Entry &mine : std::as_const(before)) {
-        for (const AnnClass::Entry &now : std::as_const(after)) {
-            if (now.name != mine.name)
-                continue;
+    // Each file keeps its own switches: an entry of the same name in the other file is another entry.
+    for (int i = 0; i < 2; ++i) {
+        const auto mine = AnnClass::parseFile(linesFromBytes(parts.value(i))).value_or(QList<AnnClass::Entry>());
+        const auto lines = readLineFile(home.userFile(QStringLiteral("anniversary/") + QLatin1String(files[i])));
+        for (const AnnClass::Entry &now :
+             AnnClass::parseFile(lines.value_or(QStringList())).value_or(QList<AnnClass::Entry>())) {
             // The first of the user's entries of that name is the one kept.
-            const auto first = std::find_if(before.begin(), before.end(),
-                                            [&](const AnnClass::Entry &e) { return e.name == mine.name; });
-            fuzz::check(now.show == first->show, "a refresh keeps the user's show switch", now.name);
+            const auto first =
+                std::find_if(mine.begin(), mine.end(), [&](const AnnClass::Entry &e) { return e.name == now.name; });
+            if (first != mine.end())
+                fuzz::check(now.show == first->show, "a refresh keeps the user's show switch", now.name);
         }
     }
     return 0;

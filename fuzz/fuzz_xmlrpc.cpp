@@ -1,5 +1,6 @@
 // XML-RPC answers (the blog server's): an answer either fails with the parser's exception or gives
-// a value (or a fault) that, written again and read back, is the same value.
+// a value (or a fault) that, written again and read back, is the same value; written, it holds no
+// CR that another XML reader would read as a line feed.
 
 #include "fuzzsupport.h"
 
@@ -38,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // turn into the type they ask for; only writing refuses it.
         return 0;
     }
+    // An XML reader (the server's) reads a CR in a text as a line feed.
+    fuzz::check(!again.sliced(again.indexOf("<methodResponse>")).chopped(2).contains('\r'),
+                "a written value holds no raw CR", QString::fromUtf8(again));
     XmlRpcValue reread;
     try {
         fuzz::check(ParseResponse(reread, again) == ok, "a written answer reads as the same kind (value or fault)");

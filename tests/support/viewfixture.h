@@ -7,6 +7,7 @@
 
 #include "core/store/Schedules.h"
 #include "core/store/loginstate.h"
+#include "core/text/linefile.h"
 #include "core/views/viewsource.h"
 
 #include <QDate>
@@ -70,9 +71,11 @@ public:
         setRepeats({});
     }
 
-    void setSchedules(const QList<QStringList> &records)
+    void setSchedules(const QList<QStringList> &records) { setScheduleBytes(linesToBytes(file(records))); }
+    // The schedules file as bytes no writer gives (names CP949 cannot decode, say).
+    void setScheduleBytes(const QByteArray &bytes)
     {
-        folder.writeLines(QStringLiteral("users/kim/schedules/schedules.dwsd"), file(records));
+        folder.writeBytes(QStringLiteral("users/kim/schedules/schedules.dwsd"), bytes);
         SchClass loader(-1, -1, state.CurrentUser, false, state.ScheduleKey, false, state.ScheduleLists,
                         state.DataVersion);
         if (!loader.LoadSchedules())
@@ -95,7 +98,6 @@ public:
     ProgramFolderFixture folder;
     LoginState state;
 
-private:
     static QStringList file(const QList<QStringList> &records)
     {
         QStringList lines{QStringLiteral("#schedule data#"), QStringLiteral("10300"), QString::number(records.size())};

@@ -656,7 +656,8 @@ QString XmlDecode(QByteArrayView span, XmlTextEncoding encoding)
 
 QString XmlEncode(const QString &text)
 {
-    static constexpr QStringView kSpecial = u"<>&'\"";
+    // A CR is written as a reference: an XML reader turns a CR in the text into a line feed.
+    static constexpr QStringView kSpecial = u"<>&'\"\r";
     bool any = false;
     for (QChar c : text) {
         if (kSpecial.contains(c)) {
@@ -684,6 +685,9 @@ QString XmlEncode(const QString &text)
             break;
         case u'"':
             out += u"&quot;";
+            break;
+        case u'\r':
+            out += u"&#13;";
             break;
         default:
             out += c;
@@ -715,14 +719,21 @@ void XmlRpcValue::WriteXml(QByteArray &out) const
         if (m_string.isEmpty()) {
             out += "<value><string/></value>";
         } else {
+            // Blanks before a type tag are skipped, so a text that begins with one begins with a reference.
             out += "<value>";
-            out += XmlEncode(m_string).toUtf8();
+            const char16_t first = m_string.front().unicode();
+            if (first == u' ' || first == u'\t' || first == u'\n') {
+                out += "&#" + QByteArray::number(int(first)) + ';';
+                out += XmlEncode(m_string.sliced(1)).toUtf8();
+            } else {
+                out += XmlEncode(m_string).toUtf8();
+            }
             out += "</value>";
         }
         return;
     case TypeDateTime: {
         char text[64];
-        std::snprintf(text, sizeof text, "%4d%02d%02dT%02d:%02d:%02d", m_time.year, m_time.month + 1, m_time.day,
+        std::snprintf(text, sizeof text, "%04d%02d%02dT%02d:%02d:%02d", m_time.year, m_time.month + 1, m_time.day,
                       m_time.hour, m_time.minute, m_time.second);
         out += "<value><dateTime.iso8601>";
         out += text;

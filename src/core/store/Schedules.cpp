@@ -753,9 +753,10 @@ qsizetype findBytes(QByteArrayView bytes, qsizetype from, QByteArrayView text)
     return hit ? static_cast<const char *>(hit) - begin : -1;
 }
 
-// Whether CP949 bytes hold the text's bytes beginning at one of their characters: a match that begins
-// on a character's second byte (갂 is 81 41, its second byte the letter A) is none. Each character
-// has one encoding, so this is what a search of the decoded texts finds.
+// Whether CP949 bytes hold the text's bytes beginning at one of their characters as the decoder
+// splits them: a match that begins on a character's second byte (갂 is 81 41, its second byte the
+// letter A) is none, and one right after a lead byte that has no second byte (shown as U+FFFD) is
+// one. Each character has one encoding, so this is what a search of the decoded texts finds.
 bool containsAtCharacter(QByteArrayView name, QByteArrayView text)
 {
     if (text.isEmpty())
@@ -763,11 +764,20 @@ bool containsAtCharacter(QByteArrayView name, QByteArrayView text)
     if (!name.contains(text))
         return false;
     const qsizetype last = name.size() - text.size();
-    for (qsizetype i = 0; i <= last; i += static_cast<unsigned char>(name[i]) >= 0x81 ? 2 : 1) {
+    for (qsizetype i = 0; i <= last; i += cp949CharacterSize(name, i)) {
         if (name.sliced(i, text.size()) == text)
             return true;
     }
     return false;
+}
+
+// Whether a stored line shows as the text whose bytes are `encoded`: the same bytes, or those and a
+// lead byte at the very end, which decodes to nothing there.
+bool showsAs(QByteArrayView line, QByteArrayView encoded)
+{
+    if (line.size() == encoded.size() + 1 && line.startsWith(encoded))
+        return static_cast<unsigned char>(line.back()) >= 0x81 && static_cast<unsigned char>(line.back()) != 0xff;
+    return line == encoded;
 }
 
 // The records of the month that a report list shows for the filters, in list order, each given to
@@ -798,7 +808,7 @@ void forEachListed(const MonthList &list, int firstDay, int lastDay, const QStri
         if (searchEncoded ? !containsAtCharacter(head[R::Name], searchBytes)
                           : !fromCp949(head[R::Name]).contains(searchText))
             return false;
-        return allGroups || (groupEncoded ? head[R::Group] == groupBytes : fromCp949(head[R::Group]) == group);
+        return allGroups || (groupEncoded ? showsAs(head[R::Group], groupBytes) : fromCp949(head[R::Group]) == group);
     };
     if (!searchEncoded || searchBytes.isEmpty()) {
         for (int i = 0; i < list.count(); ++i) {

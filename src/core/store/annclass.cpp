@@ -2,6 +2,7 @@
 
 #include "core/store/Solnlun.h"
 #include "core/store/dates.h"
+#include "core/text/codec.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
@@ -102,17 +103,19 @@ std::optional<QString> AnnClass::userFile(const char *name) const
     return userPath(m_user, QStringLiteral("anniversary/") + QLatin1String(name));
 }
 
-std::optional<QList<AnnClass::Entry>> AnnClass::readFile(const std::optional<QString> &path)
+std::optional<QList<AnnClass::Entry>> AnnClass::readFile(const std::optional<QString> &path, QByteArray *bytes)
 {
     // A user name that is no folder name has no files to open.
-    const auto lines = path ? readLineFile(*path) : std::nullopt;
-    if (!lines) {
+    QByteArray read;
+    if (!path || !readFileBytes(*path, read)) {
         ShowAnniversaryError(CannotOpen);
         return std::nullopt;
     }
-    auto entries = parseFile(*lines);
+    auto entries = parseFile(linesFromBytes(read));
     if (!entries)
         ShowAnniversaryError(Damaged);
+    else if (bytes)
+        *bytes = std::move(read);
     return entries;
 }
 
@@ -187,10 +190,41 @@ bool AnnClass::FindAnniversaries(int year, int month, int day, QStringList &out,
     return true;
 }
 
+namespace {
+
+// The show value of `entry` and its closing '@' as the entry's bytes `line` hold them: written from
+// its text, a value with bytes CP949 cannot decode would come back as '?'. Empty when they cannot be
+// told apart. The field starts where the bytes decode to the text before it, since a '@' may also be
+// the second byte of an undecodable pair.
+QByteArray userShowBytes(QByteArrayView line, const AnnClass::Entry &entry)
+{
+    const QStringView text(entry.line);
+    const QStringView before = text.first(text.size() - entry.show.size() - 1);
+    for (qsizetype at = line.indexOf('@'); at >= 0; at = line.indexOf('@', at + 1)) {
+        const QString decoded = fromCp949(line.first(at + 1));
+        if (decoded.size() > before.size())
+            return {};
+        if (decoded != before)
+            continue;
+        // A lead byte after the last '@' of a file's last line reads as nothing there.
+        QByteArray tail = line.sliced(at + 1).toByteArray();
+        const QString wanted = text.sliced(before.size()).toString() + QStringLiteral("\r\n");
+        for (int cut = 0; cut < 2 && !tail.isEmpty(); ++cut, tail.chop(1)) {
+            if (fromCp949(tail + "\r\n") == wanted)
+                return tail;
+        }
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
 bool AnnClass::refreshFile(const char *name)
 {
     const auto path = userFile(name);
-    const auto userEntries = readFile(path);
+    QByteArray userBytes;
+    const auto userEntries = readFile(path, &userBytes);
     if (!userEntries)
         return false;
     const auto templateLines = readLineFile(programPath(QStringLiteral("data/userscommon/") + QLatin1String(name)));
@@ -204,18 +238,28 @@ bool AnnClass::refreshFile(const char *name)
         return false;
     }
 
-    QStringList rebuilt = templateLines->mid(0, kFirstEntryLine);
+    // The user's entry lines as bytes, in the order of userEntries.
+    QList<QByteArrayView> userLines;
+    LineCursor cursor(userBytes);
+    bool crlf = false;
+    for (QByteArrayView line; userLines.size() < kFirstEntryLine + userEntries->size() && cursor.next(line, crlf);)
+        userLines.append(line);
+    userLines.remove(0, kFirstEntryLine);
+
+    QByteArray rebuilt = linesToBytes(templateLines->mid(0, kFirstEntryLine));
     for (const Entry &t : *templateEntries) {
         const auto mine =
             std::find_if(userEntries->begin(), userEntries->end(), [&](const Entry &u) { return u.name == t.name; });
         if (mine == userEntries->end()) {
-            rebuilt.append(t.line);
-        } else {
-            // The template's entry without its show value and closing '@', then the user's.
-            rebuilt.append(t.line.chopped(t.show.size() + 1) + mine->show + u'@');
+            rebuilt += linesToBytes({t.line});
+            continue;
         }
+        // The template's entry without its show value and closing '@', then the user's.
+        const QString head = t.line.chopped(t.show.size() + 1);
+        const QByteArray show = userShowBytes(userLines.at(mine - userEntries->begin()), *mine);
+        rebuilt += show.isEmpty() ? linesToBytes({head + mine->show + u'@'}) : toCp949(head) + show + "\r\n";
     }
-    if (!writeLineFile(*path, rebuilt)) {
+    if (!writeFileAtomic(*path, rebuilt)) {
         ShowAnniversaryError(CannotOpen);
         return false;
     }

@@ -82,7 +82,8 @@ public:
 
 private:
     std::optional<QString> userFile(const char *name) const; // nullopt for an invalid user name
-    std::optional<QList<Entry>> readFile(const std::optional<QString> &path);
+    // The entries of a file; `bytes`, when given, receives the file as it was read.
+    std::optional<QList<Entry>> readFile(const std::optional<QString> &path, QByteArray *bytes = nullptr);
     bool refreshFile(const char *name);
 
     QList<Entry> m_entries;

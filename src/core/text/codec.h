@@ -15,6 +15,19 @@ QString fromCp949(QByteArrayView bytes);
 // the bytes end in half a character. For files from elsewhere that must not be read as garbage.
 std::optional<QString> fromCp949Strict(QByteArrayView bytes);
 
+// How many bytes the character at `at` of CP949 bytes takes as fromCp949 reads them: two for a lead
+// byte (81-FE) and a second byte it pairs with (40-7E, 80-FE), also where the pair has no character
+// (U+FFFD); one for any other byte, a lead byte without such a second byte too (U+FFFD, or nothing
+// at the very end).
+inline qsizetype cp949CharacterSize(QByteArrayView bytes, qsizetype at)
+{
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    if (lead < 0x81 || lead == 0xff || at + 1 >= bytes.size())
+        return 1;
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    return second >= 0x40 && second != 0x7f && second != 0xff ? 2 : 1;
+}
+
 // Characters CP949 cannot hold become '?'; ok (when given) tells whether that happened.
 QByteArray toCp949(QStringView text, bool *ok = nullptr);
 

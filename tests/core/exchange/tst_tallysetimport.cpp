@@ -289,6 +289,10 @@ void TallysetImportTest::badFileAddsNothing_data()
     QTest::newRow("half a character in a name, and in the first line")
         << QByteArray(head + "\xc8\xb8\xc0\xc7\xb3\r\n" + tail).replace("Tallyset schedule list", "\xc6\xa0 \xb3")
         << u"15번째 줄:"_s;
+    // The first line is not read, but a line at fault there must not hide one that is.
+    QByteArray lateFault = listFile({record(u"그룹"_s, u"2009-07-04"_s)}).replace("\xb1\xd7\xb7\xec", "\xb1+");
+    QTest::newRow("first line and a group name not CP949")
+        << QByteArray("\xdf\x4a" + lateFault.sliced(QByteArray("Tallyset").size())) << u"4번째 줄:"_s;
 }
 
 void TallysetImportTest::badFileAddsNothing()

@@ -90,7 +90,12 @@ void XmlRpcValueTest::read_data()
     QTest::newRow("bare text loses leading blanks")
         << QByteArray("<value>  hello world </value>") << QByteArray("<value>hello world </value>") << ok;
     QTest::newRow("string keeps blanks") << QByteArray("<value><string>  hi </string></value>")
-                                         << QByteArray("<value>  hi </value>") << ok;
+                                         << QByteArray("<value>&#32; hi </value>") << ok;
+    QTest::newRow("bare text beginning with a reference")
+        << QByteArray("<value>&#10;x</value>") << QByteArray("<value>&#10;x</value>") << ok;
+    // An XML reader turns a CR in the text into a line feed: it is written as a reference.
+    QTest::newRow("string with CRs") << QByteArray("<value><string>\ra\r\nb</string></value>")
+                                     << QByteArray("<value>&#13;a&#13;\nb</value>") << ok;
     QTest::newRow("empty string") << QByteArray("<value><string/></value>") << QByteArray("<value><string/></value>")
                                   << ok;
     QTest::newRow("string in two tags, empty")
@@ -110,6 +115,9 @@ void XmlRpcValueTest::read_data()
     QTest::newRow("dateTime with hyphens")
         << QByteArray("<value><dateTime.iso8601>2024-01-31T08:05:09</dateTime.iso8601></value>") << none
         << S("Bad time value");
+    QTest::newRow("dateTime of a year before 1000")
+        << QByteArray("<value><dateTime.iso8601>02100202T03:04:05</dateTime.iso8601></value>")
+        << QByteArray("<value><dateTime.iso8601>02100202T03:04:05</dateTime.iso8601></value>") << ok;
     QTest::newRow("dateTime cut short") << QByteArray(
         "<value><dateTime.iso8601>20240131T08:05</dateTime.iso8601></value>")
                                         << none << S("Bad time value");
@@ -168,6 +176,11 @@ void XmlRpcValueTest::read()
     QCOMPARE(thrown, QStringLiteral("(none)"));
     QCOMPARE(cursor, xml.constData() + xml.size());
     QCOMPARE(written(v), writtenBack);
+    // What is written reads back as the same value.
+    XmlRpcValue again;
+    cursor = writtenBack.constData();
+    again.ReadXml(cursor);
+    QCOMPARE(written(again), writtenBack);
 }
 
 void XmlRpcValueTest::emptyValueElement()

@@ -1,5 +1,7 @@
 #include "core/store/Solnlun.h"
 #include "core/store/annclass.h"
+#include "core/text/codec.h"
+#include "core/text/linefile.h"
 #include "fixture.h"
 
 #include <QMap>
@@ -217,7 +219,11 @@ void AnnClassTest::refreshKeepsShowSwitches()
     const QString yHidden = u"와이@0@0@2@9@0@0@0@"_qs; // older dates in the user's copy
     const QString z = u"제트@0@0@3@3@0@0@1@"_qs;
     fx.writeLines(u"data/userscommon/"_qs + QLatin1String(AnnClass::kHolidayFile), annFile({x, y}));
-    fx.writeLines(annRel(AnnClass::kHolidayFile), annFile({yHidden, z}));
+    // The user's show value of x holds bytes CP949 cannot decode: a lead byte, whose undecodable pair
+    // takes the '@' after it, and digits. Written from its text, it would come back as '?'.
+    const QByteArray xOddShow("\xb3@12@");
+    fx.writeBytes(annRel(AnnClass::kHolidayFile), linesToBytes({kHeader, u"10300"_qs, u"3"_qs, yHidden, z})
+                                                      + toCp949(u"엑스@0@0@1@9@0@1@") + xOddShow + "\r\n");
     fx.writeLines(u"data/userscommon/"_qs + QLatin1String(AnnClass::kCelebrateFile), annFile({kValentine}));
     fx.writeLines(annRel(AnnClass::kCelebrateFile), annFile({kHiddenValentine}));
     const QStringList own = annFile({u"엑스@0@0@5@5@0@0@0@"_qs});
@@ -225,7 +231,9 @@ void AnnClassTest::refreshKeepsShowSwitches()
 
     AnnClass store(kUser, AnnClass::All);
     QVERIFY(store.RefreshFromCommon());
-    QCOMPARE(fx.readLines(annRel(AnnClass::kHolidayFile)), annFile({x, u"와이@0@0@2@2@0@1@0@"_qs}));
+    QCOMPARE(fx.readBytes(annRel(AnnClass::kHolidayFile)), linesToBytes({kHeader, u"10300"_qs, u"2"_qs})
+                                                               + toCp949(x.chopped(2)) + xOddShow + "\r\n"
+                                                               + linesToBytes({u"와이@0@0@2@2@0@1@0@"_qs}));
     // A different name is a different entry: the template's show stays.
     QCOMPARE(fx.readLines(annRel(AnnClass::kCelebrateFile)), annFile({kValentine}));
     QCOMPARE(fx.readLines(annRel(AnnClass::kUserFile)), own);

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void extendedHangul_data();
     void extendedHangul();
     void unrepresentable();
+    void characterSizesAsDecoded();
     void firstCharacterNotInCp949_data();
     void firstCharacterNotInCp949();
     void splitLines_data();
@@ -74,6 +75,26 @@ void TextTest::unrepresentable()
     toCp949(QStringLiteral("日本😀"), &ok);
     QVERIFY(!ok);
     QVERIFY(!isCp949Representable(QStringLiteral("x😀")));
+}
+
+// Where the byte searches step from character to character is where the decoder does: every first
+// byte with every second, followed by a blank (never a second byte), decodes to one character fewer
+// where the two are one.
+void TextTest::characterSizesAsDecoded()
+{
+    for (int first = 0; first < 256; ++first) {
+        const char alone = char(first);
+        QCOMPARE(cp949CharacterSize(QByteArrayView(&alone, 1), 0), 1);
+        for (int second = 0; second < 256; ++second) {
+            const char bytes[] = {char(first), char(second), ' '};
+            const qsizetype decoded = fromCp949(QByteArrayView(bytes, 3)).size();
+            if (cp949CharacterSize(QByteArrayView(bytes, 3), 0) != 4 - decoded)
+                QFAIL(qPrintable(QStringLiteral("%1 %2 decodes to %3 characters")
+                                     .arg(first, 2, 16)
+                                     .arg(second, 2, 16)
+                                     .arg(decoded)));
+        }
+    }
 }
 
 void TextTest::firstCharacterNotInCp949_data()
@@ -366,6 +387,15 @@ void TextTest::unchangedLinesKeepTheirBytes_data()
     // lines than it holds, and such a line, written again with CR LF, would read as U+FFFD.
     QTest::newRow("a lead byte before a lone CR is not kept")
         << QByteArray("\xfd\r\xfd") << QStringList{u"1"_qs, QString(), QString()} << QByteArray("1\r\n\r\n\r\n");
+    // A lead byte alone after the last line end is no line to a reader; the lines before it keep
+    // their bytes only where those read back as the same text once the line is ended.
+    QTest::newRow("a lead byte alone after the last line end")
+        << QByteArray("1\r\nx\xb3\r\n\xb3") << QStringList{u"2"_qs, u"x\uFFFD"_qs, u"kim"_qs}
+        << QByteArray("2\r\nx\xb3\r\nkim\r\n");
+    // "1\xdd" once read as "1": kept for the count, it read as "1\uFFFD" and the list no longer loaded.
+    QTest::newRow("a count is not a line that ends in a lead byte")
+        << QByteArray("0\r\x03\x02\xdd\n1\xdd\n1\r\n\xc6mm\xf8\xf8\r\xf8") << QStringList{u"1"_qs, u"새사용자"_qs}
+        << QByteArray("1\r\n\xbb\xf5\xbb\xe7\xbf\xeb\xc0\xda\r\n");
     QTest::newRow("a whole odd pair at the end is kept")
         << QByteArray("1\r\n" + otherOdd) << QStringList{u"1"_qs, oddText} << QByteArray("1\r\n" + otherOdd + "\r\n");
 }

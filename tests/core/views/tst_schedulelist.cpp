@@ -6,6 +6,7 @@
 #include "core/exchange/scheduleexchange.h"
 #include "core/store/groups.h"
 #include "core/text/clock.h"
+#include "core/text/codec.h"
 #include "core/text/linefile.h"
 #include "core/views/routine.h"
 #include "core/views/schedulelist.h"
@@ -276,32 +277,75 @@ private Q_SLOTS:
 
     // A search finds its text wherever a name holds it: at every place of the month's bytes (names
     // of 0 to 40 bytes before it), with the first or last byte alone elsewhere in the name, in the
-    // month's last record.
+    // month's last record. Names that hold bytes CP949 cannot decode (`odd`, before the text and
+    // elsewhere) give the rows whose shown names hold the text: a lead byte without a second byte
+    // shows as U+FFFD and the byte after it begins a character.
     void searchFindsTheTextAnywhere_data()
     {
         QTest::addColumn<QString>("search");
-        QTest::newRow("two letters") << u"ab"_s;
-        QTest::newRow("two syllables") << u"회의"_s;
-        QTest::newRow("syllables and a letter") << u"회의록a"_s;
+        QTest::addColumn<QByteArray>("odd");
+        QTest::newRow("two letters") << u"ab"_s << QByteArray();
+        QTest::newRow("two syllables") << u"회의"_s << QByteArray();
+        QTest::newRow("syllables and a letter") << u"회의록a"_s << QByteArray();
+        QTest::newRow("a number after a lead byte alone") << u"12시"_s << QByteArray("\xb3");
+        QTest::newRow("a blank and syllables after a lead byte alone") << u" 회의"_s << QByteArray("\xdd");
+        QTest::newRow("syllables after FF") << u"회의"_s << QByteArray("\xff");
+        QTest::newRow("syllables after a lead byte and FF") << u"회의"_s << QByteArray("\xb3\xff");
+        QTest::newRow("letters after a pair with no character") << u"ab"_s << QByteArray("\xc6\xa0");
+        QTest::newRow("letters after a lead byte that takes a letter") << u"ab"_s << QByteArray("\xb3");
+        QTest::newRow("syllables after 80 and a lead byte alone") << u"회의"_s << QByteArray("\x80\xb3\x7f");
     }
     void searchFindsTheTextAnywhere()
     {
         QFETCH(QString, search);
+        QFETCH(QByteArray, odd);
         QList<QStringList> records;
+        QList<QByteArray> names;
         QStringList expected;
         for (int i = 0; i < 41; ++i) {
-            QString name = QString(i, u'x');
+            QByteArray name(i, 'x');
             if (i % 3 != 1)
-                name += search;
+                name += odd + toCp949(search);
             // The text's first and last characters apart.
-            name += search.front() + QString(i % 5, u'y') + search.back();
-            records.append(test::normalRecord(i + 1, QDate(2024, 5, 1 + i % 28), name));
-            if (name.contains(search))
+            name += toCp949(search.first(1)) + (i % 2 ? odd : QByteArray()) + QByteArray(i % 5, 'y')
+                    + toCp949(search.last(1)) + (i % 4 == 3 ? odd : QByteArray());
+            names.append(name);
+            records.append(test::normalRecord(i + 1, QDate(2024, 5, 1 + i % 28), u"#%1#"_s.arg(i)));
+            if (fromCp949(name).contains(search))
                 expected.append(QString::number(i + 1));
         }
-        fx->setSchedules(records);
+        QByteArray file = linesToBytes(test::ViewsFixture::file(records));
+        for (qsizetype i = 0; i < names.size(); ++i)
+            file.replace("\r\n#" + QByteArray::number(i) + "#\r\n", "\r\n" + names[i] + "\r\n");
+        fx->setScheduleBytes(file);
         const ListFilter filter{QDate(2024, 5, 1), QDate(2024, 5, 31), kAllGroups, true, true, search};
         QCOMPARE(ids(fillScheduleList(fx->source(), filter)), expected);
+        QCOMPARE(ids(refRows(fx->state.ScheduleLists, fillScheduleRefs(fx->source(), filter))), expected);
+    }
+
+    // A group filter gives the rows whose group column shows the group: a lead byte at the end of the
+    // stored group decodes to nothing, one before another byte to U+FFFD.
+    void groupFilterAsShown()
+    {
+        const QList<QByteArray> groups{"\xc0\xcf\xb9\xdd", "\xc0\xcf\xb9\xdd\xb3", "\xc0\xcf\xb9\xdd\xb3 ",
+                                       "\xc0\xcf\xb9\xdd\xff", "\xc0\xcf\xb9"};
+        QList<QStringList> records;
+        QStringList expected;
+        for (int i = 0; i < groups.size(); ++i) {
+            records.append(withGroup(test::normalRecord(i + 1, QDate(2024, 5, 1 + i), u"이름"_s), u"#%1#"_s.arg(i)));
+            if (fromCp949(groups[i]) == u"일반")
+                expected.append(QString::number(i + 1));
+        }
+        QByteArray file = linesToBytes(test::ViewsFixture::file(records));
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            file.replace("\r\n#" + QByteArray::number(i) + "#\r\n", "\r\n" + groups[i] + "\r\n");
+        fx->setScheduleBytes(file);
+        QCOMPARE(expected, (QStringList{u"1"_s, u"2"_s}));
+        for (const QString &search : {QString(), u"이름"_s}) {
+            const ListFilter filter{QDate(2024, 5, 1), QDate(2024, 5, 31), u"일반"_s, true, true, search};
+            QCOMPARE(ids(fillScheduleList(fx->source(), filter)), expected);
+            QCOMPARE(ids(refRows(fx->state.ScheduleLists, fillScheduleRefs(fx->source(), filter))), expected);
+        }
     }
 
     // By date, rows follow their date texts, ties in the table's order, also where a month holds date
