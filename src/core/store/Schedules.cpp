@@ -761,11 +761,13 @@ bool containsAtCharacter(QByteArrayView name, QByteArrayView text)
 {
     if (text.isEmpty())
         return true;
-    if (!name.contains(text))
-        return false;
-    const qsizetype last = name.size() - text.size();
-    for (qsizetype i = 0; i <= last; i += cp949CharacterSize(name, i)) {
-        if (name.sliced(i, text.size()) == text)
+    // Each place the bytes are found, the characters are walked up to it; a place inside a character
+    // is none, and the next one is looked for from the character after it.
+    qsizetype i = 0;
+    for (qsizetype at = name.indexOf(text); at >= 0; at = name.indexOf(text, i)) {
+        while (i < at)
+            i += cp949CharacterSize(name, i);
+        if (i == at)
             return true;
     }
     return false;

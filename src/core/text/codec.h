@@ -21,11 +21,12 @@ std::optional<QString> fromCp949Strict(QByteArrayView bytes);
 // at the very end).
 inline qsizetype cp949CharacterSize(QByteArrayView bytes, qsizetype at)
 {
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    if (lead < 0x81 || lead == 0xff || at + 1 >= bytes.size())
+    if (at + 1 >= bytes.size())
         return 1;
-    const auto second = static_cast<unsigned char>(bytes[at + 1]);
-    return second >= 0x40 && second != 0x7f && second != 0xff ? 2 : 1;
+    // Without branches: in a text of Hangul and letters, which way one goes is not foreseeable.
+    const unsigned lead = static_cast<unsigned char>(bytes[at]);
+    const unsigned second = static_cast<unsigned char>(bytes[at + 1]);
+    return 1 + qsizetype((lead - 0x81 < 0x7e) & (second - 0x40 < 0xbf) & (second != 0x7f));
 }
 
 // Characters CP949 cannot hold become '?'; ok (when given) tells whether that happened.
