@@ -74,7 +74,7 @@ public:
     QMenu *trayMenu() const { return PopupMenu1; }
 
     void HideAllPanels();
-    void RefreshVisiblePanel();
+    void RefreshVisiblePanel() override;
 
     // The edit entry: opens the schedule dialog in edit mode on the schedule the source stands for.
     // The day sources read the selected date, the details tab or the timeline pick; the list sources
@@ -115,7 +115,6 @@ public:
 
     // What the secondary windows reach through the main-window link.
     bool isMainWindowVisible() const override { return isVisible(); }
-    void refreshVisiblePanel() override { RefreshVisiblePanel(); }
     void setLastSavedDate(const QDate &date) override { LastSavedDate = date; }
     // -- The strip, the settings windows, the phone, blog and welcome windows and the import wizard.
     bool &groupsFormCreated() override { return GroupsFormCreated; }

@@ -483,7 +483,7 @@ void DayViewPage::BitBtn2Click()
         return;
     if (!dw::views::deleteDayTabSchedule(source(), m_state.SelectedDate, index, m_details.repeatingCount))
         dw::ui::showError(pageWindow(this), QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
-    m_link.refreshVisiblePanel();
+    m_link.RefreshVisiblePanel();
 }
 
 void DayViewPage::SpeedButton3Click()
@@ -494,7 +494,7 @@ void DayViewPage::SpeedButton3Click()
         return;
     dw::views::setDayTabDone(source(), m_state.SelectedDate, index, m_details.repeatingCount,
                              SpeedButton3->text().isEmpty() ? 1 : 0);
-    m_link.refreshVisiblePanel();
+    m_link.RefreshVisiblePanel();
 }
 
 void DayViewPage::Label32Click()
@@ -548,13 +548,13 @@ void DayViewPage::JvItemsPanel1ItemClick(int hour, int n, const QPoint &globalPo
 void DayViewPage::C1Click()
 {
     dw::views::setTimelineDone(source(), m_state.SelectedDate, m_state.TimelineIndex, 1);
-    m_link.refreshVisiblePanel();
+    m_link.RefreshVisiblePanel();
 }
 
 void DayViewPage::C2Click()
 {
     dw::views::setTimelineDone(source(), m_state.SelectedDate, m_state.TimelineIndex, 0);
-    m_link.refreshVisiblePanel();
+    m_link.RefreshVisiblePanel();
 }
 
 void DayViewPage::E2Click()
@@ -568,7 +568,7 @@ void DayViewPage::D1Click()
         return;
     if (!dw::views::deleteTimelineSchedule(source(), m_state.SelectedDate, m_state.TimelineIndex))
         dw::ui::showError(pageWindow(this), QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
-    m_link.refreshVisiblePanel();
+    m_link.RefreshVisiblePanel();
 }
 
 void DayViewPage::TabSheet6Show()
