@@ -308,7 +308,7 @@ void ListPage::ListView1SelectItem()
         return;
     }
     SpeedButton9->setText(view->doneMark);
-    side->show(*view);
+    side->showRecord(*view);
 }
 
 void ListPage::ListView1ColumnClick(int column)

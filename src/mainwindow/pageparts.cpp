@@ -105,7 +105,7 @@ SchedulePanel::SchedulePanel(QWidget *parent, const Names &names) : QFrame(paren
     column->addWidget(m_details, 1);
 }
 
-void SchedulePanel::show(const dw::views::RecordView &view)
+void SchedulePanel::showRecord(const dw::views::RecordView &view)
 {
     m_alarm->setVisible(view.alarm);
     m_name->setText(view.name);
