@@ -33,7 +33,7 @@ class ViewsPage;
 namespace dw {
 class HttpTransport;
 }
-namespace dw::ui {
+namespace dw::mainwindow {
 class RotatedImage;
 }
 
@@ -169,7 +169,7 @@ private:
     void showPage(QFrame *panel);
     void keepButtonsInReach();
     void layoutClientArea();
-    void placeHand(dw::ui::RotatedImage *hand, int angle);
+    void placeHand(dw::mainwindow::RotatedImage *hand, int angle);
     void FormCreate();
     void FormShow();
     void sendUsageCounter();
@@ -178,8 +178,8 @@ private:
     // Left bar.
     QFrame *Panel2 = nullptr;
     QWidget *Image5 = nullptr;
-    dw::ui::RotatedImage *RotateImage1 = nullptr;
-    dw::ui::RotatedImage *RotateImage2 = nullptr;
+    dw::mainwindow::RotatedImage *RotateImage1 = nullptr;
+    dw::mainwindow::RotatedImage *RotateImage2 = nullptr;
     QLabel *Label4 = nullptr;
     QLabel *Label5 = nullptr;
     QToolButton *FlatButton1 = nullptr;
