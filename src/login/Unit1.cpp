@@ -7,7 +7,7 @@
 #include "core/store/leftovers.h"
 #include "core/store/profile.h"
 #include "core/store/programfiles.h"
-#include "core/store/sha1.h"
+#include "core/store/passwordkey.h"
 #include "core/text/installation.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"

@@ -4,7 +4,7 @@
 
 #include "core/store/profile.h"
 #include "core/store/programfiles.h"
-#include "core/store/sha1.h"
+#include "core/store/passwordkey.h"
 #include "core/text/clock.h"
 #include "core/text/literal.h"
 #include "core/text/programfolder.h"

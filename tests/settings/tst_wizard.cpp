@@ -6,7 +6,7 @@
 #include "core/store/loginstate.h"
 #include "core/store/newuser.h"
 #include "core/store/profile.h"
-#include "core/store/sha1.h"
+#include "core/store/passwordkey.h"
 #include "core/text/linefile.h"
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"

@@ -4,7 +4,7 @@
 #include "core/store/Schedules_repeat.h"
 #include "core/store/cipher.h"
 #include "core/store/profile.h"
-#include "core/store/sha1.h"
+#include "core/store/passwordkey.h"
 #include "core/text/codec.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"

@@ -3,7 +3,7 @@
 #include "core/store/groups.h"
 #include "core/store/profile.h"
 #include "core/store/programfiles.h"
-#include "core/store/sha1.h"
+#include "core/store/passwordkey.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 
