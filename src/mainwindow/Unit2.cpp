@@ -302,9 +302,11 @@ void TForm2::buildLeftBar()
     dial->setPixmap(dw::mainwindow::clockDialPixmap(kDialSize));
     dial->setGeometry((kLeftBarWidth - kDialSize) / 2, 10, kDialSize, kDialSize);
     Image5 = dial;
-    RotateImage1 = new dw::mainwindow::RotatedImage(dw::mainwindow::clockHandImage(28, dw::colorFromWindows(0x502814)), Image5);
+    RotateImage1 =
+        new dw::mainwindow::RotatedImage(dw::mainwindow::clockHandImage(28, dw::colorFromWindows(0x502814)), Image5);
     RotateImage1->setObjectName(QStringLiteral("RotateImage1"));
-    RotateImage2 = new dw::mainwindow::RotatedImage(dw::mainwindow::clockHandImage(40, dw::colorFromWindows(0x8C5A32)), Image5);
+    RotateImage2 =
+        new dw::mainwindow::RotatedImage(dw::mainwindow::clockHandImage(40, dw::colorFromWindows(0x8C5A32)), Image5);
     RotateImage2->setObjectName(QStringLiteral("RotateImage2"));
 
     auto *page = new QLabel(Panel2);
@@ -487,7 +489,8 @@ void TForm2::buildClientArea()
     SpeedButton12 = new QToolButton(Panel1);
     SpeedButton12->setObjectName(QStringLiteral("SpeedButton12"));
     SpeedButton12->setToolTip(text("배경화면 보기"));
-    SpeedButton12->setIcon(QIcon(dw::mainwindow::glyphPixmap(dw::mainwindow::Glyph::Background, 16, QColor(52, 89, 140))));
+    SpeedButton12->setIcon(
+        QIcon(dw::mainwindow::glyphPixmap(dw::mainwindow::Glyph::Background, 16, QColor(52, 89, 140))));
     SpeedButton12->setAutoRaise(true);
     SpeedButton12->setFocusPolicy(Qt::NoFocus);
     SpeedButton12->resize(22, 22);
