@@ -7,8 +7,8 @@
 #include "generator.h"
 
 #include "core/store/encryptionrun.h"
+#include "core/store/passwordkey.h"
 #include "core/store/profile.h"
-#include "core/store/sha1.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 

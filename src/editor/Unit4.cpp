@@ -798,7 +798,7 @@ void TForm4::SpeedButton7Click()
 void TForm4::FlatButton12Click()
 {
     if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink(); main && main->isMainWindowVisible())
-        main->refreshVisiblePanel();
+        main->RefreshVisiblePanel();
     close();
 }
 

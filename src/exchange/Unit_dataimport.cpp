@@ -362,7 +362,7 @@ void TForm_dataimport::Timer1Timer()
     stepDone();
 
     if (main)
-        main->refreshVisiblePanel();
+        main->RefreshVisiblePanel();
     dw::ui::showInformation(this, text("데이터 가져오기가 완료되었습니다!"));
     close();
 }

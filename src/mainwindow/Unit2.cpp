@@ -51,7 +51,7 @@
 
 TForm2 *Form2 = nullptr;
 
-namespace dw::ui {
+namespace dw::mainwindow {
 
 // A picture turned counter-clockwise by an angle in degrees; the widget takes the size of the turned
 // picture, as the clock hands' placement expects.
@@ -86,7 +86,7 @@ private:
     int m_angle = 0;
 };
 
-} // namespace dw::ui
+} // namespace dw::mainwindow
 
 namespace {
 
@@ -99,7 +99,7 @@ using dw::text;
 
 // The header box that opens every page but Home: a gradient with a small picture and the page's
 // title in white bold letters. Plain frame and labels, so that the screen font reaches the title.
-QFrame *makeHeaderBox(const QString &title, dw::ui::Glyph glyph, QWidget *parent)
+QFrame *makeHeaderBox(const QString &title, dw::mainwindow::Glyph glyph, QWidget *parent)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("headerBox"));
@@ -108,7 +108,7 @@ QFrame *makeHeaderBox(const QString &title, dw::ui::Glyph glyph, QWidget *parent
                        " stop:0 #1e4a8c, stop:1 #b4d9f0); }"));
     box->setGeometry(8, 8, 190, 32);
     auto *picture = new QLabel(box);
-    picture->setPixmap(dw::ui::glyphPixmap(glyph, 20, Qt::white));
+    picture->setPixmap(dw::mainwindow::glyphPixmap(glyph, 20, Qt::white));
     picture->setGeometry(8, 6, 20, 20);
     auto *caption = new QLabel(title, box);
     QFont f = caption->font();
@@ -120,13 +120,13 @@ QFrame *makeHeaderBox(const QString &title, dw::ui::Glyph glyph, QWidget *parent
     return box;
 }
 
-QToolButton *makeBarButton(QWidget *parent, const char *name, const QString &caption, dw::ui::Glyph glyph,
+QToolButton *makeBarButton(QWidget *parent, const char *name, const QString &caption, dw::mainwindow::Glyph glyph,
                            const QColor &glyphColor, Qt::ToolButtonStyle style)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
-    b->setIcon(QIcon(dw::ui::glyphPixmap(glyph, 24, glyphColor)));
+    b->setIcon(QIcon(dw::mainwindow::glyphPixmap(glyph, 24, glyphColor)));
     b->setIconSize(QSize(22, 22));
     b->setToolButtonStyle(style);
     b->setAutoRaise(true);
@@ -176,7 +176,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(dw::ui::programTitle());
-    setWindowIcon(dw::ui::programIcon());
+    setWindowIcon(dw::mainwindow::programIcon());
     setStyleSheet(QString::fromLatin1(kMainPanelStyle));
 
     buildLeftBar();
@@ -299,16 +299,18 @@ void TForm2::buildLeftBar()
     // The clock box: dial with hands, and a calendar page with the day beside the year and month.
     auto *dial = new QLabel(Panel2);
     dial->setObjectName(QStringLiteral("Image5"));
-    dial->setPixmap(dw::ui::clockDialPixmap(kDialSize));
+    dial->setPixmap(dw::mainwindow::clockDialPixmap(kDialSize));
     dial->setGeometry((kLeftBarWidth - kDialSize) / 2, 10, kDialSize, kDialSize);
     Image5 = dial;
-    RotateImage1 = new dw::ui::RotatedImage(dw::ui::clockHandImage(28, dw::colorFromWindows(0x502814)), Image5);
+    RotateImage1 =
+        new dw::mainwindow::RotatedImage(dw::mainwindow::clockHandImage(28, dw::colorFromWindows(0x502814)), Image5);
     RotateImage1->setObjectName(QStringLiteral("RotateImage1"));
-    RotateImage2 = new dw::ui::RotatedImage(dw::ui::clockHandImage(40, dw::colorFromWindows(0x8C5A32)), Image5);
+    RotateImage2 =
+        new dw::mainwindow::RotatedImage(dw::mainwindow::clockHandImage(40, dw::colorFromWindows(0x8C5A32)), Image5);
     RotateImage2->setObjectName(QStringLiteral("RotateImage2"));
 
     auto *page = new QLabel(Panel2);
-    page->setPixmap(dw::ui::calendarPagePixmap(QSize(30, 30)));
+    page->setPixmap(dw::mainwindow::calendarPagePixmap(QSize(30, 30)));
     page->setGeometry(10, 114, 30, 30);
     Label4 = new QLabel(page);
     Label4->setObjectName(QStringLiteral("Label4"));
@@ -326,7 +328,7 @@ void TForm2::buildLeftBar()
     monthFont.setPointSize(8);
     Label5->setFont(monthFont);
 
-    using dw::ui::Glyph;
+    using dw::mainwindow::Glyph;
     const QColor glyphColor(236, 242, 250);
     const struct
     {
@@ -367,7 +369,7 @@ void TForm2::buildBottomBar()
     Panel3->setFixedHeight(kBottomBarHeight);
     Panel3->setStyleSheet(QString::fromLatin1(kBottomBarStyle));
 
-    using dw::ui::Glyph;
+    using dw::mainwindow::Glyph;
     const QColor glyphColor(52, 89, 140);
     FlatButton6 =
         makeBarButton(Panel3, "FlatButton6", text("설정"), Glyph::Settings, glyphColor, Qt::ToolButtonTextBesideIcon);
@@ -436,7 +438,7 @@ QFrame *TForm2::makeMainPanel(const char *name, const QString &title, int glyph)
     panel->setObjectName(QString::fromLatin1(name));
     panel->setProperty("mainPanel", true);
     if (!title.isEmpty()) {
-        makeHeaderBox(title, dw::ui::Glyph(glyph), panel);
+        makeHeaderBox(title, dw::mainwindow::Glyph(glyph), panel);
     }
     return panel;
 }
@@ -451,7 +453,7 @@ void TForm2::buildClientArea()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
 
-    using dw::ui::Glyph;
+    using dw::mainwindow::Glyph;
     FlatPanel1 = makeMainPanel("FlatPanel1", QString(), 0);
     FlatPanel2 = makeMainPanel("FlatPanel2", text("일정보기"), int(Glyph::Views));
     FlatPanel3 = makeMainPanel("FlatPanel3", text("일정편집"), int(Glyph::Edit));
@@ -487,7 +489,8 @@ void TForm2::buildClientArea()
     SpeedButton12 = new QToolButton(Panel1);
     SpeedButton12->setObjectName(QStringLiteral("SpeedButton12"));
     SpeedButton12->setToolTip(text("배경화면 보기"));
-    SpeedButton12->setIcon(QIcon(dw::ui::glyphPixmap(dw::ui::Glyph::Background, 16, QColor(52, 89, 140))));
+    SpeedButton12->setIcon(
+        QIcon(dw::mainwindow::glyphPixmap(dw::mainwindow::Glyph::Background, 16, QColor(52, 89, 140))));
     SpeedButton12->setAutoRaise(true);
     SpeedButton12->setFocusPolicy(Qt::NoFocus);
     SpeedButton12->resize(22, 22);
@@ -527,7 +530,7 @@ void TForm2::buildTray()
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     TrayIcon1->setToolTip(dw::ui::programTitle());
     TrayIcon1->setContextMenu(PopupMenu1);
-    TrayIcon1->setIcon(QIcon(dw::ui::trayPicture(0)));
+    TrayIcon1->setIcon(QIcon(dw::mainwindow::trayPicture(0)));
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             TrayIcon1Click();
@@ -876,7 +879,7 @@ void TForm2::SpeedButton25Click()
 
 void TForm2::setPhonePicture(int index)
 {
-    Image43->setPixmap(dw::ui::phoneStatePicture(index));
+    Image43->setPixmap(dw::mainwindow::phoneStatePicture(index));
     Image43->setProperty("picture", index);
 }
 
@@ -932,7 +935,7 @@ void TForm2::Timer1Timer()
     const QDateTime now = dw::Clock::now();
     const QDate today = now.date();
     m_trayPictureIndex = today.day();
-    TrayIcon1->setIcon(QIcon(dw::ui::trayPicture(m_trayPictureIndex)));
+    TrayIcon1->setIcon(QIcon(dw::mainwindow::trayPicture(m_trayPictureIndex)));
     Label4->setText(QString::number(today.day()));
     Label5->setText(QString::number(today.year()) + text("년 ") + QString::number(today.month()) + text("월"));
 
@@ -941,7 +944,7 @@ void TForm2::Timer1Timer()
     placeHand(RotateImage2, angles.minute);
 }
 
-void TForm2::placeHand(dw::ui::RotatedImage *hand, int angle)
+void TForm2::placeHand(dw::mainwindow::RotatedImage *hand, int angle)
 {
     hand->setAngle(angle);
     hand->move(dw::clockHandPosition(angle, hand->size(), Image5->size()));

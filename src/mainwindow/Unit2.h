@@ -33,7 +33,7 @@ class ViewsPage;
 namespace dw {
 class HttpTransport;
 }
-namespace dw::ui {
+namespace dw::mainwindow {
 class RotatedImage;
 }
 
@@ -74,7 +74,7 @@ public:
     QMenu *trayMenu() const { return PopupMenu1; }
 
     void HideAllPanels();
-    void RefreshVisiblePanel();
+    void RefreshVisiblePanel() override;
 
     // The edit entry: opens the schedule dialog in edit mode on the schedule the source stands for.
     // The day sources read the selected date, the details tab or the timeline pick; the list sources
@@ -115,7 +115,6 @@ public:
 
     // What the secondary windows reach through the main-window link.
     bool isMainWindowVisible() const override { return isVisible(); }
-    void refreshVisiblePanel() override { RefreshVisiblePanel(); }
     void setLastSavedDate(const QDate &date) override { LastSavedDate = date; }
     // -- The strip, the settings windows, the phone, blog and welcome windows and the import wizard.
     bool &groupsFormCreated() override { return GroupsFormCreated; }
@@ -170,7 +169,7 @@ private:
     void showPage(QFrame *panel);
     void keepButtonsInReach();
     void layoutClientArea();
-    void placeHand(dw::ui::RotatedImage *hand, int angle);
+    void placeHand(dw::mainwindow::RotatedImage *hand, int angle);
     void FormCreate();
     void FormShow();
     void sendUsageCounter();
@@ -179,8 +178,8 @@ private:
     // Left bar.
     QFrame *Panel2 = nullptr;
     QWidget *Image5 = nullptr;
-    dw::ui::RotatedImage *RotateImage1 = nullptr;
-    dw::ui::RotatedImage *RotateImage2 = nullptr;
+    dw::mainwindow::RotatedImage *RotateImage1 = nullptr;
+    dw::mainwindow::RotatedImage *RotateImage2 = nullptr;
     QLabel *Label4 = nullptr;
     QLabel *Label5 = nullptr;
     QToolButton *FlatButton1 = nullptr;

@@ -174,7 +174,7 @@ void CleanupPage::ListView4SelectItem()
         dw::ui::showError(pageWindow(this), QStringLiteral("일정 정보를 가져오는데 실패하였습니다."));
         return;
     }
-    Panel25->show(*view);
+    Panel25->showRecord(*view);
 }
 
 void CleanupPage::SpeedButton32Click()

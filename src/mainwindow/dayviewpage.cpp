@@ -57,10 +57,10 @@ QToolButton *namedButton(QWidget *parent, const char *name, const QString &capti
     return b;
 }
 
-QLabel *picture(QWidget *parent, const char *name, dw::ui::Glyph glyph)
+QLabel *picture(QWidget *parent, const char *name, dw::mainwindow::Glyph glyph)
 {
     QLabel *l = namedLabel(parent, name);
-    l->setPixmap(dw::ui::glyphPixmap(glyph, 16, QColor(52, 89, 140)));
+    l->setPixmap(dw::mainwindow::glyphPixmap(glyph, 16, QColor(52, 89, 140)));
     l->setFixedSize(18, 18);
     return l;
 }
@@ -92,7 +92,8 @@ DayViewPage::DayViewPage(dw::ui::MainWindowLink &link, MainWindowState &state, Q
     FlatButton10 = namedButton(sheet, "FlatButton10", QStringLiteral(">"));
     FlatButton5 = namedButton(sheet, "FlatButton5", QStringLiteral("오늘"));
     SpeedButton27 = namedButton(sheet, "SpeedButton27", QString(), QStringLiteral("일정 추가"));
-    SpeedButton27->setIcon(QIcon(dw::ui::glyphPixmap(dw::ui::Glyph::Add, 20, dw::colorFromWindows(0x3CB464))));
+    SpeedButton27->setIcon(
+        QIcon(dw::mainwindow::glyphPixmap(dw::mainwindow::Glyph::Add, 20, dw::colorFromWindows(0x3CB464))));
     Label50 = namedLabel(sheet, "Label50");
     setBold(Label50);
     bar->addWidget(FlatButton9);
@@ -105,7 +106,7 @@ DayViewPage::DayViewPage(dw::ui::MainWindowLink &link, MainWindowState &state, Q
     bar->addStretch(1);
     column->addLayout(bar);
 
-    JvTMTimeline1 = new dw::ui::DayStrip(sheet);
+    JvTMTimeline1 = new dw::mainwindow::DayStrip(sheet);
     JvTMTimeline1->setObjectName(QStringLiteral("JvTMTimeline1"));
     JvTMTimeline1->setRange(dw::views::firstTableDay(), dw::views::lastTableDay());
     column->addWidget(JvTMTimeline1);
@@ -122,7 +123,7 @@ DayViewPage::DayViewPage(dw::ui::MainWindowLink &link, MainWindowState &state, Q
     connect(FlatButton10, &QToolButton::clicked, this, &DayViewPage::FlatButton10Click);
     connect(FlatButton5, &QToolButton::clicked, this, &DayViewPage::FlatButton5Click);
     connect(SpeedButton27, &QToolButton::clicked, this, &DayViewPage::SpeedButton27Click);
-    connect(JvTMTimeline1, &dw::ui::DayStrip::dateClicked, this, &DayViewPage::JvTMTimeline1Click);
+    connect(JvTMTimeline1, &dw::mainwindow::DayStrip::dateClicked, this, &DayViewPage::JvTMTimeline1Click);
     connect(PageControl2, &dw::ui::PageControl::currentChanged, this, &DayViewPage::refillActiveSubPage);
 }
 
@@ -137,7 +138,7 @@ QWidget *DayViewPage::buildDetailsPage()
 
     auto *head = new QHBoxLayout;
     auto *calendarPage = new QLabel(page);
-    calendarPage->setPixmap(dw::ui::calendarPagePixmap(QSize(44, 44)));
+    calendarPage->setPixmap(dw::mainwindow::calendarPagePixmap(QSize(44, 44)));
     calendarPage->setFixedSize(44, 44);
     Label23 = namedLabel(calendarPage, "Label23");
     Label23->setGeometry(0, 12, 44, 30);
@@ -173,13 +174,13 @@ QWidget *DayViewPage::buildDetailsPage()
     setBold(SpeedButton3);
     Label28 = namesLabel(client, "Label28");
     setBold(Label28, 12);
-    Image16 = picture(client, "Image16", dw::ui::Glyph::About);
+    Image16 = picture(client, "Image16", dw::mainwindow::Glyph::About);
     title->addWidget(SpeedButton3);
     title->addWidget(Label28, 1);
     title->addWidget(Image16);
     grid->addLayout(title);
 
-    auto field = [client, grid](const char *image, const char *name, dw::ui::Glyph glyph) {
+    auto field = [client, grid](const char *image, const char *name, dw::mainwindow::Glyph glyph) {
         auto *row = new QHBoxLayout;
         row->addWidget(picture(client, image, glyph));
         QLabel *value = namesLabel(client, name);
@@ -187,18 +188,18 @@ QWidget *DayViewPage::buildDetailsPage()
         grid->addLayout(row);
         return value;
     };
-    Label29 = field("Image14", "Label29", dw::ui::Glyph::Home);
-    Label30 = field("Image15", "Label30", dw::ui::Glyph::Memo);
-    Label31 = field("Image17", "Label31", dw::ui::Glyph::Routine);
+    Label29 = field("Image14", "Label29", dw::mainwindow::Glyph::Home);
+    Label30 = field("Image15", "Label30", dw::mainwindow::Glyph::Memo);
+    Label31 = field("Image17", "Label31", dw::mainwindow::Glyph::Routine);
     auto *linkRow = new QHBoxLayout;
-    linkRow->addWidget(picture(client, "Image18", dw::ui::Glyph::Background));
+    linkRow->addWidget(picture(client, "Image18", dw::mainwindow::Glyph::Background));
     Label32 = new dw::ui::LinkLabel(client);
     Label32->setObjectName(QStringLiteral("Label32"));
     linkRow->addWidget(Label32, 1);
     grid->addLayout(linkRow);
 
     auto *detailsRow = new QHBoxLayout;
-    QLabel *detailsPicture = picture(client, "Image19", dw::ui::Glyph::Edit);
+    QLabel *detailsPicture = picture(client, "Image19", dw::mainwindow::Glyph::Edit);
     detailsRow->addWidget(detailsPicture, 0, Qt::AlignTop);
     RichEdit1 = new QTextEdit(client);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
@@ -319,7 +320,7 @@ QWidget *DayViewPage::buildChartPage()
     page->setObjectName(QStringLiteral("TabSheet6"));
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(4, 4, 4, 4);
-    Chart1 = new dw::ui::TimeFlowChart(page);
+    Chart1 = new dw::mainwindow::TimeFlowChart(page);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     column->addWidget(Chart1, 1);
     auto *untimed = new QHBoxLayout;
@@ -483,7 +484,7 @@ void DayViewPage::BitBtn2Click()
         return;
     if (!dw::views::deleteDayTabSchedule(source(), m_state.SelectedDate, index, m_details.repeatingCount))
         dw::ui::showError(pageWindow(this), QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
-    m_link.refreshVisiblePanel();
+    m_link.RefreshVisiblePanel();
 }
 
 void DayViewPage::SpeedButton3Click()
@@ -494,7 +495,7 @@ void DayViewPage::SpeedButton3Click()
         return;
     dw::views::setDayTabDone(source(), m_state.SelectedDate, index, m_details.repeatingCount,
                              SpeedButton3->text().isEmpty() ? 1 : 0);
-    m_link.refreshVisiblePanel();
+    m_link.RefreshVisiblePanel();
 }
 
 void DayViewPage::Label32Click()
@@ -548,13 +549,13 @@ void DayViewPage::JvItemsPanel1ItemClick(int hour, int n, const QPoint &globalPo
 void DayViewPage::C1Click()
 {
     dw::views::setTimelineDone(source(), m_state.SelectedDate, m_state.TimelineIndex, 1);
-    m_link.refreshVisiblePanel();
+    m_link.RefreshVisiblePanel();
 }
 
 void DayViewPage::C2Click()
 {
     dw::views::setTimelineDone(source(), m_state.SelectedDate, m_state.TimelineIndex, 0);
-    m_link.refreshVisiblePanel();
+    m_link.RefreshVisiblePanel();
 }
 
 void DayViewPage::E2Click()
@@ -568,7 +569,7 @@ void DayViewPage::D1Click()
         return;
     if (!dw::views::deleteTimelineSchedule(source(), m_state.SelectedDate, m_state.TimelineIndex))
         dw::ui::showError(pageWindow(this), QStringLiteral("해당 일정을 삭제하는데 실패하였습니다!"));
-    m_link.refreshVisiblePanel();
+    m_link.RefreshVisiblePanel();
 }
 
 void DayViewPage::TabSheet6Show()

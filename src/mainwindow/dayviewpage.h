@@ -21,14 +21,17 @@ class QWidget;
 class RichEditClass;
 struct MainWindowState;
 
-namespace dw::ui {
+namespace dw::mainwindow {
 class DayStrip;
+class TimeFlowChart;
+} // namespace dw::mainwindow
+
+namespace dw::ui {
 class ItemsPanel;
 class LinkLabel;
 class MainWindowLink;
 class PageControl;
 class TabControl;
-class TimeFlowChart;
 } // namespace dw::ui
 
 // The day page (TabSheet4 of the views page): one day, SelectedDate, with its details tabs, its
@@ -91,7 +94,7 @@ private:
     QToolButton *FlatButton5 = nullptr;
     QToolButton *SpeedButton27 = nullptr;
     QLabel *Label50 = nullptr;
-    dw::ui::DayStrip *JvTMTimeline1 = nullptr;
+    dw::mainwindow::DayStrip *JvTMTimeline1 = nullptr;
     dw::ui::PageControl *PageControl2 = nullptr;
 
     // Details.
@@ -130,7 +133,7 @@ private:
     QAction *D1 = nullptr;
 
     // Time flow.
-    dw::ui::TimeFlowChart *Chart1 = nullptr;
+    dw::mainwindow::TimeFlowChart *Chart1 = nullptr;
     QLabel *Label26 = nullptr;
     QLabel *Label27 = nullptr;
 };

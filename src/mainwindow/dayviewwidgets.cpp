@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-namespace dw::ui {
+namespace dw::mainwindow {
 
 namespace {
 constexpr int kDayWidth = 26;
@@ -260,4 +260,4 @@ void TimeFlowChart::paintEvent(QPaintEvent *)
     }
 }
 
-} // namespace dw::ui
+} // namespace dw::mainwindow

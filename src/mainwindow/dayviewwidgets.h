@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
-namespace dw::ui {
+namespace dw::mainwindow {
 
 // A strip of the days of a month, with the month's name before its first day, today in its own
 // colour and the selected day framed. A click selects a day; the arrows move by a week.
@@ -74,4 +74,4 @@ private:
     QList<views::ChartPoint> m_points;
 };
 
-} // namespace dw::ui
+} // namespace dw::mainwindow

@@ -34,7 +34,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, int pointSize, bool bold, c
 HomePage::HomePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel)
     : QObject(panel), m_link(link), m_state(state)
 {
-    using dw::ui::Glyph;
+    using dw::mainwindow::Glyph;
     // A ribbon under the profile box with the title of today's summary.
     Image3 = new QLabel(panel);
     Image3->setObjectName(QStringLiteral("Image3"));
@@ -50,7 +50,7 @@ HomePage::HomePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
 
     Image29 = new QLabel(panel);
     Image29->setObjectName(QStringLiteral("Image29"));
-    Image29->setPixmap(dw::ui::calendarPagePixmap(QSize(56, 56)));
+    Image29->setPixmap(dw::mainwindow::calendarPagePixmap(QSize(56, 56)));
     Image29->setGeometry(20, 142, 56, 56);
     Label42 = makeLabel(Image29, "Label42", 16, true, nullptr);
     Label42->setAlignment(Qt::AlignCenter);
@@ -88,7 +88,7 @@ HomePage::HomePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
         button->setObjectName(QLatin1String(b.name));
         button->setToolTip(QString::fromUtf8(b.hint));
         button->setText(QString::fromUtf8(b.hint));
-        button->setIcon(QIcon(dw::ui::glyphPixmap(b.glyph, 24, glyphColor)));
+        button->setIcon(QIcon(dw::mainwindow::glyphPixmap(b.glyph, 24, glyphColor)));
         button->setIconSize(QSize(24, 24));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);

@@ -308,7 +308,7 @@ void ListPage::ListView1SelectItem()
         return;
     }
     SpeedButton9->setText(view->doneMark);
-    side->show(*view);
+    side->showRecord(*view);
 }
 
 void ListPage::ListView1ColumnClick(int column)
@@ -334,7 +334,7 @@ void ListPage::SpeedButton9Click()
     if (!row)
         return;
     dw::views::setRowDone(pageSource(m_state), *row, SpeedButton9->text().isEmpty() ? 1 : 0);
-    m_link.refreshVisiblePanel();
+    m_link.RefreshVisiblePanel();
 }
 
 void ListPage::BitBtn4Click()
@@ -343,7 +343,7 @@ void ListPage::BitBtn4Click()
     if (!row)
         return;
     if (askAndDeleteRow(pageWindow(this), pageSource(m_state), *row))
-        m_link.refreshVisiblePanel();
+        m_link.RefreshVisiblePanel();
 }
 
 void ListPage::BitBtn3Click()
@@ -376,7 +376,7 @@ void ListPage::FlatButton70Click()
 {
     const QString file = dw::ui::getOpenFileName(pageWindow(this), kExchangeFilter);
     if (file.isEmpty()) {
-        m_link.refreshVisiblePanel();
+        m_link.RefreshVisiblePanel();
         return;
     }
     QString error;
@@ -405,10 +405,10 @@ void ListPage::FlatButton70Click()
             return;
         if (!dw::views::importSchedules(pageSource(m_state), check.records, firstId, &error)) {
             dw::ui::showError(pageWindow(this), QStringLiteral("일정을 추가하지 못했습니다.\n") + error);
-            m_link.refreshVisiblePanel();
+            m_link.RefreshVisiblePanel();
             return;
         }
     }
     dw::ui::showInformation(pageWindow(this), QStringLiteral("데이터가 추가되었습니다."));
-    m_link.refreshVisiblePanel();
+    m_link.RefreshVisiblePanel();
 }

@@ -7,7 +7,7 @@
 #include <QRadialGradient>
 #include <QtMath>
 
-namespace dw::ui {
+namespace dw::mainwindow {
 
 namespace {
 
@@ -257,4 +257,4 @@ QPixmap phoneStatePicture(int index)
     return picture;
 }
 
-} // namespace dw::ui
+} // namespace dw::mainwindow

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 
-namespace dw::ui {
+namespace dw::mainwindow {
 
 // The main window's pictures, drawn by the program.
 enum class Glyph { Home, Views, Edit, Cleanup, Routine, Memo, Add, Settings, About, Phone, Background };
@@ -28,4 +28,4 @@ QIcon programIcon();
 constexpr int kPhonePictureCount = 5;
 QPixmap phoneStatePicture(int index);
 
-} // namespace dw::ui
+} // namespace dw::mainwindow

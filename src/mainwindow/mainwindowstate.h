@@ -11,8 +11,8 @@ class AnnClass;
 }
 
 // What the main window and its pages share: the dates and picks the pages stand on and the view
-// settings read once at the login. The main window owns it and hands it to each page, so that a page
-// needs no main window to be built or tested.
+// settings read once at the login. TForm2 inherits it (the state is part of the main window) and
+// hands itself to each page as this state, so that a page needs no main window to be built or tested.
 struct MainWindowState
 {
     int NextScheduleId = 0;

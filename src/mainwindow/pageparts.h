@@ -49,7 +49,7 @@ public:
     SchedulePanel(QWidget *parent, const Names &names);
 
     // Shows the record; an unknown kind shows no time text rather than what the last one showed.
-    void show(const dw::views::RecordView &view);
+    void showRecord(const dw::views::RecordView &view);
     void clear();
     dw::ui::LinkLabel *linkLabel() const { return m_link; }
 

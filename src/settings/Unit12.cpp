@@ -2,8 +2,8 @@
 
 #include "core/exchange/schedulebackup.h"
 #include "core/store/encryptionrun.h"
+#include "core/store/passwordkey.h"
 #include "core/store/profile.h"
-#include "core/store/sha1.h"
 #include "core/text/programfolder.h"
 #include "exchange/Unit_backup.h"
 #include "exchange/Unit_dataimport.h"

@@ -974,7 +974,7 @@ void TForm5::SpeedButton1Click()
 void TForm5::SpeedButton2Click()
 {
     if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink())
-        main->refreshVisiblePanel();
+        main->RefreshVisiblePanel();
     close();
 }
 

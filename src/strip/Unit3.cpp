@@ -227,7 +227,7 @@ void TForm3::FormDestroy()
 {
     // The edge goes back to the other windows.
     if (m_docked)
-        dw::ui::clearDockStrut(this);
+        dw::strip::clearDockStrut(this);
     m_docked = false;
     m_strut = {};
 }
@@ -450,7 +450,7 @@ void TForm3::DockAppBar()
 {
     // A dock is kept above other windows and out of the window list; the type must be set before
     // the window is first shown.
-    dw::ui::setDockWindowType(this);
+    dw::strip::setDockWindowType(this);
     m_docked = true;
     PlaceBar();
 }
@@ -464,7 +464,7 @@ void TForm3::PlaceBar()
         // Written only when it changes: every write wakes the window manager.
         QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         const std::array<quint32, 12> strut = dw::views::stripStrut(area, screen->virtualGeometry(), BarPosition);
-        if (strut != m_strut && dw::ui::setDockStrut(this, strut))
+        if (strut != m_strut && dw::strip::setDockStrut(this, strut))
             m_strut = strut;
     }
 }

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-namespace dw::ui {
+namespace dw::strip {
 
 namespace {
 
@@ -76,4 +76,4 @@ bool clearDockStrut(QWidget *window)
     return true;
 }
 
-} // namespace dw::ui
+} // namespace dw::strip

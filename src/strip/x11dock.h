@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace dw::ui {
+namespace dw::strip {
 
 // True on an X11 display, where the properties below mean something.
 bool x11Available();
@@ -20,4 +20,4 @@ bool setDockWindowType(QWidget *window);
 bool setDockStrut(QWidget *window, const std::array<quint32, 12> &strut);
 bool clearDockStrut(QWidget *window);
 
-} // namespace dw::ui
+} // namespace dw::strip

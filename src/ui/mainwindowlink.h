@@ -26,7 +26,7 @@ class MainWindowLink
 public:
     virtual bool isMainWindowVisible() const = 0;
     // Redraws whichever page is showing from the stores.
-    virtual void refreshVisiblePanel() = 0;
+    virtual void RefreshVisiblePanel() = 0;
     // The date on which the next added schedule starts.
     virtual void setLastSavedDate(const QDate &date) = 0;
 

@@ -3,9 +3,9 @@
 #include "upgrade/liftmessages.h"
 
 #include "core/store/leftovers.h"
+#include "core/store/passwordkey.h"
 #include "core/store/profile.h"
 #include "core/store/programfiles.h"
-#include "core/store/sha1.h"
 #include "core/text/clock.h"
 #include "core/text/literal.h"
 #include "core/text/programfolder.h"

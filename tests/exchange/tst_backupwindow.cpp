@@ -1,7 +1,7 @@
 #include "core/store/Schedules.h"
 #include "core/store/cipher.h"
+#include "core/store/passwordkey.h"
 #include "core/store/profile.h"
-#include "core/store/sha1.h"
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"

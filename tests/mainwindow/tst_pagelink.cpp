@@ -24,7 +24,7 @@ public:
     QStringList calls;
 
     bool isMainWindowVisible() const override { return true; }
-    void refreshVisiblePanel() override { log(u"refreshVisiblePanel"_s); }
+    void RefreshVisiblePanel() override { log(u"RefreshVisiblePanel"_s); }
     void setLastSavedDate(const QDate &date) override { log(u"setLastSavedDate "_s + date.toString(Qt::ISODate)); }
     void BitBtn1Click(dw::views::EditSource, const dw::ScheduleListRow &) override { log(u"BitBtn1Click"_s); }
     void openAddDialog(const QDate &date) override { log(u"openAddDialog "_s + date.toString(Qt::ISODate)); }

@@ -1,6 +1,6 @@
 #include "core/store/cipher.h"
+#include "core/store/passwordkey.h"
 #include "core/store/profile.h"
-#include "core/store/sha1.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 #include "exchange/Unit_dataimport.h"

@@ -35,7 +35,7 @@ public:
     QString blogStatus;
 
     bool isMainWindowVisible() const override { return visible; }
-    void refreshVisiblePanel() override { ++refreshes; }
+    void RefreshVisiblePanel() override { ++refreshes; }
     void setLastSavedDate(const QDate &date) override { lastSaved = date; }
 
     void M1Click() override { entries.append(QStringLiteral("M1Click")); }

@@ -1,7 +1,7 @@
 #include "olduser.h"
 
 #include "core/store/cipher.h"
-#include "core/store/sha1.h"
+#include "core/store/passwordkey.h"
 #include "core/text/linefile.h"
 
 #include <QDir>

@@ -6,9 +6,9 @@
 #include "app/startup.h"
 #include "core/online/phonedevice.h"
 #include "core/store/groups.h"
+#include "core/store/passwordkey.h"
 #include "core/store/profile.h"
 #include "core/store/scheduletable.h"
-#include "core/store/sha1.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 #include "editor/Unit4.h"
@@ -281,8 +281,8 @@ QPixmap trayPictureSheet()
     QPixmap sheet(12 * 36 + 8, 3 * 36 + 8);
     sheet.fill(Qt::white);
     QPainter p(&sheet);
-    for (int i = 0; i < dw::ui::kTrayPictureCount; ++i)
-        p.drawPixmap(QRect(4 + (i % 12) * 36, 4 + (i / 12) * 36, 32, 32), dw::ui::trayPicture(i));
+    for (int i = 0; i < dw::mainwindow::kTrayPictureCount; ++i)
+        p.drawPixmap(QRect(4 + (i % 12) * 36, 4 + (i / 12) * 36, 32, 32), dw::mainwindow::trayPicture(i));
     return sheet;
 }
 
@@ -487,8 +487,8 @@ bool savePhoneWindow(TForm2 &main, const QString &out)
     QPixmap sheet(5 * 40 + 8, 48);
     sheet.fill(Qt::white);
     QPainter p(&sheet);
-    for (int i = 0; i < dw::ui::kPhonePictureCount; ++i)
-        p.drawPixmap(QRect(8 + i * 40, 8, 32, 32), dw::ui::phoneStatePicture(i));
+    for (int i = 0; i < dw::mainwindow::kPhonePictureCount; ++i)
+        p.drawPixmap(QRect(8 + i * 40, 8, 32, 32), dw::mainwindow::phoneStatePicture(i));
     p.end();
     ok &= save(sheet, out, u"phone-pictures"_s);
     return ok;

@@ -159,7 +159,6 @@ private:
     // Saves, restoring `before` into the current month when the save fails.
     bool commit(const MonthList &before);
     bool applyLoaded(QByteArray plain);
-    QString schedulesFolder() const;
     std::optional<QString> filePath() const; // nullopt for a user name that is no folder name
 
     // The file's bytes as loaded, or after a save the table as it was written (its months shared).

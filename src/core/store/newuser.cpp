@@ -1,9 +1,9 @@
 #include "core/store/newuser.h"
 
 #include "core/store/groups.h"
+#include "core/store/passwordkey.h"
 #include "core/store/profile.h"
 #include "core/store/programfiles.h"
-#include "core/store/sha1.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 

@@ -1,7 +1,5 @@
 #include "core/store/sha1.h"
 
-#include "core/text/codec.h"
-
 #include <cstring>
 
 namespace dw {
@@ -136,36 +134,6 @@ void SHA1::PadMessage()
         m_block[60 + i] = static_cast<unsigned char>(m_lengthLow >> (24 - 8 * i));
     }
     ProcessBlock();
-}
-
-QByteArray IteratedSha1Hex(QByteArrayView text, int count)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    // Only the first run sees the caller's text; any length is hashed whole.
-    QByteArray buffer = text.toByteArray();
-    SHA1 sha;
-    for (int run = 0; run < count; ++run) {
-        sha.Reset();
-        sha.AddBytes(buffer);
-        uint32_t words[5];
-        sha.GetDigest(words);
-        buffer.resize(40);
-        for (int i = 0; i < 5; ++i) {
-            for (int nibble = 0; nibble < 8; ++nibble)
-                buffer[i * 8 + nibble] = kHex[(words[i] >> (28 - 4 * nibble)) & 0xF];
-        }
-    }
-    return buffer;
-}
-
-QString PasswordVerifierFor(const QString &password)
-{
-    return QString::fromLatin1(IteratedSha1Hex(toCp949(password), 5));
-}
-
-QByteArray ScheduleKeyFor(const QString &password)
-{
-    return IteratedSha1Hex(toCp949(password), 4);
 }
 
 } // namespace dw

@@ -1,7 +1,7 @@
 #include "core/exchange/schedulebackup.h"
 #include "core/store/cipher.h"
+#include "core/store/passwordkey.h"
 #include "core/store/scheduletable.h"
-#include "core/store/sha1.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 #include "fixture.h"

@@ -1,3 +1,4 @@
+#include "core/store/passwordkey.h"
 #include "core/store/sha1.h"
 
 #include <QCryptographicHash>
