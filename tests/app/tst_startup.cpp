@@ -1,5 +1,7 @@
 #include "app/activation.h"
 #include "app/startup.h"
+#include "core/richtext/rtfreader.h"
+#include "core/richtext/rtfwriter.h"
 #include "core/store/profile.h"
 #include "core/text/programfolder.h"
 #include "fixture.h"
@@ -14,6 +16,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 using namespace dw;
@@ -263,9 +266,17 @@ void StartupTest::startupProbe_data()
     QTest::addColumn<QString>("probe");
     QTest::addColumn<QStringList>("milestones");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("login window only") << u"quit"_qs << QStringList{u"login-shown"_qs} << 0;
+    QTest::newRow("login window only") << u"quit"_qs
+                                       << QStringList{u"login-shown"_qs, u"login-painted"_qs, u"login-settled"_qs} << 0;
     QTest::newRow("through the login") << u"user:kim"_qs
-                                       << QStringList{u"login-shown"_qs, u"user-chosen"_qs, u"main-shown"_qs} << 0;
+                                       << QStringList{u"login-shown"_qs, u"login-settled"_qs, u"user-chosen"_qs,
+                                                      u"main-shown"_qs}
+                                       << 0;
+    QTest::newRow("the memo and its auto-save")
+        << u"user:kim,memo,type:끝에 쓴 글,autosave"_qs
+        << QStringList{u"main-shown"_qs,     u"memo-asked"_qs,        u"memo-shown"_qs,      u"memo-typed"_qs,
+                       u"autosave-begin"_qs, u"autosave-returned"_qs, u"autosave-written"_qs}
+        << 0;
     QTest::newRow("unknown user") << u"user:lee"_qs << QStringList{u"login-shown"_qs, u"probe-failed"_qs} << 3;
 }
 
@@ -278,6 +289,9 @@ void StartupTest::startupProbe()
     test::ProgramFolderFixture home;
     home.addCompleteUser(u"kim"_qs);
     addStoreFiles(home, u"kim"_qs);
+    QTextDocument memo;
+    memo.setPlainText(u"메모"_qs);
+    home.writeBytes(u"users/kim/memo.dwd"_qs, writeRichText(memo));
 
     QProcess planner;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -305,6 +319,10 @@ void StartupTest::startupProbe()
         }
     }
     QCOMPARE(seen, milestones);
+    if (probe.contains(u"autosave")) {
+        QVERIFY(readRichText(home.readBytes(u"users/kim/memo.dwd"_qs), &memo));
+        QCOMPARE(memo.toPlainText(), u"메모끝에 쓴 글"_qs);
+    }
 }
 
 void StartupTest::storedFontNameIsShownThroughNanum()
