@@ -221,6 +221,12 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     m_memo = new MemoPage(FlatPanel5);
     // The memo is saved when the program ends, not only by the button and the auto-save.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_memo->saveOnExit(); });
+    // A failed write leaves the auto-save off for the rest of the run (the user was told); the
+    // button and the save at the end still write.
+    connect(m_memo, &MemoPage::saveEnded, this, [this](bool automatic, bool ok) {
+        if (automatic && ok)
+            Timer2->start();
+    });
     // The day page starts on today.
     m_views->dayPage()->setPickerDate(today);
 
@@ -622,7 +628,8 @@ void TForm2::FormCreate()
         Timer3->start();
     }
 
-    m_memo->load();
+    // The memo is read when its page is first asked for: read here, a large one would delay every
+    // login, and most logins never show it.
     Timer2->start();
 
     // A user was created since the last start: greet once, whichever user logs in next. The greeting
@@ -785,6 +792,7 @@ void TForm2::FlatButton37Click()
 void TForm2::FlatButton4Click()
 {
     showPage(FlatPanel5);
+    m_memo->load();
 }
 
 void TForm2::FlatButton8Click()
@@ -946,10 +954,8 @@ void TForm2::placeHand(dw::ui::RotatedImage *hand, int angle)
 void TForm2::Timer2Timer()
 {
     Timer2->stop();
-    // A failed write leaves the auto-save off for the rest of the run (the user was told); the
-    // button and the save at the end still write.
-    if (m_memo->autoSave())
-        Timer2->start();
+    // Started again when the save has ended (saveEnded).
+    m_memo->autoSave();
 }
 
 void TForm2::Timer3Timer()
