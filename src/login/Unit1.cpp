@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +202,36 @@ QPixmap userThumbnail(const QString &user)
         thumb = thumb.scaled(kThumbSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return thumb;
 }
+
+// A user's thumbnail, read the first time it is drawn: the list shows eight users at a time, and the
+// pictures of all of them read before the window first appears would delay it.
+class ThumbnailEngine final : public QIconEngine
+{
+public:
+    explicit ThumbnailEngine(const QString &user) : m_user(user) {}
+
+    QIconEngine *clone() const override { return new ThumbnailEngine(*this); }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size.boundedTo(kThumbSize); }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+private:
+    const QIcon &icon()
+    {
+        if (m_icon.isNull())
+            m_icon = QIcon(userThumbnail(m_user));
+        return m_icon;
+    }
+
+    QString m_user;
+    QIcon m_icon;
+};
 
 QString damagedUserEntryText()
 {
@@ -463,8 +494,8 @@ void TForm1::FormShow()
         // A damaged entry stays listed, so that the list and the automatic-login choice keep
         // their order, but it never becomes a path.
         const bool damaged = users.isDamaged(i);
-        ImageList1.append(damaged ? damagedThumbnail() : userThumbnail(name));
-        auto *item = new QListWidgetItem(QIcon(ImageList1.last()), name, ListView1);
+        ImageList1.append(damaged ? QIcon(damagedThumbnail()) : QIcon(new ThumbnailEngine(name)));
+        auto *item = new QListWidgetItem(ImageList1.last(), name, ListView1);
         item->setTextAlignment(Qt::AlignHCenter);
         if (damaged)
             item->setToolTip(damagedUserEntryText());
