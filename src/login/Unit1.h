@@ -89,7 +89,6 @@ protected:
 private:
     void buildControls();
     void showChoosing();
-    void loadButtonIcons();
     void endProgramAtOnce();
 
     dw::Session m_session;
