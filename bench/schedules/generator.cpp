@@ -1,13 +1,20 @@
 #include "generator.h"
 
+#include "core/richtext/richimage.h"
+#include "core/richtext/rtfwriter.h"
 #include "core/store/cipher.h"
 #include "core/store/dates.h"
 #include "core/store/scheduletable.h"
 #include "core/text/linefile.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
 
 #include <vector>
 
@@ -105,6 +112,71 @@ bool generateUser(const QString &programFolder, const SyntheticUser &user)
         bytes.append(MonthList::encode(r));
     }
     return writeBytes(folder + QStringLiteral("repeat.dwsd"), bytes, user.encrypted);
+}
+
+QByteArray syntheticMemo(qsizetype bytes, quint32 seed)
+{
+    static const QStringList kWords{QStringLiteral("오늘은"),  QStringLiteral("회의가"), QStringLiteral("있었다"),
+                                    QStringLiteral("다음"),    QStringLiteral("주에는"), QStringLiteral("보고서를"),
+                                    QStringLiteral("마감"),    QStringLiteral("해야"),   QStringLiteral("한다"),
+                                    QStringLiteral("meeting"), QStringLiteral("notes"),  QStringLiteral("TODO"),
+                                    QStringLiteral("2024"),    QStringLiteral("장보기"), QStringLiteral("목록")};
+    static const QColor kColours[] = {Qt::black, QColor(192, 0, 0), QColor(0, 96, 0), QColor(0, 0, 160)};
+    QRandomGenerator rng(seed);
+    QTextDocument doc;
+    QFont font(QStringLiteral("돋움"));
+    font.setPointSize(10);
+    doc.setDefaultFont(font);
+    doc.setUndoRedoEnabled(false);
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    // Written, a Korean character is 8 bytes (two \'hh), a Latin one 1: the estimate stops the
+    // text near the size asked for.
+    qsizetype estimate = 0;
+    qsizetype nextPicture = 500'000;
+    int picture = 0;
+    QTextList *list = nullptr;
+    int listLeft = 0;
+    for (int paragraph = 0; estimate < bytes; ++paragraph) {
+        if (paragraph > 0)
+            cursor.insertBlock(QTextBlockFormat());
+        if (listLeft > 0) {
+            list->add(cursor.block());
+            --listLeft;
+        } else if (rng.bounded(10) < 3) {
+            QTextListFormat bullets;
+            bullets.setStyle(QTextListFormat::ListDisc);
+            list = cursor.createList(bullets);
+            listLeft = rng.bounded(2, 8);
+        }
+        for (int r = rng.bounded(1, 4); r > 0; --r) {
+            QTextCharFormat format;
+            format.setFontPointSize(9 + 2 * rng.bounded(3));
+            format.setForeground(kColours[rng.bounded(4)]);
+            format.setFontWeight(rng.bounded(4) == 0 ? QFont::Bold : QFont::Normal);
+            QString run;
+            for (int w = rng.bounded(2, 7); w > 0; --w)
+                run += kWords[rng.bounded(int(kWords.size()))] + u' ';
+            for (const QChar c : std::as_const(run))
+                estimate += c.unicode() < 0x80 ? 1 : 8;
+            estimate += 24;
+            cursor.insertText(run, format);
+        }
+        estimate += 8;
+        if (estimate >= nextPicture) {
+            nextPicture += 500'000;
+            QImage image(64, 48, QImage::Format_RGB32);
+            image.fill(kColours[++picture % 4]);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            cursor.insertImage(addPicture(&doc, image, 64, 48, png, PictureKind::Png));
+            estimate += png.size() * 2;
+        }
+    }
+    cursor.endEditBlock();
+    return writeRichText(doc);
 }
 
 } // namespace dw::bench

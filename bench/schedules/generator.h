@@ -22,4 +22,9 @@ struct SyntheticUser
 // write error.
 bool generateUser(const QString &programFolder, const SyntheticUser &user);
 
+// A memo as the planner writes it (memo.dwd, rich text) of about `bytes` bytes: short paragraphs of
+// Korean and Latin words in runs of changing font size, colour and weight, lists of bullets among
+// them, and a small picture every 500 KB or so.
+QByteArray syntheticMemo(qsizetype bytes, quint32 seed = 1);
+
 } // namespace dw::bench

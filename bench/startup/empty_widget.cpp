@@ -1,5 +1,6 @@
 // The floor for the planner's start-up: a Qt Widgets program that shows one empty window and prints
-// its first paint the way the planner's start-up probe does ("login-shown <CLOCK_MONOTONIC ms>").
+// its first paint the way the planner's start-up probe does ("login-shown <CLOCK_MONOTONIC ms>", then
+// "login-painted" and "login-settled").
 // With --text the window holds one line of Korean text, so that the fonts are looked up as in any
 // window that shows text.
 #include <QApplication>
@@ -18,26 +19,34 @@ protected:
     {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::fprintf(stderr, "login-shown %.3f\n", double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
-            std::fflush(stderr);
+            print("login-shown");
             QMetaObject::invokeMethod(
                 this,
-                [] {
-                    timespec painted{};
-                    clock_gettime(CLOCK_MONOTONIC, &painted);
-                    std::fprintf(stderr, "login-painted %.3f\n",
-                                 double(painted.tv_sec) * 1e3 + double(painted.tv_nsec) / 1e6);
-                    std::fflush(stderr);
+                [this] {
+                    print("login-painted");
+                    // Nothing was put off until after the paint: settled one turn of the loop later.
+                    QMetaObject::invokeMethod(
+                        this,
+                        [] {
+                            print("login-settled");
+                            QCoreApplication::quit();
+                        },
+                        Qt::QueuedConnection);
                 },
                 Qt::QueuedConnection);
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
+    static void print(const char *milestone)
+    {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::fprintf(stderr, "%s %.3f\n", milestone, double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6);
+        std::fflush(stderr);
+    }
+
     bool m_seen = false;
 };
 } // namespace

@@ -16,6 +16,7 @@
 #include "online/Unit11.h"
 #include "settings/Unit5.h"
 #include "ui/formparts.h"
+#include "ui/glyphs.h"
 #include "ui/launcher.h"
 #include "ui/messages.h"
 #include "ui/screenfont.h"
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +38,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -202,6 +203,36 @@ QPixmap userThumbnail(const QString &user)
     return thumb;
 }
 
+// A user's thumbnail, read the first time it is drawn: the list shows eight users at a time, and the
+// pictures of all of them read before the window first appears would delay it.
+class ThumbnailEngine final : public QIconEngine
+{
+public:
+    explicit ThumbnailEngine(const QString &user) : m_user(user) {}
+
+    QIconEngine *clone() const override { return new ThumbnailEngine(*this); }
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override { return size.boundedTo(kThumbSize); }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+
+private:
+    const QIcon &icon()
+    {
+        if (m_icon.isNull())
+            m_icon = QIcon(userThumbnail(m_user));
+        return m_icon;
+    }
+
+    QString m_user;
+    QIcon m_icon;
+};
+
 QString damagedUserEntryText()
 {
     return QStringLiteral(
@@ -247,18 +278,16 @@ QFrame *makeLoginPanel(QWidget *parent, const char *name)
     return panel;
 }
 
-constexpr const char *kStyleIconProperty = "dwStyleIcon";
-
-QToolButton *makeSpeedButton(QWidget *parent, const char *name, const QString &hint, QStyle::StandardPixmap icon,
+QToolButton *makeSpeedButton(QWidget *parent, const char *name, const QString &hint, dw::ui::Glyph glyph,
                              const QRect &geometry)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(hint);
     button->setAutoRaise(true);
-    // Looking the picture up in the icon theme costs about as much as the rest of the window: it is
-    // set once the window has first been painted (loadButtonIcons).
-    button->setProperty(kStyleIconProperty, int(icon));
+    // Drawn, not looked up in the icon theme: the theme's first look-up costs as much as the rest of
+    // the window.
+    button->setIcon(QIcon(dw::ui::glyphPixmap(glyph, 18, QColor(0x4a, 0x6a, 0x96))));
     button->setGeometry(geometry);
     return button;
 }
@@ -314,7 +343,11 @@ void TForm1::buildControls()
     Image1->installEventFilter(this);
 
     Label1 = makeLabel(this, "Label1", QStringLiteral("v 2.1.0"), QRect(12, kLoginHeight - 24, 80, 16));
-    Label1->setStyleSheet(QStringLiteral("color: #7a8aa0;"));
+    // Palettes, not style sheets: a style sheet's style is built and polishes the window before it
+    // first appears.
+    QPalette versionColour = Label1->palette();
+    versionColour.setColor(QPalette::WindowText, QColor(0x7a, 0x8a, 0xa0));
+    Label1->setPalette(versionColour);
 
     RxGIFAnimator1 = new dw::ui::TurningRing(this);
     RxGIFAnimator1->setObjectName(QStringLiteral("RxGIFAnimator1"));
@@ -323,8 +356,12 @@ void TForm1::buildControls()
     Image2 = makeLabel(this, "Image2", QString(), QRect((kLoginWidth - 160) / 2, 34, 160, 120));
     Image2->setScaledContents(true);
     Image2->setPixmap(defaultProfileArt());
-    Image2->setFrameShape(QFrame::Box);
-    Image2->setStyleSheet(QStringLiteral("QLabel#Image2 { border: 1px solid #b8c8e0; background: #f4f7fc; }"));
+    Image2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QPalette frame = Image2->palette();
+    frame.setColor(QPalette::WindowText, QColor(0xb8, 0xc8, 0xe0)); // a plain frame's line
+    frame.setColor(QPalette::Window, QColor(0xf4, 0xf7, 0xfc));
+    Image2->setPalette(frame);
+    Image2->setAutoFillBackground(true);
 
     Label3 = makeLabel(this, "Label3", QStringLiteral("모라비네"), QRect(0, 164, kLoginWidth, 40));
     Label3->setAlignment(Qt::AlignCenter);
@@ -335,7 +372,7 @@ void TForm1::buildControls()
         Label3->setFont(big);
     }
 
-    SpeedButton2 = makeSpeedButton(this, "SpeedButton2", QStringLiteral("종료"), QStyle::SP_TitleBarCloseButton,
+    SpeedButton2 = makeSpeedButton(this, "SpeedButton2", QStringLiteral("종료"), dw::ui::Glyph::Close,
                                    QRect(kLoginWidth - 30, 6, 24, 24));
 
     // User choice.
@@ -353,11 +390,11 @@ void TForm1::buildControls()
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setGeometry(0, 22, Panel2->width(), 160);
     ListView1->installEventFilter(this);
-    SpeedButton1 = makeSpeedButton(Panel2, "SpeedButton1", QStringLiteral("새 사용자 추가"),
-                                   QStyle::SP_FileDialogNewFolder, QRect(0, 188, 30, 28));
-    SpeedButton3 = makeSpeedButton(Panel2, "SpeedButton3", QStringLiteral("사용자 삭제"), QStyle::SP_TrashIcon,
+    SpeedButton1 = makeSpeedButton(Panel2, "SpeedButton1", QStringLiteral("새 사용자 추가"), dw::ui::Glyph::AddUser,
+                                   QRect(0, 188, 30, 28));
+    SpeedButton3 = makeSpeedButton(Panel2, "SpeedButton3", QStringLiteral("사용자 삭제"), dw::ui::Glyph::RemoveUser,
                                    QRect(34, 188, 30, 28));
-    SpeedButton4 = makeSpeedButton(Panel2, "SpeedButton4", QStringLiteral("설정"), QStyle::SP_FileDialogDetailedView,
+    SpeedButton4 = makeSpeedButton(Panel2, "SpeedButton4", QStringLiteral("설정"), dw::ui::Glyph::Settings,
                                    QRect(68, 188, 30, 28));
 
     // Password entry.
@@ -463,8 +500,8 @@ void TForm1::FormShow()
         // A damaged entry stays listed, so that the list and the automatic-login choice keep
         // their order, but it never becomes a path.
         const bool damaged = users.isDamaged(i);
-        ImageList1.append(damaged ? damagedThumbnail() : userThumbnail(name));
-        auto *item = new QListWidgetItem(QIcon(ImageList1.last()), name, ListView1);
+        ImageList1.append(damaged ? QIcon(damagedThumbnail()) : QIcon(new ThumbnailEngine(name)));
+        auto *item = new QListWidgetItem(ImageList1.last(), name, ListView1);
         item->setTextAlignment(Qt::AlignHCenter);
         if (damaged)
             item->setToolTip(damagedUserEntryText());
@@ -802,28 +839,11 @@ void TForm1::closeEvent(QCloseEvent *event)
     Q_EMIT programEndRequested();
 }
 
-void TForm1::loadButtonIcons()
-{
-    for (QToolButton *button : findChildren<QToolButton *>()) {
-        const QVariant icon = button->property(kStyleIconProperty);
-        if (!icon.isValid())
-            continue;
-        const auto which = QStyle::StandardPixmap(icon.toInt());
-        // Only the size shown is read: the style's icon decodes three sizes of each picture, the
-        // largest 128 pixels. A high-density screen shows a larger one.
-        if (devicePixelRatioF() > 1.0)
-            button->setIcon(style()->standardIcon(which, nullptr, button));
-        else
-            button->setIcon(QIcon(style()->standardPixmap(which, nullptr, button)));
-    }
-}
-
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Image1 && event->type() == QEvent::Paint && !m_painted) {
         m_painted = true;
         // Queued: runs after this paint, so the window appears first.
-        QMetaObject::invokeMethod(this, &TForm1::loadButtonIcons, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &TForm1::firstPainted, Qt::QueuedConnection);
     }
     if (event->type() == QEvent::KeyPress) {

@@ -3,8 +3,8 @@
 #include "core/store/session.h"
 #include "core/text/settingslist.h"
 
+#include <QIcon>
 #include <QList>
-#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -51,8 +51,8 @@ public:
     dw::SettingsList ValueListEditor3;
     dw::SettingsList ValueListEditor4;
 
-    // The users' thumbnails, in list order.
-    QList<QPixmap> ImageList1;
+    // The users' thumbnails, in list order; each picture is read when it is first drawn.
+    QList<QIcon> ImageList1;
 
     // Handlers, public so that the flow can be driven step by step.
     void FormCreate();
@@ -89,7 +89,6 @@ protected:
 private:
     void buildControls();
     void showChoosing();
-    void loadButtonIcons();
     void endProgramAtOnce();
     void damagedProfileChosen();
 

@@ -99,7 +99,7 @@ using dw::text;
 
 // The header box that opens every page but Home: a gradient with a small picture and the page's
 // title in white bold letters. Plain frame and labels, so that the screen font reaches the title.
-QFrame *makeHeaderBox(const QString &title, dw::mainwindow::Glyph glyph, QWidget *parent)
+QFrame *makeHeaderBox(const QString &title, dw::ui::Glyph glyph, QWidget *parent)
 {
     auto *box = new QFrame(parent);
     box->setObjectName(QStringLiteral("headerBox"));
@@ -108,7 +108,7 @@ QFrame *makeHeaderBox(const QString &title, dw::mainwindow::Glyph glyph, QWidget
                        " stop:0 #1e4a8c, stop:1 #b4d9f0); }"));
     box->setGeometry(8, 8, 190, 32);
     auto *picture = new QLabel(box);
-    picture->setPixmap(dw::mainwindow::glyphPixmap(glyph, 20, Qt::white));
+    picture->setPixmap(dw::ui::glyphPixmap(glyph, 20, Qt::white));
     picture->setGeometry(8, 6, 20, 20);
     auto *caption = new QLabel(title, box);
     QFont f = caption->font();
@@ -120,13 +120,13 @@ QFrame *makeHeaderBox(const QString &title, dw::mainwindow::Glyph glyph, QWidget
     return box;
 }
 
-QToolButton *makeBarButton(QWidget *parent, const char *name, const QString &caption, dw::mainwindow::Glyph glyph,
+QToolButton *makeBarButton(QWidget *parent, const char *name, const QString &caption, dw::ui::Glyph glyph,
                            const QColor &glyphColor, Qt::ToolButtonStyle style)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
-    b->setIcon(QIcon(dw::mainwindow::glyphPixmap(glyph, 24, glyphColor)));
+    b->setIcon(QIcon(dw::ui::glyphPixmap(glyph, 24, glyphColor)));
     b->setIconSize(QSize(22, 22));
     b->setToolButtonStyle(style);
     b->setAutoRaise(true);
@@ -225,6 +225,12 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     m_memo = new MemoPage(FlatPanel5);
     // The memo is saved when the program ends, not only by the button and the auto-save.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_memo->saveOnExit(); });
+    // A failed write leaves the auto-save off for the rest of the run (the user was told); the
+    // button and the save at the end still write.
+    connect(m_memo, &MemoPage::saveEnded, this, [this](bool automatic, bool ok) {
+        if (automatic && ok)
+            Timer2->start();
+    });
     // The day page starts on today.
     m_views->dayPage()->setPickerDate(today);
 
@@ -328,7 +334,7 @@ void TForm2::buildLeftBar()
     monthFont.setPointSize(8);
     Label5->setFont(monthFont);
 
-    using dw::mainwindow::Glyph;
+    using dw::ui::Glyph;
     const QColor glyphColor(236, 242, 250);
     const struct
     {
@@ -369,7 +375,7 @@ void TForm2::buildBottomBar()
     Panel3->setFixedHeight(kBottomBarHeight);
     Panel3->setStyleSheet(QString::fromLatin1(kBottomBarStyle));
 
-    using dw::mainwindow::Glyph;
+    using dw::ui::Glyph;
     const QColor glyphColor(52, 89, 140);
     FlatButton6 =
         makeBarButton(Panel3, "FlatButton6", text("설정"), Glyph::Settings, glyphColor, Qt::ToolButtonTextBesideIcon);
@@ -438,7 +444,7 @@ QFrame *TForm2::makeMainPanel(const char *name, const QString &title, int glyph)
     panel->setObjectName(QString::fromLatin1(name));
     panel->setProperty("mainPanel", true);
     if (!title.isEmpty()) {
-        makeHeaderBox(title, dw::mainwindow::Glyph(glyph), panel);
+        makeHeaderBox(title, dw::ui::Glyph(glyph), panel);
     }
     return panel;
 }
@@ -453,7 +459,7 @@ void TForm2::buildClientArea()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
 
-    using dw::mainwindow::Glyph;
+    using dw::ui::Glyph;
     FlatPanel1 = makeMainPanel("FlatPanel1", QString(), 0);
     FlatPanel2 = makeMainPanel("FlatPanel2", text("일정보기"), int(Glyph::Views));
     FlatPanel3 = makeMainPanel("FlatPanel3", text("일정편집"), int(Glyph::Edit));
@@ -490,7 +496,7 @@ void TForm2::buildClientArea()
     SpeedButton12->setObjectName(QStringLiteral("SpeedButton12"));
     SpeedButton12->setToolTip(text("배경화면 보기"));
     SpeedButton12->setIcon(
-        QIcon(dw::mainwindow::glyphPixmap(dw::mainwindow::Glyph::Background, 16, QColor(52, 89, 140))));
+        QIcon(dw::ui::glyphPixmap(dw::ui::Glyph::Background, 16, QColor(52, 89, 140))));
     SpeedButton12->setAutoRaise(true);
     SpeedButton12->setFocusPolicy(Qt::NoFocus);
     SpeedButton12->resize(22, 22);
@@ -629,7 +635,8 @@ void TForm2::FormCreate()
         Timer3->start();
     }
 
-    m_memo->load();
+    // The memo is read when its page is first asked for: read here, a large one would delay every
+    // login, and most logins never show it.
     Timer2->start();
 
     // A user was created since the last start: greet once, whichever user logs in next. The greeting
@@ -792,6 +799,7 @@ void TForm2::FlatButton37Click()
 void TForm2::FlatButton4Click()
 {
     showPage(FlatPanel5);
+    m_memo->load();
 }
 
 void TForm2::FlatButton8Click()
@@ -953,10 +961,8 @@ void TForm2::placeHand(dw::mainwindow::RotatedImage *hand, int angle)
 void TForm2::Timer2Timer()
 {
     Timer2->stop();
-    // A failed write leaves the auto-save off for the rest of the run (the user was told); the
-    // button and the save at the end still write.
-    if (m_memo->autoSave())
-        Timer2->start();
+    // Started again when the save has ended (saveEnded).
+    m_memo->autoSave();
 }
 
 void TForm2::Timer3Timer()

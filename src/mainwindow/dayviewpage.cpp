@@ -57,10 +57,10 @@ QToolButton *namedButton(QWidget *parent, const char *name, const QString &capti
     return b;
 }
 
-QLabel *picture(QWidget *parent, const char *name, dw::mainwindow::Glyph glyph)
+QLabel *picture(QWidget *parent, const char *name, dw::ui::Glyph glyph)
 {
     QLabel *l = namedLabel(parent, name);
-    l->setPixmap(dw::mainwindow::glyphPixmap(glyph, 16, QColor(52, 89, 140)));
+    l->setPixmap(dw::ui::glyphPixmap(glyph, 16, QColor(52, 89, 140)));
     l->setFixedSize(18, 18);
     return l;
 }
@@ -93,7 +93,7 @@ DayViewPage::DayViewPage(dw::ui::MainWindowLink &link, MainWindowState &state, Q
     FlatButton5 = namedButton(sheet, "FlatButton5", QStringLiteral("오늘"));
     SpeedButton27 = namedButton(sheet, "SpeedButton27", QString(), QStringLiteral("일정 추가"));
     SpeedButton27->setIcon(
-        QIcon(dw::mainwindow::glyphPixmap(dw::mainwindow::Glyph::Add, 20, dw::colorFromWindows(0x3CB464))));
+        QIcon(dw::ui::glyphPixmap(dw::ui::Glyph::Add, 20, dw::colorFromWindows(0x3CB464))));
     Label50 = namedLabel(sheet, "Label50");
     setBold(Label50);
     bar->addWidget(FlatButton9);
@@ -174,13 +174,13 @@ QWidget *DayViewPage::buildDetailsPage()
     setBold(SpeedButton3);
     Label28 = namesLabel(client, "Label28");
     setBold(Label28, 12);
-    Image16 = picture(client, "Image16", dw::mainwindow::Glyph::About);
+    Image16 = picture(client, "Image16", dw::ui::Glyph::About);
     title->addWidget(SpeedButton3);
     title->addWidget(Label28, 1);
     title->addWidget(Image16);
     grid->addLayout(title);
 
-    auto field = [client, grid](const char *image, const char *name, dw::mainwindow::Glyph glyph) {
+    auto field = [client, grid](const char *image, const char *name, dw::ui::Glyph glyph) {
         auto *row = new QHBoxLayout;
         row->addWidget(picture(client, image, glyph));
         QLabel *value = namesLabel(client, name);
@@ -188,18 +188,18 @@ QWidget *DayViewPage::buildDetailsPage()
         grid->addLayout(row);
         return value;
     };
-    Label29 = field("Image14", "Label29", dw::mainwindow::Glyph::Home);
-    Label30 = field("Image15", "Label30", dw::mainwindow::Glyph::Memo);
-    Label31 = field("Image17", "Label31", dw::mainwindow::Glyph::Routine);
+    Label29 = field("Image14", "Label29", dw::ui::Glyph::Home);
+    Label30 = field("Image15", "Label30", dw::ui::Glyph::Memo);
+    Label31 = field("Image17", "Label31", dw::ui::Glyph::Routine);
     auto *linkRow = new QHBoxLayout;
-    linkRow->addWidget(picture(client, "Image18", dw::mainwindow::Glyph::Background));
+    linkRow->addWidget(picture(client, "Image18", dw::ui::Glyph::Background));
     Label32 = new dw::ui::LinkLabel(client);
     Label32->setObjectName(QStringLiteral("Label32"));
     linkRow->addWidget(Label32, 1);
     grid->addLayout(linkRow);
 
     auto *detailsRow = new QHBoxLayout;
-    QLabel *detailsPicture = picture(client, "Image19", dw::mainwindow::Glyph::Edit);
+    QLabel *detailsPicture = picture(client, "Image19", dw::ui::Glyph::Edit);
     detailsRow->addWidget(detailsPicture, 0, Qt::AlignTop);
     RichEdit1 = new QTextEdit(client);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));

@@ -34,7 +34,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, int pointSize, bool bold, c
 HomePage::HomePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel)
     : QObject(panel), m_link(link), m_state(state)
 {
-    using dw::mainwindow::Glyph;
+    using dw::ui::Glyph;
     // A ribbon under the profile box with the title of today's summary.
     Image3 = new QLabel(panel);
     Image3->setObjectName(QStringLiteral("Image3"));
@@ -88,7 +88,7 @@ HomePage::HomePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
         button->setObjectName(QLatin1String(b.name));
         button->setToolTip(QString::fromUtf8(b.hint));
         button->setText(QString::fromUtf8(b.hint));
-        button->setIcon(QIcon(dw::mainwindow::glyphPixmap(b.glyph, 24, glyphColor)));
+        button->setIcon(QIcon(dw::ui::glyphPixmap(b.glyph, 24, glyphColor)));
         button->setIconSize(QSize(24, 24));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);

@@ -1,16 +1,14 @@
 #pragma once
 
+#include "ui/glyphs.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
+// The main window's pictures beside the glyphs, drawn by the program.
 namespace dw::mainwindow {
-
-// The main window's pictures, drawn by the program.
-enum class Glyph { Home, Views, Edit, Cleanup, Routine, Memo, Add, Settings, About, Phone, Background };
-
-QPixmap glyphPixmap(Glyph glyph, int size, const QColor &color);
 
 QPixmap clockDialPixmap(int size);
 // A hand pointing to twelve, its pivot at the bottom middle; rotation gives the other positions.

@@ -11,10 +11,14 @@
 #include "ui/richtextedit.h"
 #include "ui/session.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,7 +29,23 @@ std::optional<QString> memoPath()
     return dw::userPath(dw::ui::session().state().CurrentUser, QStringLiteral("memo.dwd"));
 }
 
+// A memo up to this size is read where the page is asked for, in a few milliseconds; a larger one
+// on the worker.
+constexpr qint64 kReadHereBytes = 64 * 1024;
+
+// A document read on the worker on its way to the page: freed with the holder if it never arrives.
+struct ReadDocument
+{
+    std::unique_ptr<QTextDocument> document;
+};
+
 } // namespace
+
+struct MemoPage::Written
+{
+    bool ok = false;
+    QString error;
+};
 
 MemoPage::MemoPage(QFrame *panel) : QObject(panel)
 {
@@ -41,8 +61,8 @@ MemoPage::MemoPage(QFrame *panel) : QObject(panel)
     bar->addWidget(SpeedButton26);
     bar->addWidget(Label9, 1);
     outer->addLayout(bar);
-    QWidget *toolbar = RichEditClass::createToolbar(panel, RichEditClass::ToolbarNames::Memo);
-    outer->addWidget(toolbar);
+    m_toolbar = RichEditClass::createToolbar(panel, RichEditClass::ToolbarNames::Memo);
+    outer->addWidget(m_toolbar);
     RichEdit4 = new RichTextEdit(panel);
     RichEdit4->setObjectName(QStringLiteral("RichEdit4"));
     RichEdit4->setAcceptRichText(true);
@@ -54,23 +74,70 @@ MemoPage::MemoPage(QFrame *panel) : QObject(panel)
     RichEdit4->setFont(font);
     RichEdit4->document()->setDefaultFont(font);
     outer->addWidget(RichEdit4, 1);
-    m_controller = RichEditClass::attach(RichEditClass::defaultHighlightColor(), panel, RichEdit4, toolbar);
-    connect(SpeedButton26, &QToolButton::clicked, this, [this] { SpeedButton26Click(); });
+    m_controller = RichEditClass::attach(RichEditClass::defaultHighlightColor(), panel, RichEdit4, m_toolbar);
+    connect(SpeedButton26, &QToolButton::clicked, this, &MemoPage::SpeedButton26Click);
+    // Nothing is typed into, imported over or saved from a memo that is not there yet.
+    setEditable(false);
+    m_worker.setMaxThreadCount(1);
 }
 
-MemoPage::~MemoPage() = default;
+MemoPage::~MemoPage()
+{
+    // The worker's last completion is posted to this object, which must outlive it.
+    m_worker.waitForDone();
+}
+
+void MemoPage::setEditable(bool editable)
+{
+    RichEdit4->setReadOnly(!editable);
+    m_toolbar->setEnabled(editable);
+    SpeedButton26->setEnabled(editable);
+}
 
 void MemoPage::load()
 {
+    if (m_state != State::NotLoaded)
+        return;
     const std::optional<QString> path = memoPath();
-    if (!path)
+    const QFileInfo file(path.value_or(QString()));
+    if (!path || !file.exists() || file.size() <= kReadHereBytes) {
+        // No memo yet (a new user) is no error.
+        if (const std::optional<QByteArray> bytes = path ? dw::readFileBytes(*path) : std::nullopt)
+            dw::readRichText(*bytes, RichEdit4->document());
+        RichEdit4->document()->setModified(false);
+        adopt(nullptr);
         return;
-    // No memo yet (a new user) is no error.
-    const std::optional<QByteArray> bytes = dw::readFileBytes(*path);
-    if (!bytes)
-        return;
-    dw::readRichText(*bytes, RichEdit4->document());
-    RichEdit4->document()->setModified(false);
+    }
+    m_state = State::Loading;
+    RichEdit4->setPlaceholderText(QStringLiteral("메모를 불러오는 중입니다..."));
+    RichEdit4->viewport()->setCursor(Qt::BusyCursor);
+    // A new document, read without an editor or a layout to keep up with each paragraph: once the
+    // document is the editor's, it lays out what it shows first and the rest a part at a time.
+    auto read = std::make_shared<ReadDocument>();
+    m_worker.start([this, read, path = *path, font = RichEdit4->document()->defaultFont(), home = thread()] {
+        read->document = std::make_unique<QTextDocument>();
+        QTextDocument *document = read->document.get();
+        document->setDefaultFont(font);
+        if (const std::optional<QByteArray> bytes = dw::readFileBytes(path))
+            dw::readRichText(*bytes, document);
+        document->setModified(false);
+        document->moveToThread(home);
+        QMetaObject::invokeMethod(
+            this, [this, read] { adopt(read->document.release()); }, Qt::QueuedConnection);
+    });
+}
+
+void MemoPage::adopt(QTextDocument *document)
+{
+    if (document) {
+        document->setParent(RichEdit4);
+        m_controller->setDocument(document);
+        RichEdit4->setPlaceholderText(QString());
+        RichEdit4->viewport()->setCursor(Qt::IBeamCursor);
+    }
+    m_state = State::Loaded;
+    setEditable(true);
+    Q_EMIT loaded();
 }
 
 bool MemoPage::isModified() const
@@ -78,33 +145,82 @@ bool MemoPage::isModified() const
     return RichEdit4->document()->isModified();
 }
 
-bool MemoPage::save(const QString &labelPrefix)
+QString MemoPage::labelPrefix(bool automatic)
 {
-    const std::optional<QString> path = memoPath();
-    QString error;
-    if (!path || !dw::writeFileAtomic(*path, dw::writeRichText(*RichEdit4->document()), &error)) {
-        dw::ui::showError(pageWindow(this), QStringLiteral("메모를 저장하지 못했습니다.\n") + error);
-        return false;
+    return automatic ? QStringLiteral("마지막 저장 시간 : (자동 저장됨)") : QStringLiteral("마지막 저장 시간 : ");
+}
+
+void MemoPage::SpeedButton26Click()
+{
+    startSave(false);
+}
+
+void MemoPage::autoSave()
+{
+    startSave(true);
+}
+
+void MemoPage::startSave(bool automatic)
+{
+    if (m_writing) {
+        m_queuedSaves.append(automatic);
+        return;
     }
+    // A memo not loaded is never written; the auto-save writes only a change.
+    if (m_state != State::Loaded || (automatic && !isModified())) {
+        Q_EMIT saveEnded(automatic, true);
+        return;
+    }
+    const std::optional<QString> path = memoPath();
+    if (!path) {
+        saveWritten(automatic, Written());
+        return;
+    }
+    // What is typed from here on is a change again; a failed write marks the memo changed again.
+    auto snapshot = std::make_shared<const dw::RichTextSnapshot>(*RichEdit4->document());
     RichEdit4->document()->setModified(false);
-    Label9->setText(labelPrefix + dw::Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    return true;
+    m_writing = true;
+    m_worker.start([this, snapshot, path = *path, automatic] {
+        auto written = std::make_shared<Written>();
+        written->ok = dw::writeFileAtomic(path, dw::writeRichText(*snapshot), &written->error);
+        QMetaObject::invokeMethod(
+            this, [this, automatic, written] { saveWritten(automatic, *written); }, Qt::QueuedConnection);
+    });
 }
 
-bool MemoPage::SpeedButton26Click()
+void MemoPage::saveWritten(bool automatic, const Written &written)
 {
-    return save(QStringLiteral("마지막 저장 시간 : "));
+    m_writing = false;
+    if (written.ok) {
+        Label9->setText(labelPrefix(automatic) + dw::Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    } else {
+        RichEdit4->document()->setModified(true);
+        dw::ui::showError(pageWindow(this), QStringLiteral("메모를 저장하지 못했습니다.\n") + written.error);
+    }
+    Q_EMIT saveEnded(automatic, written.ok);
+    if (!m_queuedSaves.isEmpty())
+        startSave(m_queuedSaves.takeFirst());
 }
 
-bool MemoPage::autoSave()
+void MemoPage::finishWork()
 {
-    if (!isModified())
-        return true;
-    return save(QStringLiteral("마지막 저장 시간 : (자동 저장됨)"));
+    m_queuedSaves.clear();
+    m_worker.waitForDone();
+    // What the worker posted runs now: the program may not come back to its event loop.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    m_queuedSaves.clear();
 }
 
 void MemoPage::saveOnExit()
 {
-    if (isModified())
-        SpeedButton26Click();
+    finishWork();
+    if (m_state != State::Loaded || !isModified())
+        return;
+    // On this thread: the program ends right after.
+    Written written;
+    if (const std::optional<QString> path = memoPath())
+        written.ok = dw::writeFileAtomic(*path, dw::writeRichText(*RichEdit4->document()), &written.error);
+    if (written.ok)
+        RichEdit4->document()->setModified(false);
+    saveWritten(false, written);
 }

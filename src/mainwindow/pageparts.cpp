@@ -83,7 +83,7 @@ SchedulePanel::SchedulePanel(QWidget *parent, const Names &names) : QFrame(paren
     m_link->setObjectName(QLatin1String(names.link));
     m_alarm = new QLabel(this);
     m_alarm->setObjectName(QLatin1String(names.alarm));
-    m_alarm->setPixmap(dw::mainwindow::glyphPixmap(dw::mainwindow::Glyph::About, 16, QColor(200, 60, 40)));
+    m_alarm->setPixmap(dw::ui::glyphPixmap(dw::ui::Glyph::About, 16, QColor(200, 60, 40)));
     m_alarm->setToolTip(QStringLiteral("알람"));
     m_alarm->hide();
     m_details = new QTextEdit(this);

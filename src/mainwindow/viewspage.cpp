@@ -62,10 +62,10 @@ QToolButton *textButton(QWidget *parent, const char *name, const QString &captio
     return b;
 }
 
-QToolButton *glyphButton(QWidget *parent, const char *name, const QString &hint, dw::mainwindow::Glyph glyph)
+QToolButton *glyphButton(QWidget *parent, const char *name, const QString &hint, dw::ui::Glyph glyph)
 {
     QToolButton *b = textButton(parent, name, QString(), hint);
-    b->setIcon(QIcon(dw::mainwindow::glyphPixmap(glyph, 20, QColor(52, 89, 140))));
+    b->setIcon(QIcon(dw::ui::glyphPixmap(glyph, 20, QColor(52, 89, 140))));
     b->setIconSize(QSize(20, 20));
     return b;
 }
@@ -266,7 +266,7 @@ QWidget *ViewsPage::buildWeekPage()
 
 void ViewsPage::buildDatePanel()
 {
-    using dw::mainwindow::Glyph;
+    using dw::ui::Glyph;
     Panel26 = new QFrame;
     Panel26->setObjectName(QStringLiteral("Panel26"));
     Panel26->setFixedHeight(41);
@@ -288,7 +288,7 @@ void ViewsPage::buildDatePanel()
     Label22 = label("Label22", 150, 21, 140, 16);
     Label22->setFont(bold);
     Image13 = label("Image13", 200, 4, 16, 16);
-    Image13->setPixmap(dw::mainwindow::glyphPixmap(Glyph::Views, 16, QColor(128, 0, 0)));
+    Image13->setPixmap(dw::ui::glyphPixmap(Glyph::Views, 16, QColor(128, 0, 0)));
     Label18 = label("Label18", 220, 3, 100, 18);
     Label18->setFont(bold);
     Label18->setStyleSheet(QStringLiteral("color: #800000;"));

@@ -242,6 +242,14 @@ void RichEditClass::connectControls(QWidget *toolbar)
     m_linkHighlighter->setDocument(edit->document());
 }
 
+void RichEditClass::setDocument(QTextDocument *document)
+{
+    // The highlighter leaves the old document first: the editor deletes the one it owns.
+    m_linkHighlighter->setDocument(document);
+    EditControl->setDocument(document);
+    RefreshToolbar();
+}
+
 bool RichEditClass::isHighlighted(const QAbstractButton *button) const
 {
     return button && button->testAttribute(Qt::WA_SetPalette)

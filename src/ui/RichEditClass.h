@@ -55,6 +55,9 @@ public:
     // name in toolbar) and the editor's caret moves and link clicks.
     void connectControls(QWidget *toolbar);
 
+    // Gives the editor another document (one read elsewhere), which the link underlining follows.
+    void setDocument(QTextDocument *document);
+
     void RefreshToolbar();
     void ApplyFontName();
     void ApplyFontSize();

@@ -1,5 +1,7 @@
 #include "app/activation.h"
 #include "app/startup.h"
+#include "core/richtext/rtfreader.h"
+#include "core/richtext/rtfwriter.h"
 #include "core/store/profile.h"
 #include "core/text/programfolder.h"
 #include "fixture.h"
@@ -16,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <pwd.h>
@@ -36,6 +39,8 @@ private Q_SLOTS:
     void copiesOfTheWholeProgram();
     void automaticLoginInTheWholeProgram();
     void terminationWritesTheBackup();
+    void terminationAndTheMemo_data();
+    void terminationAndTheMemo();
     void startupProbe_data();
     void startupProbe();
     void storedFontNameIsShownThroughNanum();
@@ -271,13 +276,16 @@ void StartupTest::refusalBoxBearsTheProgramTitle()
 }
 
 namespace {
-QProcess *startPlanner(const QString &home, const QStringList &arguments, QObject *parent)
+QProcess *startPlanner(const QString &home, const QStringList &arguments, QObject *parent,
+                       const QString &probe = QString())
 {
     auto *p = new QProcess(parent);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"DAYWEAVE_HOME"_qs, home);
     env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
     env.insert(u"ASAN_OPTIONS"_qs, u"detect_leaks=0"_qs);
+    if (!probe.isEmpty())
+        env.insert(u"DAYWEAVE_STARTUP_PROBE"_qs, probe);
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::MergedChannels);
     p->start(QStringLiteral(PLANDESK_FILE), arguments);
@@ -392,14 +400,71 @@ void StartupTest::terminationWritesTheBackup()
     QVERIFY(!home.readLines(u"users/kim/backup/"_qs + backups.first()).isEmpty());
 }
 
+void StartupTest::terminationAndTheMemo_data()
+{
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<QByteArray>("waitFor");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("typed into after a late load")
+        << u"user:kim,memo,type:끝에 쓴 글,stay"_qs << QByteArray("memo-typed") << u"끝에 쓴 글"_qs;
+    QTest::newRow("never shown") << u"user:kim,stay"_qs << QByteArray("main-shown") << QString();
+    QTest::newRow("still being read") << u"user:kim,ask,stay"_qs << QByteArray("memo-asked") << QString();
+}
+
+// SIGTERM with a memo large enough to be read on the worker: what was typed into it is written; a memo
+// never shown, or still being read, keeps its bytes.
+void StartupTest::terminationAndTheMemo()
+{
+    QFETCH(QString, probe);
+    QFETCH(QByteArray, waitFor);
+    QFETCH(QString, typed);
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs);
+    addStoreFiles(home, u"kim"_qs);
+    QString text;
+    for (int i = 0; i < 4000; ++i)
+        text += u"메모 한 줄 "_qs + QString::number(i) + u'\n';
+    QTextDocument memo;
+    memo.setPlainText(text);
+    home.writeBytes(u"users/kim/memo.dwd"_qs, writeRichText(memo));
+    const QByteArray before = home.readBytes(u"users/kim/memo.dwd"_qs);
+
+    QObject owner;
+    QProcess *planner = startPlanner(home.root(), {}, &owner, probe);
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += planner->readAll()).contains(waitFor), 60000);
+    planner->terminate();
+    const bool ended = planner->waitForFinished(60000);
+    said += planner->readAll();
+    if (!ended)
+        stop(planner);
+    QVERIFY2(ended, said.constData());
+    QCOMPARE(planner->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(planner->exitCode(), 0);
+    if (typed.isEmpty()) {
+        QCOMPARE(home.readBytes(u"users/kim/memo.dwd"_qs), before);
+        return;
+    }
+    QVERIFY(readRichText(home.readBytes(u"users/kim/memo.dwd"_qs), &memo));
+    QCOMPARE(memo.toPlainText(), text + typed);
+}
+
 void StartupTest::startupProbe_data()
 {
     QTest::addColumn<QString>("probe");
     QTest::addColumn<QStringList>("milestones");
     QTest::addColumn<int>("exitCode");
-    QTest::newRow("login window only") << u"quit"_qs << QStringList{u"login-shown"_qs} << 0;
+    QTest::newRow("login window only") << u"quit"_qs
+                                       << QStringList{u"login-shown"_qs, u"login-painted"_qs, u"login-settled"_qs} << 0;
     QTest::newRow("through the login") << u"user:kim"_qs
-                                       << QStringList{u"login-shown"_qs, u"user-chosen"_qs, u"main-shown"_qs} << 0;
+                                       << QStringList{u"login-shown"_qs, u"login-settled"_qs, u"user-chosen"_qs,
+                                                      u"main-shown"_qs}
+                                       << 0;
+    QTest::newRow("the memo and its auto-save")
+        << u"user:kim,memo,type:끝에 쓴 글,autosave"_qs
+        << QStringList{u"main-shown"_qs,     u"memo-asked"_qs,        u"memo-shown"_qs,      u"memo-typed"_qs,
+                       u"autosave-begin"_qs, u"autosave-returned"_qs, u"autosave-written"_qs}
+        << 0;
     QTest::newRow("unknown user") << u"user:lee"_qs << QStringList{u"login-shown"_qs, u"probe-failed"_qs} << 3;
 }
 
@@ -412,6 +477,9 @@ void StartupTest::startupProbe()
     test::ProgramFolderFixture home;
     home.addCompleteUser(u"kim"_qs);
     addStoreFiles(home, u"kim"_qs);
+    QTextDocument memo;
+    memo.setPlainText(u"메모"_qs);
+    home.writeBytes(u"users/kim/memo.dwd"_qs, writeRichText(memo));
 
     QProcess planner;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -439,6 +507,10 @@ void StartupTest::startupProbe()
         }
     }
     QCOMPARE(seen, milestones);
+    if (probe.contains(u"autosave")) {
+        QVERIFY(readRichText(home.readBytes(u"users/kim/memo.dwd"_qs), &memo));
+        QCOMPARE(memo.toPlainText(), u"메모끝에 쓴 글"_qs);
+    }
 }
 
 void StartupTest::storedFontNameIsShownThroughNanum()

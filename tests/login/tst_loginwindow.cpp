@@ -231,8 +231,8 @@ void LoginWindowTest::usersListedEvenWithoutPictures()
     QCOMPARE(users->item(0)->text(), u"kim"_qs);
     QCOMPARE(users->item(1)->text(), u"lee"_qs);
     QCOMPARE(form.ImageList1.size(), 2);
-    QCOMPARE(form.ImageList1.at(0).toImage().pixelColor(40, 30), QColor(Qt::red));
-    QCOMPARE(form.ImageList1.at(1).size(), QSize(80, 60));
+    QCOMPARE(form.ImageList1.at(0).pixmap(80, 60).toImage().pixelColor(40, 30), QColor(Qt::red));
+    QCOMPARE(form.ImageList1.at(1).pixmap(80, 60).size(), QSize(80, 60));
     QCOMPARE(control<QComboBox>(form, "ComboBox1")->count(), 2);
     QCOMPARE(control<QComboBox>(form, "ComboBox1")->currentIndex(), 0);
     QVERIFY(m_person.shown.isEmpty());
@@ -620,7 +620,7 @@ void LoginWindowTest::escapingNamesInTheList()
     QCOMPARE(users->item(0)->text(), name);
     QCOMPARE(users->item(0)->toolTip(), kDamagedEntry);
     QCOMPARE(users->item(1)->toolTip(), QString());
-    QCOMPARE(form.ImageList1.at(0).size(), QSize(80, 60));
+    QCOMPARE(form.ImageList1.at(0).pixmap(80, 60).size(), QSize(80, 60));
     QCOMPARE(control<QComboBox>(form, "ComboBox1")->currentText(), name);
     // The automatic login chose it: the message, no countdown, nothing loaded.
     QCOMPARE(m_person.shown, QStringList{kDamagedEntry});

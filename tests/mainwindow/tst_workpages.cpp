@@ -35,12 +35,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace dw;
@@ -106,6 +108,27 @@ class WorkPagesTest : public QObject
             adds.append({id, date, presets});
         });
         QVERIFY(window.show());
+    }
+
+    // The memo page shown, its memo read.
+    MemoPage *openMemo()
+    {
+        form->FlatButton4Click();
+        MemoPage *page = form->memoPage();
+        if (!page->isLoaded())
+            QSignalSpy(page, &MemoPage::loaded).wait(30000);
+        return page;
+    }
+
+    // Runs a save (the tick or the button) and waits for its end: "ok", "failed" or "no end".
+    template<typename F>
+    QString saved(F &&start)
+    {
+        QSignalSpy ended(form->memoPage(), &MemoPage::saveEnded);
+        start();
+        if (ended.isEmpty() && !ended.wait(30000))
+            return u"no end"_s;
+        return ended.last().at(1).toBool() ? u"ok"_s : u"failed"_s;
     }
 
     // Groups 일반, 회사 and 학교; only 학교 has a timetable: Tuesday period 3 is 수학, Wednesday
@@ -610,22 +633,23 @@ private Q_SLOTS:
         const QDateTime written = QFileInfo(fx->folder.path(memo)).lastModified();
         const QByteArray before = fx->folder.readBytes(memo);
         open();
-        MemoPage *page = form->memoPage();
+        MemoPage *page = openMemo();
         QVERIFY(page->editor()->toPlainText().contains(u"첫 메모"_s));
         QVERIFY(!page->isModified());
-        form->Timer2Timer();
+        QCOMPARE(saved([this] { form->Timer2Timer(); }), u"ok"_s);
         QCOMPARE(fx->folder.readBytes(memo), before);
         QCOMPARE(QFileInfo(fx->folder.path(memo)).lastModified(), written);
         QCOMPARE(child<QLabel>(u"Label9"_s)->text(), u"마지막 저장 시간 : (기록 없음)"_s);
 
         page->editor()->moveCursor(QTextCursor::End);
         page->editor()->insertPlainText(u" 둘째"_s);
-        form->Timer2Timer();
+        QCOMPARE(saved([this] { form->Timer2Timer(); }), u"ok"_s);
         QVERIFY(
             child<QLabel>(u"Label9"_s)->text().startsWith(u"마지막 저장 시간 : (자동 저장됨)2025-03-12 09:00:00"_s));
+        QVERIFY(child<QTimer>(u"Timer2"_s)->isActive());
         const QByteArray afterTick = fx->folder.readBytes(memo);
         QVERIFY(afterTick != before);
-        form->Timer2Timer();
+        QCOMPARE(saved([this] { form->Timer2Timer(); }), u"ok"_s);
         QCOMPARE(fx->folder.readBytes(memo), afterTick);
 
         page->editor()->insertPlainText(u" 마지막"_s);
@@ -633,7 +657,73 @@ private Q_SLOTS:
         Form2 = nullptr;
         QVERIFY(fx->folder.readBytes(memo).size() > afterTick.size());
         open();
-        QVERIFY(form->memoPage()->editor()->toPlainText().contains(u"첫 메모 둘째 마지막"_s));
+        QVERIFY(openMemo()->editor()->toPlainText().contains(u"첫 메모 둘째 마지막"_s));
+    }
+
+    // A memo large enough to be read on the worker: asked for or not, typed into or not, and the
+    // program ending by the tick or its end, even while the memo is still being read. A memo never
+    // loaded keeps its bytes; what was typed into one loaded late is written.
+    void largeMemo_data()
+    {
+        QTest::addColumn<bool>("ask");
+        QTest::addColumn<bool>("waitForLoad");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("typed into, auto-save") << true << true << u"끝에 쓴 글"_s << true;
+        QTest::newRow("typed into, the program ends") << true << true << u"끝에 쓴 글"_s << false;
+        QTest::newRow("shown, the program ends") << true << true << QString() << false;
+        QTest::newRow("never shown, a tick and the end") << false << false << QString() << true;
+        QTest::newRow("still being read at the end") << true << false << QString() << false;
+    }
+    void largeMemo()
+    {
+        QFETCH(bool, ask);
+        QFETCH(bool, waitForLoad);
+        QFETCH(QString, typed);
+        QFETCH(bool, tick);
+        const QString memo = u"users/kim/memo.dwd"_s;
+        QString text;
+        for (int i = 0; i < 4000; ++i)
+            text += u"메모 한 줄 "_s + QString::number(i) + u'\n';
+        {
+            QTextDocument large;
+            large.setPlainText(text);
+            fx->folder.writeBytes(memo, writeRichText(large));
+        }
+        const QByteArray before = fx->folder.readBytes(memo);
+        QVERIFY(before.size() > 100'000);
+        open();
+        MemoPage *page = form->memoPage();
+        if (ask) {
+            form->FlatButton4Click();
+            // Read on the worker: meanwhile nothing can be typed, imported or saved, and the page says so.
+            QVERIFY(!page->isLoaded());
+            QVERIFY(page->editor()->isReadOnly());
+            QVERIFY(!child<QAbstractButton>(u"SpeedButton26"_s)->isEnabled());
+            QVERIFY(!child<QAbstractButton>(u"FlatButton89"_s)->isEnabled());
+            QVERIFY(!page->editor()->placeholderText().isEmpty());
+        }
+        if (waitForLoad) {
+            QVERIFY(QSignalSpy(page, &MemoPage::loaded).wait(30000));
+            QVERIFY(!page->editor()->isReadOnly());
+            QVERIFY(child<QAbstractButton>(u"FlatButton89"_s)->isEnabled());
+            QVERIFY(page->editor()->toPlainText().startsWith(u"메모 한 줄 0\n메모 한 줄 1"_s));
+        }
+        if (!typed.isEmpty()) {
+            page->editor()->moveCursor(QTextCursor::End);
+            page->editor()->insertPlainText(typed);
+        }
+        if (tick)
+            QCOMPARE(saved([this] { form->Timer2Timer(); }), u"ok"_s);
+        window.form.reset();
+        Form2 = nullptr;
+        if (typed.isEmpty()) {
+            QCOMPARE(fx->folder.readBytes(memo), before);
+            return;
+        }
+        QTextDocument saved;
+        QVERIFY(readRichText(fx->folder.readBytes(memo), &saved));
+        QCOMPARE(saved.toPlainText(), text + typed);
     }
 
     // A memo read from a file with "파일로부터 가져오기" is a change: the next tick writes it, and so
@@ -655,11 +745,12 @@ private Q_SLOTS:
         imported.setPlainText(u"가져온 메모"_s);
         fx->folder.writeBytes(u"import.rtf"_s, writeRichText(imported));
         open();
+        openMemo();
         dialogFile = fx->folder.path(u"import.rtf"_s);
         child<QAbstractButton>(u"FlatButton89"_s)->click();
         QCOMPARE(form->memoPage()->editor()->toPlainText(), u"가져온 메모"_s);
         if (tick) {
-            form->Timer2Timer();
+            QCOMPARE(saved([this] { form->Timer2Timer(); }), u"ok"_s);
         } else {
             window.form.reset();
             Form2 = nullptr;
@@ -673,7 +764,7 @@ private Q_SLOTS:
     void memoSizeBoxShowsTheTextSize()
     {
         open();
-        QTextEdit *editor = form->memoPage()->editor();
+        QTextEdit *editor = openMemo()->editor();
         auto *size = child<QDoubleSpinBox>(u"JvSpinEdit1"_s);
         QCOMPARE(size->value(), 10.0);
         QCOMPARE(editor->document()->defaultFont().pointSizeF(), 10.0);
@@ -685,17 +776,33 @@ private Q_SLOTS:
         QCOMPARE(saved.begin().begin().fragment().charFormat().fontPointSize(), 10.0);
     }
 
-    // A memo that cannot be written stays modified and the user is told.
+    // A memo that cannot be written stays modified and the user is told; a failed auto-save stops the
+    // auto-save.
+    void failedMemoWriteKeepsTheChange_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::newRow("button") << false;
+        QTest::newRow("auto-save") << true;
+    }
     void failedMemoWriteKeepsTheChange()
     {
+        QFETCH(bool, tick);
         open();
+        openMemo();
         // A folder where the file should be: nothing can replace it.
         QDir().mkpath(fx->folder.path(u"users/kim/memo.dwd/x"_s));
         form->memoPage()->editor()->insertPlainText(u"메모"_s);
-        QVERIFY(!form->memoPage()->SpeedButton26Click());
+        QCOMPARE(saved([this, tick] {
+                     if (tick)
+                         form->Timer2Timer();
+                     else
+                         child<QAbstractButton>(u"SpeedButton26"_s)->click();
+                 }),
+                 u"failed"_s);
         QVERIFY(form->memoPage()->isModified());
         QVERIFY(messages.last().startsWith(u"메모를 저장하지 못했습니다."_s));
         QCOMPARE(child<QLabel>(u"Label9"_s)->text(), u"마지막 저장 시간 : (기록 없음)"_s);
+        QCOMPARE(child<QTimer>(u"Timer2"_s)->isActive(), !tick);
         messages.clear();
         window.form.reset();
         Form2 = nullptr;

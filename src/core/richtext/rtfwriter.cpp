@@ -76,7 +76,7 @@ QString listNumberText(int n, QTextListFormat::Style style)
 class Writer
 {
 public:
-    explicit Writer(const QTextDocument &doc) : m_doc(doc) {}
+    explicit Writer(const RichTextSnapshot &doc) : m_doc(doc) {}
     QByteArray run();
 
 private:
@@ -84,12 +84,13 @@ private:
     void writeText(QStringView text);
     void writeChar(char16_t c);
     void writeRunFormat(const QTextCharFormat &format);
-    void writeBlockStart(const QTextBlock &block);
+    void writeBlockStart(const RichTextSnapshot::Paragraph &paragraph);
     void writePicture(const QTextImageFormat &format);
     int colorIndex(const QColor &color) const { return m_colorIndex.value(color.rgb(), 0); }
     void word(const char *w, int value) { m_out.append('\\').append(w).append(QByteArray::number(value)); }
+    QTextFormat format(int index) const { return m_doc.formats.value(index); }
 
-    const QTextDocument &m_doc;
+    const RichTextSnapshot &m_doc;
     QByteArray m_out;
     QString m_defaultFamily;
     int m_defaultSize = 10;
@@ -108,16 +109,16 @@ private:
 
 void Writer::collect()
 {
-    const QFont font = m_doc.defaultFont();
+    const QFont &font = m_doc.defaultFont;
     m_defaultFamily = font.family();
     m_defaultSize = font.pointSize() > 0 ? font.pointSize() : 10;
     m_fonts.append(m_defaultFamily);
     m_fontIndex.insert(m_defaultFamily, 0);
     bool lists = false;
-    for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
-        lists = lists || block.textList();
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
+    for (const RichTextSnapshot::Paragraph &paragraph : m_doc.paragraphs) {
+        lists = lists || paragraph.listFormat >= 0;
+        for (int r = paragraph.firstRun; r < paragraph.firstRun + paragraph.runCount; ++r) {
+            const QTextCharFormat format = this->format(m_doc.runs[size_t(r)].format).toCharFormat();
             const QString family = familyOf(format, m_defaultFamily);
             if (!m_fontIndex.contains(family)) {
                 m_fontIndex.insert(family, int(m_fonts.size()));
@@ -230,13 +231,13 @@ void Writer::writeRunFormat(const QTextCharFormat &format)
         m_out.append(' ');
 }
 
-void Writer::writeBlockStart(const QTextBlock &block)
+void Writer::writeBlockStart(const RichTextSnapshot::Paragraph &paragraph)
 {
-    const QTextBlockFormat format = block.blockFormat();
+    const QTextBlockFormat format = this->format(paragraph.format).toBlockFormat();
     int numbered = 0;
     m_out.append("\\pard");
-    if (QTextList *list = block.textList()) {
-        const QTextListFormat listFormat = list->format();
+    if (paragraph.listFormat >= 0) {
+        const QTextListFormat listFormat = this->format(paragraph.listFormat).toListFormat();
         const int indent = std::max(listFormat.indent(), 1);
         const bool bullet = listFormat.style() == QTextListFormat::ListDisc
                             || listFormat.style() == QTextListFormat::ListCircle
@@ -304,12 +305,7 @@ void Writer::writePicture(const QTextImageFormat &format)
 {
     QByteArray bytes = format.property(kPictureBytesProperty).toByteArray();
     auto kind = PictureKind(format.intProperty(kPictureKindProperty));
-    const QVariant resource = m_doc.resource(QTextDocument::ImageResource, QUrl(format.name()));
-    QImage image;
-    if (resource.canConvert<QImage>())
-        image = resource.value<QImage>();
-    else if (resource.canConvert<QPixmap>())
-        image = resource.value<QPixmap>().toImage();
+    const QImage image = m_doc.images.value(format.name());
     if (bytes.isEmpty() || kind == PictureKind::None) {
         if (image.isNull())
             return;
@@ -367,7 +363,7 @@ void Writer::writePicture(const QTextImageFormat &format)
 QByteArray Writer::run()
 {
     collect();
-    m_out.reserve(qsizetype(m_doc.characterCount()) * 2 + 1024);
+    m_out.reserve(m_doc.text.size() * 2 + 1024);
     m_out.append("{\\rtf1\\ansi\\ansicpg949\\deff0\\deflang1033\\deflangfe1042{\\fonttbl");
     for (int i = 0; i < m_fonts.size(); ++i) {
         m_out.append("{");
@@ -388,12 +384,12 @@ QByteArray Writer::run()
         m_out.append("}\r\n");
     }
     m_out.append("\\viewkind4\\uc1");
-    for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
-        writeBlockStart(block);
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            const QString text = fragment.text();
+    for (const RichTextSnapshot::Paragraph &paragraph : m_doc.paragraphs) {
+        writeBlockStart(paragraph);
+        for (int r = paragraph.firstRun; r < paragraph.firstRun + paragraph.runCount; ++r) {
+            const RichTextSnapshot::Run &run = m_doc.runs[size_t(r)];
+            const QTextCharFormat format = this->format(run.format).toCharFormat();
+            const QStringView text = QStringView(m_doc.text).sliced(run.position, run.length);
             if (!format.isImageFormat()) {
                 writeRunFormat(format);
                 writeText(text);
@@ -407,7 +403,7 @@ QByteArray Writer::run()
                     continue;
                 if (i > from) {
                     writeRunFormat(textFormatOf(format));
-                    writeText(QStringView(text).sliced(from, i - from));
+                    writeText(text.sliced(from, i - from));
                 }
                 if (i < text.size())
                     writePicture(format.toImageFormat());
@@ -422,9 +418,46 @@ QByteArray Writer::run()
 
 } // namespace
 
+RichTextSnapshot::RichTextSnapshot(const QTextDocument &document)
+    : defaultFont(document.defaultFont()), text(document.toRawText()), formats(document.allFormats())
+{
+    paragraphs.reserve(size_t(document.blockCount()));
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        Paragraph paragraph;
+        paragraph.format = block.blockFormatIndex();
+        if (const QTextList *list = block.textList())
+            paragraph.listFormat = list->formatIndex();
+        paragraph.firstRun = int(runs.size());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int format = fragment.charFormatIndex();
+            runs.push_back({fragment.position(), fragment.length(), format});
+            // Pictures are few; the image is looked up here, where the document may be asked.
+            const QTextFormat &charFormat = formats.at(format);
+            if (!charFormat.isImageFormat())
+                continue;
+            const QString name = charFormat.toImageFormat().name();
+            if (images.contains(name))
+                continue;
+            const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(name));
+            if (resource.canConvert<QImage>())
+                images.insert(name, resource.value<QImage>());
+            else if (resource.canConvert<QPixmap>())
+                images.insert(name, resource.value<QPixmap>().toImage());
+        }
+        paragraph.runCount = int(runs.size()) - paragraph.firstRun;
+        paragraphs.push_back(paragraph);
+    }
+}
+
+QByteArray writeRichText(const RichTextSnapshot &snapshot)
+{
+    return Writer(snapshot).run();
+}
+
 QByteArray writeRichText(const QTextDocument &document)
 {
-    return Writer(document).run();
+    return writeRichText(RichTextSnapshot(document));
 }
 
 } // namespace dw
