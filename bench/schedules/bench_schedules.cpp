@@ -1,6 +1,7 @@
 // Times the schedule stores on synthetic users, each figure beside a floor measured on the same file:
 //  - load: reading the file once into memory (deciphering it in place when enciphered) and one scan
-//    for its line ends, the least any loader must do; for a reload, the same into memory already
+//    for its line ends, the least any loader must do, into fresh memory taken as the loader takes it
+//    (backed by huge pages where the system has them); for a reload, the same into memory already
 //    touched (this machine charges tens of microseconds for each new page, which would hide the rest);
 //  - save, add and date change: one atomic write of the same bytes (temporary file, sync, rename),
 //    the least any save must do; the typical (median) one for a single save, the best for the best
@@ -14,6 +15,7 @@
 
 #include "core/store/Schedules.h"
 #include "core/store/Schedules_repeat.h"
+#include "core/text/largebuffer.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 
@@ -87,8 +89,9 @@ bool fail(const QString &what)
     return false;
 }
 
-// One read(2) of the whole file into memory that is not cleared first: fresh memory, or `reuse`'s when
-// it holds enough (memory already touched, as a reload can have it).
+// One read(2) of the whole file into memory that is not cleared first: fresh memory advised as the
+// loader's own (largeByteArray), or `reuse`'s when it holds enough (memory already touched, as a
+// reload can have it).
 QByteArray readRaw(const QString &path, QByteArray reuse = {})
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -101,7 +104,7 @@ QByteArray readRaw(const QString &path, QByteArray reuse = {})
             bytes = std::move(reuse);
             bytes.resize(qsizetype(st.st_size));
         } else {
-            bytes = QByteArray(qsizetype(st.st_size), Qt::Uninitialized);
+            bytes = largeByteArray(qsizetype(st.st_size));
         }
         qsizetype done = 0;
         while (done < bytes.size()) {
@@ -410,7 +413,9 @@ int main(int argc, char **argv)
                 out << qSetFieldWidth(8) << count << qSetFieldWidth(0) << ' ' << (encrypted ? "enc  " : "plain")
                     << "  file " << fmt(fileMiB) << " MiB\n";
                 if (normal) {
-                    out << "    first: load " << against(m[u"load_first"_qs], fl[u"read_first"_qs]) << " | add "
+                    const double firstLoad = m[u"load_first"_qs] / fl[u"read_first"_qs];
+                    out << "    first: load " << against(m[u"load_first"_qs], fl[u"read_first"_qs]) << " (goal x2, "
+                        << (firstLoad <= 2 ? "met" : "missed") << ") | add "
                         << against(m[u"add_first"_qs], fl[u"write_median"_qs]) << " | date change "
                         << against(m[u"change_first"_qs], fl[u"write_median"_qs]) << " | save "
                         << against(m[u"save_first"_qs], fl[u"write_median"_qs]) << " | floors read "
