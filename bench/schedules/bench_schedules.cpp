@@ -9,7 +9,10 @@
 // Every user is measured in fresh processes: one for the floors, one for the store. "first" is the
 // first call in its process (the login's load, the first edit after it), "warm" the best of later
 // calls; a "warm reload" loads the file again over a table loaded from it. Peak memory is the process's
-// high-water mark above what it had before the first load.
+// high-water mark above what it had before the first load. The first load of a normal user is also
+// timed alone, in fresh processes taken in turn with the floor's first read, five pairs: what the
+// system charges for a process's new memory varies from one process to the next, so that one of
+// each says little.
 
 #include "generator.h"
 
@@ -206,6 +209,32 @@ int runFloors(const QString &path, bool encrypted)
     return 0;
 }
 
+// Child: the first load of a fresh process alone, or the floor's first read alone; run in turn with
+// each other, so that the first load is set against a floor taken beside it.
+int runFirstLoad(const QString &user, bool encrypted)
+{
+    ::sync();
+    ScheduleTable table;
+    bool loaded = false;
+    put("load_first", timeMs([&] {
+            loaded = SchClass(-1, -1, user, encrypted, bench::kBenchKey, false, table, 10300).LoadSchedules();
+        }));
+    return loaded ? 0 : 1;
+}
+
+int runFirstRead(const QString &path, bool encrypted)
+{
+    ::sync();
+    qsizetype lines = 0;
+    put("read_first", timeMs([&] {
+            QByteArray bytes = readRaw(path);
+            if (encrypted)
+                decipherInPlace(bytes, bench::kBenchKey);
+            lines = countLineFeeds(bytes);
+        }));
+    return lines > 0 ? 0 : 1;
+}
+
 bool runNormal(const QString &user, bool encrypted)
 {
     ::sync();
@@ -324,6 +353,12 @@ QString fmt(double value, int decimals = 1)
     return QString::number(value, 'f', decimals);
 }
 
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 // "12.3 (x1.42)"
 QString against(double value, double floor)
 {
@@ -340,6 +375,12 @@ int main(int argc, char **argv)
     // Children: --floors <file> <plain|enc>, or --run <normal|repeat> <program folder> <user> <plain|enc>.
     if (args.size() == 4 && args[1] == u"--floors")
         return runFloors(args[2], args[3] == u"enc");
+    if (args.size() == 4 && args[1] == u"--first-read")
+        return runFirstRead(args[2], args[3] == u"enc");
+    if (args.size() == 5 && args[1] == u"--first-load") {
+        setProgramFolder(args[2]);
+        return runFirstLoad(args[3], args[4] == u"enc");
+    }
     if (args.size() == 6 && args[1] == u"--run") {
         setProgramFolder(args[3]);
         const bool encrypted = args[5] == u"enc";
@@ -413,9 +454,25 @@ int main(int argc, char **argv)
                 out << qSetFieldWidth(8) << count << qSetFieldWidth(0) << ' ' << (encrypted ? "enc  " : "plain")
                     << "  file " << fmt(fileMiB) << " MiB\n";
                 if (normal) {
-                    const double firstLoad = m[u"load_first"_qs] / fl[u"read_first"_qs];
-                    out << "    first: load " << against(m[u"load_first"_qs], fl[u"read_first"_qs]) << " (goal x2, "
-                        << (firstLoad <= 2 ? "met" : "missed") << ") | add "
+                    // A first load and its floor each in a fresh process, in turn: what the system
+                    // charges for a process's new memory varies from one process to the next.
+                    QList<double> loads, reads, ratios;
+                    for (int pair = 0; pair < kRuns; ++pair) {
+                        const auto load = child({QStringLiteral("--first-load"), dir.path(), user.name, mode});
+                        const auto read = child({QStringLiteral("--first-read"), file, mode});
+                        if (!load || !read) {
+                            out << "measuring " << user.name << " failed\n";
+                            return 1;
+                        }
+                        loads.append(load->value(u"load_first"_qs));
+                        reads.append(read->value(u"read_first"_qs));
+                        ratios.append(loads.last() / reads.last());
+                    }
+                    const double ratio = median(ratios);
+                    out << "    first load, fresh processes in turn with the floor's: " << fmt(median(loads))
+                        << " against " << fmt(median(reads)) << ", median of " << kRuns << " pairs x" << fmt(ratio, 2)
+                        << " (goal x2, " << (ratio <= 2 ? "met" : "missed") << ")\n";
+                    out << "    first: load " << against(m[u"load_first"_qs], fl[u"read_first"_qs]) << " | add "
                         << against(m[u"add_first"_qs], fl[u"write_median"_qs]) << " | date change "
                         << against(m[u"change_first"_qs], fl[u"write_median"_qs]) << " | save "
                         << against(m[u"save_first"_qs], fl[u"write_median"_qs]) << " | floors read "

@@ -247,8 +247,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int schedules = args.size() > 1 ? args[1].toInt() : 100000;
-    QTextStream(stdout) << QStringLiteral("Upgrade of a 10000-version user to 10300 (medians of %1 rounds, each timing the upgrade, "
-                                        "the deletion and the floors in turn)\n").arg(kRuns);
+    QTextStream(stdout)
+        << QStringLiteral("Upgrade of a 10000-version user to 10300 (medians of %1 rounds, each timing the upgrade, "
+                          "the deletion and the floors in turn)\n")
+               .arg(kRuns);
     const bool ok = measure(schedules, false) && measure(schedules, true);
     return ok ? 0 : 1;
 }

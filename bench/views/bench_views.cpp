@@ -239,7 +239,8 @@ int main(int argc, char **argv)
                    .arg(key, -16)
                    .arg(QStringLiteral("%1 / %2").arg(b.best, 0, 'f', 2).arg(b.median, 0, 'f', 2), 16)
                    .arg(QStringLiteral("%1 / %2").arg(s.best, 0, 'f', 2).arg(s.median, 0, 'f', 2), 16)
-                   .arg(QStringLiteral("16 ms, %1").arg(b.median <= 16 ? QStringLiteral("met") : QStringLiteral("missed")),
+                   .arg(QStringLiteral("16 ms, %1")
+                            .arg(b.median <= 16 ? QStringLiteral("met") : QStringLiteral("missed")),
                         16);
     }
     return 0;
