@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -197,28 +198,34 @@ int main(int argc, char **argv)
     const auto small = runUser(dir.path(), 1000, 10000);
 
     QTextStream out(stdout);
+    // One row a page: best / median of each user, and the median of the first against one frame.
+    using Figures = std::map<QString, Figure>;
+    const auto table = [&out](const QString &first, const QString &second, const Figures &left, const Figures &right,
+                              std::initializer_list<const char *> pages) {
+        out << QStringLiteral("%1 %2 %3 %4\n")
+                   .arg(QStringLiteral("page"), -16)
+                   .arg(first, 16)
+                   .arg(second, 16)
+                   .arg(QStringLiteral("goal: a frame"), 14);
+        for (const char *name : pages) {
+            const QString key = QString::fromLatin1(name);
+            const Figure l = left.at(key);
+            const Figure r = right.at(key);
+            out << QStringLiteral("%1 %2 %3 %4\n")
+                       .arg(key, -16)
+                       .arg(QStringLiteral("%1 / %2").arg(l.best, 0, 'f', 2).arg(l.median, 0, 'f', 2), 16)
+                       .arg(QStringLiteral("%1 / %2").arg(r.best, 0, 'f', 2).arg(r.median, 0, 'f', 2), 16)
+                       .arg(key.startsWith(u"data") ? QString()
+                            : l.median <= 16        ? QStringLiteral("16 ms, met")
+                                                    : QStringLiteral("16 ms, missed"),
+                            14);
+        }
+    };
     out << "Whole refresh of a page (stores + one offscreen paint), ms, best / median of " << kRuns
         << " (10k repeating schedules in both)\n";
-    out << QStringLiteral("%1 %2 %3 %4\n")
-               .arg(QStringLiteral("page"), -16)
-               .arg(QStringLiteral("100k normal"), 16)
-               .arg(QStringLiteral("1k normal"), 16)
-               .arg(QStringLiteral("goal (ms)"), 10);
-    for (const char *name :
-         {"Home", "year", "month", "week", "day: details", "day: timeline", "day: time flow", "data: month",
-          "data: date panel", "data: repeat store", "data: repeat names", "data: timeline"}) {
-        const QString key = QString::fromLatin1(name);
-        const Figure b = big.at(key);
-        const Figure s = small.at(key);
-        out << QStringLiteral("%1 %2 %3 %4\n")
-                   .arg(key, -16)
-                   .arg(QStringLiteral("%1 / %2").arg(b.best, 0, 'f', 2).arg(b.median, 0, 'f', 2), 16)
-                   .arg(QStringLiteral("%1 / %2").arg(s.best, 0, 'f', 2).arg(s.median, 0, 'f', 2), 16)
-                   .arg(key.startsWith(u"data") ? QString()
-                        : b.median <= 16        ? QStringLiteral("16 met")
-                                                : QStringLiteral("16 missed"),
-                        10);
-    }
+    table(QStringLiteral("100k normal"), QStringLiteral("1k normal"), big, small,
+          {"Home", "year", "month", "week", "day: details", "day: timeline", "day: time flow", "data: month",
+           "data: date panel", "data: repeat store", "data: repeat names", "data: timeline"});
     const double ratio = big.at(QStringLiteral("month")).median / small.at(QStringLiteral("month")).median;
     out << QStringLiteral("month page, 100k / 1k (medians): x%1 (goal: at most x2)\n").arg(ratio, 0, 'f', 2);
 
@@ -226,22 +233,7 @@ int main(int argc, char **argv)
     const auto busy = runUser(dir.path(), 1000, 10000, 2000);
     const auto quiet = runUser(dir.path(), 1000, 10000, 20);
     out << "\nThe same, 1k normal schedules and 10k repeating ones, and on the day shown:\n";
-    out << QStringLiteral("%1 %2 %3 %4\n")
-               .arg(QStringLiteral("page"), -16)
-               .arg(QStringLiteral("2000 on the day"), 16)
-               .arg(QStringLiteral("20 on the day"), 16)
-               .arg(QStringLiteral("floor: a frame"), 16);
-    for (const char *name : {"Home", "week", "day: details", "day: timeline", "day: time flow"}) {
-        const QString key = QString::fromLatin1(name);
-        const Figure b = busy.at(key);
-        const Figure s = quiet.at(key);
-        out << QStringLiteral("%1 %2 %3 %4\n")
-                   .arg(key, -16)
-                   .arg(QStringLiteral("%1 / %2").arg(b.best, 0, 'f', 2).arg(b.median, 0, 'f', 2), 16)
-                   .arg(QStringLiteral("%1 / %2").arg(s.best, 0, 'f', 2).arg(s.median, 0, 'f', 2), 16)
-                   .arg(QStringLiteral("16 ms, %1")
-                            .arg(b.median <= 16 ? QStringLiteral("met") : QStringLiteral("missed")),
-                        16);
-    }
+    table(QStringLiteral("2000 on the day"), QStringLiteral("20 on the day"), busy, quiet,
+          {"Home", "week", "day: details", "day: timeline", "day: time flow"});
     return 0;
 }
