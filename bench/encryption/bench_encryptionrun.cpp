@@ -1,6 +1,7 @@
 // Times the encryption run of the data settings on a large user (100k normal schedules, 1,000
 // repeating ones, 5,000 details files) beside its floor: reading every file the run converts and
-// writing the same bytes once beside it. Then: crash points the run was cut at, and files lost.
+// writing the same bytes once beside it. Floors and runs are timed in turn, round after round, and
+// each run is set against the floors of its own round.
 //
 //   bench_encryptionrun [normal schedules] [details files]
 
@@ -29,22 +30,24 @@ using namespace dw;
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 const QString kUser = QStringLiteral("bench");
 const QString kPassword = QStringLiteral("benchpass");
 const QString kOtherPassword = QStringLiteral("다른암호");
 
-double bestMs(int runs, const std::function<bool()> &run)
+double timedMs(const std::function<bool()> &run)
 {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!run())
-            return -1;
-        best = std::min(best, double(timer.nsecsElapsed()) / 1e6);
-    }
-    return best;
+    QElapsedTimer timer;
+    timer.start();
+    if (!run())
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
 }
 
 QString fmt(double value, int decimals = 1)
@@ -75,9 +78,9 @@ QStringList runFiles()
 // Read every file the run converts and write the same bytes once beside it; with `sync`, one sync of
 // the file system at the end, as the run does before it commits; with `replace`, each copy then
 // renamed over its original, as any change that must not leave a file half written does.
-// The rename floor: the best time of the last loop of floorPass with `replace`, plain rename(2) calls
+// The rename floor: the time of the last loop of floorPass with `replace`, plain rename(2) calls
 // alone, set against the run's rename steps (whose folder syncs come later, in its finish).
-double g_renameFloor = 1e300;
+double g_renameFloor = 0;
 
 void syncFolderOf(const QString &relative)
 {
@@ -117,7 +120,7 @@ bool floorPass(bool sync, bool replace = false)
             ::unlink(from.at(i).constData());
     }
     if (replace) {
-        g_renameFloor = std::min(g_renameFloor, double(timer.nsecsElapsed()) / 1e6);
+        g_renameFloor = double(timer.nsecsElapsed()) / 1e6;
         syncFolderOf(QStringLiteral("schedules"));
         syncFolderOf(QStringLiteral("schedules/details"));
     }
@@ -206,39 +209,61 @@ int main(int argc, char **argv)
     const qint64 schedulesBytes = QFile(*userPath(kUser, QStringLiteral("schedules/schedules.dwsd"))).size();
     out << "Encryption run: " << normal << " normal schedules (" << fmt(schedulesBytes / 1048576.0)
         << " MiB), 1000 repeating, " << detailsFiles << " details files (" << fmt(detailsBytes / 1048576.0)
-        << " MiB); best of " << kRuns << "\n";
+        << " MiB); medians of " << kRuns
+        << " rounds, each timing the floors and then the three runs, ratios the medians of a round's pairs\n";
 
-    const double floor = bestMs(kRuns, [] { return floorPass(false); });
-    const double floorSynced = bestMs(kRuns, [] { return floorPass(true); });
-    out << "  floor: read and write the same bytes once            " << fmt(floor) << " ms\n";
-    const double floorReplaced = bestMs(kRuns, [] { return floorPass(true, true); });
-    out << "  floor with one sync of the file system              " << fmt(floorSynced) << " ms\n";
-    out << "  ... and each copy renamed over its original         " << fmt(floorReplaced) << " ms\n";
-
-    double on = 1e300, off = 1e300, change = 1e300;
+    // Every figure of a round, and the ratios of the round's runs to its floors.
+    QList<double> floor, floorSynced, floorReplaced, on, change, off, convert, convertRatio, renames, renameFloor,
+        renameRatio;
+    QList<double> ratios[3][3]; // run (on, change, off) x floor (plain, synced, replaced)
     QString password = kPassword;
     for (int i = 0; i < kRuns; ++i) {
-        on = std::min(on, bestMs(1, [&] { return runOnce(state, EncryptionRun::Kind::SwitchOn, password); }));
+        floor.append(timedMs([] { return floorPass(false); }));
+        floorSynced.append(timedMs([] { return floorPass(true); }));
+        floorReplaced.append(timedMs([] { return floorPass(true, true); }));
+        renameFloor.append(g_renameFloor);
         const QString next = password == kPassword ? kOtherPassword : kPassword;
-        change = std::min(
-            change, bestMs(1, [&] { return runOnce(state, EncryptionRun::Kind::ChangePassword, password, next); }));
+        const std::function<bool()> runs[3] = {
+            [&] { return runOnce(state, EncryptionRun::Kind::SwitchOn, password); },
+            [&] { return runOnce(state, EncryptionRun::Kind::ChangePassword, password, next); },
+            [&] { return runOnce(state, EncryptionRun::Kind::SwitchOff, next); }};
+        QList<double> *times[3] = {&on, &change, &off};
+        for (int r = 0; r < 3; ++r) {
+            const double ms = timedMs(runs[r]);
+            if (ms < 0 || floor.last() < 0 || floorSynced.last() < 0 || floorReplaced.last() < 0) {
+                out << "a run failed\n";
+                return 1;
+            }
+            times[r]->append(ms);
+            ratios[r][0].append(ms / floor.last());
+            ratios[r][1].append(ms / floorSynced.last());
+            ratios[r][2].append(ms / floorReplaced.last());
+            // Each run converts the same files: its conversion is set against the plain floor, its
+            // renames against the rename(2) calls of the same round.
+            convert.append(g_parts.convert);
+            convertRatio.append(g_parts.convert / floor.last());
+            renames.append(g_parts.rename);
+            renameRatio.append(g_parts.rename / renameFloor.last());
+        }
         password = next;
-        off = std::min(off, bestMs(1, [&] { return runOnce(state, EncryptionRun::Kind::SwitchOff, password); }));
     }
-    if (on < 0 || off < 0 || change < 0) {
-        out << "a run failed\n";
-        return 1;
-    }
-    const auto row = [&](const char *what, double ms) {
-        out << "  " << what << fmt(ms) << " ms  (x" << fmt(ms / floor, 2) << " floor, x" << fmt(ms / floorSynced, 2)
-            << " synced, x" << fmt(ms / floorReplaced, 2) << " replaced)\n";
+    out << "  floor: read and write the same bytes once            " << fmt(median(floor)) << " ms\n";
+    out << "  floor with one sync of the file system              " << fmt(median(floorSynced)) << " ms\n";
+    out << "  ... and each copy renamed over its original         " << fmt(median(floorReplaced)) << " ms\n";
+    const auto row = [&](const char *what, const QList<double> &ms, const QList<double> *r) {
+        out << "  " << what << fmt(median(ms)) << " ms  (x" << fmt(median(r[0]), 2) << " floor, x"
+            << fmt(median(r[1]), 2) << " synced, x" << fmt(median(r[2]), 2) << " replaced)\n";
     };
-    row("switching encryption on                             ", on);
-    row("password change, encryption on                      ", change);
-    row("switching encryption off                            ", off);
-    out << "  last run's parts: converting " << fmt(g_parts.convert) << " ms, sync and commit " << fmt(g_parts.commit)
-        << " ms, renames " << fmt(g_parts.rename) << " ms, profile and journal " << fmt(g_parts.finish) << " ms\n";
-    out << "  renames of the last run " << fmt(g_parts.rename) << " ms against as many rename(2) calls "
-        << fmt(g_renameFloor) << " ms: x" << fmt(g_parts.rename / g_renameFloor, 2) << " (goal x1.5)\n";
+    row("switching encryption on                             ", on, ratios[0]);
+    row("password change, encryption on                      ", change, ratios[1]);
+    row("switching encryption off                            ", off, ratios[2]);
+    out << "  the runs' parts: converting " << fmt(median(convert)) << " ms, sync and commit " << fmt(g_parts.commit)
+        << " ms (last run), renames " << fmt(median(renames)) << " ms, profile and journal " << fmt(g_parts.finish)
+        << " ms (last run)\n";
+    out << "  converting " << fmt(median(convert)) << " ms against reading and writing the same bytes once "
+        << fmt(median(floor)) << " ms: x" << fmt(median(convertRatio), 2) << "\n";
+    const double renameGoal = median(renameRatio);
+    out << "  renames " << fmt(median(renames)) << " ms against as many rename(2) calls " << fmt(median(renameFloor))
+        << " ms: x" << fmt(renameGoal, 2) << " (goal x1.5, " << (renameGoal <= 1.5 ? "met" : "missed") << ")\n";
     return 0;
 }

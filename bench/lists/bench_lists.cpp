@@ -188,7 +188,7 @@ void measureUser(int count, bool listOnly, QTextStream &out)
 
     Figure listPage, wholePage;
     int wholeRows = 0;
-    double retainedPerRow = 0, residentPerRow = 0, peakPerRow = 0;
+    double retainedPerRow = 0, peakPerRow = 0;
     {
         TForm2 form;
         Form2 = &form;
@@ -224,7 +224,6 @@ void measureUser(int count, bool listOnly, QTextStream &out)
         QApplication::processEvents();
         wholeRows = list->count();
         const qint64 peak = statusKiB("VmHWM:");
-        residentPerRow = double(statusKiB("VmRSS:") - rssBefore) * 1024.0 / std::max(wholeRows, 1);
         retainedPerRow = double(heapInUse() - heapBefore) / std::max(wholeRows, 1);
         peakPerRow = double(peak - rssBefore) * 1024.0 / std::max(wholeRows, 1);
         wholePage = measure(refresh);
@@ -252,12 +251,12 @@ void measureUser(int count, bool listOnly, QTextStream &out)
     row(QStringLiteral("list page 1980-2029, no search (%1 rows)").arg(wholeRows), wholePage,
         ratio(wholePage.median, loadFigure.median, 2) + QStringLiteral(" load; ")
             + ratio(wholePage.median, firstLoad, 2) + QStringLiteral(" first load"));
-    // Allocated counts what the allocator handed out, also pages never touched (Qt's lists grow to a
-    // power of two); resident counts what the rows occupy.
-    out << QStringLiteral(
-               "  its memory per row: %1 bytes kept resident (goal 64, %2), %3 allocated (%4), %5 at the peak\n")
-               .arg(residentPerRow, 0, 'f', 1)
-               .arg(residentPerRow < 64 ? QStringLiteral("met") : QStringLiteral("missed"))
+    // Allocated counts what the allocator handed out and has not taken back, also pages never touched
+    // (Qt's lists grow to a power of two). What is resident is not shown: the allocator hands the rows
+    // memory that earlier work freed and that was resident already, so the growth of the resident set
+    // says little, down to nothing at 1M. The peak is the resident high-water mark above the set
+    // before the page was filled, and is as low as that for the same reason.
+    out << QStringLiteral("  its memory per row: %1 bytes allocated (goal 64, %2), %3 at the peak\n")
                .arg(retainedPerRow, 0, 'f', 1)
                .arg(retainedPerRow < 64 ? QStringLiteral("met") : QStringLiteral("missed"))
                .arg(peakPerRow, 0, 'f', 1);

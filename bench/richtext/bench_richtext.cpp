@@ -5,13 +5,19 @@
 // Then reads 1k, 10k and 100k bulleted and numbered paragraphs beside the same paragraphs without a list
 // (the ratio stays flat when list building is linear), and, in a process of its own so that its peak
 // memory is its own, a file of 24 pictures of 5000 x 5000 pixels beside the same file with the
-// placeholders the reader shows for them.
+// placeholders the reader shows for them. Last, a file of 16 photo-sized PNGs (2048 x 2048, within
+// the bounds, so all of them are decoded) beside decoding the same PNGs alone, each in fresh processes
+// taken in turn, with the peak memory beside the pictures' decoded size.
 //
 //   bench_richtext                       everything
 //   bench_richtext lists N...            the list table for the given paragraph counts only
 //   bench_richtext picture-table         the picture file beside its placeholders only
+//   bench_richtext photo-table           the photo file beside decoding its pictures alone only
 //   bench_richtext make-pictures FILE    writes the picture file
-//   bench_richtext pictures FILE         opens it, in this process
+//   bench_richtext make-photos FILE      writes the photo file
+//   bench_richtext pictures FILE         opens a picture file, in this process
+//   bench_richtext decode-pictures kept|fromdata|dropped FILE
+//                                        decodes the pictures of a picture file alone, in this process
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QCoreApplication>
@@ -19,18 +25,22 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "core/richtext/richimage.h"
 #include "core/richtext/rtfreader.h"
 #include "core/richtext/rtfwriter.h"
 #include "core/text/codec.h"
+#include "core/text/largebuffer.h"
 
 namespace {
 
@@ -196,6 +206,61 @@ QByteArray makePictureFile(bool placeholders)
     return rtf;
 }
 
+constexpr int kPhotos = 16;
+constexpr int kPhotoSide = 2048;
+
+// A picture as a photo is to the PNG encoder: smooth shades with a little grain, about 1.6 MB.
+QByteArray photoPng(quint32 seed)
+{
+    QImage image(kPhotoSide, kPhotoSide, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    const int cx = int(random.bounded(kPhotoSide));
+    const int cy = int(random.bounded(kPhotoSide));
+    for (int y = 0; y < kPhotoSide; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < kPhotoSide; ++x) {
+            const int d = (std::abs(x - cx) + std::abs(y - cy)) / 16;
+            const quint32 grain = random.generate();
+            line[x] = qRgb((d + (x >> 4) + int((grain & 7) == 0)) & 0xFF, (d * 2 + (y >> 5)) & 0xFF,
+                           (160 - d / 2 + int(((grain >> 3) & 15) == 0)) & 0xFF);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The photo file: each picture as binary data, shown at its own size, as a details file holds pasted
+// photos.
+QByteArray makePhotoFile()
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg949\\deff0\\pard ";
+    const QByteArray size = QByteArray::number(kPhotoSide);
+    const QByteArray goal = QByteArray::number(kPhotoSide * 15);
+    for (int i = 0; i < kPhotos; ++i) {
+        const QByteArray png = photoPng(quint32(i + 1));
+        rtf += "{\\pict\\pngblip\\picw" + size + "\\pich" + size + "\\picwgoal" + goal + "\\pichgoal" + goal + "\\bin"
+               + QByteArray::number(png.size()) + ' ' + png + "}\\par\r\n";
+    }
+    rtf += "}\r\n";
+    return rtf;
+}
+
+// The PNGs of a picture file written by this program: the bytes after each "\\bin<n> ".
+QList<QByteArrayView> picturesOf(QByteArrayView rtf)
+{
+    QList<QByteArrayView> pictures;
+    for (qsizetype at = rtf.indexOf("\\bin"); at >= 0; at = rtf.indexOf("\\bin", at)) {
+        const qsizetype space = rtf.indexOf(' ', at);
+        const qsizetype n = rtf.sliced(at + 4, space - at - 4).toLongLong();
+        pictures.append(rtf.sliced(space + 1, n));
+        at = space + 1 + n;
+    }
+    return pictures;
+}
+
 // This process's peak resident memory in MB. Unlike getrusage's, it starts again at exec.
 double peakMb()
 {
@@ -233,6 +298,105 @@ int readPictureFile(const QString &path)
     (void)height;
     std::printf("%.1f %.1f %.0f\n", timer.nsecsElapsed() / 1e6, cpuMs() - cpuStart, peakMb());
     return 0;
+}
+
+// The floors of opening a picture file: its pictures decoded alone, "kept" as the document keeps them
+// and in memory the system may back with huge pages (the least any reader that keeps them pays on a
+// machine that charges for each new page), "fromdata" kept as QImage::fromData makes them, or
+// "dropped" as soon as each is made (the allocator hands the next the same memory: what decoding costs
+// when nothing is kept). Prints "wall-ms cpu-ms peak-MB decoded-MB".
+int decodePictureFile(const QString &path, const QString &how)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray rtf = file.readAll();
+    QList<QImage> images;
+    qint64 decoded = 0;
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = cpuMs();
+    for (const QByteArrayView png : picturesOf(rtf)) {
+        QImage image;
+        if (how == QLatin1String("kept")) {
+            QByteArray bytes = png.toByteArray();
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "png");
+            image = QImage(reader.size(), reader.imageFormat());
+            dw::adviseHugePages(image.bits(), image.sizeInBytes());
+            reader.read(&image);
+        } else {
+            image = QImage::fromData(png);
+        }
+        decoded += image.sizeInBytes();
+        if (how != QLatin1String("dropped"))
+            images.append(image);
+    }
+    const double wall = timer.nsecsElapsed() / 1e6;
+    const double cpu = cpuMs() - cpuStart;
+    std::printf("%.1f %.1f %.0f %.0f\n", wall, cpu, peakMb(), decoded / 1048576.0);
+    return 0;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+// The photo file opened and its pictures decoded alone, each by a fresh process, in turn five times:
+// the ratios are the medians of the rounds' own.
+void measurePhotos(const QString &program)
+{
+    QTemporaryFile file;
+    const QByteArray rtf = makePhotoFile();
+    if (!file.open() || file.write(rtf) != rtf.size() || !file.flush())
+        return;
+    const auto run = [&](const QStringList &arguments) {
+        QProcess child;
+        child.start(program, arguments + QStringList{file.fileName()});
+        child.waitForFinished(-1);
+        QList<double> figures;
+        for (const QByteArray &figure : child.readAllStandardOutput().trimmed().split(' '))
+            figures.append(figure.toDouble());
+        figures.resize(4);
+        return figures;
+    };
+    const QString decode = QStringLiteral("decode-pictures");
+    QList<double> open, openCpu, openPeak, kept, keptCpu, fromData, dropped, ratio, cpuRatio, peakRatio, fromDataRatio,
+        droppedRatio;
+    double decodedMb = 0;
+    for (int round = 0; round < 5; ++round) {
+        const QList<double> o = run({QStringLiteral("pictures")});
+        const QList<double> k = run({decode, QStringLiteral("kept")});
+        const QList<double> f = run({decode, QStringLiteral("fromdata")});
+        const QList<double> d = run({decode, QStringLiteral("dropped")});
+        decodedMb = k[3];
+        open.append(o[0]);
+        openCpu.append(o[1]);
+        openPeak.append(o[2]);
+        kept.append(k[0]);
+        keptCpu.append(k[1]);
+        fromData.append(f[0]);
+        dropped.append(d[0]);
+        ratio.append(o[0] / k[0]);
+        cpuRatio.append(o[1] / k[1]);
+        peakRatio.append(o[2] / decodedMb);
+        fromDataRatio.append(o[0] / f[0]);
+        droppedRatio.append(o[0] / d[0]);
+    }
+    const auto verdict = [](double value) { return value <= 1.5 ? "met" : "missed"; };
+    std::printf("%d pictures of %dx%d (%.2f MB file, %.0f MB decoded), medians of 5 rounds:\n"
+                "  open %.0f ms (cpu %.0f ms), peak %.0f MB: x%.2f of the decoded size (goal 1.5, %s)\n"
+                "  floor: the same PNGs decoded alone and kept, in memory advised for huge pages as the reader's"
+                " %.0f ms (cpu %.0f ms)\n"
+                "  ratio %.2f (cpu %.2f; goal 1.5, %s)\n"
+                "  for scale: QImage::fromData, kept %.0f ms (x%.2f), each dropped as soon as made %.0f ms (x%.2f)\n",
+                kPhotos, kPhotoSide, kPhotoSide, rtf.size() / 1048576.0, decodedMb, median(open), median(openCpu),
+                median(openPeak), median(peakRatio), verdict(median(peakRatio)), median(kept), median(keptCpu),
+                median(ratio), median(cpuRatio), verdict(median(ratio)), median(fromData), median(fromDataRatio),
+                median(dropped), median(droppedRatio));
 }
 
 // Each file is opened by fresh processes, so that memory and caches are the reader's alone; the best
@@ -275,10 +439,20 @@ int main(int argc, char **argv)
         QFile file(args[1]);
         return file.open(QIODevice::WriteOnly) && file.write(makePictureFile(false)) > 0 ? 0 : 1;
     }
+    if (args.size() == 2 && args[0] == QLatin1String("make-photos")) {
+        QFile file(args[1]);
+        return file.open(QIODevice::WriteOnly) && file.write(makePhotoFile()) > 0 ? 0 : 1;
+    }
     if (args.size() == 2 && args[0] == QLatin1String("pictures"))
         return readPictureFile(args[1]);
+    if (args.size() == 3 && args[0] == QLatin1String("decode-pictures"))
+        return decodePictureFile(args[2], args[1]);
     if (args.value(0) == QLatin1String("picture-table")) {
         measurePictures(app.applicationFilePath());
+        return 0;
+    }
+    if (args.value(0) == QLatin1String("photo-table")) {
+        measurePhotos(app.applicationFilePath());
         return 0;
     }
     if (args.value(0) == QLatin1String("lists")) {
@@ -293,5 +467,7 @@ int main(int argc, char **argv)
     measureLists({1000, 10000, 100000});
     std::printf("\n");
     measurePictures(app.applicationFilePath());
+    std::printf("\n");
+    measurePhotos(app.applicationFilePath());
     return 0;
 }

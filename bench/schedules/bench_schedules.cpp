@@ -1,6 +1,7 @@
 // Times the schedule stores on synthetic users, each figure beside a floor measured on the same file:
 //  - load: reading the file once into memory (deciphering it in place when enciphered) and one scan
-//    for its line ends, the least any loader must do; for a reload, the same into memory already
+//    for its line ends, the least any loader must do, into fresh memory taken as the loader takes it
+//    (backed by huge pages where the system has them); for a reload, the same into memory already
 //    touched (this machine charges tens of microseconds for each new page, which would hide the rest);
 //  - save, add and date change: one atomic write of the same bytes (temporary file, sync, rename),
 //    the least any save must do; the typical (median) one for a single save, the best for the best
@@ -8,12 +9,16 @@
 // Every user is measured in fresh processes: one for the floors, one for the store. "first" is the
 // first call in its process (the login's load, the first edit after it), "warm" the best of later
 // calls; a "warm reload" loads the file again over a table loaded from it. Peak memory is the process's
-// high-water mark above what it had before the first load.
+// high-water mark above what it had before the first load. The first load of a normal user is also
+// timed alone, in fresh processes taken in turn with the floor's first read, five pairs: what the
+// system charges for a process's new memory varies from one process to the next, so that one of
+// each says little.
 
 #include "generator.h"
 
 #include "core/store/Schedules.h"
 #include "core/store/Schedules_repeat.h"
+#include "core/text/largebuffer.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 
@@ -87,8 +92,9 @@ bool fail(const QString &what)
     return false;
 }
 
-// One read(2) of the whole file into memory that is not cleared first: fresh memory, or `reuse`'s when
-// it holds enough (memory already touched, as a reload can have it).
+// One read(2) of the whole file into memory that is not cleared first: fresh memory advised as the
+// loader's own (largeByteArray), or `reuse`'s when it holds enough (memory already touched, as a
+// reload can have it).
 QByteArray readRaw(const QString &path, QByteArray reuse = {})
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
@@ -101,7 +107,7 @@ QByteArray readRaw(const QString &path, QByteArray reuse = {})
             bytes = std::move(reuse);
             bytes.resize(qsizetype(st.st_size));
         } else {
-            bytes = QByteArray(qsizetype(st.st_size), Qt::Uninitialized);
+            bytes = largeByteArray(qsizetype(st.st_size));
         }
         qsizetype done = 0;
         while (done < bytes.size()) {
@@ -201,6 +207,32 @@ int runFloors(const QString &path, bool encrypted)
     put("write_best", writes.front());
     QFile::remove(copy);
     return 0;
+}
+
+// Child: the first load of a fresh process alone, or the floor's first read alone; run in turn with
+// each other, so that the first load is set against a floor taken beside it.
+int runFirstLoad(const QString &user, bool encrypted)
+{
+    ::sync();
+    ScheduleTable table;
+    bool loaded = false;
+    put("load_first", timeMs([&] {
+            loaded = SchClass(-1, -1, user, encrypted, bench::kBenchKey, false, table, 10300).LoadSchedules();
+        }));
+    return loaded ? 0 : 1;
+}
+
+int runFirstRead(const QString &path, bool encrypted)
+{
+    ::sync();
+    qsizetype lines = 0;
+    put("read_first", timeMs([&] {
+            QByteArray bytes = readRaw(path);
+            if (encrypted)
+                decipherInPlace(bytes, bench::kBenchKey);
+            lines = countLineFeeds(bytes);
+        }));
+    return lines > 0 ? 0 : 1;
 }
 
 bool runNormal(const QString &user, bool encrypted)
@@ -321,6 +353,12 @@ QString fmt(double value, int decimals = 1)
     return QString::number(value, 'f', decimals);
 }
 
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 // "12.3 (x1.42)"
 QString against(double value, double floor)
 {
@@ -337,6 +375,12 @@ int main(int argc, char **argv)
     // Children: --floors <file> <plain|enc>, or --run <normal|repeat> <program folder> <user> <plain|enc>.
     if (args.size() == 4 && args[1] == u"--floors")
         return runFloors(args[2], args[3] == u"enc");
+    if (args.size() == 4 && args[1] == u"--first-read")
+        return runFirstRead(args[2], args[3] == u"enc");
+    if (args.size() == 5 && args[1] == u"--first-load") {
+        setProgramFolder(args[2]);
+        return runFirstLoad(args[3], args[4] == u"enc");
+    }
     if (args.size() == 6 && args[1] == u"--run") {
         setProgramFolder(args[3]);
         const bool encrypted = args[5] == u"enc";
@@ -410,6 +454,24 @@ int main(int argc, char **argv)
                 out << qSetFieldWidth(8) << count << qSetFieldWidth(0) << ' ' << (encrypted ? "enc  " : "plain")
                     << "  file " << fmt(fileMiB) << " MiB\n";
                 if (normal) {
+                    // A first load and its floor each in a fresh process, in turn: what the system
+                    // charges for a process's new memory varies from one process to the next.
+                    QList<double> loads, reads, ratios;
+                    for (int pair = 0; pair < kRuns; ++pair) {
+                        const auto load = child({QStringLiteral("--first-load"), dir.path(), user.name, mode});
+                        const auto read = child({QStringLiteral("--first-read"), file, mode});
+                        if (!load || !read) {
+                            out << "measuring " << user.name << " failed\n";
+                            return 1;
+                        }
+                        loads.append(load->value(u"load_first"_qs));
+                        reads.append(read->value(u"read_first"_qs));
+                        ratios.append(loads.last() / reads.last());
+                    }
+                    const double ratio = median(ratios);
+                    out << "    first load, fresh processes in turn with the floor's: " << fmt(median(loads))
+                        << " against " << fmt(median(reads)) << ", median of " << kRuns << " pairs x" << fmt(ratio, 2)
+                        << " (goal x2, " << (ratio <= 2 ? "met" : "missed") << ")\n";
                     out << "    first: load " << against(m[u"load_first"_qs], fl[u"read_first"_qs]) << " | add "
                         << against(m[u"add_first"_qs], fl[u"write_median"_qs]) << " | date change "
                         << against(m[u"change_first"_qs], fl[u"write_median"_qs]) << " | save "

@@ -85,7 +85,15 @@ bool generateUser(const QString &programFolder, const SyntheticUser &user)
             r[ScheduleRecord::Rule13] = QStringLiteral("0");
         months[size_t((year - kFirst) * 12 + month - 1)].append(MonthList::encode(r));
     }
-    QByteArray bytes = header(user.normalSchedules);
+    for (int i = 0; i < user.onOneDay; ++i) {
+        const int kind = rng.bounded(10) == 0 ? 1 : 0;
+        ScheduleRecord r =
+            baseRecord(rng, user.normalSchedules + i + 1, kind, user.busyYear, user.busyMonth, user.busyDay);
+        if (kind == 1)
+            r[ScheduleRecord::Rule13] = QStringLiteral("0");
+        months[size_t((user.busyYear - kFirst) * 12 + user.busyMonth - 1)].append(MonthList::encode(r));
+    }
+    QByteArray bytes = header(user.normalSchedules + user.onOneDay);
     bytes.reserve(bytes.size() + qsizetype(user.normalSchedules) * 96);
     for (QByteArray &month : months) {
         bytes.append(month);
@@ -99,7 +107,7 @@ bool generateUser(const QString &programFolder, const SyntheticUser &user)
         const int year = rng.bounded(1990, 2030);
         const int month = rng.bounded(1, 13);
         const int day = rng.bounded(1, DaysInMonth(year, month) + 1);
-        ScheduleRecord r = baseRecord(rng, user.normalSchedules + i + 1, 2, year, month, day);
+        ScheduleRecord r = baseRecord(rng, user.normalSchedules + user.onOneDay + i + 1, 2, year, month, day);
         const QString switches = kRuleSwitches[rng.bounded(int(kRuleSwitches.size()))];
         r[ScheduleRecord::Rule13] = QString::number(year);
         r[ScheduleRecord::Rule14] = QString::number(month);

@@ -15,10 +15,13 @@ struct SyntheticUser
     int repeatingSchedules = 0;
     bool encrypted = false;
     quint32 seed = 1;
+    int onOneDay = 0; // further normal schedules, all on busyDay (a day that fills a page)
+    int busyYear = 2015, busyMonth = 6, busyDay = 17;
 };
 
 // Writes users/<name>/schedules/ (schedules.dwsd, repeat.dwsd, an empty details folder) under the
-// program folder: normal schedules spread over 1990..2029, plain or enciphered. Returns false on a
+// program folder: normal schedules spread over 1990..2029 (and onOneDay more on one day), plain or
+// enciphered. Returns false on a
 // write error.
 bool generateUser(const QString &programFolder, const SyntheticUser &user);
 

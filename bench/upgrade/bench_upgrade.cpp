@@ -1,7 +1,8 @@
 // Times the upgrade of a user at data version 10000 with 100k schedules in 600 month files to 10300:
 // every state of the run as the window's timer drives it, without the window. Beside it, the floor:
 // reading every month file once and writing the same bytes once, into the same 600 files through the
-// same atomic writes (and, for scale, into one file).
+// same atomic writes (and, for scale, into one file), and deleting the 600 files. Each round times
+// them all in turn, and each ratio is the median of the rounds' own.
 //
 //   bench_upgrade [schedules]     (default 100000)
 
@@ -33,7 +34,7 @@ using namespace dw;
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 const QString kUser = QStringLiteral("bench");
 
 bool fail(const QString &what)
@@ -119,6 +120,12 @@ bool makeOldUser(const QString &pristine, int schedules, bool encrypted)
     return copyTree(QStringLiteral(DAYWEAVE_SOURCE_DATA), pristine + QStringLiteral("/data"));
 }
 
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 double timedMs(const std::function<bool()> &run)
 {
     // The copies made before a run would otherwise be flushed by the run's first file sync.
@@ -145,7 +152,10 @@ bool measure(int schedules, bool encrypted)
         }
     }
 
-    double upgrade = 1e300, versionSteps = 0, merge = 0, floorFiles = 1e300, floorOne = 1e300, removal = 1e300;
+    // Each round times the upgrade, the floors and the deletion in turn, so that every figure of a
+    // round meets the same disk: the ratios are the medians of the rounds' own.
+    QList<double> upgrade, versionSteps, merge, floorFiles, floorOne, removal, againstOne, againstDeletion,
+        againstFiles;
     for (int run = 0; run < kRuns; ++run) {
         const QString folder = root.path() + QStringLiteral("/run%1").arg(run);
         if (!copyTree(pristine, folder))
@@ -168,46 +178,53 @@ bool measure(int schedules, bool encrypted)
         });
         if (ms < 0 || marks.size() < 3)
             return false;
-        if (ms < upgrade) {
-            upgrade = ms;
-            versionSteps = marks[1];
-            merge = marks[2] - marks[1];
-        }
+        upgrade.append(ms);
+        versionSteps.append(marks[1]);
+        merge.append(marks[2] - marks[1]);
         QDir(folder).removeRecursively();
 
-        // The floors, over the pristine month files.
-        setProgramFolder(pristine);
-        floorFiles = std::min(floorFiles, timedMs([&] {
-                                  for (const QString &path : std::as_const(monthPaths)) {
-                                      const auto read = readFileBytes(path);
-                                      if (!read || !writeFileAtomic(path, *read))
-                                          return false;
-                                  }
-                                  return true;
-                              }));
-        const QString one = root.path() + QStringLiteral("/one.dwsd");
-        floorOne = std::min(floorOne, timedMs([&] {
-                                QByteArray all;
-                                all.reserve(bytes);
-                                for (const QString &path : std::as_const(monthPaths))
-                                    all.append(readFileBytes(path).value_or(QByteArray()));
-                                return writeFileAtomic(one, all);
-                            }));
         // What deleting the 600 month files alone costs, which the merge must do after writing.
         const QString doomed = root.path() + QStringLiteral("/doomed");
         if (!copyTree(pristine + QStringLiteral("/users/bench/schedules"), doomed))
             return fail(QStringLiteral("copy failed"));
-        removal = std::min(removal, timedMs([&] {
-                               for (int year = kFirstYear; year <= kLastYear; ++year) {
-                                   for (int month = 1; month <= 12; ++month) {
-                                       if (!QFile::remove(doomed + u'/' + monthFileName(year, month)))
-                                           return false;
-                                   }
-                               }
-                               return true;
-                           }));
+        removal.append(timedMs([&] {
+            for (int year = kFirstYear; year <= kLastYear; ++year) {
+                for (int month = 1; month <= 12; ++month) {
+                    if (!QFile::remove(doomed + u'/' + monthFileName(year, month)))
+                        return false;
+                }
+            }
+            return true;
+        }));
         QDir(doomed).removeRecursively();
+
+        // The floors, over the pristine month files.
+        setProgramFolder(pristine);
+        const QString one = root.path() + QStringLiteral("/one.dwsd");
+        floorOne.append(timedMs([&] {
+            QByteArray all;
+            all.reserve(bytes);
+            for (const QString &path : std::as_const(monthPaths))
+                all.append(readFileBytes(path).value_or(QByteArray()));
+            return writeFileAtomic(one, all);
+        }));
+        floorFiles.append(timedMs([&] {
+            for (const QString &path : std::as_const(monthPaths)) {
+                const auto read = readFileBytes(path);
+                if (!read || !writeFileAtomic(path, *read))
+                    return false;
+            }
+            return true;
+        }));
+        if (removal.last() < 0 || floorOne.last() < 0 || floorFiles.last() < 0)
+            return fail(QStringLiteral("a floor failed"));
+        againstOne.append(ms / floorOne.last());
+        againstDeletion.append(ms / (floorOne.last() + removal.last()));
+        againstFiles.append(ms / floorFiles.last());
     }
+    const double m = median(upgrade);
+    const double steps = median(versionSteps);
+    const double merged = median(merge);
     QTextStream(stdout) << QStringLiteral(
                                "%1 %2 schedules, %3 MiB in 600 month files\n"
                                "  upgrade %4 ms (version steps 10100 and 10200 %5 ms, merge %6 ms, the rest %7 ms)\n"
@@ -216,11 +233,10 @@ bool measure(int schedules, bool encrypted)
                                "  read and write back each of the 600 files once %12 ms -> x%13\n")
                                .arg(encrypted ? QStringLiteral("enciphered") : QStringLiteral("plain"))
                                .arg(schedules)
-                               .arg(fmt(double(bytes) / (1024.0 * 1024.0), 1), fmt(upgrade), fmt(versionSteps),
-                                    fmt(merge), fmt(upgrade - versionSteps - merge), fmt(floorOne),
-                                    fmt(upgrade / floorOne, 2))
-                               .arg(fmt(removal), fmt(upgrade / (floorOne + removal), 2), fmt(floorFiles),
-                                    fmt(upgrade / floorFiles, 2));
+                               .arg(fmt(double(bytes) / (1024.0 * 1024.0), 1), fmt(m), fmt(steps), fmt(merged),
+                                    fmt(m - steps - merged), fmt(median(floorOne)), fmt(median(againstOne), 2))
+                               .arg(fmt(median(removal)), fmt(median(againstDeletion), 2), fmt(median(floorFiles)),
+                                    fmt(median(againstFiles), 2));
     return true;
 }
 
@@ -231,7 +247,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int schedules = args.size() > 1 ? args[1].toInt() : 100000;
-    QTextStream(stdout) << QStringLiteral("Upgrade of a 10000-version user to 10300 (best of %1)\n").arg(kRuns);
+    QTextStream(stdout)
+        << QStringLiteral("Upgrade of a 10000-version user to 10300 (medians of %1 rounds, each timing the upgrade, "
+                          "the deletion and the floors in turn)\n")
+               .arg(kRuns);
     const bool ok = measure(schedules, false) && measure(schedules, true);
     return ok ? 0 : 1;
 }

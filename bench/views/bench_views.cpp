@@ -1,6 +1,7 @@
 // Times the whole refresh of each page that shows schedules (the data from the stores and one
 // offscreen paint of the page) for synthetic users with 100k and 1k normal schedules beside 10k
-// repeating ones. Run offscreen: QT_QPA_PLATFORM=offscreen bench_views
+// repeating ones, and for a day that holds 2,000 schedules beside one that holds 20. The floor of
+// every page is one frame of a 60 Hz screen. Run offscreen: QT_QPA_PLATFORM=offscreen bench_views
 
 #include "generator.h"
 
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -75,12 +77,18 @@ bool copyAnniversaries(const QString &user)
 }
 
 // The figures of one user: page name -> figure.
-std::map<QString, Figure> runUser(const QString &folder, int normal, int repeating)
+// onOneDay more schedules lie on the day the pages show.
+std::map<QString, Figure> runUser(const QString &folder, int normal, int repeating, int onOneDay = 0)
 {
     bench::SyntheticUser user;
-    user.name = QStringLiteral("bench%1").arg(normal);
+    user.name = QStringLiteral("bench%1_%2").arg(normal).arg(onOneDay);
     user.normalSchedules = normal;
     user.repeatingSchedules = repeating;
+    user.onOneDay = onOneDay;
+    const QDate today = Clock::today();
+    user.busyYear = today.year();
+    user.busyMonth = today.month();
+    user.busyDay = today.day();
     if (!bench::generateUser(folder, user) || !copyAnniversaries(user.name))
         qFatal("could not write the synthetic user");
 
@@ -190,29 +198,42 @@ int main(int argc, char **argv)
     const auto small = runUser(dir.path(), 1000, 10000);
 
     QTextStream out(stdout);
+    // One row a page: best / median of each user, and the median of the first against one frame.
+    using Figures = std::map<QString, Figure>;
+    const auto table = [&out](const QString &first, const QString &second, const Figures &left, const Figures &right,
+                              std::initializer_list<const char *> pages) {
+        out << QStringLiteral("%1 %2 %3 %4\n")
+                   .arg(QStringLiteral("page"), -16)
+                   .arg(first, 16)
+                   .arg(second, 16)
+                   .arg(QStringLiteral("goal: a frame"), 14);
+        for (const char *name : pages) {
+            const QString key = QString::fromLatin1(name);
+            const Figure l = left.at(key);
+            const Figure r = right.at(key);
+            out << QStringLiteral("%1 %2 %3 %4\n")
+                       .arg(key, -16)
+                       .arg(QStringLiteral("%1 / %2").arg(l.best, 0, 'f', 2).arg(l.median, 0, 'f', 2), 16)
+                       .arg(QStringLiteral("%1 / %2").arg(r.best, 0, 'f', 2).arg(r.median, 0, 'f', 2), 16)
+                       .arg(key.startsWith(u"data") ? QString()
+                            : l.median <= 16        ? QStringLiteral("16 ms, met")
+                                                    : QStringLiteral("16 ms, missed"),
+                            14);
+        }
+    };
     out << "Whole refresh of a page (stores + one offscreen paint), ms, best / median of " << kRuns
         << " (10k repeating schedules in both)\n";
-    out << QStringLiteral("%1 %2 %3 %4\n")
-               .arg(QStringLiteral("page"), -16)
-               .arg(QStringLiteral("100k normal"), 16)
-               .arg(QStringLiteral("1k normal"), 16)
-               .arg(QStringLiteral("goal"), 8);
-    for (const char *name :
-         {"Home", "year", "month", "week", "day: details", "day: timeline", "day: time flow", "data: month",
-          "data: date panel", "data: repeat store", "data: repeat names", "data: timeline"}) {
-        const QString key = QString::fromLatin1(name);
-        const Figure b = big.at(key);
-        const Figure s = small.at(key);
-        out << QStringLiteral("%1 %2 %3 %4\n")
-                   .arg(key, -16)
-                   .arg(QStringLiteral("%1 / %2").arg(b.best, 0, 'f', 2).arg(b.median, 0, 'f', 2), 16)
-                   .arg(QStringLiteral("%1 / %2").arg(s.best, 0, 'f', 2).arg(s.median, 0, 'f', 2), 16)
-                   .arg(key == u"year"            ? QStringLiteral("50")
-                        : key.startsWith(u"data") ? QString()
-                                                  : QStringLiteral("16"),
-                        8);
-    }
+    table(QStringLiteral("100k normal"), QStringLiteral("1k normal"), big, small,
+          {"Home", "year", "month", "week", "day: details", "day: timeline", "day: time flow", "data: month",
+           "data: date panel", "data: repeat store", "data: repeat names", "data: timeline"});
     const double ratio = big.at(QStringLiteral("month")).median / small.at(QStringLiteral("month")).median;
     out << QStringLiteral("month page, 100k / 1k (medians): x%1 (goal: at most x2)\n").arg(ratio, 0, 'f', 2);
+
+    // A crowded day: the pages that show the selected day, with 2,000 schedules on it and with 20.
+    const auto busy = runUser(dir.path(), 1000, 10000, 2000);
+    const auto quiet = runUser(dir.path(), 1000, 10000, 20);
+    out << "\nThe same, 1k normal schedules and 10k repeating ones, and on the day shown:\n";
+    table(QStringLiteral("2000 on the day"), QStringLiteral("20 on the day"), busy, quiet,
+          {"Home", "week", "day: details", "day: timeline", "day: time flow"});
     return 0;
 }

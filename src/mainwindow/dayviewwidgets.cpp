@@ -3,10 +3,13 @@
 #include "core/text/clock.h"
 #include "core/text/wincolor.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+
+#include <map>
 
 namespace dw::mainwindow {
 
@@ -195,10 +198,70 @@ TimeFlowChart::TimeFlowChart(QWidget *parent) : QWidget(parent)
     setPalette(pal);
 }
 
+QFont TimeFlowChart::markFont()
+{
+    QFont font(QStringLiteral("돋움"));
+    font.setPixelSize(13);
+    return font;
+}
+
 void TimeFlowChart::setPoints(const QList<views::ChartPoint> &points)
 {
+    // Each label is measured and laid out once: a refresh of the same day does neither again.
+    QHash<QString, Label> known;
+    known.reserve(m_points.size());
+    for (qsizetype i = 0; i < m_points.size(); ++i)
+        known.insert(m_points[i].label, m_labels[i]);
+    const QFontMetrics metrics(markFont());
+    m_labels.clear();
+    m_labels.reserve(points.size());
+    for (const views::ChartPoint &point : points) {
+        const auto label = known.constFind(point.label);
+        m_labels.append(label != known.cend() ? *label : Label{metrics.horizontalAdvance(point.label), {}});
+    }
     m_points = points;
     update();
+}
+
+QList<TimeFlowChart::LabelBox> TimeFlowChart::labelBoxes() const
+{
+    // The label in a small box above its point, on whole pixels so that a box covers the ones under it
+    // exactly. Boxes of one height share their top: a box that the later boxes of its row cover end
+    // to end does not show. A crowded day has most of its boxes under others.
+    const int h = QFontMetrics(markFont()).height() + 2;
+    QList<LabelBox> boxes(m_points.size());
+    std::map<int, std::map<int, int>> covered; // row top -> first column -> past the last, disjoint
+    for (qsizetype i = m_points.size() - 1; i >= 0; --i) {
+        const QPointF at = pointPosition(m_points[i]);
+        const int w = m_labels[i].width + 6;
+        const int left = qBound(0, qRound(at.x() - w / 2.0), qMax(0, width() - w - 1));
+        QRect &rect = boxes[i].rect;
+        rect = QRect(left, qRound(at.y() - 14 - h), w, h);
+        // The pixels an outlined rectangle paints reach one past its right edge.
+        const int from = rect.left();
+        const int to = rect.left() + w + 1;
+        std::map<int, int> &row = covered[rect.top()];
+        auto next = row.upper_bound(from);
+        if (next != row.begin()) {
+            const auto before = std::prev(next);
+            boxes[i].shown = before->second < to;
+            if (before->second >= from) {
+                // Joins the span that begins before it.
+                before->second = std::max(before->second, to);
+                next = before;
+            } else {
+                next = row.emplace_hint(next, from, to);
+            }
+        } else {
+            next = row.emplace_hint(next, from, to);
+        }
+        // Spans the widened one reaches join it.
+        for (auto after = std::next(next); after != row.end() && after->first <= next->second;) {
+            next->second = std::max(next->second, after->second);
+            after = row.erase(after);
+        }
+    }
+    return boxes;
 }
 
 QRectF TimeFlowChart::plotArea() const
@@ -236,22 +299,32 @@ void TimeFlowChart::paintEvent(QPaintEvent *)
     }
 
     // The marks: the label in a small box above its point, with a short line down to it.
-    QFont markFont(QStringLiteral("돋움"));
-    markFont.setPixelSize(13);
-    const QFontMetrics mm(markFont);
-    p.setFont(markFont);
-    for (const views::ChartPoint &point : m_points) {
-        const QPointF at = pointPosition(point);
-        const int w = mm.horizontalAdvance(point.label) + 6;
-        const int h = mm.height() + 2;
-        QRectF box(at.x() - w / 2.0, at.y() - 14 - h, w, h);
-        box.moveLeft(qBound(0.0, box.left(), qMax(0.0, width() - box.width() - 1)));
-        p.setPen(axis);
-        p.drawLine(at, QPointF(at.x(), box.bottom()));
-        p.setBrush(QColor(255, 255, 225));
+    const QList<LabelBox> boxes = labelBoxes();
+    p.setFont(markFont());
+    p.setBrush(QColor(255, 255, 225));
+    p.setPen(axis);
+    for (qsizetype i = 0; i < m_points.size(); ++i) {
+        const QPointF at = pointPosition(m_points[i]);
+        const QRect &box = boxes[i].rect;
+        p.drawLine(at, QPointF(at.x(), box.top() + box.height()));
+        if (!boxes[i].shown)
+            continue;
+        p.setRenderHint(QPainter::Antialiasing, false);
         p.drawRect(box);
         p.setPen(Qt::black);
-        p.drawText(box, Qt::AlignCenter, point.label);
+        Label &label = m_labels[i];
+        if (!label.text) {
+            label.text.emplace(m_points[i].label);
+            label.text->setTextFormat(Qt::PlainText);
+            label.text->prepare(QTransform(), markFont());
+        }
+        // Centred in its box, as a text drawn in the box with Qt::AlignCenter.
+        const QSizeF size = label.text->size();
+        p.drawStaticText(
+            QPointF(box.left() + (box.width() - size.width()) / 2.0, box.top() + (box.height() - size.height()) / 2.0),
+            *label.text);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(axis);
     }
     p.setPen(Qt::NoPen);
     for (const views::ChartPoint &point : m_points) {

@@ -6,8 +6,14 @@
 #include "core/views/dayview.h"
 
 #include <QDate>
+#include <QFont>
+#include <QList>
+#include <QRect>
+#include <QStaticText>
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 namespace dw::mainwindow {
 
@@ -67,11 +73,31 @@ public:
     static QColor normalColor();
     static QColor periodColor();
 
+    // The label box of each point, in the order they are drawn, and whether any of it shows: a box
+    // that lies wholly under later boxes is not drawn.
+    struct LabelBox
+    {
+        QRect rect;
+        bool shown = true;
+    };
+    QList<LabelBox> labelBoxes() const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static QFont markFont();
+
+    // A point's label in markFont(): its width, measured when the label arrives, and its text laid
+    // out for drawing when its box first shows.
+    struct Label
+    {
+        int width = 0;
+        std::optional<QStaticText> text;
+    };
+
     QList<views::ChartPoint> m_points;
+    QList<Label> m_labels; // of m_points
 };
 
 } // namespace dw::mainwindow

@@ -1,5 +1,7 @@
 #include "core/richtext/richimage.h"
 
+#include "core/text/largebuffer.h"
+
 #include <QImageReader>
 #include <QPainter>
 #include <QTextDocument>
@@ -71,7 +73,17 @@ QImage decodeBoundedPicture(QImageReader &reader, QSizeF shown, qint64 budget, q
         *work = produced;
     if (target != source)
         reader.setScaledSize(target);
-    return reader.read();
+    // Decoded into memory of our own making, of the size and format the decoder will ask for: a
+    // photo's pixels are tens of megabytes of fresh pages, which this machine may back with huge
+    // pages. A decoder that wants another size or format makes its own image instead.
+    QImage image;
+    if (const QImage::Format format = reader.imageFormat(); format != QImage::Format_Invalid) {
+        image = QImage(target, format);
+        adviseHugePages(image.bits(), image.sizeInBytes());
+    }
+    if (!reader.read(&image))
+        return {};
+    return image;
 }
 
 QImage placeholderPicture()

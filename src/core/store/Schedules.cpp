@@ -5,6 +5,7 @@
 #include "core/store/loginstate.h"
 #include "core/text/codec.h"
 #include "core/text/failure.h"
+#include "core/text/largebuffer.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
@@ -16,6 +17,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -223,6 +225,8 @@ __attribute__((target_clones("default", "arch=x86-64-v3")))
 #endif
 bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *error)
 {
+    // The infos of the load before last, whose months are gone: their memory is filled again.
+    QList<MonthList::RecordInfo> infos = std::move(into.loadedInfos);
     into.clear();
     LineCursor cursor(plain);
     QByteArrayView line;
@@ -236,9 +240,11 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
     if (!count || *count < 0)
         return fail(error, QStringLiteral("the record count of the schedules file is not a number"));
 
-    // One pass: each record's month, day and done flag go straight into its month's list. A month
-    // whose records lie together in the file, as every file this program wrote has them, keeps
-    // pointing into the file's bytes; the records of any other month are gathered and copied after.
+    // One pass: each record's month, day and done flag go into one list of all records in file order.
+    // A month whose records lie together in the file, as every file this program wrote has them,
+    // keeps pointing into the file's bytes and views its part of that list, which the table keeps:
+    // no month takes memory of its own until it changes. The records of any other month are gathered
+    // and copied after.
     constexpr int kSlots = ScheduleTable::kYears * 12 + 1; // the last one is outOfRange
     constexpr int kOutside = kSlots - 1;
     struct Placed
@@ -250,15 +256,25 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
     };
     struct Slot
     {
-        QList<MonthList::RecordInfo> entries; // the month's own list, its begins counted from `first`
-        MonthList::RecordInfo *out = nullptr; // `entries`' memory, written in place
-        qsizetype filled = 0;                 // how much of `entries` holds records
-        qsizetype first = -1;                 // offset of its first record in the file
-        qsizetype end = -1;                   // end of its last record
-        bool scattered = false;               // its records are in `placed` instead
+        qsizetype firstRecord = -1; // index in `infos` of its first record
+        qsizetype filled = 0;       // its records in `infos` from firstRecord on, while together
+        qsizetype first = -1;       // offset of its first record in the file
+        qsizetype end = -1;         // end of its last record
+        bool scattered = false;     // its records are in `placed` instead
         std::vector<Placed> placed;
     };
     std::vector<Slot> slots(kSlots);
+    // Every record takes at least its 20 line ends: a count beyond that is refused below.
+    const qsizetype most = std::min<qsizetype>(*count, plain.size() / (2 * ScheduleRecord::kLines) + 1);
+    if (!infos.isDetached() || infos.capacity() < most) {
+        infos = QList<MonthList::RecordInfo>();
+        infos.reserve(most);
+        // Written right after it is made: backed by huge pages where the system has them.
+        adviseHugePages(infos.data(), most * qsizetype(sizeof(MonthList::RecordInfo)));
+    }
+    infos.resize(most);
+    MonthList::RecordInfo *const out = infos.data();
+    qsizetype gathered = 0;
     std::array<QByteArrayView, ScheduleRecord::kLines> lines;
     constexpr quint32 kWanted = (1u << ScheduleRecord::Done) | (1u << ScheduleRecord::Date);
     constexpr int kLines = ScheduleRecord::kLines;
@@ -290,36 +306,30 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
         if (!s.scattered) {
             if (s.first < 0) {
                 s.first = begin;
-                // The list memory of the load before last, written in place: an append per record
-                // cost more than the rest of its bookkeeping.
-                s.entries = slotList(into, slot == kOutside ? -1 : slot).takeEntries();
-                s.entries.resize(s.entries.capacity());
-                s.out = s.entries.data();
+                s.firstRecord = gathered;
             }
             if (clean && (s.end < 0 || s.end == begin)) {
-                if (s.filled == s.entries.size()) {
-                    // Reserved first: a list grown by resize() takes about twice what it was asked for.
-                    s.entries.reserve(qMax<qsizetype>(64, 2 * s.filled));
-                    s.entries.resize(s.entries.capacity());
-                    s.out = s.entries.data();
-                }
+                // Together with the month's records before it: nothing of another month lies
+                // between them in the file, nor in `infos`.
                 info.begin = quint32(begin - s.first);
-                s.out[s.filled++] = info;
+                out[gathered++] = info;
+                ++s.filled;
                 s.end = end;
                 continue;
             }
             // The records found so far lay together, each clean; from here on each is placed.
             s.scattered = true;
             for (qsizetype i = 0; i < s.filled; ++i) {
-                const qsizetype from = s.first + s.out[i].begin;
-                const qsizetype to = i + 1 < s.filled ? s.first + s.out[i + 1].begin : s.end;
-                s.placed.push_back(Placed{from, to, s.out[i], true});
+                const MonthList::RecordInfo &at = out[s.firstRecord + i];
+                const qsizetype from = s.first + at.begin;
+                const qsizetype to = i + 1 < s.filled ? s.first + out[s.firstRecord + i + 1].begin : s.end;
+                s.placed.push_back(Placed{from, to, at, true});
             }
-            s.entries.clear();
             s.filled = 0;
         }
         s.placed.push_back(Placed{begin, end, info, clean});
     }
+    infos.resize(gathered); // before the months share it: a shared list would be copied
     // What follows the counted records is not read; the next save keeps a copy of the file first
     // when it is more than empty lines.
     LineCursor &rest = walk ? *walk : walk.emplace(QByteArrayView(plain).sliced(records.offset()));
@@ -336,8 +346,7 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
             continue;
         MonthList &list = slotList(into, slot == kOutside ? -1 : slot);
         if (!s.scattered) {
-            s.entries.resize(s.filled);
-            list.adopt(plain, s.first, s.end - s.first, std::move(s.entries));
+            list.adopt(plain, s.first, s.end - s.first, infos, s.firstRecord, s.filled);
             continue;
         }
         qsizetype bytes = 0;
@@ -361,6 +370,7 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
         }
     }
     into.loadedBytes = plain;
+    into.loadedInfos = std::move(infos);
     return true;
 }
 

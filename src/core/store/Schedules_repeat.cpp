@@ -48,6 +48,15 @@ SchRepClass::SchRepClass(int year, int month, const QString &user, bool encrypte
     LoadRepeatSchedules();
 }
 
+void SchRepClass::setMonth(int year, int month)
+{
+    if (year == m_year && month == m_month)
+        return;
+    m_year = year;
+    m_month = month;
+    m_masksValid = false;
+}
+
 std::optional<QString> SchRepClass::filePath() const
 {
     return userPath(m_user, QStringLiteral("schedules/repeat.dwsd"));

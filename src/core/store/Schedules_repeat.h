@@ -75,6 +75,9 @@ public:
     // The file's lines as they stand in memory (after StripRepeatHeader, without marker and version).
     QStringList workList() const;
     bool isLoaded() const { return m_loaded; }
+    // Turns the object to the days of another month, keeping the records it read: a page of many
+    // months reads the file once, not once a month.
+    void setMonth(int year, int month);
     // Whether a record with this id is in the file as loaded.
     bool holdsId(int id) const;
     // The reason of the last failed load or save, for logs and messages.

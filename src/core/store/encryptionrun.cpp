@@ -9,6 +9,7 @@
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
+#include "core/text/runfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dw {
@@ -31,6 +31,7 @@ const QString kSideSuffix = QStringLiteral(".converted");
 const QString kJournalFile = QStringLiteral("encryptionrun.dwd");
 const QString kSchedulesFile = QStringLiteral("schedules/schedules.dwsd");
 const QString kRepeatFile = QStringLiteral("schedules/repeat.dwsd");
+const QString kSchedulesFolder = QStringLiteral("schedules/");
 const QString kDetailsFolder = QStringLiteral("schedules/details/");
 
 // The user's folder with a trailing '/'; empty for a name that is no user's folder name.
@@ -232,9 +233,15 @@ EncryptionRun::Refusal EncryptionRun::start(Kind kind, const QString &password, 
     m_files.clear();
     m_details.clear();
     m_listingRefusal.clear();
+    m_schedulesFolder.reset();
+    m_detailsFolder.reset();
     if (kind != Kind::ChangePassword || encrypted) {
-        // A details folder that leads elsewhere is not listed; the run's first step reports it.
-        m_listingRefusal = realLocationRefusal(m_home + kDetailsFolder);
+        // The two folders are checked here, once, and their files reached through the folders found.
+        // A folder that leads elsewhere is not listed; the run's first step reports it.
+        m_schedulesFolder = std::make_unique<RunFolder>(m_home + kSchedulesFolder);
+        m_detailsFolder = std::make_unique<RunFolder>(m_home + kDetailsFolder);
+        m_listingRefusal =
+            m_schedulesFolder->refusal().isEmpty() ? m_detailsFolder->refusal() : m_schedulesFolder->refusal();
         const QDir folder(m_home + kDetailsFolder);
         const QStringList names = m_listingRefusal.isEmpty()
                                       ? folder.entryList({QStringLiteral("*.dwsd")}, QDir::Files, QDir::Name)
@@ -245,6 +252,7 @@ EncryptionRun::Refusal EncryptionRun::start(Kind kind, const QString &password, 
         }
         m_files = QStringList{kSchedulesFile, kRepeatFile} + m_details;
     }
+    m_read = QList<RunFolder::FileId>(m_files.size());
     // Journal, each file beside its original, commit, each rename, finish; or only the profile.
     m_stepCount = m_files.isEmpty() ? 1 : 1 + int(m_files.size()) + 1 + int(m_files.size()) + 1;
     m_stepsDone = 0;
@@ -363,43 +371,46 @@ bool EncryptionRun::writeJournal(bool committed)
     return true;
 }
 
-bool EncryptionRun::writeBeside(const QString &relative, const QByteArray &bytes)
+const RunFolder &EncryptionRun::folderOf(const QString &relative) const
 {
-    const QString original = m_home + relative;
-    const QString side = original + kSideSuffix;
-    // Nothing is removed or written where a link leads out of the user's folder.
-    if (const QString refusal = realLocationRefusal(side); !refusal.isEmpty())
-        return fail(QStringLiteral("변환한 파일을 쓰지 못했습니다.\n") + refusal);
+    return relative.startsWith(kDetailsFolder) ? *m_detailsFolder : *m_schedulesFolder;
+}
+
+std::optional<RunFolder::File> EncryptionRun::readRunFile(int index, QString *why)
+{
+    const QString &relative = m_files.at(index);
+    const RunFolder &folder = folderOf(relative);
+    // Whether the folder's path still leads to the folder checked at the start: once a step.
+    if (QString refusal = folder.moved(); !refusal.isEmpty()) {
+        *why = std::move(refusal);
+        return std::nullopt;
+    }
+    auto file = folder.read(relative.mid(relative.lastIndexOf(u'/') + 1), why);
+    if (file)
+        m_read[index] = file->id;
+    return file;
+}
+
+bool EncryptionRun::writeBeside(const QString &relative, const QByteArray &bytes, mode_t mode)
+{
     // Listed before it is written, so that a failure half way removes it too.
     m_written.append(relative);
-    QFile::remove(side); // left by an earlier attempt that was undone
-    QFile file(side);
     QString why;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        why = file.errorString();
-    } else {
-        struct stat st;
-        if (::stat(QFile::encodeName(original).constData(), &st) == 0)
-            ::fchmod(file.handle(), st.st_mode & 07777);
-        if (file.write(bytes) != bytes.size() || !file.flush())
-            why = file.errorString();
-        file.close();
-        if (why.isEmpty() && file.error() != QFileDevice::NoError)
-            why = file.errorString();
-    }
-    if (why.isEmpty())
+    if (folderOf(relative).write(relative.mid(relative.lastIndexOf(u'/') + 1) + kSideSuffix, bytes, mode, &why))
         return true;
-    return fail(QStringLiteral("변환한 파일을 쓰지 못했습니다.\n") + side + u'\n' + why);
+    return fail(QStringLiteral("변환한 파일을 쓰지 못했습니다.\n") + m_home + relative + kSideSuffix + u'\n' + why);
 }
 
 bool EncryptionRun::convertSchedules()
 {
     const QString path = m_home + kSchedulesFile;
     QString why;
-    auto stored = readFileBytes(path, &why);
+    auto stored = readRunFile(0, &why);
     if (!stored)
         return fail(QStringLiteral("일정 파일을 읽지 못했습니다.\n") + path + u'\n' + why);
-    QByteArray plain = m_fromEncrypted ? decipherBytes(*stored, m_fromKey, CipherRule::Schedules) : std::move(*stored);
+    const mode_t mode = stored->mode;
+    QByteArray plain =
+        m_fromEncrypted ? decipherBytes(stored->bytes, m_fromKey, CipherRule::Schedules) : std::move(stored->bytes);
     stored.reset();
     // A file that does not read as a schedules file (damaged, or not in the form the profile says)
     // is not converted: converting it would only hide the damage under another key.
@@ -408,7 +419,8 @@ bool EncryptionRun::convertSchedules()
         return fail(QStringLiteral("일정 파일이 손상되었습니다.\n") + path + u'\n' + why);
     table->loaded = true;
     m_table = std::move(table);
-    return writeBeside(kSchedulesFile, m_toEncrypted ? encipherBytes(plain, m_toKey, CipherRule::Schedules) : plain);
+    return writeBeside(kSchedulesFile, m_toEncrypted ? encipherBytes(plain, m_toKey, CipherRule::Schedules) : plain,
+                       mode);
 }
 
 bool EncryptionRun::convertRepeat()
@@ -420,11 +432,13 @@ bool EncryptionRun::convertRepeat()
             return fail(QStringLiteral("반복 일정 파일이 손상되었습니다.\n") + path + u'\n' + check.errorText());
     }
     QString why;
-    const auto stored = readFileBytes(path, &why);
+    const auto stored = readRunFile(1, &why);
     if (!stored)
         return fail(QStringLiteral("반복 일정 파일을 읽지 못했습니다.\n") + path + u'\n' + why);
-    const QByteArray plain = m_fromEncrypted ? decipherBytes(*stored, m_fromKey, CipherRule::Schedules) : *stored;
-    return writeBeside(kRepeatFile, m_toEncrypted ? encipherBytes(plain, m_toKey, CipherRule::Schedules) : plain);
+    const QByteArray plain =
+        m_fromEncrypted ? decipherBytes(stored->bytes, m_fromKey, CipherRule::Schedules) : stored->bytes;
+    return writeBeside(kRepeatFile, m_toEncrypted ? encipherBytes(plain, m_toKey, CipherRule::Schedules) : plain,
+                       stored->mode);
 }
 
 bool EncryptionRun::convertDetails(int index)
@@ -432,11 +446,13 @@ bool EncryptionRun::convertDetails(int index)
     const QString &relative = m_details.at(index);
     const QString path = m_home + relative;
     QString why;
-    const auto stored = readFileBytes(path, &why);
+    const auto stored = readRunFile(index + 2, &why);
     if (!stored)
         return fail(QStringLiteral("일정 상세내용 파일을 읽지 못했습니다.\n") + path + u'\n' + why);
-    const QByteArray plain = m_fromEncrypted ? decipherBytes(*stored, m_fromKey, CipherRule::Details) : *stored;
-    return writeBeside(relative, m_toEncrypted ? encipherBytes(plain, m_toKey, CipherRule::Details) : plain);
+    const QByteArray plain =
+        m_fromEncrypted ? decipherBytes(stored->bytes, m_fromKey, CipherRule::Details) : stored->bytes;
+    return writeBeside(relative, m_toEncrypted ? encipherBytes(plain, m_toKey, CipherRule::Details) : plain,
+                       stored->mode);
 }
 
 bool EncryptionRun::commit()
@@ -452,10 +468,12 @@ bool EncryptionRun::commit()
 bool EncryptionRun::renameOne(int index)
 {
     const QString &relative = m_files.at(index);
+    const RunFolder &folder = folderOf(relative);
+    const QString name = relative.mid(relative.lastIndexOf(u'/') + 1);
     QString why;
     // A failed rename after the commit is not undone: the journal lets the next login finish it.
     // Such a failure means the file system itself fails, so later saves of this session fail too.
-    if (!replaceFile(m_home + relative + kSideSuffix, m_home + relative, &why)) {
+    if (!folder.rename(name + kSideSuffix, name, m_read.at(index), &why)) {
         m_completesLater = true;
         if (m_error.isEmpty())
             m_error = QStringLiteral("변환한 파일을 제자리에 두지 못했습니다.\n") + m_home + relative + u'\n' + why;

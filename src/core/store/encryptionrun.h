@@ -16,6 +16,7 @@
 //   copy of an enciphered user's files reaches the disk.
 
 #include "core/store/loginstate.h"
+#include "core/text/runfolder.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace dw {
 
@@ -102,7 +104,11 @@ private:
     bool finish();
     void rollBack();
     Stage stageAt(int index) const;
-    bool writeBeside(const QString &relative, const QByteArray &bytes);
+    // The folder a run file lies in, and the file of m_files at `index` read through it.
+    const RunFolder &folderOf(const QString &relative) const;
+    std::optional<RunFolder::File> readRunFile(int index, QString *why);
+    // Writes the converted file beside its original, with the original's permission bits.
+    bool writeBeside(const QString &relative, const QByteArray &bytes, mode_t mode);
 
     LoginState &m_state;
     QString m_home; // the user's folder, with a trailing '/'
@@ -116,8 +122,12 @@ private:
     // Relative to the user's folder: schedules file, repeat file, then the details files.
     QStringList m_files;
     QStringList m_details;
-    QStringList m_written;    // converted files on disk beside their originals
-    QString m_listingRefusal; // why the details folder was not listed
+    QStringList m_written;           // converted files on disk beside their originals
+    QList<RunFolder::FileId> m_read; // by index in m_files: the file each name led to when converted
+    QString m_listingRefusal;        // why the folders were not listed
+    // schedules/ and schedules/details/, checked at the start and held open for the run.
+    std::unique_ptr<RunFolder> m_schedulesFolder;
+    std::unique_ptr<RunFolder> m_detailsFolder;
     // The schedules file as parsed for the check; it becomes the session's table at the end.
     std::unique_ptr<ScheduleTable> m_table;
     int m_detailsIndex = 0;

@@ -153,6 +153,10 @@ QString MonthList::line(int index, int field) const
 
 void MonthList::own(qsizetype capacity)
 {
+    if (!m_sharedInfos.isEmpty()) {
+        m_entries = QList<RecordInfo>(m_entries.cbegin(), m_entries.cend());
+        m_sharedInfos = QList<RecordInfo>();
+    }
     if (m_offset == 0 && m_size == m_bytes.size()) {
         if (capacity > 0)
             m_bytes.reserve(capacity);
@@ -206,6 +210,18 @@ void MonthList::adopt(const QByteArray &shared, qsizetype offset, qsizetype size
     m_offset = offset;
     m_size = size;
     m_entries = std::move(records);
+    m_sharedInfos = QList<RecordInfo>();
+}
+
+void MonthList::adopt(const QByteArray &shared, qsizetype offset, qsizetype size, const QList<RecordInfo> &infos,
+                      qsizetype first, qsizetype count)
+{
+    m_bytes = shared;
+    m_offset = offset;
+    m_size = size;
+    // A view that never frees: the list viewed stays alive as long as this month holds it.
+    m_entries = QList<RecordInfo>(QArrayDataPointer<RecordInfo>::fromRawData(infos.constData() + first, count));
+    m_sharedInfos = count > 0 ? infos : QList<RecordInfo>();
 }
 
 void MonthList::append(const ScheduleRecord &record)
@@ -257,6 +273,7 @@ void ScheduleTable::swapContents(ScheduleTable &other) noexcept
     std::swap(loaded, other.loaded);
     std::swap(linesPastCount, other.linesPastCount);
     loadedBytes.swap(other.loadedBytes);
+    loadedInfos.swap(other.loadedInfos);
 }
 
 ReloadSpare &ScheduleTable::spare()
@@ -271,7 +288,12 @@ void MonthList::clear()
     m_bytes.clear();
     m_offset = 0;
     m_size = 0;
-    m_entries.clear();
+    if (m_sharedInfos.isEmpty()) {
+        m_entries.clear(); // its own memory, kept
+    } else {
+        m_entries = QList<RecordInfo>();
+        m_sharedInfos = QList<RecordInfo>();
+    }
 }
 
 } // namespace dw

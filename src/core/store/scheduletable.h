@@ -145,15 +145,10 @@ public:
     // Makes the list the records that fill `size` bytes from `offset` in `shared` (kept, not copied),
     // with what the loader found about each; their begins count from `offset`.
     void adopt(const QByteArray &shared, qsizetype offset, qsizetype size, QList<RecordInfo> records);
-    // Empties the list and hands over its list of record infos, empty but with its memory, for a
-    // loader to fill again and adopt.
-    QList<RecordInfo> takeEntries()
-    {
-        QList<RecordInfo> entries = std::move(m_entries);
-        entries.clear();
-        clear();
-        return entries;
-    }
+    // The same with the infos of `count` records from `first` in `infos`, which the loader gathered for
+    // every month of a file in one list: kept too, and copied only when the month changes.
+    void adopt(const QByteArray &shared, qsizetype offset, qsizetype size, const QList<RecordInfo> &infos,
+               qsizetype first, qsizetype count);
 
     static QByteArray encode(const ScheduleRecord &record);
     // A record's info from its date and done lines. Always inline: the loaders call it for every record,
@@ -186,6 +181,9 @@ private:
     qsizetype m_offset = 0;
     qsizetype m_size = 0;
     QList<RecordInfo> m_entries;
+    // While the month is as loaded: the loader's list of every month's infos, which m_entries then
+    // only views (it owns no memory of its own). Empty once the month has its own.
+    QList<RecordInfo> m_sharedInfos;
 };
 
 struct ReloadSpare;
@@ -218,13 +216,17 @@ public:
     MonthList &month(int year, int month) { return m_months[index(year, month)]; }
     const MonthList &month(int year, int month) const { return m_months[index(year, month)]; }
 
-    // Empties the table; its month lists keep their memory for the next load.
+    // Empties the table; the list of record infos it was loaded with keeps its memory for the next load.
     void clear()
     {
         for (auto &m : m_months)
             m.clear();
         outOfRange.clear();
         loadedBytes.clear();
+        if (loadedInfos.isDetached())
+            loadedInfos.clear();
+        else
+            loadedInfos = QList<MonthList::RecordInfo>();
         loaded = false;
         linesPastCount = false;
     }
@@ -246,8 +248,10 @@ public:
     // next save drops: that save first keeps the file as it was found, beside it.
     bool linesPastCount = false;
 
-    // The bytes of the file last read into the table, which its months point into until they change.
+    // The bytes of the file last read into the table, which its months point into until they change,
+    // and what the loader found about its records, which they view until then.
     QByteArray loadedBytes;
+    QList<MonthList::RecordInfo> loadedInfos;
 
 private:
     static int index(int year, int month) { return (year - kFirstYear) * 12 + (month - 1); }

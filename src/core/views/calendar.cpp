@@ -199,6 +199,8 @@ YearView buildYearView(const CalendarContext &context, CalendarAnniversaries ann
     reloadAnniversaries(anniversaries);
     YearView view;
     view.year = qBound(kFirstYear, year, kLastYear);
+    // One read of the repeat file serves the twelve months.
+    const std::unique_ptr<SchRepClass> repeats = context.source.repeatStore(view.year, 1);
     for (int m = 1; m <= 12; ++m) {
         QList<int> normal(33, 0);
         QList<int> repeating(33, 0);
@@ -207,9 +209,10 @@ YearView buildYearView(const CalendarContext &context, CalendarAnniversaries ann
             if (store->GetMonthDayCounts(lines, context.source.showDone))
                 normal = countsOf(lines);
         }
-        if (auto store = context.source.repeatStore(view.year, m)) {
+        if (repeats) {
+            repeats->setMonth(view.year, m);
             QStringList lines;
-            if (store->GetMonthDayCounts(lines, context.source.showDone))
+            if (repeats->GetMonthDayCounts(lines, context.source.showDone))
                 repeating = countsOf(lines);
         }
         const MonthDays days = FillMonthDays(view.year, m);

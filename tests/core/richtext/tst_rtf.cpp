@@ -1,6 +1,9 @@
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -196,6 +199,8 @@ private Q_SLOTS:
     void pictureCountIsBounded();
     void picturesDecodeWithinBounds_data();
     void picturesDecodeWithinBounds();
+    void picturesDecodeAsTheirOwnDecoder_data();
+    void picturesDecodeAsTheirOwnDecoder();
     void longListsReadInLinearTime_data();
     void longListsReadInLinearTime();
     void splitListsLookLikeOne_data();
@@ -658,6 +663,65 @@ void TestRtf::picturesDecodeWithinBounds()
     QCOMPARE(describe(again), describe(doc));
     for (const QTextImageFormat &format : pictures(again))
         QVERIFY(format.property(dw::kPictureBytesProperty).toByteArray() == source);
+}
+
+// Pictures of several megabytes decoded, in every format their decoder makes, are the pixels Qt's own
+// reader gives for the same bytes at the same size.
+void TestRtf::picturesDecodeAsTheirOwnDecoder_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("blip");
+    QTest::addColumn<QSize>("shown");
+
+    QRandomGenerator random(3);
+    const auto noise = [&random](int w, int h, QImage::Format format) {
+        QImage image(w, h, format);
+        if (format == QImage::Format_Indexed8) {
+            image.setColorCount(256);
+            for (int i = 0; i < 256; ++i)
+                image.setColor(i, qRgb(i, 255 - i, (i * 7) & 0xFF));
+        }
+        for (int y = 0; y < h; ++y) {
+            uchar *line = image.scanLine(y);
+            for (qsizetype i = 0; i < image.bytesPerLine(); ++i)
+                line[i] = uchar(random.generate() & 0xFF);
+        }
+        return image;
+    };
+    const QByteArray rgb = imageBytes(noise(1100, 1000, QImage::Format_RGB32), "PNG");
+    QTest::newRow("rgb png") << rgb << QByteArray("pngblip") << QSize();
+    QTest::newRow("png with alpha") << imageBytes(noise(1100, 1000, QImage::Format_ARGB32), "PNG")
+                                    << QByteArray("pngblip") << QSize();
+    QTest::newRow("palette png") << imageBytes(noise(2100, 2100, QImage::Format_Indexed8), "PNG")
+                                 << QByteArray("pngblip") << QSize();
+    QTest::newRow("grey png") << imageBytes(noise(2100, 2100, QImage::Format_Grayscale8), "PNG")
+                              << QByteArray("pngblip") << QSize();
+    QTest::newRow("jpeg") << imageBytes(noise(1100, 1000, QImage::Format_RGB32), "JPEG") << QByteArray("jpegblip")
+                          << QSize();
+    QTest::newRow("png shown small") << rgb << QByteArray("pngblip") << QSize(220, 200);
+}
+
+void TestRtf::picturesDecodeAsTheirOwnDecoder()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, blip);
+    QFETCH(QSize, shown);
+    QTextDocument doc;
+    QVERIFY(dw::readRichText("{\\rtf1 " + pictureGroup(blip.constData(), bytes, shown) + "}", &doc));
+    const QList<QTextImageFormat> formats = pictures(doc);
+    QCOMPARE(formats.size(), 1);
+    const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(formats[0].name())).value<QImage>();
+
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (shown.isValid())
+        reader.setScaledSize(shown * 2);
+    const QImage expected = reader.read();
+    QVERIFY(!expected.isNull());
+    QCOMPARE(image.size(), expected.size());
+    QCOMPARE(image.format(), expected.format());
+    QVERIFY(image == expected);
 }
 
 void TestRtf::longListsReadInLinearTime_data()

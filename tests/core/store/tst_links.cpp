@@ -144,6 +144,8 @@ class LinksTest : public QObject
 private Q_SLOTS:
     void plantedLinksLeadNowhere_data();
     void plantedLinksLeadNowhere();
+    void linksPlantedDuringTheEncryptionRun_data();
+    void linksPlantedDuringTheEncryptionRun();
     void linksThatStayInsideWork();
     void leftoversAreNotRemovedThroughALink();
     void upgradeGoesPastLinksNoConversionReads_data();
@@ -239,6 +241,77 @@ void LinksTest::plantedLinksLeadNowhere()
     QCOMPARE(dw::test::treeSnapshot(fx.outsidePath(QString())), outsideBefore);
     QCOMPARE(dw::test::treeSnapshot(fx.root()), insideBefore);
     QCOMPARE(state.Profiles.value(dw::ProfileEncrypted), u"0"_s);
+}
+
+void LinksTest::linksPlantedDuringTheEncryptionRun_data()
+{
+    QTest::addColumn<QString>("link"); // relative to the user's folder
+    QTest::addColumn<int>("stage");    // the run's stage at which it is planted
+    QTest::addColumn<int>("index");    // the details file about to be converted, or the file about to be
+                                       // renamed: schedules, repeat, then details 1 to 6
+
+    using Stage = dw::EncryptionRun::Stage;
+    QTest::newRow("details folder, while converting") << u"schedules/details"_s << int(Stage::Details) << 2;
+    QTest::newRow("a details file, before its turn") << u"schedules/details/3.dwsd"_s << int(Stage::Details) << 1;
+    QTest::newRow("details folder, while renaming") << u"schedules/details"_s << int(Stage::Rename) << 4;
+    QTest::newRow("a details file, before its rename") << u"schedules/details/4.dwsd"_s << int(Stage::Rename) << 5;
+    QTest::newRow("schedules folder, while renaming") << u"schedules"_s << int(Stage::Rename) << 1;
+}
+
+// The run checks its folders once, at its start: a link planted in place of one of them, or of a
+// file, while it runs still leads nothing out.
+void LinksTest::linksPlantedDuringTheEncryptionRun()
+{
+    QFETCH(QString, link);
+    QFETCH(int, stage);
+    QFETCH(int, index);
+
+    dw::test::ProgramFolderFixture fx;
+    dw::LoginState state = fx.addCompleteUser(kUser, dw::PasswordVerifierFor(kPassword));
+    fx.writeBytes(kHome + u"schedules/schedules.dwsd"_s, kSchedules);
+    fx.writeBytes(kHome + u"schedules/repeat.dwsd"_s, kSchedules);
+    for (int i = 1; i <= 6; ++i)
+        fx.writeBytes(kHome + u"schedules/details/%1.dwsd"_s.arg(i), "{\\rtf1 mine " + QByteArray::number(i) + "}");
+    QString why;
+    QVERIFY2(loadsSchedules(state, why), qPrintable(why));
+    {
+        dw::SchClass store(-1, -1, kUser, false, {}, false, state.ScheduleLists, dw::kDataVersion);
+        QVERIFY(store.LoadSchedules());
+    }
+    // Out there: a user's files as the link's target would hold them, and one file.
+    const QString decoyUser = fx.outsidePath(u"elsewhere"_s);
+    dw::test::writeUserFilesAt(decoyUser);
+    QDir().mkpath(decoyUser + u"/schedules/details"_s);
+    const QString decoyFile = fx.outsidePath(u"decoy.dwsd"_s);
+    dw::writeFileAtomic(decoyFile, "{\\rtf1 decoy}");
+    const auto outsideBefore = dw::test::treeSnapshot(decoyUser);
+
+    dw::EncryptionRun run(state);
+    QCOMPARE(run.start(dw::EncryptionRun::Kind::SwitchOn, kPassword), dw::EncryptionRun::Refusal::None);
+    bool planted = false;
+    while (!run.finished()) {
+        // Renames follow the journal, each file converted and the commit: (steps - 3) / 2 files.
+        const bool atIndex = run.stage() == dw::EncryptionRun::Stage::Details
+                                 ? run.detailsIndex() == index
+                                 : run.stepsDone() - (run.stepCount() - 3) / 2 - 2 == index;
+        if (!planted && int(run.stage()) == stage && atIndex) {
+            // The real folder or file moves aside, within the user's folder; a link out takes its name.
+            const QString path = fx.path(kHome + link);
+            QVERIFY(QFile::rename(path, path + u".moved"_s));
+            const bool folder = QFileInfo(path + u".moved"_s).isDir();
+            QVERIFY(QFile::link(folder ? decoyUser + u"/"_s + link : decoyFile, path));
+            planted = true;
+        }
+        if (!run.step())
+            break;
+    }
+    QVERIFY(planted);
+    QVERIFY(!run.succeeded());
+    QVERIFY2(run.errorText().contains(u"프로그램 폴더 밖"_s), qPrintable(run.errorText()));
+    QCOMPARE(dw::test::treeSnapshot(decoyUser), outsideBefore);
+    QFile decoy(decoyFile);
+    QVERIFY(decoy.open(QIODevice::ReadOnly));
+    QCOMPARE(decoy.readAll(), QByteArray("{\\rtf1 decoy}"));
 }
 
 void LinksTest::linksThatStayInsideWork()

@@ -697,6 +697,20 @@ private Q_SLOTS:
         QCOMPARE(table->month(2009, 7).day(199), 4);
         QCOMPARE(table->month(2009, 7).day(200), 6);
         QCOMPARE(table->month(2009, 8).count(), 100);
+
+        // A copy of a loaded table keeps its records while the loads after it fill the memory of the
+        // tables they replace; a month of the copy that changes changes alone.
+        loadFile({rec(1, "2009-07-01", "one", "1"), rec(2, "2009-07-02", "two"), rec(3, "2009-08-03", "three")});
+        ScheduleTable copy = *table;
+        for (const QList<Rec> &records : {second, many, first, many, second})
+            loadFile(records);
+        copy.month(2009, 8).appendEncoded(linesToBytes(rec(4, "2009-08-04", "four").lines()));
+        QCOMPARE(names(copy.month(2009, 7)), L({"one", "two"}));
+        QCOMPARE(copy.month(2009, 7).day(1), 2);
+        QVERIFY(copy.month(2009, 7).isDone(0) && !copy.month(2009, 7).isDone(1));
+        QCOMPARE(names(copy.month(2009, 8)), L({"three", "four"}));
+        QCOMPARE(copy.month(2009, 8).day(1), 4);
+        QCOMPARE(names(table->month(2009, 7)), L({"three"}));
     }
 
     void missingFileIsReported()

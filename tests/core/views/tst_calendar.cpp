@@ -271,6 +271,11 @@ private Q_SLOTS:
             << QDate(2025, 1, 14) << false << int(ViewColor::ContainsSchedules) << u""_s << u" 매달 회비| 치과| 회의"_s;
         QTest::newRow("repeating alone") << QDate(2025, 1, 15) << false << int(ViewColor::ContainsRepeating) << u""_s
                                          << u" 독서 모임"_s;
+        // The year page reads the repeats once for all its months: each month still shows its own.
+        QTest::newRow("repeating every month, in June")
+            << QDate(2025, 6, 14) << false << int(ViewColor::ContainsRepeating) << u""_s << u" 매달 회비"_s;
+        QTest::newRow("a repeat of one day, a month later")
+            << QDate(2025, 2, 15) << false << int(ViewColor::Normal) << u""_s << u""_s;
         QTest::newRow("own anniversary over schedules")
             << QDate(2025, 1, 16) << false << int(ViewColor::UserAnniversary) << u" 결혼기념일"_s << u" 외식"_s;
         QTest::newRow("selected day") << QDate(2025, 1, 20) << false << int(ViewColor::Selected) << u""_s << u""_s;
