@@ -495,8 +495,7 @@ void TForm2::buildClientArea()
     SpeedButton12 = new QToolButton(Panel1);
     SpeedButton12->setObjectName(QStringLiteral("SpeedButton12"));
     SpeedButton12->setToolTip(text("배경화면 보기"));
-    SpeedButton12->setIcon(
-        QIcon(dw::ui::glyphPixmap(dw::ui::Glyph::Background, 16, QColor(52, 89, 140))));
+    SpeedButton12->setIcon(QIcon(dw::ui::glyphPixmap(dw::ui::Glyph::Background, 16, QColor(52, 89, 140))));
     SpeedButton12->setAutoRaise(true);
     SpeedButton12->setFocusPolicy(Qt::NoFocus);
     SpeedButton12->resize(22, 22);

@@ -92,8 +92,7 @@ DayViewPage::DayViewPage(dw::ui::MainWindowLink &link, MainWindowState &state, Q
     FlatButton10 = namedButton(sheet, "FlatButton10", QStringLiteral(">"));
     FlatButton5 = namedButton(sheet, "FlatButton5", QStringLiteral("오늘"));
     SpeedButton27 = namedButton(sheet, "SpeedButton27", QString(), QStringLiteral("일정 추가"));
-    SpeedButton27->setIcon(
-        QIcon(dw::ui::glyphPixmap(dw::ui::Glyph::Add, 20, dw::colorFromWindows(0x3CB464))));
+    SpeedButton27->setIcon(QIcon(dw::ui::glyphPixmap(dw::ui::Glyph::Add, 20, dw::colorFromWindows(0x3CB464))));
     Label50 = namedLabel(sheet, "Label50");
     setBold(Label50);
     bar->addWidget(FlatButton9);

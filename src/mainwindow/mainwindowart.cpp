@@ -11,7 +11,7 @@ namespace dw::mainwindow {
 
 QPixmap clockDialPixmap(int size)
 {
-    QPixmap pm = transparentPixmap(QSize(size, size));
+    QPixmap pm = dw::ui::transparentPixmap(QSize(size, size));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c(size / 2.0, size / 2.0);
@@ -59,7 +59,7 @@ QImage clockHandImage(int length, const QColor &color)
 
 QPixmap calendarPagePixmap(QSize size)
 {
-    QPixmap pm = transparentPixmap(size);
+    QPixmap pm = dw::ui::transparentPixmap(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0.5, 2.5, size.width() - 1.5, size.height() - 3.5);
@@ -77,7 +77,7 @@ QPixmap calendarPagePixmap(QSize size)
 
 QPixmap trayPicture(int index)
 {
-    QPixmap pm = transparentPixmap(QSize(16, 16));
+    QPixmap pm = dw::ui::transparentPixmap(QSize(16, 16));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(40, 70, 120), 1));
@@ -104,7 +104,7 @@ QIcon programIcon()
 {
     QIcon icon;
     icon.addPixmap(trayPicture(0));
-    QPixmap big = transparentPixmap(QSize(48, 48));
+    QPixmap big = dw::ui::transparentPixmap(QSize(48, 48));
     QPainter p(&big);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawPixmap(big.rect(), trayPicture(0));
