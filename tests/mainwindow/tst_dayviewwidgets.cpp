@@ -69,10 +69,10 @@ private Q_SLOTS:
     {
         QFETCH(QList<views::ChartPoint>, points);
         QFETCH(int, hidden);
-        ui::TimeFlowChart chart;
+        mainwindow::TimeFlowChart chart;
         chart.resize(700, 300);
         chart.setPoints(points);
-        const QList<ui::TimeFlowChart::LabelBox> boxes = chart.labelBoxes();
+        const QList<mainwindow::TimeFlowChart::LabelBox> boxes = chart.labelBoxes();
         QCOMPARE(boxes.size(), points.size());
         // Pixel by pixel: a box shows where no later box of its row paints over it (an outlined
         // rectangle paints one column past its right edge).
