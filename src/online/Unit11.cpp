@@ -98,10 +98,7 @@ void TForm11::buildControls()
 {
     dw::ui::setUpFixedWhiteWindow(this, "Form11", text("Vantrel Dayweave - 키블렛"), QSize(kBlogWidth, kBlogHeight));
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, kBlogWidth, kBlogBannerHeight);
-    Image1->setPixmap(bannerArt(Image1->size()));
+    Image1 = dw::ui::makePictureLabel(this, "Image1", QRect(0, 0, kBlogWidth, kBlogBannerHeight), bannerArt);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

@@ -109,10 +109,10 @@ void TForm7::buildControls()
 {
     dw::ui::setUpFixedWhiteWindow(this, "Form7", text("Dayweave 일정 동기화"), QSize(kPhoneWidth, kPhoneHeight));
 
-    auto *banner = new QLabel(this);
-    banner->setGeometry(0, 0, kPhoneWidth, kPhoneBannerHeight);
-    banner->setPixmap(dw::ui::titleBand(banner->size(), QColor(0x2c, 0x5a, 0x9e), QColor(0x8c, 0xb8, 0xe8),
-                                        text("Dayweave 일정 동기화"), text("PC의 일정을 스마트폰으로 옮깁니다")));
+    dw::ui::makePictureLabel(this, nullptr, QRect(0, 0, kPhoneWidth, kPhoneBannerHeight), [](const QSize &size) {
+        return dw::ui::titleBand(size, QColor(0x2c, 0x5a, 0x9e), QColor(0x8c, 0xb8, 0xe8), text("Dayweave 일정 동기화"),
+                                 text("PC의 일정을 스마트폰으로 옮깁니다"));
+    });
     SpeedButton11 = dw::ui::makeButton(this, "SpeedButton11", text("닫기"), QRect(kPhoneWidth - 76, 18, 64, 28));
     connect(SpeedButton11, &QPushButton::clicked, this, &TForm7::SpeedButton11Click);
 

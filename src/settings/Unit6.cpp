@@ -82,10 +82,11 @@ void TForm6::buildControls()
     dw::ui::setUpFixedWhiteWindow(this, "Form6", QStringLiteral("Vantrel Dayweave 정보"),
                                   QSize(kAboutWidth, kAboutHeight));
 
-    Image2 = dw::ui::makeLabel(this, "Image2", QString(), QRect(0, 0, kAboutWidth, kAboutBannerHeight));
-    Image2->setPixmap(dw::ui::titleBand(Image2->size(), QColor(0x2f, 0x6c, 0xc4), QColor(0x79, 0xb3, 0xee),
-                                        QStringLiteral("Vantrel Dayweave"),
-                                        QStringLiteral("나만의 일정 관리 프로그램")));
+    Image2 =
+        dw::ui::makePictureLabel(this, "Image2", QRect(0, 0, kAboutWidth, kAboutBannerHeight), [](const QSize &size) {
+            return dw::ui::titleBand(size, QColor(0x2f, 0x6c, 0xc4), QColor(0x79, 0xb3, 0xee),
+                                     QStringLiteral("Vantrel Dayweave"), QStringLiteral("나만의 일정 관리 프로그램"));
+        });
     Label2 = dw::ui::makeLabel(this, "Label2", QStringLiteral("업데이트 확인이 필요합니다."),
                                QRect(16, kAboutBannerHeight + 10, 280, 20));
     Button1 = dw::ui::makeButton(this, "Button1", QStringLiteral("업데이트 확인"),

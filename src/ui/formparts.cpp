@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 namespace dw::ui {
 
 void setUpFixedWhiteWindow(QWidget *window, const char *name, const QString &title, const QSize &size)
@@ -70,6 +72,37 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, con
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    return label;
+}
+
+namespace {
+class PictureLabel final : public QLabel
+{
+public:
+    PictureLabel(QWidget *parent, std::function<QPixmap(const QSize &)> draw) : QLabel(parent), m_draw(std::move(draw))
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        if (m_draw)
+            setPixmap(std::exchange(m_draw, nullptr)(size()));
+        QLabel::showEvent(event);
+    }
+
+private:
+    std::function<QPixmap(const QSize &)> m_draw;
+};
+} // namespace
+
+QLabel *makePictureLabel(QWidget *parent, const char *name, const QRect &geometry,
+                         std::function<QPixmap(const QSize &)> draw)
+{
+    auto *label = new PictureLabel(parent, std::move(draw));
+    if (name)
+        label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(geometry);
     return label;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // Small builders the windows share: every control gets its objectName and geometry at once.
 
 #include <QRect>
@@ -33,6 +35,10 @@ QPixmap titleBand(const QSize &size, const QColor &left, const QColor &right, co
                   const QString &subtitle);
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
+// A label whose picture draw makes, at the label's size, when the label is first shown: a window
+// built long before it shows (the about box, at start) spends nothing on its pictures until then.
+QLabel *makePictureLabel(QWidget *parent, const char *name, const QRect &geometry,
+                         std::function<QPixmap(const QSize &)> draw);
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry);
 QLineEdit *makeEdit(QWidget *parent, const char *name, const QRect &geometry);
 // A password box that masks with '*', whatever character the platform style would draw.
