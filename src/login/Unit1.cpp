@@ -204,7 +204,7 @@ QPixmap userThumbnail(const QString &user)
 }
 
 // A user's thumbnail, read the first time it is drawn: the list shows eight users at a time, and the
-// pictures of all of them read before the window first appears would delay it.
+// pictures of all of them read at once would delay the window.
 class ThumbnailEngine final : public QIconEngine
 {
 public:
@@ -495,13 +495,16 @@ void TForm1::FormShow()
     ListView1->clear();
     ImageList1.clear();
     ComboBox1->clear();
+    // Before the window's first paint the entries show an empty frame: reading the first picture
+    // costs as much as the rest of that paint. The pictures come right after it (showUserPictures).
+    const QIcon placeholder = m_painted ? QIcon() : QIcon(emptyThumbnail());
     for (int i = 0; i < users.names.size(); ++i) {
         const QString &name = users.names.at(i);
         // A damaged entry stays listed, so that the list and the automatic-login choice keep
         // their order, but it never becomes a path.
         const bool damaged = users.isDamaged(i);
         ImageList1.append(damaged ? QIcon(damagedThumbnail()) : QIcon(new ThumbnailEngine(name)));
-        auto *item = new QListWidgetItem(ImageList1.last(), name, ListView1);
+        auto *item = new QListWidgetItem(m_painted ? ImageList1.last() : placeholder, name, ListView1);
         item->setTextAlignment(Qt::AlignHCenter);
         if (damaged)
             item->setToolTip(damagedUserEntryText());
@@ -839,11 +842,20 @@ void TForm1::closeEvent(QCloseEvent *event)
     Q_EMIT programEndRequested();
 }
 
+void TForm1::showUserPictures()
+{
+    for (int i = 0; i < ListView1->count() && i < ImageList1.size(); ++i)
+        ListView1->item(i)->setIcon(ImageList1.at(i));
+    // Drawn at once: the pictures of the users on screen are read here, the others when scrolled to.
+    ListView1->viewport()->repaint();
+}
+
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Image1 && event->type() == QEvent::Paint && !m_painted) {
         m_painted = true;
         // Queued: runs after this paint, so the window appears first.
+        QMetaObject::invokeMethod(this, &TForm1::showUserPictures, Qt::QueuedConnection);
         QMetaObject::invokeMethod(this, &TForm1::firstPainted, Qt::QueuedConnection);
     }
     if (event->type() == QEvent::KeyPress) {

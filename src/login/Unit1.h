@@ -89,6 +89,7 @@ protected:
 private:
     void buildControls();
     void showChoosing();
+    void showUserPictures();
     void endProgramAtOnce();
     void damagedProfileChosen();
 

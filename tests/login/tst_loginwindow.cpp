@@ -225,14 +225,17 @@ void LoginWindowTest::usersListedEvenWithoutPictures()
     home.writeLines(u"users/userlist.vtd"_qs, list);
 
     TForm1 form;
-    form.FormShow();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *users = control<QListWidget>(form, "ListView1");
-    QCOMPARE(users->count(), 2);
+    QTRY_COMPARE(users->count(), 2);
     QCOMPARE(users->item(0)->text(), u"kim"_qs);
     QCOMPARE(users->item(1)->text(), u"lee"_qs);
     QCOMPARE(form.ImageList1.size(), 2);
+    // The entries show the pictures once the window has been painted; a missing one is an empty frame.
+    QTRY_COMPARE(users->item(0)->icon().pixmap(80, 60).toImage().pixelColor(40, 30), QColor(Qt::red));
     QCOMPARE(form.ImageList1.at(0).pixmap(80, 60).toImage().pixelColor(40, 30), QColor(Qt::red));
-    QCOMPARE(form.ImageList1.at(1).pixmap(80, 60).size(), QSize(80, 60));
+    QCOMPARE(users->item(1)->icon().pixmap(80, 60).size(), QSize(80, 60));
     QCOMPARE(control<QComboBox>(form, "ComboBox1")->count(), 2);
     QCOMPARE(control<QComboBox>(form, "ComboBox1")->currentIndex(), 0);
     QVERIFY(m_person.shown.isEmpty());

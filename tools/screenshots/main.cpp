@@ -585,7 +585,7 @@ int main(int argc, char **argv)
     TForm1 login;
     login.show();
     QApplication::processEvents();
-    // The buttons' pictures are set after the window's first paint.
+    // The users' pictures are set after the window's first paint.
     login.repaint();
     QApplication::processEvents();
     ok &= save(login.grab(), out, u"login"_s);
