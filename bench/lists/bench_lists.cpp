@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPixmap>
@@ -101,25 +100,6 @@ qint64 heapInUse()
     return qint64(mallinfo2().uordblks) + qint64(mallinfo2().hblkhd);
 }
 
-// The process's resident set: now, or its high-water mark since resetPeak().
-qint64 statusKiB(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 QString ratio(double figure, double floor, double goal = 0)
 {
     QString text = QStringLiteral("x%1").arg(figure / floor, 0, 'f', 2);
@@ -188,7 +168,7 @@ void measureUser(int count, bool listOnly, QTextStream &out)
 
     Figure listPage, wholePage;
     int wholeRows = 0;
-    double retainedPerRow = 0, peakPerRow = 0;
+    double retainedPerRow = 0;
     {
         TForm2 form;
         Form2 = &form;
@@ -217,15 +197,11 @@ void measureUser(int count, bool listOnly, QTextStream &out)
         refresh();
         QApplication::processEvents();
         const qint64 heapBefore = heapInUse();
-        const qint64 rssBefore = statusKiB("VmRSS:");
-        resetPeak();
         from->setDate(views::firstTableDay());
         refresh();
         QApplication::processEvents();
         wholeRows = list->count();
-        const qint64 peak = statusKiB("VmHWM:");
         retainedPerRow = double(heapInUse() - heapBefore) / std::max(wholeRows, 1);
-        peakPerRow = double(peak - rssBefore) * 1024.0 / std::max(wholeRows, 1);
         wholePage = measure(refresh);
         Form2 = nullptr;
     }
@@ -252,14 +228,12 @@ void measureUser(int count, bool listOnly, QTextStream &out)
         ratio(wholePage.median, loadFigure.median, 2) + QStringLiteral(" load; ")
             + ratio(wholePage.median, firstLoad, 2) + QStringLiteral(" first load"));
     // Allocated counts what the allocator handed out and has not taken back, also pages never touched
-    // (Qt's lists grow to a power of two). What is resident is not shown: the allocator hands the rows
-    // memory that earlier work freed and that was resident already, so the growth of the resident set
-    // says little, down to nothing at 1M. The peak is the resident high-water mark above the set
-    // before the page was filled, and is as low as that for the same reason.
-    out << QStringLiteral("  its memory per row: %1 bytes allocated (goal 64, %2), %3 at the peak\n")
+    // (Qt's lists grow to a power of two). The resident set is not shown: the allocator hands the rows
+    // memory that earlier work freed and that was resident already, so its growth, and its peak, say
+    // little, down to nothing at 1M.
+    out << QStringLiteral("  its memory per row: %1 bytes allocated (goal 64, %2)\n")
                .arg(retainedPerRow, 0, 'f', 1)
-               .arg(retainedPerRow < 64 ? QStringLiteral("met") : QStringLiteral("missed"))
-               .arg(peakPerRow, 0, 'f', 1);
+               .arg(retainedPerRow < 64 ? QStringLiteral("met") : QStringLiteral("missed"));
 
     if (!listOnly) {
         // The exchange: every schedule exported, then imported into the same user.
