@@ -93,11 +93,14 @@ bool floorPass(bool sync, bool replace = false)
 {
     const QStringList files = runFiles();
     for (const QString &file : files) {
-        const auto bytes = readFileBytes(*userPath(kUser, file));
-        if (!bytes)
+        // Read as plainly as the system allows: the run's own checks of where a path leads are its
+        // cost, not the floor's.
+        QFile in(*userPath(kUser, file));
+        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return false;
+        const QByteArray bytes = in.readAll();
         QFile out(*userPath(kUser, file) + QStringLiteral(".floor"));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(*bytes) != bytes->size())
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
             return false;
     }
     if (sync) {
