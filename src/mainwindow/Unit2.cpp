@@ -16,6 +16,7 @@
 #include "mainwindow/dayviewpage.h"
 #include "mainwindow/homepage.h"
 #include "mainwindow/listpage.h"
+#include "mainwindow/mainpage.h"
 #include "mainwindow/mainwindowart.h"
 #include "mainwindow/memopage.h"
 #include "mainwindow/routinepage.h"
@@ -162,6 +163,43 @@ QFrame[mainPanel="true"] { background: #fbfcfe; border: 1px solid #8da2bf; }
 
 } // namespace
 
+// The main window's pages, in the left bar's order: a row makes a page's button, its panel and the
+// page. The members and the handler the window names them by may be null for a page that has none;
+// its button then shows its panel.
+struct TForm2::PageRow
+{
+    const char *button;  // the left-bar button's objectName
+    const char *caption; // the button's caption and the header box's title
+    dw::ui::Glyph glyph; // the button's and the header box's picture
+    bool header;         // the header box opens the page (all but Home)
+    const char *panel;   // the panel's objectName
+    QToolButton *TForm2::*buttonMember;
+    QFrame *TForm2::*panelMember;
+    void (TForm2::*click)();
+    // The page, built into its panel; the window is its link and its state.
+    MainPage *(*make)(TForm2 &window, QFrame *panel);
+};
+
+const TForm2::PageRow TForm2::kPageRows[] = {
+    {"FlatButton1", "Home", dw::ui::Glyph::Home, false, "FlatPanel1", &TForm2::FlatButton1, &TForm2::FlatPanel1,
+     &TForm2::FlatButton1Click, [](TForm2 &w, QFrame *panel) -> MainPage * { return new HomePage(w, w, panel); }},
+    {"FlatButton2", "일정보기", dw::ui::Glyph::Views, true, "FlatPanel2", &TForm2::FlatButton2, &TForm2::FlatPanel2,
+     &TForm2::FlatButton2Click,
+     [](TForm2 &w, QFrame *panel) -> MainPage * { return w.m_views = new ViewsPage(w, w, panel); }},
+    {"FlatButton3", "일정편집", dw::ui::Glyph::Edit, true, "FlatPanel3", &TForm2::FlatButton3, &TForm2::FlatPanel3,
+     &TForm2::FlatButton3Click,
+     [](TForm2 &w, QFrame *panel) -> MainPage * { return w.m_list = new ListPage(w, w, panel); }},
+    {"FlatButton27", "일정정리", dw::ui::Glyph::Cleanup, true, "FlatPanel6", &TForm2::FlatButton27, &TForm2::FlatPanel6,
+     &TForm2::FlatButton27Click,
+     [](TForm2 &w, QFrame *panel) -> MainPage * { return w.m_cleanup = new CleanupPage(w, w, panel); }},
+    {"FlatButton37", "일과진행", dw::ui::Glyph::Routine, true, "FlatPanel7", &TForm2::FlatButton37, &TForm2::FlatPanel7,
+     &TForm2::FlatButton37Click,
+     [](TForm2 &w, QFrame *panel) -> MainPage * { return w.m_routine = new RoutinePage(w, w, panel); }},
+    {"FlatButton4", "메모장", dw::ui::Glyph::Memo, true, "FlatPanel5", &TForm2::FlatButton4, &TForm2::FlatPanel5,
+     &TForm2::FlatButton4Click,
+     [](TForm2 &w, QFrame *panel) -> MainPage * { return w.m_memo = new MemoPage(w, w, panel); }},
+};
+
 QString usageCounterUrl(const QString &siteBaseUrl, const QString &major, const QString &minor, const QString &release)
 {
     QString base = siteBaseUrl.trimmed();
@@ -217,12 +255,8 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     reportAnniversaryError(ViewAnniversaries->lastError());
 
     // The pages, each built into its panel.
-    m_home = new HomePage(*this, *this, FlatPanel1);
-    m_views = new ViewsPage(*this, *this, FlatPanel2);
-    m_list = new ListPage(*this, *this, FlatPanel3);
-    m_cleanup = new CleanupPage(*this, FlatPanel6);
-    m_routine = new RoutinePage(*this, *this, FlatPanel7);
-    m_memo = new MemoPage(FlatPanel5);
+    for (size_t i = 0; i < std::size(kPageRows); ++i)
+        m_mainPanels[i].page = kPageRows[i].make(*this, m_mainPanels[i].panel);
     // The memo is saved when the program ends, not only by the button and the auto-save.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_memo->saveOnExit(); });
     // A failed write leaves the auto-save off for the rest of the run (the user was told); the
@@ -336,28 +370,18 @@ void TForm2::buildLeftBar()
 
     using dw::ui::Glyph;
     const QColor glyphColor(236, 242, 250);
-    const struct
-    {
-        const char *name;
-        const char *caption;
-        Glyph glyph;
-        QToolButton **slot;
-        void (TForm2::*click)();
-    } pages[] = {
-        {"FlatButton1", "Home", Glyph::Home, &FlatButton1, &TForm2::FlatButton1Click},
-        {"FlatButton2", "일정보기", Glyph::Views, &FlatButton2, &TForm2::FlatButton2Click},
-        {"FlatButton3", "일정편집", Glyph::Edit, &FlatButton3, &TForm2::FlatButton3Click},
-        {"FlatButton27", "일정정리", Glyph::Cleanup, &FlatButton27, &TForm2::FlatButton27Click},
-        {"FlatButton37", "일과진행", Glyph::Routine, &FlatButton37, &TForm2::FlatButton37Click},
-        {"FlatButton4", "메모장", Glyph::Memo, &FlatButton4, &TForm2::FlatButton4Click},
-    };
     int top = 152;
-    for (const auto &p : pages) {
+    for (size_t i = 0; i < std::size(kPageRows); ++i) {
+        const PageRow &row = kPageRows[i];
         QToolButton *b =
-            makeBarButton(Panel2, p.name, text(p.caption), p.glyph, glyphColor, Qt::ToolButtonTextUnderIcon);
+            makeBarButton(Panel2, row.button, text(row.caption), row.glyph, glyphColor, Qt::ToolButtonTextUnderIcon);
         b->setGeometry(6, top, kLeftBarWidth - 12, 50);
-        connect(b, &QToolButton::clicked, this, p.click);
-        *p.slot = b;
+        if (row.click)
+            connect(b, &QToolButton::clicked, this, row.click);
+        else // the panels come after the bar
+            connect(b, &QToolButton::clicked, this, [this, i] { showPage(m_mainPanels[i].panel); });
+        if (row.buttonMember)
+            this->*row.buttonMember = b;
         top += 52;
     }
 
@@ -438,17 +462,6 @@ void TForm2::buildBottomBar()
     row->addWidget(m_versionLabel);
 }
 
-QFrame *TForm2::makeMainPanel(const char *name, const QString &title, int glyph)
-{
-    auto *panel = new QFrame(Panel1);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setProperty("mainPanel", true);
-    if (!title.isEmpty()) {
-        makeHeaderBox(title, dw::ui::Glyph(glyph), panel);
-    }
-    return panel;
-}
-
 void TForm2::buildClientArea()
 {
     Panel1 = new QWidget(this);
@@ -459,14 +472,17 @@ void TForm2::buildClientArea()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setScaledContents(true);
 
-    using dw::ui::Glyph;
-    FlatPanel1 = makeMainPanel("FlatPanel1", QString(), 0);
-    FlatPanel2 = makeMainPanel("FlatPanel2", text("일정보기"), int(Glyph::Views));
-    FlatPanel3 = makeMainPanel("FlatPanel3", text("일정편집"), int(Glyph::Edit));
-    FlatPanel6 = makeMainPanel("FlatPanel6", text("일정정리"), int(Glyph::Cleanup));
-    FlatPanel7 = makeMainPanel("FlatPanel7", text("일과진행"), int(Glyph::Routine));
-    FlatPanel5 = makeMainPanel("FlatPanel5", text("메모장"), int(Glyph::Memo));
-    m_mainPanels = {FlatPanel1, FlatPanel2, FlatPanel3, FlatPanel6, FlatPanel7, FlatPanel5};
+    // The pages' panels; each page is made into its own after the stores are open.
+    for (const PageRow &row : kPageRows) {
+        auto *panel = new QFrame(Panel1);
+        panel->setObjectName(QString::fromLatin1(row.panel));
+        panel->setProperty("mainPanel", true);
+        if (row.header)
+            makeHeaderBox(text(row.caption), row.glyph, panel);
+        if (row.panelMember)
+            this->*row.panelMember = panel;
+        m_mainPanels.push_back({panel, nullptr});
+    }
 
     // The Home page's profile box, nickname and motto, which the login and the settings set.
     Panel5 = new QFrame(FlatPanel1);
@@ -744,27 +760,19 @@ void TForm2::setTrayAvailable(bool available)
 
 void TForm2::HideAllPanels()
 {
-    for (QFrame *panel : m_mainPanels)
-        panel->hide();
+    for (const MainPanel &p : m_mainPanels)
+        p.panel->hide();
 }
 
 void TForm2::RefreshVisiblePanel()
 {
-    // The frame decides which page refreshes; each page's refresh from the stores comes with its
-    // content. No page visible (the background alone) refreshes nothing; the memo never needs it.
-    if (FlatPanel1->isVisibleTo(Panel1)) {
-        m_home->refresh();
-    } else if (FlatPanel2->isVisibleTo(Panel1)) {
-        m_views->PageControl1Change();
-        // The date panel sits on the calendar pages only; the day page shows its date itself.
-        if (!m_views->dayPageActive())
-            m_views->UpdateDatePanel();
-    } else if (FlatPanel3->isVisibleTo(Panel1)) {
-        m_list->refresh();
-    } else if (FlatPanel6->isVisibleTo(Panel1)) {
-        m_cleanup->refresh();
-    } else if (FlatPanel7->isVisibleTo(Panel1)) {
-        m_routine->refresh();
+    // The page whose panel shows refreshes itself from the stores; no page visible (the background
+    // alone) refreshes nothing.
+    for (const MainPanel &p : m_mainPanels) {
+        if (p.panel->isVisibleTo(Panel1)) {
+            p.page->refresh();
+            return;
+        }
     }
 }
 
@@ -798,7 +806,6 @@ void TForm2::FlatButton37Click()
 void TForm2::FlatButton4Click()
 {
     showPage(FlatPanel5);
-    m_memo->load();
 }
 
 void TForm2::FlatButton8Click()
@@ -1064,9 +1071,9 @@ void TForm2::keepButtonsInReach()
     // controls itself.
     Panel2->setMinimumHeight(FlatButton8->geometry().bottom() + 8);
     QSize pages;
-    for (QFrame *panel : m_mainPanels) {
-        const QPoint corner = panel->childrenRect().bottomRight() + QPoint(16, 16);
-        pages = pages.expandedTo(panel->layout() ? panel->minimumSizeHint() : QSize(corner.x(), corner.y()));
+    for (const MainPanel &p : m_mainPanels) {
+        const QPoint corner = p.panel->childrenRect().bottomRight() + QPoint(16, 16);
+        pages = pages.expandedTo(p.panel->layout() ? p.panel->minimumSizeHint() : QSize(corner.x(), corner.y()));
     }
     Panel1->setMinimumSize(pages);
 }
@@ -1075,8 +1082,8 @@ void TForm2::layoutClientArea()
 {
     const QRect area = Panel1->rect();
     Image1->setGeometry(area);
-    for (QFrame *panel : m_mainPanels)
-        panel->setGeometry(area);
+    for (const MainPanel &p : m_mainPanels)
+        p.panel->setGeometry(area);
     SpeedButton12->move(area.right() - SpeedButton12->width() - 2, 2);
     SpeedButton12->raise();
 }

@@ -11,8 +11,8 @@
 
 #include "core/views/schedulelist.h"
 
-#include <array>
 #include <functional>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -24,8 +24,8 @@ class TForm10;
 class TForm3;
 class TForm7;
 class CleanupPage;
-class HomePage;
 class ListPage;
+class MainPage;
 class MemoPage;
 class RoutinePage;
 class ViewsPage;
@@ -160,12 +160,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A row of the page table (Unit2.cpp): a page's left-bar button, its panel and how it is made.
+    struct PageRow;
+    static const PageRow kPageRows[];
+    // A page with the panel it is built into, in the page table's order.
+    struct MainPanel
+    {
+        QFrame *panel = nullptr;
+        MainPage *page = nullptr;
+    };
+
     void buildLeftBar();
     void buildBottomBar();
     void buildClientArea();
     void buildTray();
     void buildTimers();
-    QFrame *makeMainPanel(const char *name, const QString &title, int glyph);
     void showPage(QFrame *panel);
     void keepButtonsInReach();
     void layoutClientArea();
@@ -211,7 +220,7 @@ private:
     QFrame *FlatPanel6 = nullptr;
     QFrame *FlatPanel7 = nullptr;
     QFrame *FlatPanel5 = nullptr;
-    std::array<QFrame *, 6> m_mainPanels{};
+    std::vector<MainPanel> m_mainPanels;
     QFrame *Panel5 = nullptr;
     QLabel *Image4 = nullptr;
     QLabel *Label2 = nullptr;
@@ -230,7 +239,6 @@ private:
     QTimer *Timer5 = nullptr;
     QTimer *Timer6 = nullptr;
 
-    HomePage *m_home = nullptr;
     ViewsPage *m_views = nullptr;
     ListPage *m_list = nullptr;
     CleanupPage *m_cleanup = nullptr;

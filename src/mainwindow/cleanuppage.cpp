@@ -17,7 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-CleanupPage::CleanupPage(MainWindowState &state, QFrame *panel) : QObject(panel), m_state(state)
+CleanupPage::CleanupPage(dw::ui::MainWindowLink &, MainWindowState &state, QFrame *panel)
+    : MainPage(panel), m_state(state)
 {
     auto *outer = new QVBoxLayout(panel);
     outer->setContentsMargins(6, 46, 6, 6);

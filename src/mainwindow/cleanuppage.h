@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/views/schedulelist.h"
-
-#include <QObject>
+#include "mainwindow/mainpage.h"
 
 class QDateEdit;
 class QFrame;
@@ -20,14 +19,14 @@ class TabStrip;
 
 // The clean-up page (FlatPanel6, "일정정리"): the not-done normal schedules before today, of today
 // and after today, one tab at a time, each to be marked done, moved, deleted or passed over.
-class CleanupPage final : public QObject
+class CleanupPage final : public MainPage
 {
     Q_OBJECT
 public:
-    CleanupPage(MainWindowState &state, QFrame *panel);
+    CleanupPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel);
 
     // The main window's refresh: back to the first tab.
-    void refresh();
+    void refresh() override;
     dw::ui::ScheduleReportList *list() const { return ListView4; }
     int tabIndex() const;
 

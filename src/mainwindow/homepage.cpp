@@ -32,7 +32,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, int pointSize, bool bold, c
 } // namespace
 
 HomePage::HomePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel)
-    : QObject(panel), m_link(link), m_state(state)
+    : MainPage(panel), m_link(link), m_state(state)
 {
     using dw::ui::Glyph;
     // A ribbon under the profile box with the title of today's summary.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QObject>
+#include "mainwindow/mainpage.h"
 
 class QFrame;
 class QLabel;
@@ -13,14 +13,14 @@ class MainWindowLink;
 
 // The Home page: today's anniversaries, schedule count, done ratio and names under the profile box,
 // and buttons that lead to the other pages. Built into the main window's FlatPanel1.
-class HomePage final : public QObject
+class HomePage final : public MainPage
 {
     Q_OBJECT
 public:
     HomePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel);
 
     // The Home part of the main window's refresh.
-    void refresh();
+    void refresh() override;
 
     void SpeedButton24Click();
     void SpeedButton10Click();

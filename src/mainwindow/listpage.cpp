@@ -31,7 +31,7 @@ const QString kExchangeFilter = QStringLiteral("일정 데이터 파일 (*.dwsd)
 } // namespace
 
 ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel)
-    : QObject(panel), m_link(link), m_state(state)
+    : MainPage(panel), m_link(link), m_state(state)
 {
     const QString format = QStringLiteral("yyyy년 MM월 dd일 dddd");
     DateTimePicker2 = makeTableDatePicker(panel, "DateTimePicker2", format);

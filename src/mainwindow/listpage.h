@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/views/schedulelist.h"
-
-#include <QObject>
+#include "mainwindow/mainpage.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,14 +24,14 @@ class ScheduleReportList;
 // filter and a search text select the normal schedules of the report list; the side panel shows the
 // selected one with edit, delete, done and its link. Also carries the exchange file's hidden export
 // and import.
-class ListPage final : public QObject
+class ListPage final : public MainPage
 {
     Q_OBJECT
 public:
     ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel);
 
     // The list page's part of the main window's refresh: the group filter, then the list.
-    void refresh();
+    void refresh() override;
     // Both pickers to the date (the Home page's "해당 날짜 일정편집").
     void setRange(const QDate &from, const QDate &to);
     dw::ui::ScheduleReportList *list() const { return ListView1; }

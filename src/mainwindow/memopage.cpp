@@ -47,7 +47,7 @@ struct MemoPage::Written
     QString error;
 };
 
-MemoPage::MemoPage(QFrame *panel) : QObject(panel)
+MemoPage::MemoPage(dw::ui::MainWindowLink &, MainWindowState &, QFrame *panel) : MainPage(panel)
 {
     auto *outer = new QVBoxLayout(panel);
     outer->setContentsMargins(6, 46, 6, 6);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "mainwindow/mainpage.h"
+
 #include <QList>
-#include <QObject>
 #include <QThreadPool>
 
 #include <memory>
@@ -22,11 +23,11 @@ class RichEditClass;
 // Saves are made on that thread from a snapshot of the document (RichTextSnapshot), so that the
 // window goes on while the RTF is made and the file synced. Until the memo is loaded it is neither
 // edited nor written: a memo never shown keeps its file as it is.
-class MemoPage final : public QObject
+class MemoPage final : public MainPage
 {
     Q_OBJECT
 public:
-    explicit MemoPage(QFrame *panel);
+    MemoPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel);
     ~MemoPage() override;
 
     // Reads memo.dwd when it can be read; loading is no change. Once, when the page is first asked
@@ -34,6 +35,9 @@ public:
     // in the editor.
     void load();
     bool isLoaded() const { return m_state == State::Loaded; }
+    // The main window's refresh: the memo is the page's own document, read once by load() when the
+    // page is first shown and never read again.
+    void refresh() override { load(); }
     // The button's save; saveEnded tells how it went. On failure the modified flag stays set, the
     // label keeps its text and the user is told.
     void SpeedButton26Click();

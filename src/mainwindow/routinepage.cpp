@@ -54,7 +54,7 @@ const QColor kSubjectColour(194, 205, 254);
 } // namespace
 
 RoutinePage::RoutinePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel)
-    : QObject(panel), m_link(link), m_state(state)
+    : MainPage(panel), m_link(link), m_state(state)
 {
     PageControl4 = new dw::ui::PageControl(panel);
     PageControl4->setObjectName(QStringLiteral("PageControl4"));

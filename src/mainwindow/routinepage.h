@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/views/routine.h"
-
-#include <QObject>
+#include "mainwindow/mainpage.h"
 
 class QComboBox;
 class QFrame;
@@ -26,14 +25,14 @@ class ScheduleReportList;
 // The routine page (FlatPanel7, "일과진행"), its one tab "오늘의 일과": the coming week's schedules
 // and counts, adding by group and detail group, and a group's timetable from which a double click on
 // a subject opens a new schedule for it.
-class RoutinePage final : public QObject
+class RoutinePage final : public MainPage
 {
     Q_OBJECT
 public:
     RoutinePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel);
 
     // The main window's refresh, while the tab "오늘의 일과" is the active one.
-    void refresh();
+    void refresh() override;
     dw::ui::ScheduleReportList *list() const { return ListView5; }
     QTableWidget *grid() const { return StringGrid1; }
 

@@ -90,7 +90,7 @@ void selectMonth(QComboBox *box, int month)
 } // namespace
 
 ViewsPage::ViewsPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel)
-    : QObject(panel), m_link(link), m_state(state)
+    : MainPage(panel), m_link(link), m_state(state)
 {
     m_lookup = std::make_unique<dw::views::AnniversaryLookup>(dw::ui::session().state().CurrentUser);
 
@@ -126,6 +126,13 @@ ViewsPage::ViewsPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFram
 }
 
 ViewsPage::~ViewsPage() = default;
+
+void ViewsPage::refresh()
+{
+    PageControl1Change();
+    if (!dayPageActive())
+        UpdateDatePanel();
+}
 
 bool ViewsPage::dayPageActive() const
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/views/calendar.h"
+#include "mainwindow/mainpage.h"
 
 #include <QDate>
-#include <QObject>
 
 #include <array>
 #include <memory>
@@ -27,13 +27,16 @@ class PageControl;
 
 // The views page (FlatPanel2): the page control with the year, month and week calendars and the day
 // page, the selected-date panel and the colour legend that move onto the active calendar page.
-class ViewsPage final : public QObject
+class ViewsPage final : public MainPage
 {
     Q_OBJECT
 public:
     ViewsPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame *panel);
     ~ViewsPage() override;
 
+    // The main window's refresh: the active page control page, and the date panel on the calendar
+    // pages (the day page shows its date itself).
+    void refresh() override;
     DayViewPage *dayPage() const { return m_day; }
     bool dayPageActive() const;
     dw::ui::PageControl *pageControl() const { return PageControl1; }

@@ -45,6 +45,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+#include <map>
+
 using namespace dw;
 using namespace Qt::StringLiterals;
 
@@ -618,6 +621,51 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChild<QComboBox *>(u"ComboBox2"_s)->currentText(), u"수학"_s);
         QCOMPARE(dialog->findChild<QTabWidget *>(u"PageControl1"_s)->currentIndex(), 1);
         delete dialog;
+    }
+
+    // The main window's refresh reaches the page whose panel shows, and only it: schedules stored
+    // behind the pages' backs show on that page alone; the background alone refreshes nothing.
+    void refreshReachesTheVisiblePageOnly_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("refreshed"); // the page that shows the new schedules; empty: none
+        QTest::newRow("Home") << u"FlatButton1"_s << u"Home"_s;
+        QTest::newRow("views") << u"FlatButton2"_s << QString();
+        QTest::newRow("list") << u"FlatButton3"_s << u"list"_s;
+        QTest::newRow("clean-up") << u"FlatButton27"_s << u"clean-up"_s;
+        QTest::newRow("routine") << u"FlatButton37"_s << u"routine"_s;
+        QTest::newRow("memo") << u"FlatButton4"_s << QString();
+        QTest::newRow("background") << u"SpeedButton12"_s << QString();
+    }
+    void refreshReachesTheVisiblePageOnly()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, refreshed);
+        open();
+        setRange(kToday.addDays(-1), kToday);
+        const auto count = [this](const char *list) {
+            return QString::number(child<ui::ScheduleReportList>(QString::fromLatin1(list))->count());
+        };
+        // What each page shows of today's and the past schedules, filled when its page is shown.
+        const std::map<QString, std::function<QString()>> shown = {
+            {u"Home"_s, [this] { return child<QLabel>(u"Label43"_s)->text(); }},
+            {u"list"_s, [count] { return count("ListView1"); }},
+            {u"clean-up"_s, [count] { return count("ListView4"); }},
+            {u"routine"_s, [this] { return child<QLabel>(u"Label81"_s)->text(); }},
+        };
+        for (const char *page : {"FlatButton1", "FlatButton3", "FlatButton27", "FlatButton37"})
+            child<QToolButton>(QString::fromLatin1(page))->click();
+        child<QToolButton>(button)->click();
+        std::map<QString, QString> before;
+        for (const auto &[page, text] : shown)
+            before[page] = text();
+
+        fx->setSchedules({test::normalRecord(1, kToday, u"오늘 일"_s, u"10:00"_s),
+                          test::normalRecord(2, kToday.addDays(-1), u"어제 일"_s, u"10:00"_s)});
+        ui::session().state().ScheduleLists = fx->state.ScheduleLists;
+        form->RefreshVisiblePanel();
+        for (const auto &[page, text] : shown)
+            QVERIFY2((text() != before[page]) == (page == refreshed), qPrintable(page));
     }
 
     // The memo: loading is no change, a tick without changes writes nothing, a change is written by the
