@@ -4,10 +4,9 @@
 #include "core/views/gridgeometry.h"
 
 #include <QColor>
+#include <QPainter> // complete for the draw signal: connecting it registers QPainter *
 #include <QStringList>
 #include <QWidget>
-
-class QPainter;
 
 #include <array>
 #include <optional>

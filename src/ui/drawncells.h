@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainter> // complete for the draw signal: connecting it registers QPainter *
 #include <QStyledItemDelegate>
 
 namespace dw::ui {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QFrame>
+#include <QPainter> // complete for the draw signal: connecting it registers QPainter *
 #include <QStringList>
 #include <QWidget>
 
-class QPainter;
 class QStackedWidget;
 
 namespace dw::ui {
