@@ -4,6 +4,7 @@
 #include "core/store/scheduletable.h"
 
 #include <algorithm>
+#include <span>
 
 namespace dw {
 
@@ -18,8 +19,7 @@ QList<ScheduleListRow> comingSchedules(LoginState &state, QDate today)
     for (const ComingMonth &m : comingScheduleMonths(today)) {
         SchClass store(m.year, m.month, state.CurrentUser, state.SchedulesEncrypted, state.ScheduleKey,
                        state.EncryptionRunning, state.ScheduleLists, state.DataVersion);
-        store.AddSchedulesToListView(rows, m.firstDay, m.lastDay, QStringLiteral("<전체 그룹>"), false, true,
-                                     QString());
+        views::AddSchedulesToListView(rows, store, m.firstDay, m.lastDay, views::ListFilter{.showDone = false});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const ScheduleListRow &a, const ScheduleListRow &b) {
         return a.date.compare(b.date, Qt::CaseInsensitive) < 0;
@@ -35,13 +35,15 @@ QString blogPostTitle(QDate today)
 QString blogScheduleTable(const QList<ScheduleListRow> &rows)
 {
     QString html = QStringLiteral("<string><table width=\"100%\" border=1><tr>");
-    for (QStringView caption : {u"O", u"그룹", u"세부", u"날짜", u"시간", u"일정 이름"})
-        html += QStringLiteral("<td>") + caption.toString() + QStringLiteral("</td>");
+    // The list's columns but its hidden id.
+    const auto columns = std::span(views::kListColumns).subspan(1);
+    for (const views::ListColumn &column : columns)
+        html += QStringLiteral("<td>") + QString::fromUtf16(column.caption) + QStringLiteral("</td>");
     html += QStringLiteral("</tr>");
     for (const ScheduleListRow &row : rows) {
         html += QStringLiteral("<tr>");
-        for (const QString *cell : {&row.done, &row.group, &row.detailGroup, &row.date, &row.time, &row.name})
-            html += QStringLiteral("<td>") + cell->toHtmlEscaped() + QStringLiteral("</td>");
+        for (const views::ListColumn &column : columns)
+            html += QStringLiteral("<td>") + (row.*column.text).toHtmlEscaped() + QStringLiteral("</td>");
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table></string>");
