@@ -4,7 +4,6 @@
 #include "core/store/scheduletable.h"
 
 #include <algorithm>
-#include <span>
 
 namespace dw {
 
@@ -35,15 +34,13 @@ QString blogPostTitle(QDate today)
 QString blogScheduleTable(const QList<ScheduleListRow> &rows)
 {
     QString html = QStringLiteral("<string><table width=\"100%\" border=1><tr>");
-    // The list's columns but its hidden id.
-    const auto columns = std::span(views::kListColumns).subspan(1);
-    for (const views::ListColumn &column : columns)
-        html += QStringLiteral("<td>") + QString::fromUtf16(column.caption) + QStringLiteral("</td>");
+    for (QStringView caption : {u"O", u"그룹", u"세부", u"날짜", u"시간", u"일정 이름"})
+        html += QStringLiteral("<td>") + caption.toString() + QStringLiteral("</td>");
     html += QStringLiteral("</tr>");
     for (const ScheduleListRow &row : rows) {
         html += QStringLiteral("<tr>");
-        for (const views::ListColumn &column : columns)
-            html += QStringLiteral("<td>") + (row.*column.text).toHtmlEscaped() + QStringLiteral("</td>");
+        for (const QString *cell : {&row.done, &row.group, &row.detailGroup, &row.date, &row.time, &row.name})
+            html += QStringLiteral("<td>") + cell->toHtmlEscaped() + QStringLiteral("</td>");
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table></string>");

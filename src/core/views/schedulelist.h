@@ -64,7 +64,7 @@ struct ListColumn
     int field;
     QString ScheduleListRow::*text;
 };
-// The lists' columns, in order; every list, the sort and the blog post's table read them.
+// The lists' columns, in order: the report list's header, widths and cells and the sort read them.
 inline constexpr auto kListColumns = std::to_array<ListColumn>({
     {u"", 1, false, ScheduleRecord::Id, &ScheduleListRow::id},
     {u"O", 24, false, -1, &ScheduleListRow::done},
