@@ -237,9 +237,9 @@ private Q_SLOTS:
             QCOMPARE(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), alignment);
             QCOMPARE(model->index(0, c).data(Qt::TextAlignmentRole).toInt(), alignment);
             QCOMPARE(model->index(0, c).data().toString(), row.*column.text);
-            // The last column takes the room left over.
+            // No narrower than the header allows; the last column takes the room left over.
             if (c > views::kIdColumn && c < views::kListColumnCount - 1)
-                QCOMPARE(list.columnWidth(c), column.width);
+                QCOMPARE(list.columnWidth(c), std::max(column.width, list.horizontalHeader()->minimumSectionSize()));
         }
         QCOMPARE(captions,
                  (QStringList{QString(), u"O"_s, u"그룹"_s, u"세부"_s, u"날짜"_s, u"시간"_s, u"일정 이름"_s}));
