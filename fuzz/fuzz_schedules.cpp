@@ -5,6 +5,7 @@
 #include "fuzzsupport.h"
 
 #include "core/store/Schedules.h"
+#include "core/views/schedulelist.h"
 
 using namespace dw;
 
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 store.GetDayTimes(day, times, periods, false);
             }
             QList<ScheduleListRow> rows;
-            store.AddSchedulesToListView(rows, 1, 31, QString(), true, true, QStringLiteral("일"));
+            views::AddSchedulesToListView(rows, store, 1, 31,
+                                          views::ListFilter{.group = QString(), .search = QStringLiteral("일")});
             return 0;
         }
     }

@@ -157,7 +157,7 @@ void measureUser(int count, bool listOnly, QTextStream &out)
 
     const views::ViewSource source = views::ViewSource::of(state, true);
     const QString search = QStringLiteral("회의");
-    const views::ListFilter whole{views::firstTableDay(), views::lastTableDay(), views::kAllGroups, true, true, search};
+    const views::ListFilter whole{views::firstTableDay(), views::lastTableDay(), std::nullopt, true, true, search};
     int listed = 0;
 
     const Figure loadFigure = measure(load);
@@ -238,7 +238,7 @@ void measureUser(int count, bool listOnly, QTextStream &out)
     if (!listOnly) {
         // The exchange: every schedule exported, then imported into the same user.
         const views::ListFilter everything{
-            views::firstTableDay(), views::lastTableDay(), views::kAllGroups, true, true, QString()};
+            views::firstTableDay(), views::lastTableDay(), std::nullopt, true, true, QString()};
         const std::vector<ScheduleRowRef> all = views::fillScheduleRefs(source, everything);
         const QString exchangeFile = dir.path() + QStringLiteral("/exchange.dwsd");
         int written = 0;

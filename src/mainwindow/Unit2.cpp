@@ -3,6 +3,7 @@
 #include "core/online/httptransport.h"
 #include "core/store/annclass.h"
 #include "core/store/dates.h"
+#include "core/store/profile.h"
 #include "core/text/clock.h"
 #include "core/text/installation.h"
 #include "core/text/literal.h"
@@ -625,21 +626,15 @@ void TForm2::FormCreate()
 
     FlatButton1Click();
 
-    static const char *const colourKeys[7] = {"Viewcolor_normal",
-                                              "Viewcolor_selected",
-                                              "Viewcolor_today",
-                                              "Viewcolor_anniversary_default",
-                                              "Viewcolor_anniversary_user",
-                                              "Viewcolor_containschedules",
-                                              "Viewcolor_containrepeat"};
-    for (int i = 0; i < 7; ++i) {
-        if (const auto v = setting(colourKeys[i])) {
+    static_assert(dw::kViewColourKeys.size() == std::tuple_size_v<decltype(ViewColors)>);
+    for (size_t i = 0; i < dw::kViewColourKeys.size(); ++i) {
+        if (const auto v = setting(dw::kViewColourKeys[i])) {
             const std::optional<int> n = number(*v);
             if (!n)
                 return; // as a failed conversion: the rest of the creation is skipped
-            ViewColors[size_t(i)] = dw::colorFromWindows(*n);
+            ViewColors[i] = dw::colorFromWindows(*n);
         } else {
-            ViewColors[size_t(i)] = dw::colorFromWindows(0);
+            ViewColors[i] = dw::colorFromWindows(0);
         }
     }
     m_views->setViewColors(ViewColors);

@@ -27,6 +27,8 @@
 namespace {
 
 const QString kExchangeFilter = QStringLiteral("일정 데이터 파일 (*.dwsd)");
+// The group box's first item, which lists every group (the filter holds no group then).
+const QString kAllGroups = QStringLiteral("<전체 그룹>");
 
 } // namespace
 
@@ -104,7 +106,7 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     CheckBox2->setChecked(true);
     ComboBox6 = new QComboBox(panel);
     ComboBox6->setObjectName(QStringLiteral("ComboBox6"));
-    ComboBox6->addItem(dw::views::kAllGroups);
+    ComboBox6->addItem(kAllGroups);
     ComboBox6->setMinimumWidth(110);
     FlatEdit1 = new QLineEdit(panel);
     FlatEdit1->setObjectName(QStringLiteral("FlatEdit1"));
@@ -197,7 +199,7 @@ void ListPage::refresh()
 {
     // The groups are refilled only when they changed: a refill resizes the box and lays the whole
     // page out again, which cost a refresh more than its list.
-    QStringList groups{dw::views::kAllGroups};
+    QStringList groups{kAllGroups};
     groups += dw::ui::session().state().GroupNames;
     bool same = ComboBox6->count() == groups.size();
     for (int i = 0; same && i < groups.size(); ++i)
@@ -235,7 +237,8 @@ dw::views::ListFilter ListPage::filter() const
     dw::views::ListFilter f;
     f.from = DateTimePicker2->date();
     f.to = DateTimePicker3->date();
-    f.group = ComboBox6->currentText();
+    if (ComboBox6->currentIndex() != 0)
+        f.group = ComboBox6->currentText();
     f.showDone = CheckBox1->isChecked();
     f.showNotDone = CheckBox2->isChecked();
     f.search = FlatEdit1->text();

@@ -3,6 +3,7 @@
 // Controls that the list, clean-up and routine pages build alike.
 
 #include "core/views/dayview.h"
+#include "core/views/schedulelist.h"
 
 #include <QFrame>
 #include <QString>

@@ -77,13 +77,6 @@ const QStringList kPlaces{
     u"천안"_s,   u"철원"_s,   u"청주"_s, u"추풍령"_s, u"춘천"_s, u"충주"_s, u"태백"_s,   u"통영"_s,   u"포항"_s,
     u"합천"_s,   u"해남"_s,   u"홍천"_s, u"흑산도"_s};
 
-const char *const kColourKeys[7] = {"Viewcolor_normal",
-                                    "Viewcolor_selected",
-                                    "Viewcolor_today",
-                                    "Viewcolor_anniversary_default",
-                                    "Viewcolor_anniversary_user",
-                                    "Viewcolor_containschedules",
-                                    "Viewcolor_containrepeat"};
 const char *const kColourPanels[7] = {"Panel6", "Panel7", "Panel9", "Panel10", "Panel11", "Panel12", "Panel13"};
 const char *const kColourCaptions[7] = {
     "일반", "선택", "오늘", "기념일(기본제공)", "기념일(사용자지정)", "일정 포함일", "일정 포함일(반복)"};
@@ -492,8 +485,8 @@ QList<std::pair<QString, QWidget *>> TForm5::keyControls() const
                                               {u"Taskbar_weather_location"_s, ComboBox3},
                                               {u"Schview_showendsch"_s, CheckBox11},
                                               {u"Sync_smartphone_enabled"_s, CheckBox13}};
-    for (int i = 0; i < 7; ++i)
-        keys.append({QString::fromLatin1(kColourKeys[i]), m_colourPanels[size_t(i)]});
+    for (size_t i = 0; i < dw::kViewColourKeys.size(); ++i)
+        keys.append({QString::fromLatin1(dw::kViewColourKeys[i]), m_colourPanels[i]});
     keys.append({u"MainPanelHide"_s, CheckBox16});
     keys.append({u"DefaultFont"_s, FontComboBox3});
     keys.append({u"NoProfileImage"_s, CheckBox1});
@@ -745,12 +738,12 @@ void TForm5::SpeedButton10Click(int panel)
 void TForm5::SpeedButton17Click()
 {
     const dw::SettingsList defaults = dw::ValueListEditor2();
-    for (int i = 0; i < 7; ++i) {
-        const std::optional<QString> value = defaults.value(QString::fromLatin1(kColourKeys[i]));
+    for (size_t i = 0; i < dw::kViewColourKeys.size(); ++i) {
+        const std::optional<QString> value = defaults.value(QString::fromLatin1(dw::kViewColourKeys[i]));
         if (!value)
             continue;
         if (const std::optional<int> n = dw::parseStrictInt(*value))
-            setPanelColour(m_colourPanels[size_t(i)], dw::colorFromWindows(*n));
+            setPanelColour(m_colourPanels[i], dw::colorFromWindows(*n));
     }
 }
 

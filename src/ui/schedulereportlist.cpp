@@ -20,7 +20,10 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : count(); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 7; }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : views::kListColumnCount;
+    }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -28,7 +31,7 @@ public:
             return {};
         if (role == Qt::DisplayRole)
             return views::listCell(shown(index.row()), index.column());
-        if (role == Qt::TextAlignmentRole && index.column() >= 2 && index.column() <= 5)
+        if (role == Qt::TextAlignmentRole && centred(index.column()))
             return int(Qt::AlignCenter);
         return {};
     }
@@ -37,13 +40,17 @@ public:
     {
         if (orientation != Qt::Horizontal)
             return {};
-        if (role == Qt::DisplayRole) {
-            static const char *const captions[7] = {"", "O", "그룹", "세부", "날짜", "시간", "일정 이름"};
-            return section >= 0 && section < 7 ? QString::fromUtf8(captions[section]) : QString();
-        }
-        if (role == Qt::TextAlignmentRole && section >= 2 && section <= 5)
+        const bool column = section >= 0 && section < views::kListColumnCount;
+        if (role == Qt::DisplayRole)
+            return column ? QString::fromUtf16(views::kListColumns[size_t(section)].caption) : QString();
+        if (role == Qt::TextAlignmentRole && centred(section))
             return int(Qt::AlignCenter);
         return {};
+    }
+
+    static bool centred(int column)
+    {
+        return column >= 0 && column < views::kListColumnCount && views::kListColumns[size_t(column)].centred;
     }
 
     void setRows(QList<ScheduleListRow> rows)
@@ -219,10 +226,9 @@ ScheduleReportList::ScheduleReportList(QWidget *parent) : QTableView(parent), m_
     header->setStretchLastSection(true);
     header->setSectionsClickable(true);
     // The first column carries the schedule id for whoever acts on a row; nobody reads it on screen.
-    setColumnHidden(0, true);
-    const int widths[7] = {1, 24, 64, 64, 90, 80, 190};
-    for (int c = 0; c < 7; ++c)
-        setColumnWidth(c, widths[c]);
+    setColumnHidden(views::kIdColumn, true);
+    for (int c = 0; c < views::kListColumnCount; ++c)
+        setColumnWidth(c, views::kListColumns[size_t(c)].width);
     // Grid lines between the cells; the selection keeps its colour when the list loses the focus.
     setStyleSheet(QStringLiteral(
         "QTableView::item { border-right: 1px solid #d8d8d8; border-bottom: 1px solid #d8d8d8; }"

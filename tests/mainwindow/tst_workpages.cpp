@@ -271,7 +271,7 @@ private Q_SLOTS:
                 all.append(groups->itemText(i));
             return all;
         };
-        QCOMPARE(items(), (QStringList{views::kAllGroups, u"일반"_s, u"회사"_s, u"학교"_s}));
+        QCOMPARE(items(), (QStringList{u"<전체 그룹>"_s, u"일반"_s, u"회사"_s, u"학교"_s}));
         groups->setCurrentIndex(2);
         form->RefreshVisiblePanel();
         QCOMPARE(groups->currentText(), u"회사"_s);
@@ -279,7 +279,7 @@ private Q_SLOTS:
         QStringList &names = ui::session().state().GroupNames;
         names.append(u"동호회"_s);
         form->RefreshVisiblePanel();
-        QCOMPARE(items(), (QStringList{views::kAllGroups, u"일반"_s, u"회사"_s, u"학교"_s, u"동호회"_s}));
+        QCOMPARE(items(), (QStringList{u"<전체 그룹>"_s, u"일반"_s, u"회사"_s, u"학교"_s, u"동호회"_s}));
         QCOMPARE(groups->currentText(), u"회사"_s);
         names[1] = u"직장"_s;
         form->RefreshVisiblePanel();

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 using namespace dw;
+using namespace Qt::StringLiterals;
 
 class ScheduleReportListTest final : public QObject
 {
@@ -216,6 +217,33 @@ private Q_SLOTS:
                           QPoint(top->sectionViewportPosition(4) + top->sectionSize(4) / 2, top->height() / 2));
         QCOMPARE(header.size(), 1);
         QCOMPARE(header[0][0].toInt(), 4);
+    }
+
+    // Every column shows the caption, width, alignment and row text its entry in the columns table
+    // gives; the id column is hidden.
+    void columnsFollowTheTable()
+    {
+        ui::ScheduleReportList list;
+        list.resize(600, 200);
+        const ScheduleListRow row{u"7"_s, u"O"_s, u"학교"_s, u"수학"_s, u"2025-03-10"_s, u"오전 9:00"_s, u"숙제"_s};
+        list.setRows({row});
+        QAbstractItemModel *model = list.model();
+        QCOMPARE(model->columnCount(), views::kListColumnCount);
+        QStringList captions;
+        for (int c = 0; c < views::kListColumnCount; ++c) {
+            const views::ListColumn &column = views::kListColumns[size_t(c)];
+            captions.append(model->headerData(c, Qt::Horizontal).toString());
+            const int alignment = column.centred ? int(Qt::AlignCenter) : 0;
+            QCOMPARE(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), alignment);
+            QCOMPARE(model->index(0, c).data(Qt::TextAlignmentRole).toInt(), alignment);
+            QCOMPARE(model->index(0, c).data().toString(), row.*column.text);
+            // No narrower than the header allows; the last column takes the room left over.
+            if (c > views::kIdColumn && c < views::kListColumnCount - 1)
+                QCOMPARE(list.columnWidth(c), std::max(column.width, list.horizontalHeader()->minimumSectionSize()));
+        }
+        QCOMPARE(captions,
+                 (QStringList{QString(), u"O"_s, u"그룹"_s, u"세부"_s, u"날짜"_s, u"시간"_s, u"일정 이름"_s}));
+        QVERIFY(list.isColumnHidden(views::kIdColumn));
     }
 
     // Rows are one line of the list's font high, also after the font grows; the hidden id column

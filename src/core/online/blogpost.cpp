@@ -18,8 +18,7 @@ QList<ScheduleListRow> comingSchedules(LoginState &state, QDate today)
     for (const ComingMonth &m : comingScheduleMonths(today)) {
         SchClass store(m.year, m.month, state.CurrentUser, state.SchedulesEncrypted, state.ScheduleKey,
                        state.EncryptionRunning, state.ScheduleLists, state.DataVersion);
-        store.AddSchedulesToListView(rows, m.firstDay, m.lastDay, QStringLiteral("<전체 그룹>"), false, true,
-                                     QString());
+        views::AddSchedulesToListView(rows, store, m.firstDay, m.lastDay, views::ListFilter{.showDone = false});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const ScheduleListRow &a, const ScheduleListRow &b) {
         return a.date.compare(b.date, Qt::CaseInsensitive) < 0;

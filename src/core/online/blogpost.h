@@ -4,7 +4,7 @@
 // the post's HTML, sent with "metaWeblog.newPost".
 
 #include "core/online/xmlrpcvalue.h"
-#include "core/store/Schedules.h"
+#include "core/views/schedulelist.h"
 #include "core/views/ticker.h"
 
 #include <QDate>

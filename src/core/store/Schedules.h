@@ -14,21 +14,6 @@
 
 namespace dw {
 
-// One row of the report list of schedules: the id caption, then "O", group, detail group, date,
-// time text and name.
-struct ScheduleListRow
-{
-    QString id;
-    QString done;
-    QString group;
-    QString detailGroup;
-    QString date;
-    QString time;
-    QString name;
-
-    friend bool operator==(const ScheduleListRow &, const ScheduleListRow &) = default;
-};
-
 // The first line of a schedules file, of the repeat file and of an exchange file.
 inline constexpr QByteArrayView kScheduleMarker = "#schedule data#";
 
@@ -37,23 +22,6 @@ QStringList ScheduleDefault();
 // The three header lines of a file in the schedules file's layout, each ended by CR LF: the
 // template's with the given data version (the logged-in DataVersion) and record count.
 QByteArray scheduleFileHeader(int dataVersion, qsizetype count);
-
-// A report-list row kept as a place in the schedule table: the month (0 for January 1980), the
-// record's position in it, and its id, by which a record that moved since the fill is found again.
-// The texts are decoded when the row is shown.
-struct ScheduleRowRef
-{
-    quint32 index = 0;
-    quint16 month = 0;
-    qint32 id = -1; // -1 when the id line is no number
-
-    friend bool operator==(const ScheduleRowRef &, const ScheduleRowRef &) = default;
-};
-
-// The texts of the row a record shows, from its file bytes.
-ScheduleListRow scheduleListRow(QByteArrayView recordBytes);
-// Its time text alone ("(지정안함)", "오전 9:05"...).
-QString scheduleListTime(QByteArrayView recordBytes);
 
 // The schedules file as bytes: header, then every month's records in calendar order, then the
 // records whose date lies outside the table. Parsing fills a fresh table and fails on a wrong
@@ -103,11 +71,9 @@ public:
     bool GetScheduleRecord(int day, int number, QStringList &out, bool includeDone);
     // Appends what GetScheduleRecord would give.
     bool AppendScheduleRecord(int day, int number, QStringList &list, bool includeDone);
-    // Appends one row per matching record of the month: its texts, or its place in the table.
-    bool AddSchedulesToListView(QList<ScheduleListRow> &rows, int firstDay, int lastDay, const QString &group,
-                                bool showDone, bool showNotDone, const QString &searchText);
-    bool AddSchedulesToListView(std::vector<ScheduleRowRef> &rows, int firstDay, int lastDay, const QString &group,
-                                bool showDone, bool showNotDone, const QString &searchText);
+    // The month's records for the report lists, which decide themselves which to show
+    // (views::AddSchedulesToListView); nullptr when the queries would refuse, after reporting it.
+    const MonthList *monthRecords();
 
     // Edits. Each saves the whole file and returns true only when the change is on disk; when the
     // save fails the table is put back as it was.

@@ -69,7 +69,10 @@ QString profileMarker()
 
 SettingsList ValueListEditor2()
 {
-    return SettingsList({
+    // Windows colour integers, in the order of kViewColourKeys.
+    static constexpr std::array<int, kViewColourKeys.size()> kViewColourDefaults{16703710, 16087306, 13237704, 8454143,
+                                                                                 8454143,  13553407, 15527167};
+    QStringList lines{
         QStringLiteral("AutoStart=0"),
         QStringLiteral("AutoMaximize=0"),
         QStringLiteral("AutoGotray=0"),
@@ -87,20 +90,18 @@ SettingsList ValueListEditor2()
         QStringLiteral("CloseConfirm=0"),
         QStringLiteral("Taskbar_battery=0"),
         QStringLiteral("Sync_smartphone_enabled=0"),
-        QStringLiteral("Viewcolor_normal=16703710"),
-        QStringLiteral("Viewcolor_selected=16087306"),
-        QStringLiteral("Viewcolor_today=13237704"),
-        QStringLiteral("Viewcolor_anniversary_default=8454143"),
-        QStringLiteral("Viewcolor_anniversary_user=8454143"),
-        QStringLiteral("Viewcolor_containschedules=13553407"),
-        QStringLiteral("Viewcolor_containrepeat=15527167"),
+    };
+    for (size_t i = 0; i < kViewColourKeys.size(); ++i)
+        lines.append(QString::fromLatin1(kViewColourKeys[i]) + u'=' + QString::number(kViewColourDefaults[i]));
+    lines += {
         QStringLiteral("Update_confirm=1"),
         QStringLiteral("Taskbar_weather=1"),
         QStringLiteral("Taskbar_weather_location=서울"),
         QStringLiteral("MainPanelHide=0"),
         QStringLiteral("DefaultFont=돋움"),
         QStringLiteral("NoProfileImage=0"),
-    });
+    };
+    return SettingsList(std::move(lines));
 }
 
 QStringList ProfileDefault()

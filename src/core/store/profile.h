@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 namespace dw {
@@ -30,6 +31,19 @@ enum ProfileLine : int {
 constexpr int kProfileLineCount = 10;
 
 QString profileMarker(); // "#profile data#"
+
+// The settings of the seven view colours, in the order of the main window's ViewColors: normal,
+// selected, today, the built-in and the user's anniversaries, days with schedules, days with
+// repeating schedules.
+inline constexpr auto kViewColourKeys = std::to_array<const char *>({
+    "Viewcolor_normal",
+    "Viewcolor_selected",
+    "Viewcolor_today",
+    "Viewcolor_anniversary_default",
+    "Viewcolor_anniversary_user",
+    "Viewcolor_containschedules",
+    "Viewcolor_containrepeat",
+});
 
 // The 30 user settings with their defaults, in their fixed order (AutoStart first, NoProfileImage last).
 SettingsList ValueListEditor2();

@@ -22,11 +22,223 @@
 #include <utility>
 #include <vector>
 
+namespace dw {
+
+namespace {
+
+// A list fill asks once per month with the same group and search texts: opening a converter for each
+// would cost more than the months' records, so the last two texts keep their bytes.
+QByteArray encodedFilterText(const QString &text, bool *ok)
+{
+    struct Entry
+    {
+        QString text;
+        QByteArray bytes;
+        bool ok = false;
+        bool used = false;
+    };
+    thread_local Entry cache[2];
+    thread_local int next = 0;
+    for (const Entry &e : cache) {
+        if (e.used && e.text == text) {
+            *ok = e.ok;
+            return e.bytes;
+        }
+    }
+    Entry &e = cache[next];
+    next = 1 - next;
+    e.text = text;
+    e.bytes = toCp949(text, &e.ok);
+    e.used = true;
+    *ok = e.ok;
+    return e.bytes;
+}
+
+// Splits `count` lines off the bytes from `p` (each line ends in CR LF); lines past the end stay
+// empty. Returns where the next line starts. Fields are short, so a plain loop beats a call per line.
+const char *splitLines(const char *p, const char *end, QByteArrayView *lines, int count)
+{
+    for (int f = 0; f < count; ++f) {
+        const char *lineEnd = p;
+        while (lineEnd < end && *lineEnd != '\r')
+            ++lineEnd;
+        lines[f] = QByteArrayView(p, lineEnd - p);
+        p = lineEnd < end ? lineEnd + 2 : end;
+    }
+    return p;
+}
+
+// The list's time text from a record's lines: "(지정안함)", or "오전 " / "오후 " and "h:mm".
+QString timeText(const std::array<QByteArrayView, ScheduleRecord::kLines> &r)
+{
+    using R = ScheduleRecord;
+    if (r[R::Kind] == "0" && r[R::TimeSet] == "0")
+        return QStringLiteral("(지정안함)");
+    const QByteArrayView half = r[R::HalfOfDay];
+    QString text = half == "am" ? QStringLiteral("오전 ") : half == "pm" ? QStringLiteral("오후 ") : QString();
+    const int hour = digitsValue(r[R::Hour]);
+    const int minute = digitsValue(r[R::Minute]);
+    if (hour < 0 || minute < 0)
+        return text + fromCp949(r[R::Hour]) + u':' + fromCp949(r[R::Minute]);
+    text += QString::number(hour);
+    text += minute < 10 ? QStringLiteral(":0") : QStringLiteral(":");
+    text += QString::number(minute);
+    return text;
+}
+
+// A list shows the same few groups, days and times on many rows: each distinct text is decoded
+// once per fill and its rows share the string, which spares an allocation per cell.
+class ListTextCache
+{
+public:
+    const QString &text(QByteArrayView bytes)
+    {
+        for (const Entry &e : m_texts) {
+            if (e.bytes == bytes)
+                return e.text;
+        }
+        if (m_texts.size() >= 64)
+            m_texts.pop_back(); // a long tail of groups: the newest replaces the last
+        m_texts.push_back(Entry{bytes.toByteArray(), fromCp949(bytes)});
+        return m_texts.back().text;
+    }
+    // The date of a row on `day` of the month: the month's rows mostly share a few dozen dates.
+    const QString &date(int day, QByteArrayView bytes)
+    {
+        if (day < 1 || day > 31)
+            return m_scratch = fromCp949(bytes);
+        Entry &e = m_dates[size_t(day)];
+        if (e.bytes != bytes || e.text.isNull())
+            e = Entry{bytes.toByteArray(), fromCp949(bytes)};
+        return e.text;
+    }
+    QString time(const std::array<QByteArrayView, ScheduleRecord::kLines> &r)
+    {
+        using R = ScheduleRecord;
+        if (r[R::Kind] == "0" && r[R::TimeSet] == "0")
+            return timeText(r);
+        // The text depends on am, pm or neither and the numbers of hour and minute alone.
+        const QByteArrayView half = r[R::HalfOfDay];
+        const int hour = digitsValue(r[R::Hour]);
+        const int minute = digitsValue(r[R::Minute]);
+        if (hour < 0 || hour > 99 || minute < 0 || minute > 99)
+            return timeText(r);
+        const int halfIndex = half == "am" ? 0 : half == "pm" ? 1 : 2;
+        if (m_times.empty())
+            m_times.resize(3 * 100 * 100);
+        const int slot = (halfIndex * 100 + hour) * 100 + minute;
+        QString &cached = m_times[size_t(slot)];
+        if (cached.isNull())
+            cached = timeText(r);
+        return cached;
+    }
+
+private:
+    struct Entry
+    {
+        QByteArray bytes;
+        QString text;
+    };
+    std::vector<Entry> m_texts;
+    std::array<Entry, 32> m_dates;
+    std::vector<QString> m_times;
+    QString m_scratch;
+};
+
+// Where `text` (not empty) first occurs in `bytes` at or after `from`, or -1. Where the processor
+// allows, sixteen places are tried at once by the text's first and last bytes, and only places
+// where both match are compared whole: the list's search goes through every record of the range,
+// and this reads the bytes some three times faster than glibc's memmem, which hardly skips for a text
+// of a few bytes.
+qsizetype findBytes(QByteArrayView bytes, qsizetype from, QByteArrayView text)
+{
+    const qsizetype n = text.size();
+    const char *const begin = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype at = from;
+#ifdef __SSE2__
+    if (n >= 2) {
+        const __m128i first = _mm_set1_epi8(text.front());
+        const __m128i last = _mm_set1_epi8(text.back());
+        for (; at + n - 1 + 16 <= size; at += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + at + n - 1));
+            auto both = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            for (; both; both &= both - 1) {
+                const qsizetype place = at + std::countr_zero(both);
+                if (std::memcmp(begin + place + 1, text.data() + 1, size_t(n - 2)) == 0)
+                    return place;
+            }
+        }
+    }
+#endif
+    if (at + n > size)
+        return -1; // also where no byte is left to hand to memmem
+    const void *hit = ::memmem(begin + at, size_t(size - at), text.data(), size_t(n));
+    return hit ? static_cast<const char *>(hit) - begin : -1;
+}
+
+// Whether CP949 bytes hold the text's bytes beginning at one of their characters as the decoder
+// splits them: a match that begins on a character's second byte (갂 is 81 41, its second byte the
+// letter A) is none, and one right after a lead byte that has no second byte (shown as U+FFFD) is
+// one. Each character has one encoding, so this is what a search of the decoded texts finds.
+bool containsAtCharacter(QByteArrayView name, QByteArrayView text)
+{
+    if (text.isEmpty())
+        return true;
+    // Each place the bytes are found, the characters are walked up to it; a place inside a character
+    // is none, and the next one is looked for from the character after it.
+    qsizetype i = 0;
+    for (qsizetype at = name.indexOf(text); at >= 0; at = name.indexOf(text, i)) {
+        while (i < at)
+            i += cp949CharacterSize(name, i);
+        if (i == at)
+            return true;
+    }
+    return false;
+}
+
+// Whether a stored line shows as the text whose bytes are `encoded`: the same bytes, or those and a
+// lead byte at the very end, which decodes to nothing there.
+bool showsAs(QByteArrayView line, QByteArrayView encoded)
+{
+    if (line.size() == encoded.size() + 1 && line.startsWith(encoded))
+        return static_cast<unsigned char>(line.back()) >= 0x81 && static_cast<unsigned char>(line.back()) != 0xff;
+    return line == encoded;
+}
+
+std::array<QByteArrayView, ScheduleRecord::kLines> shownLines(QByteArrayView recordBytes)
+{
+    std::array<QByteArrayView, ScheduleRecord::kLines> r;
+    splitLines(recordBytes.data(), recordBytes.data() + recordBytes.size(), r.data(), ScheduleRecord::Minute + 1);
+    return r;
+}
+
+} // namespace
+
+ScheduleListRow scheduleListRow(QByteArrayView recordBytes)
+{
+    using R = ScheduleRecord;
+    const auto r = shownLines(recordBytes);
+    return ScheduleListRow{fromCp949(r[R::Id]),    r[R::Done] == "1" ? QStringLiteral("O") : QString(),
+                           fromCp949(r[R::Group]), fromCp949(r[R::DetailGroup]),
+                           fromCp949(r[R::Date]),  timeText(r),
+                           fromCp949(r[R::Name])};
+}
+
+QString scheduleListTime(QByteArrayView recordBytes)
+{
+    thread_local ListTextCache shared;
+    return shared.time(shownLines(recordBytes));
+}
+
+} // namespace dw
+
 namespace dw::views {
 
 ListSort ListSort::clicked(int newColumn) const
 {
-    if (newColumn < 1 || newColumn > 6)
+    if (newColumn == kIdColumn || newColumn < 0 || newColumn >= kListColumnCount)
         return *this;
     return ListSort{newColumn, -direction};
 }
@@ -34,24 +246,7 @@ ListSort ListSort::clicked(int newColumn) const
 const QString &listCell(const ScheduleListRow &row, int column)
 {
     static const QString none;
-    switch (column) {
-    case 0:
-        return row.id;
-    case 1:
-        return row.done;
-    case 2:
-        return row.group;
-    case 3:
-        return row.detailGroup;
-    case 4:
-        return row.date;
-    case 5:
-        return row.time;
-    case 6:
-        return row.name;
-    default:
-        return none;
-    }
+    return column >= 0 && column < kListColumnCount ? row.*kListColumns[size_t(column)].text : none;
 }
 
 namespace {
@@ -275,12 +470,10 @@ QByteArrayView recordLine(QByteArrayView record, int field)
     return QByteArrayView(p, (lineEnd ? lineEnd : end) - p);
 }
 
-// The line a column shows as it stands; -1 for "O" and the time, which are made from lines.
+// The line a column shows as it stands; -1 for a text made from lines.
 int columnField(int column)
 {
-    static constexpr int kFields[7] = {ScheduleRecord::Id,   -1, ScheduleRecord::Group, ScheduleRecord::DetailGroup,
-                                       ScheduleRecord::Date, -1, ScheduleRecord::Name};
-    return column >= 0 && column < 7 ? kFields[column] : -1;
+    return column >= 0 && column < kListColumnCount ? kListColumns[size_t(column)].field : -1;
 }
 
 // A row's text in a column as the list shows it.
@@ -289,9 +482,9 @@ QString cellText(QByteArrayView record, int column)
     if (record.isEmpty())
         return {};
     switch (column) {
-    case 1:
+    case kDoneColumn:
         return recordLine(record, ScheduleRecord::Done) == "1" ? QStringLiteral("O") : QString();
-    case 5:
+    case kTimeColumn:
         return scheduleListTime(record);
     default:
         return columnField(column) < 0 ? QString() : fromCp949(recordLine(record, columnField(column)));
@@ -307,9 +500,6 @@ SortKey recordKey(QByteArrayView record, int column, int row)
     }
     return sortKey(cellText(record, column), row);
 }
-
-// The list's date column, which the list is sorted by unless a header was clicked.
-constexpr int kDateColumn = 4;
 
 // The first eight characters of the plain date lines of a month (`month` counted from January of
 // the table's first year): "yyyy-mm-".
@@ -459,7 +649,8 @@ void sortRowRefs(const ScheduleTable &table, std::vector<ScheduleRowRef> &refs, 
 
 namespace {
 
-// Runs `add` with the month store and the first and last day of every month of the filter's range.
+// Runs `add` with the month store, the month (counted from January of the table's first year) and the
+// first and last day of every month of the filter's range.
 template<typename Add>
 void forEachRangeMonth(const ViewSource &source, const ListFilter &filter, Add add)
 {
@@ -475,19 +666,111 @@ void forEachRangeMonth(const ViewSource &source, const ListFilter &filter, Add a
             const bool last = y == to.year() && m == to.month();
             std::optional<SchClass> store = source.normalStore(y, m);
             if (store)
-                add(*store, first ? from.day() : 1, last ? to.day() : 40);
+                add(*store, (y - kFirstYear) * 12 + m - 1, first ? from.day() : 1, last ? to.day() : 40);
         }
     }
 }
 
+// The records of the month that a report list shows for the filters, in list order, each given to
+// `take` by its index. The filters read the stored bytes, and only the lines they need; a name is
+// decoded only for a search text CP949 cannot hold.
+template<typename Take>
+void forEachListed(const MonthList &list, int firstDay, int lastDay, const ListFilter &filter, Take take)
+{
+    using R = ScheduleRecord;
+    const bool allGroups = !filter.group;
+    const QString group = filter.group.value_or(QString());
+    const QString &searchText = filter.search;
+    const bool showDone = filter.showDone;
+    const bool showNotDone = filter.showNotDone;
+    bool groupEncoded = false;
+    const QByteArray groupBytes = allGroups ? QByteArray() : encodedFilterText(group, &groupEncoded);
+    bool searchEncoded = false;
+    const QByteArray searchBytes = encodedFilterText(searchText, &searchEncoded);
+    const bool readLines = !showNotDone || !searchText.isEmpty() || !allGroups;
+    const auto passes = [&](int i) {
+        const int day = list.day(i);
+        if (day < firstDay || day > lastDay || (!showDone && list.isDone(i)))
+            return false;
+        if (!readLines)
+            return true;
+        const QByteArrayView record = list.recordBytes(i);
+        QByteArrayView head[R::Group + 1];
+        splitLines(record.data(), record.data() + record.size(), head, R::Group + 1);
+        if (!showNotDone && head[R::Done] == "0")
+            return false;
+        if (searchEncoded ? !containsAtCharacter(head[R::Name], searchBytes)
+                          : !fromCp949(head[R::Name]).contains(searchText))
+            return false;
+        return allGroups || (groupEncoded ? showsAs(head[R::Group], groupBytes) : fromCp949(head[R::Group]) == group);
+    };
+    if (!searchEncoded || searchBytes.isEmpty()) {
+        for (int i = 0; i < list.count(); ++i) {
+            if (passes(i))
+                take(i);
+        }
+        return;
+    }
+    // A name holds the text only where the month's bytes do: one search through them finds the few
+    // records worth reading.
+    const QByteArrayView all = list.bytes();
+    const auto find = [&](qsizetype from) { return findBytes(all, from, searchBytes); };
+    qsizetype at = find(0);
+    for (int i = 0; at >= 0 && i < list.count(); ++i) {
+        while (i + 1 < list.count() && list.recordBytes(i + 1).data() - all.data() <= at)
+            ++i;
+        if (passes(i))
+            take(i);
+        const QByteArrayView record = list.recordBytes(i);
+        at = find(record.data() + record.size() - all.data());
+    }
+}
+
+// The places of the records AddSchedulesToListView lists; `month` counted from January of the
+// table's first year.
+bool addScheduleRefs(std::vector<ScheduleRowRef> &rows, SchClass &store, int month, int firstDay, int lastDay,
+                     const ListFilter &filter)
+{
+    const MonthList *list = store.monthRecords();
+    if (!list)
+        return false;
+    forEachListed(*list, firstDay, lastDay, filter, [&](int i) {
+        const QByteArrayView record = list->recordBytes(i);
+        QByteArrayView id;
+        splitLines(record.data(), record.data() + record.size(), &id, 1);
+        rows.push_back(ScheduleRowRef{quint32(i), quint16(month), digitsValue(id)});
+    });
+    return true;
+}
+
 } // namespace
+
+bool AddSchedulesToListView(QList<ScheduleListRow> &rows, SchClass &store, int firstDay, int lastDay,
+                            const ListFilter &filter)
+{
+    const MonthList *list = store.monthRecords();
+    if (!list)
+        return false;
+    // Dates are only shared within a month; groups and times across the fill.
+    thread_local ListTextCache shared;
+    using R = ScheduleRecord;
+    forEachListed(*list, firstDay, lastDay, filter, [&](int i) {
+        // The lines a row shows end with the minute; the repeat rule after it is not read.
+        const QByteArrayView record = list->recordBytes(i);
+        std::array<QByteArrayView, R::kLines> r;
+        splitLines(record.data(), record.data() + record.size(), r.data(), R::Minute + 1);
+        rows.append(ScheduleListRow{fromCp949(r[R::Id]), r[R::Done] == "1" ? QStringLiteral("O") : QString(),
+                                    shared.text(r[R::Group]), shared.text(r[R::DetailGroup]),
+                                    shared.date(list->day(i), r[R::Date]), shared.time(r), fromCp949(r[R::Name])});
+    });
+    return true;
+}
 
 std::vector<ScheduleRowRef> fillScheduleRefs(const ViewSource &source, const ListFilter &filter)
 {
     std::vector<ScheduleRowRef> rows;
-    forEachRangeMonth(source, filter, [&](SchClass &store, int firstDay, int lastDay) {
-        store.AddSchedulesToListView(rows, firstDay, lastDay, filter.group, filter.showDone, filter.showNotDone,
-                                     filter.search);
+    forEachRangeMonth(source, filter, [&](SchClass &store, int month, int firstDay, int lastDay) {
+        addScheduleRefs(rows, store, month, firstDay, lastDay, filter);
     });
     rows.shrink_to_fit();
     return rows;
@@ -557,10 +840,9 @@ std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListF
     const auto textKey = [&](size_t i) {
         return recordKey(refMonth(table, rows[i]).recordBytes(int(rows[i].index)), sort.column, int(i));
     };
-    forEachRangeMonth(source, filter, [&](SchClass &store, int firstDay, int lastDay) {
+    forEachRangeMonth(source, filter, [&](SchClass &store, int month, int firstDay, int lastDay) {
         const size_t first = rows.size();
-        store.AddSchedulesToListView(rows, firstDay, lastDay, filter.group, filter.showDone, filter.showNotDone,
-                                     filter.search);
+        addScheduleRefs(rows, store, month, firstDay, lastDay, filter);
         if (rows.size() == first)
             return;
         // The filters have just read these records: their keys are taken now, not after the whole
@@ -599,9 +881,8 @@ std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListF
 QList<ScheduleListRow> fillScheduleList(const ViewSource &source, const ListFilter &filter)
 {
     QList<ScheduleListRow> rows;
-    forEachRangeMonth(source, filter, [&](SchClass &store, int firstDay, int lastDay) {
-        store.AddSchedulesToListView(rows, firstDay, lastDay, filter.group, filter.showDone, filter.showNotDone,
-                                     filter.search);
+    forEachRangeMonth(source, filter, [&](SchClass &store, int, int firstDay, int lastDay) {
+        AddSchedulesToListView(rows, store, firstDay, lastDay, filter);
     });
     return rows;
 }

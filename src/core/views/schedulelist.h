@@ -12,15 +12,84 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <optional>
 #include <vector>
+
+namespace dw {
+
+// One row of the report list of schedules: the id caption, then "O", group, detail group, date,
+// time text and name.
+struct ScheduleListRow
+{
+    QString id;
+    QString done;
+    QString group;
+    QString detailGroup;
+    QString date;
+    QString time;
+    QString name;
+
+    friend bool operator==(const ScheduleListRow &, const ScheduleListRow &) = default;
+};
+
+// A report-list row kept as a place in the schedule table: the month (0 for January 1980), the
+// record's position in it, and its id, by which a record that moved since the fill is found again.
+// The texts are decoded when the row is shown.
+struct ScheduleRowRef
+{
+    quint32 index = 0;
+    quint16 month = 0;
+    qint32 id = -1; // -1 when the id line is no number
+
+    friend bool operator==(const ScheduleRowRef &, const ScheduleRowRef &) = default;
+};
+
+// The texts of the row a record shows, from its file bytes.
+ScheduleListRow scheduleListRow(QByteArrayView recordBytes);
+// Its time text alone ("(지정안함)", "오전 9:05"...).
+QString scheduleListTime(QByteArrayView recordBytes);
+
+} // namespace dw
 
 namespace dw::views {
 
-// The order of a report list: the column it is sorted by (1 "O" ... 6 the name; column 0, the id,
-// is never one) and the direction, 1 ascending, -1 descending.
+// A column of the report lists: its header, width in pixels, whether its cells are centred, the
+// record line it shows as it stands (-1 for a text made from lines) and its text in a row.
+struct ListColumn
+{
+    const char16_t *caption;
+    int width;
+    bool centred;
+    int field;
+    QString ScheduleListRow::*text;
+};
+// The lists' columns, in order: the report list's header, widths and cells and the sort read them.
+inline constexpr auto kListColumns = std::to_array<ListColumn>({
+    {u"", 1, false, ScheduleRecord::Id, &ScheduleListRow::id},
+    {u"O", 24, false, -1, &ScheduleListRow::done},
+    {u"그룹", 64, true, ScheduleRecord::Group, &ScheduleListRow::group},
+    {u"세부", 64, true, ScheduleRecord::DetailGroup, &ScheduleListRow::detailGroup},
+    {u"날짜", 90, true, ScheduleRecord::Date, &ScheduleListRow::date},
+    {u"시간", 80, true, -1, &ScheduleListRow::time},
+    {u"일정 이름", 190, false, ScheduleRecord::Name, &ScheduleListRow::name},
+});
+inline constexpr int kListColumnCount = int(kListColumns.size());
+// The hidden id, the two made texts, and the date, which a list is sorted by until a header is clicked.
+inline constexpr int kIdColumn = 0;
+inline constexpr int kDoneColumn = 1;
+inline constexpr int kDateColumn = 4;
+inline constexpr int kTimeColumn = 5;
+static_assert(kListColumns[kIdColumn].text == &ScheduleListRow::id);
+static_assert(kListColumns[kDoneColumn].text == &ScheduleListRow::done);
+static_assert(kListColumns[kDateColumn].text == &ScheduleListRow::date);
+static_assert(kListColumns[kTimeColumn].text == &ScheduleListRow::time);
+
+// The order of a report list: the column it is sorted by (never the hidden id) and the direction,
+// 1 ascending, -1 descending.
 struct ListSort
 {
-    int column = 4;
+    int column = kDateColumn;
     int direction = 1;
 
     // After a header click: a new column takes the opposite of the order last used, whichever column
@@ -32,20 +101,23 @@ struct ListSort
 // column, times its direction.
 int compareListRows(const ScheduleListRow &a, const ScheduleListRow &b, ListSort sort);
 void sortListRows(QList<ScheduleListRow> &rows, ListSort sort);
-// The text of a row in one of the list's columns (0 the id, 1 "O" ... 6 the name).
+// The text of a row in one of the list's columns; empty for a column the list does not have.
 const QString &listCell(const ScheduleListRow &row, int column);
-
-inline const QString kAllGroups = QStringLiteral("<전체 그룹>");
 
 struct ListFilter
 {
     QDate from;
     QDate to;
-    QString group = kAllGroups;
+    std::optional<QString> group; // nullopt: every group
     bool showDone = true;
     bool showNotDone = true;
     QString search;
 };
+// The store's list fill: appends a row for every record of the store's month whose day lies in
+// firstDay..lastDay and that passes the filter's group, done flags and search (its dates are not
+// read), in table order. False, adding nothing, when the store refuses its month.
+bool AddSchedulesToListView(QList<ScheduleListRow> &rows, SchClass &store, int firstDay, int lastDay,
+                            const ListFilter &filter);
 // Every normal schedule of the range (the table's days only) that passes the filter, month by month
 // in table order. A range whose start lies after its end holds nothing.
 QList<ScheduleListRow> fillScheduleList(const ViewSource &source, const ListFilter &filter);

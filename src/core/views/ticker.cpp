@@ -115,8 +115,7 @@ QList<ScheduleListRow> weekListRows(const ViewSource &source, QDate today)
     QList<ScheduleListRow> rows;
     for (const MonthSpan &span : monthSpans(today, kWeekListDays)) {
         if (std::optional<SchClass> store = source.normalStore(span.year, span.month))
-            store->AddSchedulesToListView(rows, span.firstDay, span.lastDay, QStringLiteral("<전체 그룹>"), true, true,
-                                          QString());
+            AddSchedulesToListView(rows, *store, span.firstDay, span.lastDay, ListFilter{});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const ScheduleListRow &a, const ScheduleListRow &b) {
         return a.date.compare(b.date, Qt::CaseInsensitive) < 0;

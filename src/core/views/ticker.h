@@ -3,6 +3,7 @@
 // What the desktop strip shows, decided without widgets: the coming schedules its ticker cycles
 // through, the days of its week list, and its date and clock texts.
 
+#include "core/views/schedulelist.h"
 #include "core/views/viewsource.h"
 
 #include <QDate>

@@ -536,56 +536,6 @@ private Q_SLOTS:
         QCOMPARE(counts, QStringList(33, QStringLiteral("0")));
     }
 
-    void listView_data()
-    {
-        QTest::addColumn<int>("first");
-        QTest::addColumn<int>("last");
-        QTest::addColumn<QString>("group");
-        QTest::addColumn<bool>("showDone");
-        QTest::addColumn<bool>("showNotDone");
-        QTest::addColumn<QString>("search");
-        QTest::addColumn<QStringList>("ids");
-        const QString all = QStringLiteral("<전체 그룹>");
-        QTest::newRow("everything") << 1 << 31 << all << true << true << "" << L({"1", "2", "3", "4"});
-        QTest::newRow("days") << 2 << 10 << all << true << true << "" << L({"2", "3"});
-        QTest::newRow("group") << 1 << 31 << QStringLiteral("학교") << true << true << "" << L({"3"});
-        QTest::newRow("not done only") << 1 << 31 << all << false << true << "" << L({"2", "3", "4"});
-        QTest::newRow("done only") << 1 << 31 << all << true << false << "" << L({"1"});
-        QTest::newRow("search") << 1 << 31 << all << true << true << QStringLiteral("회의") << L({"1", "4"});
-        QTest::newRow("search is case-sensitive") << 1 << 31 << all << true << true << "abc" << QStringList{};
-    }
-    void listView()
-    {
-        QFETCH(int, first);
-        QFETCH(int, last);
-        QFETCH(QString, group);
-        QFETCH(bool, showDone);
-        QFETCH(bool, showNotDone);
-        QFETCH(QString, search);
-        QFETCH(QStringList, ids);
-        loadFile({rec(1, "2009-07-01", "주간 회의", "1"), untimed(2, "2009-07-05", "ABC"),
-                  periodRec(3, "2009-07-10", "수업", "2", "5"), rec(4, "2009-07-31", "회의")});
-
-        const ScheduleListRow previous{QStringLiteral("0")};
-        QList<ScheduleListRow> rows{previous};
-        QVERIFY(store(2009, 7).AddSchedulesToListView(rows, first, last, group, showDone, showNotDone, search));
-        QCOMPARE(rows.takeFirst(), previous);
-        QStringList got;
-        for (const ScheduleListRow &row : rows)
-            got.append(row.id);
-        QCOMPARE(got, ids);
-        for (const ScheduleListRow &row : rows) {
-            if (row.id == u"1")
-                QCOMPARE(row,
-                         (ScheduleListRow{S("1"), S("O"), QStringLiteral("일반"), QStringLiteral("세부"),
-                                          S("2009-07-01"), QStringLiteral("오후 3:30"), QStringLiteral("주간 회의")}));
-            if (row.id == u"2")
-                QCOMPARE(row.time, QStringLiteral("(지정안함)"));
-            if (row.id == u"3")
-                QCOMPARE(row.time, QStringLiteral("오전 9:05"));
-        }
-    }
-
     void busyGuardLeavesEverythingAlone()
     {
         loadPositionsMonth();
@@ -603,9 +553,7 @@ private Q_SLOTS:
         QVERIFY(!s.AppendScheduleRecord(5, 0, a, true));
         QCOMPARE(a, untouched);
         QCOMPARE(b, untouched);
-        QList<ScheduleListRow> rows;
-        QVERIFY(!s.AddSchedulesToListView(rows, 1, 31, QStringLiteral("<전체 그룹>"), true, true, QString()));
-        QVERIFY(rows.isEmpty());
+        QCOMPARE(s.monthRecords(), nullptr);
 
         QVERIFY(!s.AddScheduleWithDetails(9, 0, QStringLiteral("n"), QStringLiteral("g"), QStringLiteral("d"), 0, 0,
                                           QString(), rec(9, "2009-07-05").lines().mid(8), "{\\rtf1}", false, kKey));

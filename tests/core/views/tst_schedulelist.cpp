@@ -90,17 +90,19 @@ class ScheduleListTest : public QObject
 
     // Around a year end: 2024-12-30 (done), 2024-12-31 (group 학교, name 수학 숙제), 2025-01-01,
     // 2025-01-02 (done, name 수학 시험), 2025-02-03 (갂자), and 1980-01-01 / 2029-12-31 at the table's
-    // edges.
-    void yearEnd()
+    // edges; then `more`.
+    void yearEnd(const QList<QStringList> &more = {})
     {
-        fx->setSchedules({test::normalRecord(1, QDate(2024, 12, 30), u"정리"_s, u"09:00"_s, true),
-                          withGroup(test::normalRecord(2, QDate(2024, 12, 31), u"수학 숙제"_s), u"학교"_s),
-                          test::normalRecord(3, QDate(2025, 1, 1), u"새해 인사"_s, u"10:00"_s),
-                          test::normalRecord(4, QDate(2025, 1, 2), u"수학 시험"_s, u"13:00"_s, true),
-                          test::normalRecord(5, QDate(1980, 1, 1), u"처음"_s),
-                          test::normalRecord(6, QDate(2029, 12, 31), u"마지막"_s),
-                          // 갂 is 81 41 in CP949: its second byte is the letter A.
-                          test::normalRecord(7, QDate(2025, 2, 3), u"갂자"_s)});
+        fx->setSchedules(
+            QList<QStringList>{test::normalRecord(1, QDate(2024, 12, 30), u"정리"_s, u"09:00"_s, true),
+                               withGroup(test::normalRecord(2, QDate(2024, 12, 31), u"수학 숙제"_s), u"학교"_s),
+                               test::normalRecord(3, QDate(2025, 1, 1), u"새해 인사"_s, u"10:00"_s),
+                               test::normalRecord(4, QDate(2025, 1, 2), u"수학 시험"_s, u"13:00"_s, true),
+                               test::normalRecord(5, QDate(1980, 1, 1), u"처음"_s),
+                               test::normalRecord(6, QDate(2029, 12, 31), u"마지막"_s),
+                               // 갂 is 81 41 in CP949: its second byte is the letter A.
+                               test::normalRecord(7, QDate(2025, 2, 3), u"갂자"_s)}
+            + more);
     }
 
 private Q_SLOTS:
@@ -115,12 +117,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
-        QTest::addColumn<QString>("group");
+        QTest::addColumn<std::optional<QString>>("group");
         QTest::addColumn<bool>("showDone");
         QTest::addColumn<bool>("showNotDone");
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("expected");
-        const QString all = kAllGroups;
+        const std::optional<QString> all;
+        const auto group = [](const QString &name) { return std::optional<QString>(name); };
         QTest::newRow("same day") << QDate(2024, 12, 31) << QDate(2024, 12, 31) << all << true << true << QString()
                                   << QStringList{u"2"_s};
         QTest::newRow("reversed range") << QDate(2025, 1, 2) << QDate(2024, 12, 30) << all << true << true << QString()
@@ -128,34 +131,42 @@ private Q_SLOTS:
         QTest::newRow("across the year end") << QDate(2024, 12, 31) << QDate(2025, 1, 1) << all << true << true
                                              << QString() << QStringList{u"2"_s, u"3"_s};
         QTest::newRow("whole table") << QDate(1980, 1, 1) << QDate(2029, 12, 31) << all << true << true << QString()
-                                     << QStringList{u"5"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"7"_s, u"6"_s};
+                                     << QStringList{u"5"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s,
+                                                    u"7"_s, u"8"_s, u"9"_s, u"6"_s};
         QTest::newRow("not done only") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << false << true << QString()
                                        << QStringList{u"2"_s, u"3"_s};
         QTest::newRow("done only") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << true << false << QString()
                                    << QStringList{u"1"_s, u"4"_s};
         QTest::newRow("both switches off")
             << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << false << false << QString() << QStringList{};
-        QTest::newRow("a group") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << u"학교"_s << true << true << QString()
-                                 << QStringList{u"2"_s};
+        QTest::newRow("a group") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << group(u"학교"_s) << true << true
+                                 << QString() << QStringList{u"2"_s};
         QTest::newRow("a search, done ones too") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << all << true << true
                                                  << u"수학"_s << QStringList{u"2"_s, u"4"_s};
         QTest::newRow("a search inside a character's bytes")
             << QDate(2025, 2, 1) << QDate(2025, 2, 28) << all << true << true << u"A"_s << QStringList{};
         QTest::newRow("a search for an extended syllable")
             << QDate(2025, 2, 1) << QDate(2025, 2, 28) << all << true << true << u"갂"_s << QStringList{u"7"_s};
-        QTest::newRow("a search, group and switch")
-            << QDate(2024, 12, 1) << QDate(2025, 1, 31) << u"일반"_s << false << true << u"수학"_s << QStringList{};
+        QTest::newRow("a search, group and switch") << QDate(2024, 12, 1) << QDate(2025, 1, 31) << group(u"일반"_s)
+                                                    << false << true << u"수학"_s << QStringList{};
+        // A group may be named like the list page's first item; the filter then takes that group alone.
+        QTest::newRow("a group named like the all-groups item")
+            << QDate(2025, 3, 1) << QDate(2025, 3, 31) << group(u"<전체 그룹>"_s) << true << true << QString()
+            << QStringList{u"8"_s};
+        QTest::newRow("a search minds letter case")
+            << QDate(2025, 3, 1) << QDate(2025, 3, 31) << all << true << true << u"abc"_s << QStringList{u"9"_s};
     }
     void fillRange()
     {
         QFETCH(QDate, from);
         QFETCH(QDate, to);
-        QFETCH(QString, group);
+        QFETCH(std::optional<QString>, group);
         QFETCH(bool, showDone);
         QFETCH(bool, showNotDone);
         QFETCH(QString, search);
         QFETCH(QStringList, expected);
-        yearEnd();
+        yearEnd({withGroup(test::normalRecord(8, QDate(2025, 3, 10), u"ABC 회의"_s), u"<전체 그룹>"_s),
+                 test::normalRecord(9, QDate(2025, 3, 11), u"abc"_s)});
         const ListFilter filter{from, to, group, showDone, showNotDone, search};
         QList<ScheduleListRow> rows = fillScheduleList(fx->source(), filter);
         sortListRows(rows, ListSort{});
@@ -165,6 +176,27 @@ private Q_SLOTS:
         sortRowRefs(fx->state.ScheduleLists, refs, ListSort{});
         QCOMPARE(ids(refRows(fx->state.ScheduleLists, refs)), expected);
         QCOMPARE(fillSortedRefs(fx->source(), filter, ListSort{}), refs);
+    }
+
+    // The store's list fill appends the month's rows of the days asked for, texts and all, after
+    // those the list holds; a store that refuses its month (while the schedules are converted) adds
+    // nothing.
+    void monthFill()
+    {
+        yearEnd();
+        const ScheduleListRow previous{u"0"_s};
+        QList<ScheduleListRow> rows{previous};
+        std::optional<SchClass> store = fx->source().normalStore(2024, 12);
+        QVERIFY(AddSchedulesToListView(rows, *store, 31, 40, ListFilter{}));
+        QCOMPARE(rows, (QList<ScheduleListRow>{previous,
+                                               {u"2"_s, QString(), u"학교"_s, u"일반"_s, u"2024-12-31"_s,
+                                                u"(지정안함)"_s, u"수학 숙제"_s}}));
+
+        views::ViewSource busy = fx->source();
+        busy.busy = true;
+        std::optional<SchClass> refusing = busy.normalStore(2024, 12);
+        QVERIFY(!AddSchedulesToListView(rows, *refusing, 1, 40, ListFilter{}));
+        QCOMPARE(rows.size(), 2);
     }
 
     // The first click on any column flips the order last used, whichever column that was.
@@ -318,7 +350,7 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < names.size(); ++i)
             file.replace("\r\n#" + QByteArray::number(i) + "#\r\n", "\r\n" + names[i] + "\r\n");
         fx->setScheduleBytes(file);
-        const ListFilter filter{QDate(2024, 5, 1), QDate(2024, 5, 31), kAllGroups, true, true, search};
+        const ListFilter filter{QDate(2024, 5, 1), QDate(2024, 5, 31), std::nullopt, true, true, search};
         QCOMPARE(ids(fillScheduleList(fx->source(), filter)), expected);
         QCOMPARE(ids(refRows(fx->state.ScheduleLists, fillScheduleRefs(fx->source(), filter))), expected);
     }
