@@ -11,6 +11,7 @@
 #include "core/store/Schedules.h"
 #include "core/store/profile.h"
 #include "core/store/session.h"
+#include "core/text/atomicfile.h"
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"

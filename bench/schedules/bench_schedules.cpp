@@ -18,8 +18,8 @@
 
 #include "core/store/Schedules.h"
 #include "core/store/Schedules_repeat.h"
+#include "core/text/atomicfile.h"
 #include "core/text/largebuffer.h"
-#include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 
 #include <QCoreApplication>

@@ -20,6 +20,7 @@
 #include "core/richtext/rtfwriter.h"
 #include "core/store/Schedules.h"
 #include "core/store/scheduletable.h"
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 

@@ -11,6 +11,7 @@
 #include "core/store/Schedules.h"
 #include "core/store/cipher.h"
 #include "core/store/scheduletable.h"
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 #include "core/upgrade/monthfile.h"

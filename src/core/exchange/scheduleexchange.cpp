@@ -3,6 +3,7 @@
 #include "core/store/Schedules.h"
 #include "core/store/cipher.h"
 #include "core/store/dates.h"
+#include "core/text/atomicfile.h"
 #include "core/text/largebuffer.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"

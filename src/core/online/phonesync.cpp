@@ -1,6 +1,7 @@
 #include "core/online/phonesync.h"
 
 #include "core/store/Schedules.h"
+#include "core/text/atomicfile.h"
 #include "core/text/installation.h"
 #include "core/text/linefile.h"
 #include "core/text/literal.h"

@@ -3,6 +3,7 @@
 #include "core/store/cipher.h"
 #include "core/store/details.h"
 #include "core/store/loginstate.h"
+#include "core/text/atomicfile.h"
 #include "core/text/codec.h"
 #include "core/text/failure.h"
 #include "core/text/largebuffer.h"

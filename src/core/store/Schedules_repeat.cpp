@@ -4,6 +4,7 @@
 #include "core/store/cipher.h"
 #include "core/store/dates.h"
 #include "core/store/details.h"
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"

@@ -1,6 +1,6 @@
 #include "core/store/cipher.h"
 
-#include "core/text/linefile.h"
+#include "core/text/atomicfile.h"
 
 #include <array>
 #include <cstring>

@@ -1,6 +1,7 @@
 #include "core/store/details.h"
 
 #include "core/store/cipher.h"
+#include "core/text/atomicfile.h"
 #include "core/text/failure.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"

@@ -2,6 +2,7 @@
 
 #include "core/store/cipher.h"
 #include "core/store/scheduletable.h"
+#include "core/text/atomicfile.h"
 #include "core/text/failure.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"

@@ -8,7 +8,7 @@
 #include "core/store/leftovers.h"
 #include "core/store/passwordkey.h"
 #include "core/store/profile.h"
-#include "core/text/linefile.h"
+#include "core/text/atomicfile.h"
 #include "core/text/programfolder.h"
 #include "core/upgrade/upgraderun.h"
 #include "fixture.h"

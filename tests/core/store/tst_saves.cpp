@@ -11,6 +11,7 @@
 #include "core/store/newuser.h"
 #include "core/store/profile.h"
 #include "core/store/programfiles.h"
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 
 #include <QDir>
