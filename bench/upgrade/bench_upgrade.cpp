@@ -168,7 +168,7 @@ bool measure(int schedules, bool encrypted)
         QElapsedTimer clock;
         const double ms = timedMs([&] {
             clock.start();
-            UpgradeRun upgradeRun({kUser, encrypted, encrypted ? bench::kBenchKey : QByteArray()},
+            UpgradeRun upgradeRun({kUser, {encrypted, encrypted ? bench::kBenchKey : QByteArray()}},
                                   [](const QString &) {});
             upgradeRun.pump = [&] { marks.append(double(clock.nsecsElapsed()) / 1e6); };
             QString error;

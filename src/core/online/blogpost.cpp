@@ -16,8 +16,8 @@ QList<ScheduleListRow> comingSchedules(LoginState &state, QDate today)
 {
     QList<ScheduleListRow> rows;
     for (const ComingMonth &m : comingScheduleMonths(today)) {
-        SchClass store(m.year, m.month, state.CurrentUser, state.SchedulesEncrypted, state.ScheduleKey,
-                       state.EncryptionRunning, state.ScheduleLists, state.DataVersion);
+        SchClass store(m.year, m.month, state.CurrentUser, state.cipher(), state.EncryptionRunning, state.ScheduleLists,
+                       state.DataVersion);
         store.AddSchedulesToListView(rows, m.firstDay, m.lastDay, QStringLiteral("<전체 그룹>"), false, true,
                                      QString());
     }

@@ -45,6 +45,11 @@ void apply(const char *in, char *out, qsizetype size, QByteArrayView key, Cipher
 
 } // namespace
 
+QByteArray unsetScheduleKey()
+{
+    return QByteArray(kScheduleKeyLength, '0');
+}
+
 void encipherAt(const char *in, char *out, qsizetype size, QByteArrayView key, CipherRule rule, qint64 position)
 {
     apply(in, out, size, key, rule, position, true);
