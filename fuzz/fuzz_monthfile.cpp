@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QString error;
     const bool merged = mergeSchedulesTo10300(
-        UpgradeUser{home.user, false, {}}, [](const QString &) {}, &error);
+        UpgradeUser{home.user, {}}, [](const QString &) {}, &error);
     if (!merged) {
         fuzz::check(test::treeSnapshot(home.userFile(QStringLiteral("schedules"))) == before,
                     "a merge that stops changes nothing", error);

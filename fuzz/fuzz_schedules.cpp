@@ -27,14 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     home.put(QStringLiteral("schedules/schedules.dwsd"), bytes);
     ScheduleTable table;
     {
-        SchClass store(-1, -1, home.user, false, home.state.ScheduleKey, false, table, kDataVersion);
+        SchClass store(-1, -1, home.user, {false, home.state.ScheduleKey}, false, table, kDataVersion);
         fuzz::check(store.LoadSchedules(), "the store loads what the parser loads", store.errorText());
         fuzz::check(store.SaveSchedules(), "the store saves what it loaded", store.errorText());
     }
     const QList<QByteArray> saved = fuzz::tableRecords(table);
     fuzz::check(saved == fuzz::tableRecords(first), "the store holds the parsed table");
     ScheduleTable reloaded;
-    SchClass again(-1, -1, home.user, false, home.state.ScheduleKey, false, reloaded, kDataVersion);
+    SchClass again(-1, -1, home.user, {false, home.state.ScheduleKey}, false, reloaded, kDataVersion);
     fuzz::check(again.LoadSchedules(), "the saved file loads again", again.errorText());
     fuzz::check(fuzz::tableRecords(reloaded) == saved, "the saved file loads to the same table");
 
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int month = 1; month <= 12; ++month) {
             if (table.month(year, month).count() == 0)
                 continue;
-            SchClass store(year, month, home.user, false, home.state.ScheduleKey, false, table, kDataVersion);
+            SchClass store(year, month, home.user, {false, home.state.ScheduleKey}, false, table, kDataVersion);
             QStringList out, times, periods;
             store.GetMonthDayCounts(out, true);
             for (int day = 1; day <= 31; ++day) {

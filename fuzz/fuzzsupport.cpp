@@ -154,7 +154,7 @@ LoginState Home::freshLogin() const
     QString error;
     if (!WriteGroupFiles(fresh, &error) || !SaveProfile(fresh, &error))
         fail("fixture", error);
-    SchClass store(-1, -1, user, false, fresh.ScheduleKey, false, fresh.ScheduleLists, fresh.DataVersion);
+    SchClass store(-1, -1, user, {false, fresh.ScheduleKey}, false, fresh.ScheduleLists, fresh.DataVersion);
     if (!store.LoadSchedules())
         fail("fixture", store.errorText());
     return fresh;
@@ -163,7 +163,7 @@ LoginState Home::freshLogin() const
 void Home::checkSavedTable(const LoginState &loggedIn, const char *property) const
 {
     ScheduleTable reloaded;
-    SchClass store(-1, -1, user, false, loggedIn.ScheduleKey, false, reloaded, loggedIn.DataVersion);
+    SchClass store(-1, -1, user, {false, loggedIn.ScheduleKey}, false, reloaded, loggedIn.DataVersion);
     check(store.LoadSchedules(), property, store.errorText());
     check(tableRecords(reloaded) == tableRecords(loggedIn.ScheduleLists), property);
 }

@@ -10,7 +10,7 @@
 #include "core/store/encryptionrun.h"
 #include "core/store/passwordkey.h"
 #include "core/store/profile.h"
-#include "core/text/linefile.h"
+#include "core/text/atomicfile.h"
 #include "core/text/programfolder.h"
 
 #include <QCoreApplication>

@@ -11,6 +11,7 @@
 #include "core/store/Schedules.h"
 #include "core/store/profile.h"
 #include "core/store/session.h"
+#include "core/text/atomicfile.h"
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
@@ -136,7 +137,7 @@ void measureUser(int count, bool listOnly, QTextStream &out)
     state.ValueListEditor1.setValue(u"Update_confirm", QStringLiteral("0"));
     state.Profiles = ProfileDefault();
     const auto store = [&] {
-        return SchClass(-1, -1, user.name, false, state.ScheduleKey, false, state.ScheduleLists, state.DataVersion);
+        return SchClass(-1, -1, user.name, {false, state.ScheduleKey}, false, state.ScheduleLists, state.DataVersion);
     };
     const auto load = [&] {
         if (!store().LoadSchedules())

@@ -18,8 +18,8 @@
 
 #include "core/store/Schedules.h"
 #include "core/store/Schedules_repeat.h"
+#include "core/text/atomicfile.h"
 #include "core/text/largebuffer.h"
-#include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 
 #include <QCoreApplication>
@@ -217,7 +217,7 @@ int runFirstLoad(const QString &user, bool encrypted)
     ScheduleTable table;
     bool loaded = false;
     put("load_first", timeMs([&] {
-            loaded = SchClass(-1, -1, user, encrypted, bench::kBenchKey, false, table, 10300).LoadSchedules();
+            loaded = SchClass(-1, -1, user, {encrypted, bench::kBenchKey}, false, table, 10300).LoadSchedules();
         }));
     return loaded ? 0 : 1;
 }
@@ -241,7 +241,7 @@ bool runNormal(const QString &user, bool encrypted)
     const double baseline = peakMiB();
     auto table = std::make_unique<ScheduleTable>();
     auto store = [&](int year, int month) {
-        return SchClass(year, month, user, encrypted, bench::kBenchKey, false, *table, 10300);
+        return SchClass(year, month, user, {encrypted, bench::kBenchKey}, false, *table, 10300);
     };
     int nextId = 10'000'000;
     int nextMoved = nextId;
@@ -259,8 +259,7 @@ bool runNormal(const QString &user, bool encrypted)
                              QString()};
     auto add = [&] {
         if (!store(2015, 6).AddScheduleWithDetails(nextId++, 0, QStringLiteral("벤치 일정"), QStringLiteral("일반"),
-                                                   QStringLiteral("일반"), 0, 0, QString(), params, "{\\rtf1 }",
-                                                   encrypted, bench::kBenchKey))
+                                                   QStringLiteral("일반"), 0, 0, QString(), params, "{\\rtf1 }"))
             fail(QStringLiteral("add failed"));
     };
     // June to July: the record changes month, as most date changes do.
@@ -314,15 +313,16 @@ bool runRepeat(const QString &user, bool encrypted)
     ::sync();
     const double baseline = peakMiB();
     bool loaded = false;
-    put("build_first",
-        timeMs([&] { loaded = SchRepClass(2015, 6, user, encrypted, bench::kBenchKey, false).isLoaded(); }));
+    put("build_first", timeMs([&] {
+            loaded = SchRepClass(2015, 6, user, {encrypted, bench::kBenchKey}, false).isLoaded();
+        }));
     if (!loaded)
         return fail(QStringLiteral("repeat load failed"));
-    put("build_best", bestMs(kRuns, [&](int) { SchRepClass(2015, 6, user, encrypted, bench::kBenchKey, false); }));
+    put("build_best", bestMs(kRuns, [&](int) { SchRepClass(2015, 6, user, {encrypted, bench::kBenchKey}, false); }));
     QStringList out;
     put("year", bestMs(kRuns, [&](int) {
             for (int month = 1; month <= 12; ++month) {
-                SchRepClass store(2015, month, user, encrypted, bench::kBenchKey, false);
+                SchRepClass store(2015, month, user, {encrypted, bench::kBenchKey}, false);
                 store.GetMonthDayCounts(out, false);
             }
         }));

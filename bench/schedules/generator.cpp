@@ -5,6 +5,7 @@
 #include "core/store/cipher.h"
 #include "core/store/dates.h"
 #include "core/store/scheduletable.h"
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 
 #include <QBuffer>

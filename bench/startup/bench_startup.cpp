@@ -20,6 +20,7 @@
 #include "core/richtext/rtfwriter.h"
 #include "core/store/Schedules.h"
 #include "core/store/scheduletable.h"
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 
@@ -124,7 +125,7 @@ int timeLoad(const QString &folder, const QString &user)
     ScheduleTable table;
     QElapsedTimer timer;
     timer.start();
-    SchClass store(-1, -1, user, false, bench::kBenchKey, false, table, 10300);
+    SchClass store(-1, -1, user, {false, bench::kBenchKey}, false, table, 10300);
     if (!store.LoadSchedules())
         return 1;
     QTextStream(stdout) << double(timer.nsecsElapsed()) / 1e6 << '\n';

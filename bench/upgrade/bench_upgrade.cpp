@@ -11,6 +11,7 @@
 #include "core/store/Schedules.h"
 #include "core/store/cipher.h"
 #include "core/store/scheduletable.h"
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 #include "core/upgrade/monthfile.h"
@@ -167,7 +168,7 @@ bool measure(int schedules, bool encrypted)
         QElapsedTimer clock;
         const double ms = timedMs([&] {
             clock.start();
-            UpgradeRun upgradeRun({kUser, encrypted, encrypted ? bench::kBenchKey : QByteArray()},
+            UpgradeRun upgradeRun({kUser, {encrypted, encrypted ? bench::kBenchKey : QByteArray()}},
                                   [](const QString &) {});
             upgradeRun.pump = [&] { marks.append(double(clock.nsecsElapsed()) / 1e6); };
             QString error;

@@ -99,7 +99,7 @@ std::map<QString, Figure> runUser(const QString &folder, int normal, int repeati
     state.ValueListEditor1 = ValueListEditor2();
     state.ValueListEditor1.setValue(u"Update_confirm", QStringLiteral("0"));
     state.Profiles = ProfileDefault();
-    if (!SchClass(-1, -1, user.name, false, state.ScheduleKey, false, state.ScheduleLists, state.DataVersion)
+    if (!SchClass(-1, -1, user.name, {false, state.ScheduleKey}, false, state.ScheduleLists, state.DataVersion)
              .LoadSchedules())
         qFatal("could not load the synthetic user");
     QWidget loginWindow;
@@ -119,10 +119,11 @@ std::map<QString, Figure> runUser(const QString &folder, int normal, int repeati
             views::AnniversaryLookup lookup(user.name);
             views::buildDatePanel(source, lookup, Clock::today());
         });
-        figures[QStringLiteral("data: repeat store")] =
-            measure([&] { SchRepClass store(2015, 6, user.name, false, {}, false); });
+        figures[QStringLiteral("data: repeat store")] = measure([&] {
+            SchRepClass store(2015, 6, user.name, {false, {}}, false);
+        });
         figures[QStringLiteral("data: repeat names")] = measure([&] {
-            SchRepClass store(2015, 6, user.name, false, {}, false);
+            SchRepClass store(2015, 6, user.name, {false, {}}, false);
             QStringList names;
             for (int d = 1; d <= 30; ++d)
                 store.GetDayScheduleNames(d, names, true);

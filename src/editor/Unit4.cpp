@@ -510,7 +510,7 @@ void TForm4::presetRecord(const dw::ScheduleRecord &record, int year, int month)
     TrackBar4->setValue(record[R::Minute].toInt());
     Edit3->setText(record[R::Link]);
     dw::LoginState &s = state();
-    dw::LoadDetailsFile(s.CurrentUser, record[R::Id], RichEdit1->document(), s.SchedulesEncrypted, s.ScheduleKey);
+    dw::LoadDetailsFile(s.CurrentUser, record[R::Id], RichEdit1->document(), s.cipher());
     if (const auto date = dw::ParseDateText(record[R::Date]); date && *date >= kFirstDate && *date <= kLastDate) {
         setDateOf(DateTimePicker1, *date);
         setDateOf(DateTimePicker2, *date);

@@ -303,8 +303,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     dw::SchRepClass::setErrorHandler([](const QString &text) { dw::ui::showError(nullptr, text); });
     dw::SchClass::setNoticeHandler([](const QString &text) { dw::ui::showInformation(nullptr, text); });
     ValueListEditor3 = dw::defaultProgramSettings();
-    state().ScheduleKey = QByteArray(40, '0');
-    state().SchedulesEncrypted = false;
+    state().setCipher({false, dw::unsetScheduleKey()});
     state().EncryptionRunning = false;
     state().SkipCloseBackup = true;
     state().ConfirmClose = false;
@@ -752,8 +751,8 @@ void TForm1::Timer1Timer()
         return;
     }
     {
-        dw::SchClass store(-1, -1, user, state().SchedulesEncrypted, state().ScheduleKey, state().EncryptionRunning,
-                           state().ScheduleLists, state().DataVersion);
+        dw::SchClass store(-1, -1, user, state().cipher(), state().EncryptionRunning, state().ScheduleLists,
+                           state().DataVersion);
         if (!store.LoadSchedules()) {
             showChoosing();
             return;

@@ -470,8 +470,7 @@ void DayViewPage::TabControl1Change()
     Label32->setText(view->link);
     RichEdit1->clear();
     const dw::LoginState &state = dw::ui::session().state();
-    dw::LoadDetailsFile(state.CurrentUser, view->id, RichEdit1->document(), state.SchedulesEncrypted,
-                        state.ScheduleKey);
+    dw::LoadDetailsFile(state.CurrentUser, view->id, RichEdit1->document(), state.cipher());
 }
 
 void DayViewPage::BitBtn2Click()

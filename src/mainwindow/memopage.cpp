@@ -2,6 +2,7 @@
 
 #include "core/richtext/rtfreader.h"
 #include "core/richtext/rtfwriter.h"
+#include "core/text/atomicfile.h"
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"

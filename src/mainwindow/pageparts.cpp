@@ -115,7 +115,7 @@ void SchedulePanel::showRecord(const dw::views::RecordView &view)
     m_link->setText(view.link);
     m_details->clear();
     const dw::LoginState &state = dw::ui::session().state();
-    dw::LoadDetailsFile(state.CurrentUser, view.id, m_details->document(), state.SchedulesEncrypted, state.ScheduleKey);
+    dw::LoadDetailsFile(state.CurrentUser, view.id, m_details->document(), state.cipher());
 }
 
 void SchedulePanel::clear()

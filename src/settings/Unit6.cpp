@@ -3,6 +3,7 @@
 #include "core/online/versioncheck.h"
 #include "core/online/website.h"
 #include "core/richtext/rtfreader.h"
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 #include "ui/formparts.h"

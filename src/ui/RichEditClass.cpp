@@ -3,6 +3,7 @@
 #include "core/richtext/richimage.h"
 #include "core/richtext/rtfreader.h"
 #include "core/richtext/rtfwriter.h"
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 #include "ui/colorbutton.h"
 #include "ui/filedialogs.h"

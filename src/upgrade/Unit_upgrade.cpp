@@ -2,6 +2,7 @@
 
 #include "upgrade/liftmessages.h"
 
+#include "core/store/cipher.h"
 #include "core/store/leftovers.h"
 #include "core/store/passwordkey.h"
 #include "core/store/profile.h"
@@ -70,7 +71,7 @@ void error(QWidget *parent, const QString &message)
 
 TForm_upgrade::TForm_upgrade(QWidget *parent)
     : QWidget(parent), TargetVersion(dw::kUpgradeTargetVersion.toString()), ProgramFolder(dw::programFolder()),
-      ScheduleKey(40, '0')
+      ScheduleKey(dw::unsetScheduleKey())
 {
     buildControls();
     FormCreate();
@@ -291,7 +292,7 @@ void TForm_upgrade::Timer2Timer()
             AddLogLine(QStringLiteral(" - ") + line);
         AddLogLine(text("기존 파일들 백업 완료."));
     }
-    dw::UpgradeUser user{UserName, m_encrypted, m_encrypted ? ScheduleKey : QByteArray()};
+    dw::UpgradeUser user{UserName, {m_encrypted, m_encrypted ? ScheduleKey : QByteArray()}};
     m_run = std::make_unique<dw::UpgradeRun>(std::move(user), [this](const QString &line) { AddLogLine(line); });
     // Between the conversions of one tick the log is shown; every control that starts work is disabled.
     m_run->pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };

@@ -186,7 +186,7 @@ private:
         };
         write(u"schedules.dwsd"_s, storeLines(normal));
         write(u"repeat.dwsd"_s, storeLines(repeat));
-        dw::SchClass loader(-1, -1, kUser, state().SchedulesEncrypted, state().ScheduleKey, false,
+        dw::SchClass loader(-1, -1, kUser, {state().SchedulesEncrypted, state().ScheduleKey}, false,
                             state().ScheduleLists, state().DataVersion);
         QVERIFY(loader.LoadSchedules());
     }
@@ -433,7 +433,7 @@ private Q_SLOTS:
         QVERIFY(normals.contains(otherNormal));
         QVERIFY(repeats.contains(otherRepeat));
         const QDate date = QDate::fromString(endsOn, Qt::ISODate);
-        dw::SchClass month(date.year(), date.month(), kUser, false, state().ScheduleKey, false, state().ScheduleLists,
+        dw::SchClass month(date.year(), date.month(), kUser, {false, state().ScheduleKey}, false, state().ScheduleLists,
                            state().DataVersion);
         QStringList found;
         QVERIFY(month.GetScheduleRecord(-1, 20, found, true));
@@ -914,8 +914,8 @@ private Q_SLOTS:
         QVERIFY(Form2);
         dw::LoginState &loaded = dw::ui::session().state();
         const auto normalOn = [&loaded](const QDate &date, int id) {
-            dw::SchClass month(date.year(), date.month(), kUser, false, loaded.ScheduleKey, false, loaded.ScheduleLists,
-                               loaded.DataVersion);
+            dw::SchClass month(date.year(), date.month(), kUser, {false, loaded.ScheduleKey}, false,
+                               loaded.ScheduleLists, loaded.DataVersion);
             QStringList lines;
             month.GetScheduleRecord(-1, id, lines, true);
             return lines;

@@ -125,7 +125,7 @@ void BackupWindowTest::logIn(bool encrypted)
     state.CurrentUser = kUser;
     state.Profiles = written.Profiles;
     state.SchedulesEncrypted = encrypted;
-    state.ScheduleKey = encrypted ? key : QByteArray(40, '0');
+    state.ScheduleKey = encrypted ? key : QByteArray(dw::kScheduleKeyLength, '0');
     state.ValueListEditor1 = ValueListEditor2();
     state.ValueListEditor1.setValue(u"ComBackup_src"_qs, u"\\users\\kim\\backup\\"_qs);
 }
@@ -289,7 +289,7 @@ void BackupWindowTest::endsWithoutTheQuestion()
     m_fx->addAnniversaryFiles(kUser);
     LoginState &state = m_login->state();
     state.ScreenFont = u"돋움"_qs;
-    SchClass(-1, -1, kUser, false, state.ScheduleKey, false, state.ScheduleLists, state.DataVersion).LoadSchedules();
+    SchClass(-1, -1, kUser, {false, state.ScheduleKey}, false, state.ScheduleLists, state.DataVersion).LoadSchedules();
     state.ValueListEditor1.setValue(u"ComBackup"_qs, u"1"_qs);
     state.ValueListEditor1.setValue(u"ComBackup_relative"_qs, u"1"_qs);
     state.SkipCloseBackup = false;

@@ -161,7 +161,7 @@ void LoginWindowTest::startValuesAndImmediateClose()
 {
     test::ProgramFolderFixture home;
     TForm1 form;
-    QCOMPARE(form.state().ScheduleKey, QByteArray(40, '0'));
+    QCOMPARE(form.state().ScheduleKey, QByteArray(dw::kScheduleKeyLength, '0'));
     QCOMPARE(form.state().DataVersion, 10300);
     QVERIFY(form.state().SkipCloseBackup);
     QVERIFY(form.state().CurrentUser.isEmpty());
@@ -352,7 +352,7 @@ void LoginWindowTest::password()
         QCOMPARE(edit->selectedText(), wrong);
     }
     QCOMPARE(m_person.shown, QStringList(3, kWrongPassword));
-    QCOMPARE(form.state().ScheduleKey, QByteArray(40, '0'));
+    QCOMPARE(form.state().ScheduleKey, QByteArray(dw::kScheduleKeyLength, '0'));
 
     edit->setText(u"비밀123"_qs);
     QTest::keyClick(edit, Qt::Key_Enter);

@@ -29,7 +29,7 @@ public:
         ui::installSession(session.get(), loginWindow.get());
         LoginState &state = session->state();
         state = fixtureState;
-        SchClass(-1, -1, state.CurrentUser, false, state.ScheduleKey, false, state.ScheduleLists, state.DataVersion)
+        SchClass(-1, -1, state.CurrentUser, {false, state.ScheduleKey}, false, state.ScheduleLists, state.DataVersion)
             .LoadSchedules();
         state.ScreenFont = QStringLiteral("돋움");
         state.ValueListEditor1 = ValueListEditor2();

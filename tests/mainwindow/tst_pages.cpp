@@ -81,13 +81,13 @@ class PagesTest : public QObject
     QStringList recordInFile(int id)
     {
         ScheduleTable table;
-        SchClass loader(-1, -1, u"kim"_s, false, fx->state.ScheduleKey, false, table, 10300);
+        SchClass loader(-1, -1, u"kim"_s, {false, fx->state.ScheduleKey}, false, table, 10300);
         if (!loader.LoadSchedules())
             return {};
         for (int y = kFirstYear; y <= kLastYear; ++y) {
             for (int m = 1; m <= 12; ++m) {
                 QStringList out;
-                SchClass store(y, m, u"kim"_s, false, fx->state.ScheduleKey, false, table, 10300);
+                SchClass store(y, m, u"kim"_s, {false, fx->state.ScheduleKey}, false, table, 10300);
                 if (table.month(y, m).count() && store.GetScheduleRecord(-1, id, out, true) && out.value(0) != u"err")
                     return out;
             }
@@ -197,10 +197,10 @@ private Q_SLOTS:
         answer = QMessageBox::No;
         action("D1")->trigger();
         QCOMPARE(messages, QStringList{u"정말로 삭제하시겠습니까?"_s});
-        QCOMPARE(SchRepClass(2025, 3, u"kim"_s, false, {}, false).GetRepeatCount(), 1);
+        QCOMPARE(SchRepClass(2025, 3, u"kim"_s, {false, {}}, false).GetRepeatCount(), 1);
         answer = QMessageBox::Yes;
         action("D1")->trigger();
-        QCOMPARE(SchRepClass(2025, 3, u"kim"_s, false, {}, false).GetRepeatCount(), 0);
+        QCOMPARE(SchRepClass(2025, 3, u"kim"_s, {false, {}}, false).GetRepeatCount(), 0);
         QVERIFY(!recordInFile(3).isEmpty());
         QCOMPARE(row9->items(), QStringList{u"보고"_s});
 
@@ -315,7 +315,7 @@ private Q_SLOTS:
 
         clickDetailsTab(0);
         child<QPushButton>(u"BitBtn2"_s)->click();
-        QCOMPARE(SchRepClass(2025, 3, u"kim"_s, false, {}, false).GetRepeatCount(), 0);
+        QCOMPARE(SchRepClass(2025, 3, u"kim"_s, {false, {}}, false).GetRepeatCount(), 0);
         QCOMPARE(recordInFile(2).value(ScheduleRecord::Name), u"B"_s);
         QCOMPARE(detailsTabs(), QStringList{u"B"_s});
         QCOMPARE(messages.size(), 3);

@@ -530,7 +530,7 @@ void SettingsWindowsTest::groupEditorRename()
                          scheduleFile({record(1, u"2010-05-04"_s, u"일반"_s), record(2, u"2011-01-02"_s, u"기타"_s)}));
     m_folder->writeLines(kUserDir + u"schedules/repeat.dwsd"_s,
                          scheduleFile({record(3, u"2009-07-04"_s, u"일반"_s, u"2"_s)}));
-    dw::SchClass loader(-1, -1, u"kim"_s, false, state().ScheduleKey, false, state().ScheduleLists, 10300);
+    dw::SchClass loader(-1, -1, u"kim"_s, {false, state().ScheduleKey}, false, state().ScheduleLists, 10300);
     QVERIFY(loader.LoadSchedules());
     TForm8 editor;
     child<QPushButton>(editor, u"Button4"_s)->click(); // an empty detail name is refused

@@ -4,6 +4,7 @@
 #include "core/store/profile.h"
 #include "core/store/programfiles.h"
 #include "core/store/scheduletable.h"
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 

@@ -187,13 +187,13 @@ QString anniversaryRoundTrip(const QString &user, const QString &path)
 QString schedulesRoundTrip(const QString &user)
 {
     auto first = std::make_unique<ScheduleTable>();
-    SchClass loader(-1, -1, user, false, {}, false, *first, kDataVersion);
+    SchClass loader(-1, -1, user, {false, {}}, false, *first, kDataVersion);
     if (!loader.LoadSchedules())
         return {};
     if (!loader.SaveSchedules())
         return QStringLiteral("the schedules were not written: ") + loader.errorText();
     auto second = std::make_unique<ScheduleTable>();
-    SchClass again(-1, -1, user, false, {}, false, *second, kDataVersion);
+    SchClass again(-1, -1, user, {false, {}}, false, *second, kDataVersion);
     if (!again.LoadSchedules())
         return QStringLiteral("the schedules no longer load: ") + again.errorText();
     return recordsOf(*second) == recordsOf(*first) ? QString() : differs(QStringLiteral("the schedules"));
@@ -201,12 +201,12 @@ QString schedulesRoundTrip(const QString &user)
 
 QString repeatRoundTrip(const QString &user)
 {
-    SchRepClass first(-1, -1, user, false, {}, false);
+    SchRepClass first(-1, -1, user, {false, {}}, false);
     if (!first.isLoaded())
         return {};
     if (!first.SaveRepeatSchedules())
         return QStringLiteral("the repeat file was not written: ") + first.errorText();
-    const SchRepClass second(-1, -1, user, false, {}, false);
+    const SchRepClass second(-1, -1, user, {false, {}}, false);
     if (!second.isLoaded())
         return QStringLiteral("the repeat file no longer loads: ") + second.errorText();
     return second.workList() == first.workList() ? QString() : differs(QStringLiteral("the repeating schedules"));

@@ -76,7 +76,7 @@ public:
     void setScheduleBytes(const QByteArray &bytes)
     {
         folder.writeBytes(QStringLiteral("users/kim/schedules/schedules.dwsd"), bytes);
-        SchClass loader(-1, -1, state.CurrentUser, false, state.ScheduleKey, false, state.ScheduleLists,
+        SchClass loader(-1, -1, state.CurrentUser, {false, state.ScheduleKey}, false, state.ScheduleLists,
                         state.DataVersion);
         if (!loader.LoadSchedules())
             qFatal("could not load the fixture's schedules");

@@ -3,7 +3,9 @@
 #include "core/store/Schedules.h"
 #include "core/store/Schedules_repeat.h"
 #include "core/store/cipher.h"
+#include "core/store/cipheredfile.h"
 #include "core/store/scheduletable.h"
+#include "core/text/atomicfile.h"
 #include "core/text/failure.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
@@ -48,21 +50,19 @@ std::optional<Records> recordsOf(QByteArrayView plain)
     return r;
 }
 
-std::optional<QByteArray> plainFile(const QString &path, bool encrypted, QByteArrayView key, QString *error)
+std::optional<QByteArray> plainFile(const QString &path, const ScheduleCipher &cipher, QString *error)
 {
-    auto stored = readFileBytes(path, error);
-    if (!stored)
+    QByteArray bytes;
+    if (!readCipheredFile(path, cipher, CipherRule::Schedules, bytes, error))
         return std::nullopt;
-    if (!encrypted)
-        return stored;
-    return decipherBytes(*stored, key, CipherRule::Schedules);
+    return bytes;
 }
 
 } // namespace
 
-std::optional<QByteArray> scheduleBackupBytes(const QString &user, bool encrypted, QByteArrayView key, QString *error)
+std::optional<QByteArray> scheduleBackupBytes(const QString &user, const ScheduleCipher &cipher, QString *error)
 {
-    if (encrypted && key.size() < qsizetype(CipherRule::Schedules)) {
+    if (!cipher.covers(CipherRule::Schedules)) {
         fail(error, QStringLiteral("일정 암호가 없습니다."));
         return std::nullopt;
     }
@@ -73,7 +73,7 @@ std::optional<QByteArray> scheduleBackupBytes(const QString &user, bool encrypte
     }
     const QString schedulesPath = *home + QStringLiteral("schedules/schedules.dwsd");
     QString why;
-    const auto schedules = plainFile(schedulesPath, encrypted, key, &why);
+    const auto schedules = plainFile(schedulesPath, cipher, &why);
     if (!schedules) {
         fail(error, QStringLiteral("일정 파일을 읽지 못했습니다.\n") + schedulesPath + u'\n' + why);
         return std::nullopt;
@@ -88,13 +88,13 @@ std::optional<QByteArray> scheduleBackupBytes(const QString &user, bool encrypte
     }
     const QString repeatPath = *home + QStringLiteral("schedules/repeat.dwsd");
     {
-        const SchRepClass check(-1, -1, user, encrypted, key, false);
+        const SchRepClass check(-1, -1, user, cipher, false);
         if (!check.isLoaded()) {
             fail(error, QStringLiteral("반복 일정 파일이 손상되었습니다.\n") + repeatPath + u'\n' + check.errorText());
             return std::nullopt;
         }
     }
-    const auto repeat = plainFile(repeatPath, encrypted, key, &why);
+    const auto repeat = plainFile(repeatPath, cipher, &why);
     if (!repeat) {
         fail(error, QStringLiteral("반복 일정 파일을 읽지 못했습니다.\n") + repeatPath + u'\n' + why);
         return std::nullopt;

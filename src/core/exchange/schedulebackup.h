@@ -5,6 +5,7 @@
 //   "#schedule data#", the version line of schedules.dwsd, the sum of both files' counts, the records.
 // Nothing reads it back.
 
+#include "core/store/cipher.h"
 #include "core/text/settingslist.h"
 
 #include <QByteArray>
@@ -16,9 +17,9 @@
 namespace dw {
 
 // Reads both files into buffers of its own (never the session's schedule table), deciphered when the
-// user's files are encrypted. nullopt, with a reason, when a file is missing, unreadable or does not
+// user's cipher is on. nullopt, with a reason, when a file is missing, unreadable or does not
 // read as a schedule file (damaged, or a key that does not fit).
-std::optional<QByteArray> scheduleBackupBytes(const QString &user, bool encrypted, QByteArrayView key,
+std::optional<QByteArray> scheduleBackupBytes(const QString &user, const ScheduleCipher &cipher,
                                               QString *error = nullptr);
 
 // Writes the backup whole and atomically, replacing an existing file. An encrypted user's backup

@@ -3,6 +3,7 @@
 #include "core/store/Schedules.h"
 #include "core/store/cipher.h"
 #include "core/store/dates.h"
+#include "core/text/atomicfile.h"
 #include "core/text/largebuffer.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
@@ -371,7 +372,7 @@ bool importSchedules(const ViewSource &source, const QList<ImportRecord> &record
         Growth &g = growth[kept.first];
         monthAt(kept.first).adopt(laidOut, g.at, g.end - g.at, std::move(g.entries));
     }
-    SchClass saver(-1, -1, source.user, source.encrypted, source.key, false, table, source.dataVersion);
+    SchClass saver(-1, -1, source.user, source.cipher, false, table, source.dataVersion);
     if (saver.SaveSchedules())
         return true;
     for (auto &[m, old] : previous)

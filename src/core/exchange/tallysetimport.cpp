@@ -193,8 +193,7 @@ std::optional<ScheduleListImport> storeScheduleList(LoginState &state, int &next
 
     for (qsizetype i = 0; i < list.schedules.size(); ++i) {
         if (!writeDetailsFile(state.CurrentUser, QString::number(firstId + i),
-                              importedDetails(list.schedules[i].details), state.SchedulesEncrypted, state.ScheduleKey,
-                              &why))
+                              importedDetails(list.schedules[i].details), state.cipher(), &why))
             return refuse(why);
     }
 
@@ -235,8 +234,7 @@ std::optional<ScheduleListImport> storeScheduleList(LoginState &state, int &next
             monthsBefore.insert({date[0], date[1]}, month);
         month.append(r);
     }
-    SchClass store(-1, -1, state.CurrentUser, state.SchedulesEncrypted, state.ScheduleKey, false, state.ScheduleLists,
-                   state.DataVersion);
+    SchClass store(-1, -1, state.CurrentUser, state.cipher(), false, state.ScheduleLists, state.DataVersion);
     if (!store.SaveSchedules()) {
         for (auto it = monthsBefore.cbegin(); it != monthsBefore.cend(); ++it)
             state.ScheduleLists.month(it.key().first, it.key().second) = it.value();

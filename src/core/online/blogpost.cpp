@@ -16,8 +16,8 @@ QList<ScheduleListRow> comingSchedules(LoginState &state, QDate today)
 {
     QList<ScheduleListRow> rows;
     for (const ComingMonth &m : comingScheduleMonths(today)) {
-        SchClass store(m.year, m.month, state.CurrentUser, state.SchedulesEncrypted, state.ScheduleKey,
-                       state.EncryptionRunning, state.ScheduleLists, state.DataVersion);
+        SchClass store(m.year, m.month, state.CurrentUser, state.cipher(), state.EncryptionRunning, state.ScheduleLists,
+                       state.DataVersion);
         views::AddSchedulesToListView(rows, store, m.firstDay, m.lastDay, views::ListFilter{.showDone = false});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const ScheduleListRow &a, const ScheduleListRow &b) {

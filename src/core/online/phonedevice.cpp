@@ -1,5 +1,6 @@
 #include "core/online/phonedevice.h"
 
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 

@@ -1,6 +1,7 @@
 #include "core/online/phonesync.h"
 
 #include "core/store/Schedules.h"
+#include "core/text/atomicfile.h"
 #include "core/text/installation.h"
 #include "core/text/linefile.h"
 #include "core/text/literal.h"
@@ -189,8 +190,8 @@ PhoneSyncResult PhoneSync::syncSchedules(int nextScheduleId)
     progress("장치에 기록할 일정 데이터 및 사용자 정보 생성중...");
     QByteArray schedules;
     {
-        SchClass store(1980, 1, m_state.CurrentUser, m_state.SchedulesEncrypted, m_state.ScheduleKey, false,
-                       m_state.ScheduleLists, m_state.DataVersion);
+        SchClass store(1980, 1, m_state.CurrentUser, m_state.cipher(), false, m_state.ScheduleLists,
+                       m_state.DataVersion);
         if (!store.LoadSchedules())
             return finish(PhoneSyncResult::LoadFailed);
         schedules = phoneSchedulesBytes(store.workBytes());

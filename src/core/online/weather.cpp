@@ -1,6 +1,6 @@
 #include "core/online/weather.h"
 
-#include "core/text/linefile.h"
+#include "core/text/atomicfile.h"
 #include "core/text/numbers.h"
 
 #include <QRegularExpression>

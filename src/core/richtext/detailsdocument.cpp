@@ -5,10 +5,10 @@
 
 namespace dw {
 
-bool LoadDetailsFile(const QString &user, const QString &id, QTextDocument *document, bool encrypted,
-                     QByteArrayView key, QString *error)
+bool LoadDetailsFile(const QString &user, const QString &id, QTextDocument *document, const ScheduleCipher &cipher,
+                     QString *error)
 {
-    const std::optional<QByteArray> bytes = readDetailsFile(user, id, encrypted, key, error);
+    const std::optional<QByteArray> bytes = readDetailsFile(user, id, cipher, error);
     if (!bytes)
         return false;
     readRichText(*bytes, document, error);

@@ -1,8 +1,10 @@
 #include "core/store/Schedules.h"
 
 #include "core/store/cipher.h"
+#include "core/store/cipheredfile.h"
 #include "core/store/details.h"
 #include "core/store/loginstate.h"
+#include "core/text/atomicfile.h"
 #include "core/text/codec.h"
 #include "core/text/failure.h"
 #include "core/text/largebuffer.h"
@@ -24,7 +26,6 @@ namespace {
 
 const QString kFileDamagedText =
     QStringLiteral("일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.");
-constexpr qsizetype kKeyLength = qsizetype(CipherRule::Schedules);
 
 SchClass::ErrorHandler &errorHandler()
 {
@@ -311,10 +312,10 @@ void SchClass::setNoticeHandler(ErrorHandler handler)
     noticeHandler() = std::move(handler);
 }
 
-SchClass::SchClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key, bool busy,
+SchClass::SchClass(int year, int month, const QString &user, const ScheduleCipher &cipher, bool busy,
                    ScheduleTable &table, int dataVersion)
-    : m_user(user), m_key(key.first(qMin(key.size(), kKeyLength)).toByteArray()), m_encrypted(encrypted), m_busy(busy),
-      m_year(year), m_month(month), m_dataVersion(dataVersion), m_table(table)
+    : m_user(user), m_cipher(cipher), m_busy(busy), m_year(year), m_month(month), m_dataVersion(dataVersion),
+      m_table(table)
 {
 }
 
@@ -334,19 +335,9 @@ bool SchClass::LoadSchedules()
     // Into the memory of the table the previous load replaced, when nothing else holds it.
     ReloadSpare &spare = m_table.spare();
     QByteArray bytes = std::move(spare.bytes);
-    if (!readFileBytes(*path, bytes, &m_error)) {
+    if (!readCipheredFile(*path, m_cipher, CipherRule::Schedules, bytes, &m_error)) {
         ShowScheduleFileError(kFileDamaged);
         return false;
-    }
-    if (m_encrypted) {
-        if (m_key.size() < kKeyLength) {
-            m_error = QStringLiteral("the schedule key is too short");
-            ShowScheduleFileError(kFileDamaged);
-            return false;
-        }
-        // In place: the bytes just read are the only copy of the file in memory.
-        char *data = bytes.data();
-        decipherAt(data, data, bytes.size(), m_key, CipherRule::Schedules, 0);
     }
     if (!applyLoaded(std::move(bytes))) {
         ShowScheduleFileError(kFileDamaged);
@@ -381,10 +372,9 @@ bool SchClass::SaveSchedules()
         m_error = QStringLiteral("the schedule table was not loaded; the file is left alone");
         return false;
     }
-    if (m_encrypted && m_key.size() < kKeyLength) {
-        m_error = QStringLiteral("the schedule key is too short");
+    // Before the copy of the file as found is kept: a save that cannot go on leaves no copy either.
+    if (!cipherUsable(m_cipher, CipherRule::Schedules, &m_error))
         return false;
-    }
     const auto path = filePath();
     if (!path) {
         m_error = invalidUserNameText(m_user);
@@ -397,13 +387,9 @@ bool SchClass::SaveSchedules()
         m_table.linesPastCount = false;
     }
     // Each month's bytes go straight into the file (small months gathered, every byte enciphered on
-    // the way when the flag is set): no copy of the whole file is built.
-    AtomicFile file(*path);
-    CipherWriter writer(file, m_encrypted ? QByteArrayView(m_key) : QByteArrayView(), CipherRule::Schedules);
-    // A failed write stops the walk; the file remembers it and its commit says why.
-    if (writeSchedulesFile(m_table, m_dataVersion, [&writer](QByteArrayView piece) { return writer.write(piece); }))
-        writer.finish();
-    if (!file.commit(&m_error)) {
+    // the way when the cipher is on): no copy of the whole file is built.
+    const auto fill = [this](const auto &write) { return writeSchedulesFile(m_table, m_dataVersion, write); };
+    if (!writeCipheredFile(*path, m_cipher, CipherRule::Schedules, fill, &m_error)) {
         report(QStringLiteral("일정 파일을 저장하지 못했습니다.\n") + *path + QStringLiteral("\n") + m_error);
         return false;
     }
@@ -617,8 +603,7 @@ bool SchClass::commit(const MonthList &before)
 
 bool SchClass::AddScheduleWithDetails(int id, int done, const QString &name, const QString &group,
                                       const QString &detailGroup, int kind, int alarm, const QString &link,
-                                      const QStringList &timeParams, const QByteArray &details, bool encryptDetails,
-                                      QByteArrayView detailsKey)
+                                      const QStringList &timeParams, const QByteArray &details)
 {
     if (m_busy) {
         m_error = QStringLiteral("the schedules are being converted");
@@ -629,22 +614,21 @@ bool SchClass::AddScheduleWithDetails(int id, int done, const QString &name, con
         m_error = QStringLiteral("no usable month list or incomplete time fields");
         return false;
     }
-    return storeWithDetails(nullptr, *record, details, encryptDetails, detailsKey);
+    return storeWithDetails(nullptr, *record, details);
 }
 
 bool SchClass::ReplaceScheduleWithDetails(int fromYear, int fromMonth, const ScheduleRecord &record,
-                                          const QByteArray &details, bool encryptDetails, QByteArrayView detailsKey)
+                                          const QByteArray &details)
 {
     if (m_busy) {
         m_error = QStringLiteral("the schedules are being converted");
         return false;
     }
     MonthList *from = ScheduleTable::inRange(fromYear, fromMonth) ? &m_table.month(fromYear, fromMonth) : nullptr;
-    return storeWithDetails(from, record, details, encryptDetails, detailsKey);
+    return storeWithDetails(from, record, details);
 }
 
-bool SchClass::storeWithDetails(MonthList *from, const ScheduleRecord &record, const QByteArray &details,
-                                bool encryptDetails, QByteArrayView detailsKey)
+bool SchClass::storeWithDetails(MonthList *from, const ScheduleRecord &record, const QByteArray &details)
 {
     if (!CheckScheduleHeader()) {
         m_error = QStringLiteral("no usable month list or incomplete time fields");
@@ -652,7 +636,7 @@ bool SchClass::storeWithDetails(MonthList *from, const ScheduleRecord &record, c
     }
     const QString &id = record[ScheduleRecord::Id];
     const DetailsFileSnapshot oldDetails(m_user, id);
-    if (!writeDetailsFile(m_user, id, details, encryptDetails, detailsKey, &m_error))
+    if (!writeDetailsFile(m_user, id, details, m_cipher, &m_error))
         return false;
     // Taken before anything changes: when `from` is the current month, both copies are that month.
     const MonthList fromBefore = from ? *from : MonthList();

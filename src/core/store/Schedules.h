@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/cipher.h"
 #include "core/store/scheduletable.h"
 
 #include <QByteArray>
@@ -45,18 +46,18 @@ public:
     // Receives what the user is told without an error (the copy a save keeps of the file as found).
     static void setNoticeHandler(ErrorHandler handler);
 
-    SchClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key, bool busy,
-             ScheduleTable &table, int dataVersion);
+    SchClass(int year, int month, const QString &user, const ScheduleCipher &cipher, bool busy, ScheduleTable &table,
+             int dataVersion);
 
     // Reads the file into a new table and puts it in place only when the whole file was read; on
     // failure the error is shown and the table stays as it was.
     bool LoadSchedules();
-    // Writes the whole table, enciphered in memory when the flag is set, atomically. Refused for a
+    // Writes the whole table, enciphered on its way when the cipher is on, atomically. Refused for a
     // table that was never loaded whole, so a failed load is never saved over the user's file.
     bool SaveSchedules();
 
     bool CheckScheduleHeader() const;
-    void SetScheduleEncryption(bool encrypted) { m_encrypted = encrypted; }
+    void SetScheduleEncryption(const ScheduleCipher &cipher) { m_cipher = cipher; }
     void ShowScheduleFileError(int code) const;
 
     // Queries. Each returns false, leaving its outputs as they were, while the busy flag is set or
@@ -77,15 +78,16 @@ public:
 
     // Edits. Each saves the whole file and returns true only when the change is on disk; when the
     // save fails the table is put back as it was.
-    // The details file is written first: a failed details write stores no record.
+    // The details file is written first, under the store's cipher: a failed details write stores no
+    // record.
     bool AddScheduleWithDetails(int id, int done, const QString &name, const QString &group, const QString &detailGroup,
                                 int kind, int alarm, const QString &link, const QStringList &timeParams,
-                                const QByteArray &details, bool encryptDetails, QByteArrayView detailsKey);
+                                const QByteArray &details);
     // An edit in one save: the first record with the record's id leaves the month of fromYear and
     // fromMonth (when that month holds one) and the record is appended to this object's month, its
     // details written first. On failure the table, the file and the details file are as they were.
     bool ReplaceScheduleWithDetails(int fromYear, int fromMonth, const ScheduleRecord &record,
-                                    const QByteArray &details, bool encryptDetails, QByteArrayView detailsKey);
+                                    const QByteArray &details);
     // The first 20 lines of `lines` form the record.
     bool AddSchedule(const QStringList &lines);
     bool DeleteSchedule(int id);
@@ -120,8 +122,7 @@ private:
     bool dayQuery(int day, bool includeDone, QStringList &out, Fill fill);
     // Writes the details, takes the first record with the id out of `from` (when given) and appends
     // the record to the current month, in one save; everything is put back when the save fails.
-    bool storeWithDetails(MonthList *from, const ScheduleRecord &record, const QByteArray &details, bool encryptDetails,
-                          QByteArrayView detailsKey);
+    bool storeWithDetails(MonthList *from, const ScheduleRecord &record, const QByteArray &details);
     // Saves, restoring `before` into the current month when the save fails.
     bool commit(const MonthList &before);
     bool applyLoaded(QByteArray plain);
@@ -131,8 +132,7 @@ private:
     QByteArray m_work;
     std::unique_ptr<ScheduleTable> m_saved;
     QString m_user;
-    QByteArray m_key;
-    bool m_encrypted;
+    ScheduleCipher m_cipher;
     bool m_loaded = false;
     bool m_busy;
     int m_year;

@@ -2,6 +2,7 @@
 
 #include "core/store/Schedules.h"
 #include "core/store/cipher.h"
+#include "core/store/cipheredfile.h"
 #include "core/store/dates.h"
 #include "core/store/details.h"
 #include "core/text/linefile.h"
@@ -14,7 +15,6 @@ namespace dw {
 
 namespace {
 
-constexpr qsizetype kRepeatKeyLength = 40;
 constexpr int kMaxDay = 31;
 
 SchRepClass::ErrorHandler &repeatErrorHandler()
@@ -41,9 +41,8 @@ void SchRepClass::setErrorHandler(ErrorHandler handler)
     repeatErrorHandler() = std::move(handler);
 }
 
-SchRepClass::SchRepClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key, bool busy)
-    : m_user(user), m_key(key.first(qMin(key.size(), kRepeatKeyLength)).toByteArray()), m_encrypted(encrypted),
-      m_busy(busy), m_year(year), m_month(month)
+SchRepClass::SchRepClass(int year, int month, const QString &user, const ScheduleCipher &cipher, bool busy)
+    : m_user(user), m_cipher(cipher), m_busy(busy), m_year(year), m_month(month)
 {
     LoadRepeatSchedules();
 }
@@ -103,21 +102,9 @@ bool SchRepClass::LoadRepeatSchedules()
         m_error = invalidUserNameText(m_user);
         return false;
     }
-    QString readError;
-    auto stored = readFileBytes(*path, &readError);
-    if (!stored) {
-        m_error = readError;
+    QByteArray plain;
+    if (!readCipheredFile(*path, m_cipher, CipherRule::Schedules, plain, &m_error))
         return false;
-    }
-    if (m_encrypted && m_key.size() < kRepeatKeyLength) {
-        m_error = QStringLiteral("schedule key shorter than %1 characters").arg(kRepeatKeyLength);
-        return false;
-    }
-    if (m_encrypted) {
-        char *bytes = stored->data();
-        decipherAt(bytes, bytes, stored->size(), m_key, CipherRule::Schedules, 0);
-    }
-    const QByteArray plain = std::move(*stored);
 
     // Parsed into locals and put in place only when the whole file was read: a failed load leaves
     // the object empty, and an empty object refuses to save over the user's file.
@@ -212,22 +199,14 @@ bool SchRepClass::SaveRepeatSchedules()
         m_error = QStringLiteral("repeat file was not read whole; not saved");
         return false;
     }
-    if (m_encrypted && m_key.size() < kRepeatKeyLength) {
-        m_error = QStringLiteral("schedule key shorter than %1 characters").arg(kRepeatKeyLength);
-        return false;
-    }
     const auto path = filePath();
     if (!path) {
         m_error = invalidUserNameText(m_user);
         return false;
     }
     // Straight from the records into the file, enciphered through a small buffer: no whole copy.
-    AtomicFile file(*path);
-    CipherWriter writer(file, m_encrypted ? QByteArrayView(m_key) : QByteArrayView(), CipherRule::Schedules);
-    // A failed write stops the walk; the file remembers it and its commit says why.
-    if (writeFile([&writer](QByteArrayView piece) { return writer.write(piece); }))
-        writer.finish();
-    return file.commit(&m_error);
+    const auto fill = [this](const auto &write) { return writeFile(write); };
+    return writeCipheredFile(*path, m_cipher, CipherRule::Schedules, fill, &m_error);
 }
 
 bool SchRepClass::commit(const MonthList &before, const QList<Rule> &rulesBefore)
@@ -449,8 +428,7 @@ bool SchRepClass::GetScheduleRecord(int day, int number, QStringList &out, bool 
 
 bool SchRepClass::AddRepeatWithDetails(int id, int done, const QString &name, const QString &group,
                                        const QString &detailGroup, int kind, int alarm, const QString &link,
-                                       const QStringList &timeParams, const QByteArray &details, bool encryptDetails,
-                                       QByteArrayView detailsKey)
+                                       const QStringList &timeParams, const QByteArray &details)
 {
     // A refused add reports failure, so the dialog keeps what the user typed.
     if (!guard())
@@ -460,24 +438,22 @@ bool SchRepClass::AddRepeatWithDetails(int id, int done, const QString &name, co
         m_error = QStringLiteral("a record needs twelve time and rule texts");
         return false;
     }
-    return storeWithDetails(*record, false, details, encryptDetails, detailsKey);
+    return storeWithDetails(*record, false, details);
 }
 
-bool SchRepClass::ReplaceRepeatWithDetails(const ScheduleRecord &record, const QByteArray &details, bool encryptDetails,
-                                           QByteArrayView detailsKey)
+bool SchRepClass::ReplaceRepeatWithDetails(const ScheduleRecord &record, const QByteArray &details)
 {
     if (!guard())
         return false;
-    return storeWithDetails(record, true, details, encryptDetails, detailsKey);
+    return storeWithDetails(record, true, details);
 }
 
-bool SchRepClass::storeWithDetails(const ScheduleRecord &record, bool replace, const QByteArray &details,
-                                   bool encryptDetails, QByteArrayView detailsKey)
+bool SchRepClass::storeWithDetails(const ScheduleRecord &record, bool replace, const QByteArray &details)
 {
     // Details first: if they cannot be written, no record points at a missing file.
     const QString &id = record[ScheduleRecord::Id];
     const DetailsFileSnapshot oldDetails(m_user, id);
-    if (!writeDetailsFile(m_user, id, details, encryptDetails, detailsKey, &m_error))
+    if (!writeDetailsFile(m_user, id, details, m_cipher, &m_error))
         return false;
 
     const MonthList before = m_records;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/cipher.h"
 #include "core/store/scheduletable.h"
 
 #include <QByteArray>
@@ -27,12 +28,12 @@ public:
     static void setErrorHandler(ErrorHandler handler);
 
     // year/month: the month whose days are asked about; -1/-1 when the object only loads and saves.
-    SchRepClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key, bool busy);
+    SchRepClass(int year, int month, const QString &user, const ScheduleCipher &cipher, bool busy);
 
     // Reads the file afresh. On any failure (missing, unreadable, wrong marker, bad count, too few
     // lines, a key that deciphers to nonsense) the object holds nothing and refuses to save.
     bool LoadRepeatSchedules();
-    // Writes the work list as it stands, enciphered in memory when the flag is set, atomically.
+    // Writes the work list as it stands, enciphered on its way when the cipher is on, atomically.
     // Refused when the file was not loaded whole.
     bool SaveRepeatSchedules();
 
@@ -42,7 +43,7 @@ public:
     // Drops the marker and version lines (memory only): the count line becomes line 0. A stripped
     // object no longer answers queries and is never saved.
     void StripRepeatHeader() { m_stripped = true; }
-    void SetRepeatEncryption(bool encrypted) { m_encrypted = encrypted; }
+    void SetRepeatEncryption(const ScheduleCipher &cipher) { m_cipher = cipher; }
     void ShowRepeatFileError(int code) const;
 
     // Queries. Each returns false, leaving its outputs as they were, while the busy flag is set or
@@ -56,16 +57,15 @@ public:
     // The record at `number` among the day's matching records, or the single line "err".
     bool GetScheduleRecord(int day, int number, QStringList &out, bool includeDone);
 
-    // Writes the details file first, then the record into the repeat file. False (and nothing
+    // Writes the details file first (under the store's cipher), then the record into the repeat file. False (and nothing
     // stored) when busy, when the file is damaged, or when either write fails.
     bool AddRepeatWithDetails(int id, int done, const QString &name, const QString &group, const QString &detailGroup,
                               int kind, int alarm, const QString &link, const QStringList &timeParams,
-                              const QByteArray &details, bool encryptDetails, QByteArrayView detailsKey);
+                              const QByteArray &details);
     // An edit in one save: the first record with the record's id (the one edited) leaves the file as
     // the record is appended, its details written first. False, with the file, the details file and
     // the object as they were, when refused or not saved.
-    bool ReplaceRepeatWithDetails(const ScheduleRecord &record, const QByteArray &details, bool encryptDetails,
-                                  QByteArrayView detailsKey);
+    bool ReplaceRepeatWithDetails(const ScheduleRecord &record, const QByteArray &details);
     // Removes the first record with this id and saves. False when busy, damaged, not found or not saved.
     bool DeleteRepeatSchedule(int id);
     // Every record whose group is `from` takes `to`, saved once. False when busy, damaged or not
@@ -98,8 +98,7 @@ private:
     bool guard();
     // Writes the details and appends the record, first taking out the record with its id when
     // `replace` is set; saved once, everything put back when the save fails.
-    bool storeWithDetails(const ScheduleRecord &record, bool replace, const QByteArray &details, bool encryptDetails,
-                          QByteArrayView detailsKey);
+    bool storeWithDetails(const ScheduleRecord &record, bool replace, const QByteArray &details);
     // Bit d (1..31) set when the record's rule falls on day d of the object's month; built once.
     const QList<std::uint32_t> &dayMasks();
     QList<int> matching(int day, bool includeDone);
@@ -125,8 +124,7 @@ private:
     QList<std::optional<QString>> m_names;
     bool m_stripped = false;
     QString m_user;
-    QByteArray m_key;
-    bool m_encrypted;
+    ScheduleCipher m_cipher;
     bool m_loaded = false;
     bool m_busy;
     int m_year;

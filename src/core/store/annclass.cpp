@@ -2,6 +2,7 @@
 
 #include "core/store/Solnlun.h"
 #include "core/store/dates.h"
+#include "core/text/atomicfile.h"
 #include "core/text/codec.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"

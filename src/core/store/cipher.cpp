@@ -1,6 +1,6 @@
 #include "core/store/cipher.h"
 
-#include "core/text/linefile.h"
+#include "core/text/atomicfile.h"
 
 #include <array>
 #include <cstring>
@@ -44,6 +44,11 @@ void apply(const char *in, char *out, qsizetype size, QByteArrayView key, Cipher
 }
 
 } // namespace
+
+QByteArray unsetScheduleKey()
+{
+    return QByteArray(kScheduleKeyLength, '0');
+}
 
 void encipherAt(const char *in, char *out, qsizetype size, QByteArrayView key, CipherRule rule, qint64 position)
 {

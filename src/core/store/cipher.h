@@ -13,6 +13,26 @@ class AtomicFile;
 // 32 for details files. Line ends count like any other byte.
 enum class CipherRule { Schedules = 40, Details = 32 };
 
+// A schedule key's length: ScheduleKeyFor gives this many hex characters. Not the cipher's period
+// (CipherRule), which only says how far a key must reach.
+inline constexpr qsizetype kScheduleKeyLength = 40;
+// The key a user has before a password login: kScheduleKeyLength "0" characters.
+QByteArray unsetScheduleKey();
+
+// How a user's schedule files are stored: enciphered under `key`, or plain. The stores, the details
+// files, the backup, the upgrade and the encryption run take it as one value.
+struct ScheduleCipher
+{
+    bool on = false;
+    QByteArray key;
+
+    // The key the bytes go through: empty (plain) when off.
+    QByteArrayView activeKey() const { return on ? QByteArrayView(key) : QByteArrayView(); }
+    // False for an enciphered user whose key does not reach over the rule's period.
+    bool covers(CipherRule rule) const { return !on || key.size() >= qsizetype(rule); }
+    friend bool operator==(const ScheduleCipher &, const ScheduleCipher &) = default;
+};
+
 QByteArray encipherBytes(QByteArrayView plain, QByteArrayView key, CipherRule rule);
 QByteArray decipherBytes(QByteArrayView stored, QByteArrayView key, CipherRule rule);
 

@@ -1,6 +1,8 @@
 #include "core/store/details.h"
 
 #include "core/store/cipher.h"
+#include "core/store/cipheredfile.h"
+#include "core/text/atomicfile.h"
 #include "core/text/failure.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
@@ -20,17 +22,11 @@ bool isPlainDecimal(const QString &id)
     return true;
 }
 
-bool keyFitsDetails(QByteArrayView key, QString *error)
-{
-    if (key.size() >= qsizetype(CipherRule::Details))
-        return true;
-    return fail(error, QStringLiteral("The schedule key is too short."));
-}
-
 bool convertInPlace(const QString &path, QByteArrayView key, QString *error,
                     QByteArray (*convert)(QByteArrayView, QByteArrayView, CipherRule))
 {
-    if (!keyFitsDetails(key, error))
+    // Between two keys: each must reach over the details rule.
+    if (!cipherUsable({true, key.toByteArray()}, CipherRule::Details, error))
         return false;
     const auto bytes = readFileBytes(path, error);
     if (!bytes)
@@ -47,20 +43,17 @@ std::optional<QString> detailsFilePath(const QString &user, const QString &id)
     return userPath(user, QStringLiteral("schedules/details/") + id + QStringLiteral(".dwsd"));
 }
 
-bool writeDetailsFile(const QString &user, const QString &id, const QByteArray &content, bool encrypt,
-                      QByteArrayView key, QString *error)
+bool writeDetailsFile(const QString &user, const QString &id, const QByteArray &content, const ScheduleCipher &cipher,
+                      QString *error)
 {
     const auto path = detailsFilePath(user, id);
     if (!path)
         return fail(error, QStringLiteral("Not a details file name: ") + id);
-    if (!encrypt)
-        return writeFileAtomic(*path, content, error);
-    if (!keyFitsDetails(key, error))
-        return false;
-    return writeFileAtomic(*path, encipherBytes(content, key, CipherRule::Details), error);
+    return writeCipheredFile(
+        *path, cipher, CipherRule::Details, [&content](const auto &write) { return write(content); }, error);
 }
 
-std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id, bool encrypted, QByteArrayView key,
+std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id, const ScheduleCipher &cipher,
                                           QString *error)
 {
     const auto path = detailsFilePath(user, id);
@@ -68,12 +61,10 @@ std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id
         fail(error, QStringLiteral("Not a details file name: ") + id);
         return std::nullopt;
     }
-    if (encrypted && !keyFitsDetails(key, error))
+    QByteArray bytes;
+    if (!readCipheredFile(*path, cipher, CipherRule::Details, bytes, error))
         return std::nullopt;
-    auto bytes = readFileBytes(*path, error);
-    if (!bytes || !encrypted)
-        return bytes;
-    return decipherBytes(*bytes, key, CipherRule::Details);
+    return bytes;
 }
 
 bool EncryptFileInPlace(const QString &path, QByteArrayView key, QString *error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/cipher.h"
 #include "core/text/filebatch.h"
 
 #include <QByteArray>
@@ -13,9 +14,9 @@ namespace dw {
 // no valid user name.
 std::optional<QString> detailsFilePath(const QString &user, const QString &id);
 
-// Writes the details (rich-text bytes), enciphered in memory when encrypt is set, atomically, once.
-bool writeDetailsFile(const QString &user, const QString &id, const QByteArray &content, bool encrypt,
-                      QByteArrayView key, QString *error = nullptr);
+// Writes the details (rich-text bytes), enciphered on their way when the cipher is on, atomically, once.
+bool writeDetailsFile(const QString &user, const QString &id, const QByteArray &content, const ScheduleCipher &cipher,
+                      QString *error = nullptr);
 
 // The details file of one id as it stands on disk, taken before it is overwritten, so that it can be
 // put back when the record it belongs to is not saved after all (an edit writes the new details
@@ -31,8 +32,8 @@ private:
     FileSnapshot m_file;
 };
 
-// The file's bytes, deciphered when encrypted is set; nullopt when missing/unreadable.
-std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id, bool encrypted, QByteArrayView key,
+// The file's bytes, deciphered when the cipher is on; nullopt when missing/unreadable.
+std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id, const ScheduleCipher &cipher,
                                           QString *error = nullptr);
 
 // Convert one details file (key position = byte position modulo 32). The whole file is converted in

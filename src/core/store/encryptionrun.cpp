@@ -224,10 +224,9 @@ EncryptionRun::Refusal EncryptionRun::start(Kind kind, const QString &password, 
     const bool encrypted = m_state.SchedulesEncrypted;
     m_home = homeOf(m_state.CurrentUser);
     m_kind = kind;
-    m_fromEncrypted = encrypted;
-    m_fromKey = ScheduleKeyFor(password);
-    m_toEncrypted = kind == Kind::SwitchOn || (kind == Kind::ChangePassword && encrypted);
-    m_toKey = kind == Kind::ChangePassword ? ScheduleKeyFor(newPassword) : m_fromKey;
+    m_from = {encrypted, ScheduleKeyFor(password)};
+    m_to = {kind == Kind::SwitchOn || (kind == Kind::ChangePassword && encrypted),
+            kind == Kind::ChangePassword ? ScheduleKeyFor(newPassword) : m_from.key};
     m_toVerifier =
         kind == Kind::ChangePassword ? PasswordVerifierFor(newPassword) : m_state.Profiles.at(ProfileVerifier);
     m_files.clear();
@@ -364,7 +363,7 @@ bool EncryptionRun::writeJournal(bool committed)
 {
     if (!m_listingRefusal.isEmpty())
         return fail(m_listingRefusal);
-    const Journal j{committed, m_toEncrypted, m_toVerifier, m_files};
+    const Journal j{committed, m_to.on, m_toVerifier, m_files};
     QString why;
     if (!writeLineFile(m_home + kJournalFile, journalLines(j), &why))
         return fail(QStringLiteral("작업 기록 파일을 쓰지 못했습니다.\n") + why);
@@ -410,7 +409,7 @@ bool EncryptionRun::convertSchedules()
         return fail(QStringLiteral("일정 파일을 읽지 못했습니다.\n") + path + u'\n' + why);
     const mode_t mode = stored->mode;
     QByteArray plain =
-        m_fromEncrypted ? decipherBytes(stored->bytes, m_fromKey, CipherRule::Schedules) : std::move(stored->bytes);
+        m_from.on ? decipherBytes(stored->bytes, m_from.key, CipherRule::Schedules) : std::move(stored->bytes);
     stored.reset();
     // A file that does not read as a schedules file (damaged, or not in the form the profile says)
     // is not converted: converting it would only hide the damage under another key.
@@ -419,15 +418,14 @@ bool EncryptionRun::convertSchedules()
         return fail(QStringLiteral("일정 파일이 손상되었습니다.\n") + path + u'\n' + why);
     table->loaded = true;
     m_table = std::move(table);
-    return writeBeside(kSchedulesFile, m_toEncrypted ? encipherBytes(plain, m_toKey, CipherRule::Schedules) : plain,
-                       mode);
+    return writeBeside(kSchedulesFile, m_to.on ? encipherBytes(plain, m_to.key, CipherRule::Schedules) : plain, mode);
 }
 
 bool EncryptionRun::convertRepeat()
 {
     const QString path = m_home + kRepeatFile;
     {
-        const SchRepClass check(-1, -1, m_state.CurrentUser, m_fromEncrypted, m_fromKey, false);
+        const SchRepClass check(-1, -1, m_state.CurrentUser, m_from, false);
         if (!check.isLoaded())
             return fail(QStringLiteral("반복 일정 파일이 손상되었습니다.\n") + path + u'\n' + check.errorText());
     }
@@ -436,8 +434,8 @@ bool EncryptionRun::convertRepeat()
     if (!stored)
         return fail(QStringLiteral("반복 일정 파일을 읽지 못했습니다.\n") + path + u'\n' + why);
     const QByteArray plain =
-        m_fromEncrypted ? decipherBytes(stored->bytes, m_fromKey, CipherRule::Schedules) : stored->bytes;
-    return writeBeside(kRepeatFile, m_toEncrypted ? encipherBytes(plain, m_toKey, CipherRule::Schedules) : plain,
+        m_from.on ? decipherBytes(stored->bytes, m_from.key, CipherRule::Schedules) : stored->bytes;
+    return writeBeside(kRepeatFile, m_to.on ? encipherBytes(plain, m_to.key, CipherRule::Schedules) : plain,
                        stored->mode);
 }
 
@@ -449,10 +447,8 @@ bool EncryptionRun::convertDetails(int index)
     const auto stored = readRunFile(index + 2, &why);
     if (!stored)
         return fail(QStringLiteral("일정 상세내용 파일을 읽지 못했습니다.\n") + path + u'\n' + why);
-    const QByteArray plain =
-        m_fromEncrypted ? decipherBytes(stored->bytes, m_fromKey, CipherRule::Details) : stored->bytes;
-    return writeBeside(relative, m_toEncrypted ? encipherBytes(plain, m_toKey, CipherRule::Details) : plain,
-                       stored->mode);
+    const QByteArray plain = m_from.on ? decipherBytes(stored->bytes, m_from.key, CipherRule::Details) : stored->bytes;
+    return writeBeside(relative, m_to.on ? encipherBytes(plain, m_to.key, CipherRule::Details) : plain, stored->mode);
 }
 
 bool EncryptionRun::commit()
@@ -489,7 +485,7 @@ bool EncryptionRun::finish()
     const QString verifierBefore = m_state.Profiles.at(ProfileVerifier);
     const QString flagBefore = m_state.Profiles.at(ProfileEncrypted);
     m_state.Profiles[ProfileVerifier] = m_toVerifier;
-    m_state.Profiles[ProfileEncrypted] = m_toEncrypted ? QStringLiteral("1") : QStringLiteral("0");
+    m_state.Profiles[ProfileEncrypted] = m_to.on ? QStringLiteral("1") : QStringLiteral("0");
     QString why;
     const bool profileWritten = SaveProfile(m_state, &why);
     if (!profileWritten) {
@@ -509,8 +505,7 @@ bool EncryptionRun::finish()
     }
 
     if (!m_files.isEmpty()) {
-        m_state.SchedulesEncrypted = m_toEncrypted;
-        m_state.ScheduleKey = m_toKey;
+        m_state.setCipher(m_to);
         if (m_table)
             m_state.ScheduleLists = std::move(*m_table);
         m_table.reset();

@@ -78,7 +78,7 @@ public:
 
     Kind kind() const { return m_kind; }
     // The run leaves the files enciphered (on, or a password change with encryption on).
-    bool enciphering() const { return m_toEncrypted; }
+    bool enciphering() const { return m_to.on; }
     Stage stage() const { return m_stage; }
     // For Stage::Details: the index of the details file in the list, from 0.
     int detailsIndex() const { return m_detailsIndex; }
@@ -114,10 +114,8 @@ private:
     QString m_home; // the user's folder, with a trailing '/'
     Kind m_kind = Kind::SwitchOn;
     Stage m_stage = Stage::Idle;
-    bool m_fromEncrypted = false;
-    bool m_toEncrypted = false;
-    QByteArray m_fromKey;
-    QByteArray m_toKey;
+    ScheduleCipher m_from; // the files as they are
+    ScheduleCipher m_to;   // the files as the run leaves them
     QString m_toVerifier;
     // Relative to the user's folder: schedules file, repeat file, then the details files.
     QStringList m_files;

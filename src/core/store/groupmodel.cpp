@@ -209,13 +209,12 @@ GroupRenameOutcome renameGroupInSchedules(LoginState &state, const QString &from
         outcome.status = GroupRenameOutcome::Busy;
         return outcome;
     }
-    SchClass schedules(-1, -1, state.CurrentUser, state.SchedulesEncrypted, state.ScheduleKey, false,
-                       state.ScheduleLists, state.DataVersion);
+    SchClass schedules(-1, -1, state.CurrentUser, state.cipher(), false, state.ScheduleLists, state.DataVersion);
     if (!schedules.RenameGroupEverywhere(from, to, &outcome.normal)) {
         outcome.status = GroupRenameOutcome::SchedulesNotSaved;
         return outcome;
     }
-    SchRepClass repeating(-1, -1, state.CurrentUser, state.SchedulesEncrypted, state.ScheduleKey, false);
+    SchRepClass repeating(-1, -1, state.CurrentUser, state.cipher(), false);
     if (!repeating.RenameGroupEverywhere(from, to, &outcome.repeating))
         outcome.status = GroupRenameOutcome::RepeatNotSaved;
     return outcome;

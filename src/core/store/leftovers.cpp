@@ -1,6 +1,6 @@
 #include "core/store/leftovers.h"
 
-#include "core/text/linefile.h"
+#include "core/text/atomicfile.h"
 #include "core/text/programfolder.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/cipher.h"
 #include "core/store/scheduletable.h"
 #include "core/text/settingslist.h"
 
@@ -30,9 +31,16 @@ struct LoginState
 
     ScheduleTable ScheduleLists;
 
-    // Forty key characters; "0" x 40 until a password login sets the real key.
-    QByteArray ScheduleKey = QByteArray(40, '0');
+    // The unset key until a password login sets the real key.
+    QByteArray ScheduleKey = unsetScheduleKey();
     bool SchedulesEncrypted = false;
+    // The two as the value the stores and files take.
+    ScheduleCipher cipher() const { return {SchedulesEncrypted, ScheduleKey}; }
+    void setCipher(const ScheduleCipher &c)
+    {
+        SchedulesEncrypted = c.on;
+        ScheduleKey = c.key;
+    }
     bool EncryptionRunning = false;
     // A run whose last renames failed: the next login puts the files in place, and until then the
     // stores stay closed (EncryptionRunning stays set) while quitting is still allowed.

@@ -1,5 +1,6 @@
 #include "core/store/passwordkey.h"
 
+#include "core/store/cipher.h"
 #include "core/store/sha1.h"
 #include "core/text/codec.h"
 
@@ -31,6 +32,9 @@ QString PasswordVerifierFor(const QString &password)
 {
     return QString::fromLatin1(IteratedSha1Hex(toCp949(password), 5));
 }
+
+// The key is a SHA-1 digest in hex: five 32-bit words, eight hex digits each.
+static_assert(kScheduleKeyLength == 5 * 8, "a schedule key is one SHA-1 digest in hex");
 
 QByteArray ScheduleKeyFor(const QString &password)
 {

@@ -1,5 +1,6 @@
 #include "core/store/programfiles.h"
 
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"

@@ -16,13 +16,12 @@ namespace {
 
 SchClass monthStore(LoginState &s, int year, int month)
 {
-    return SchClass(year, month, s.CurrentUser, s.SchedulesEncrypted, s.ScheduleKey, s.EncryptionRunning,
-                    s.ScheduleLists, s.DataVersion);
+    return SchClass(year, month, s.CurrentUser, s.cipher(), s.EncryptionRunning, s.ScheduleLists, s.DataVersion);
 }
 
 SchRepClass repeatStore(const LoginState &s, int year, int month)
 {
-    return SchRepClass(year, month, s.CurrentUser, s.SchedulesEncrypted, s.ScheduleKey, s.EncryptionRunning);
+    return SchRepClass(year, month, s.CurrentUser, s.cipher(), s.EncryptionRunning);
 }
 
 // The record the input stands for, with the year and month of its date; nullopt (and error set) when
@@ -59,15 +58,13 @@ bool storeNewSchedule(LoginState &s, const ScheduleInput &in, QString *error)
         return false;
     if (in.kind == 2) {
         SchRepClass store = repeatStore(s, p->year, p->month);
-        const bool stored =
-            store.AddRepeatWithDetails(in.id, in.done, in.name, in.group, in.detailGroup, in.kind, in.alarm, in.link,
-                                       in.timeParams, in.details, s.SchedulesEncrypted, s.ScheduleKey);
+        const bool stored = store.AddRepeatWithDetails(in.id, in.done, in.name, in.group, in.detailGroup, in.kind,
+                                                       in.alarm, in.link, in.timeParams, in.details);
         return stored || fail(error, store.errorText());
     }
     SchClass store = monthStore(s, p->year, p->month);
-    const bool stored =
-        store.AddScheduleWithDetails(in.id, in.done, in.name, in.group, in.detailGroup, in.kind, in.alarm, in.link,
-                                     in.timeParams, in.details, s.SchedulesEncrypted, s.ScheduleKey);
+    const bool stored = store.AddScheduleWithDetails(in.id, in.done, in.name, in.group, in.detailGroup, in.kind,
+                                                     in.alarm, in.link, in.timeParams, in.details);
     return stored || fail(error, store.errorText());
 }
 
@@ -93,7 +90,7 @@ bool storeEditedSchedule(LoginState &s, const ScheduleInput &in, int originalYea
                                                 : std::nullopt);
         if (!repeatFile.taken())
             return fail(error, QStringLiteral("the repeat file could not be read"));
-        if (!repeat.ReplaceRepeatWithDetails(p->record, in.details, s.SchedulesEncrypted, s.ScheduleKey))
+        if (!repeat.ReplaceRepeatWithDetails(p->record, in.details))
             return fail(error, repeat.errorText());
         if (!fromMonth)
             return true;
@@ -117,7 +114,7 @@ bool storeEditedSchedule(LoginState &s, const ScheduleInput &in, int originalYea
         fromMonth ? std::optional(table.month(originalYear, originalMonth)) : std::nullopt;
     SchClass store = monthStore(s, p->year, p->month);
     if (!store.ReplaceScheduleWithDetails(fromMonth ? originalYear : -1, fromMonth ? originalMonth : -1, p->record,
-                                          in.details, s.SchedulesEncrypted, s.ScheduleKey))
+                                          in.details))
         return fail(error, store.errorText());
     if (!fromRepeat || repeat.DeleteRepeatSchedule(in.id))
         return true;

@@ -1,5 +1,6 @@
 #include "core/text/filebatch.h"
 
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 
 #include <QFile>

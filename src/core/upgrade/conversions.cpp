@@ -1,7 +1,9 @@
 #include "core/upgrade/conversions.h"
 
 #include "core/store/cipher.h"
+#include "core/store/cipheredfile.h"
 #include "core/store/scheduletable.h"
+#include "core/text/atomicfile.h"
 #include "core/text/failure.h"
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
@@ -112,7 +114,7 @@ bool readMonthFiles(const UpgradeUser &user, const UpgradeLog &log, const QStrin
     QByteArray buffer; // one file's bytes, its memory used again for the next
     for (int year = kFirstYear; year <= kLastYear; ++year) {
         for (int month = 1; month <= 12; ++month) {
-            SchMonthClass file(year, month, user.name, user.encrypted, user.key, std::move(buffer));
+            SchMonthClass file(year, month, user.name, user.cipher, std::move(buffer));
             if (!file.isLoaded())
                 return fileFailure(error, QStringLiteral("월별 일정 파일을 읽을 수 없습니다."), file.filePath(),
                                    file.errorText());
@@ -324,12 +326,13 @@ bool upgradeSchedulesTo10200(const UpgradeUser &user, const UpgradeLog &log, QSt
         const auto plain = readFileBytes(templatePath, &reason);
         if (!plain)
             return fileFailure(error, QStringLiteral("반복 일정 기본 파일을 읽을 수 없습니다."), templatePath, reason);
-        if (user.encrypted && user.key.size() < qsizetype(CipherRule::Schedules))
+        if (!user.cipher.covers(CipherRule::Schedules))
             return fail(error, QStringLiteral("일정 키가 올바르지 않습니다."));
-        // Enciphered in memory and written once: an enciphered user never has a plain repeat file.
-        const QByteArray bytes = user.encrypted ? encipherBytes(*plain, user.key, CipherRule::Schedules) : *plain;
+        // Enciphered on its way and written once: an enciphered user never has a plain repeat file.
         QDir().mkpath(QFileInfo(repeatPath).path());
-        if (!writeFileAtomic(repeatPath, bytes, &reason))
+        if (!writeCipheredFile(
+                repeatPath, user.cipher, CipherRule::Schedules, [&plain](const auto &write) { return write(*plain); },
+                &reason))
             return fileFailure(error, QStringLiteral("반복 일정 파일을 만들 수 없습니다."), repeatPath, reason);
         log(QStringLiteral("반복 일정 데이터 생성 완료."));
     }
@@ -353,10 +356,9 @@ bool mergeSchedulesTo10300(const UpgradeUser &user, const UpgradeLog &log, QStri
     bool write = true;
     if (QFileInfo(target).isFile()) {
         QString reason;
-        const auto stored = readFileBytes(target, &reason);
-        if (!stored)
+        QByteArray plain;
+        if (!readCipheredFile(target, user.cipher, CipherRule::Schedules, plain, &reason))
             return fileFailure(error, QStringLiteral("일정 파일을 읽을 수 없습니다."), target, reason);
-        const QByteArray plain = user.encrypted ? decipherBytes(*stored, user.key, CipherRule::Schedules) : *stored;
         const auto count = schedulesCount(plain);
         if (read.files.isEmpty()) {
             // Nothing left to merge: an earlier run wrote this file and removed the month files.
@@ -382,18 +384,16 @@ bool mergeSchedulesTo10300(const UpgradeUser &user, const UpgradeLog &log, QStri
     }
 
     if (write) {
-        if (user.encrypted && user.key.size() < qsizetype(CipherRule::Schedules))
+        if (!user.cipher.covers(CipherRule::Schedules))
             return fail(error, QStringLiteral("일정 키가 올바르지 않습니다."));
         QDir().mkpath(QFileInfo(target).path());
         // The header, then the records as they were read, enciphered on their way when the user's are:
         // no copy of the whole file is built.
-        AtomicFile file(target);
-        CipherWriter writer(file, user.encrypted ? QByteArrayView(user.key) : QByteArrayView(), CipherRule::Schedules);
-        // A failed write stops here; the file remembers it and its commit says why.
-        if (writer.write(schedulesHeader(read.count)) && writer.write(read.records))
-            writer.finish();
+        const auto fill = [&read](const auto &write) {
+            return write(schedulesHeader(read.count)) && write(read.records);
+        };
         QString reason;
-        if (!file.commit(&reason))
+        if (!writeCipheredFile(target, user.cipher, CipherRule::Schedules, fill, &reason))
             return fileFailure(error, QStringLiteral("일정 파일을 저장할 수 없습니다."), target, reason);
     }
     log(QStringLiteral(" - 일정 데이터 업그레이드 완료."));

@@ -5,6 +5,8 @@
 // file, the program closed) is finished by running the same steps again from the profile's version,
 // which changes only after every file has been converted.
 
+#include "core/store/cipher.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -49,9 +51,8 @@ struct HeldFiles
 
 struct UpgradeUser
 {
-    QString name;           // a checked user name (isValidUserName)
-    bool encrypted = false; // profile line 9 is "1"
-    QByteArray key;         // the 40-character schedule key when encrypted
+    QString name;          // a checked user name (isValidUserName)
+    ScheduleCipher cipher; // on when profile line 9 is "1", with the schedule key
     // When set, the month files are read and checked once: the conversions that follow in the same
     // tick take the records from here instead of reading the 600 files again.
     std::shared_ptr<MonthFilesRead> monthFiles;

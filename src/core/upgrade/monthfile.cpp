@@ -1,6 +1,7 @@
 #include "core/upgrade/monthfile.h"
 
 #include "core/store/cipher.h"
+#include "core/store/cipheredfile.h"
 #include "core/store/scheduletable.h"
 #include "core/text/failure.h"
 #include "core/text/linefile.h"
@@ -10,10 +11,6 @@
 #include <QFileInfo>
 
 namespace dw {
-
-namespace {
-constexpr qsizetype kMonthKeyLength = qsizetype(CipherRule::Schedules);
-} // namespace
 
 QString monthFileName(int year, int month)
 {
@@ -76,11 +73,9 @@ std::optional<MonthRecords> parseMonthFile(QByteArrayView plain, QString *error)
     return month;
 }
 
-SchMonthClass::SchMonthClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key,
-                             QByteArray buffer)
+SchMonthClass::SchMonthClass(int year, int month, const QString &user, const ScheduleCipher &cipher, QByteArray buffer)
     : m_path(userPath(user, QStringLiteral("schedules/") + monthFileName(year, month)).value_or(QString())),
-      m_user(user), m_key(key.first(qMin(key.size(), kMonthKeyLength)).toByteArray()), m_encrypted(encrypted),
-      m_plain(std::move(buffer))
+      m_user(user), m_cipher(cipher), m_plain(std::move(buffer))
 {
     LoadMonthSchedules();
 }
@@ -93,17 +88,16 @@ bool SchMonthClass::LoadMonthSchedules()
     m_error.clear();
     if (m_path.isEmpty())
         return fail(&m_error, invalidUserNameText(m_user));
-    if (m_encrypted && m_key.size() < kMonthKeyLength)
-        return fail(&m_error, QStringLiteral("일정 키가 %1자보다 짧습니다.").arg(kMonthKeyLength));
+    // Checked before the file is looked for: a key that cannot read one month reads none.
+    if (!cipherUsable(m_cipher, CipherRule::Schedules, &m_error))
+        return false;
     if (!QFileInfo::exists(m_path)) {
         m_missing = true;
         m_loaded = true;
         return true;
     }
-    if (!readFileBytes(m_path, m_plain, &m_error))
+    if (!readCipheredFile(m_path, m_cipher, CipherRule::Schedules, m_plain, &m_error))
         return false;
-    if (m_encrypted)
-        decipherAt(m_plain.constData(), m_plain.data(), m_plain.size(), m_key, CipherRule::Schedules, 0);
     m_loaded = true;
     return true;
 }

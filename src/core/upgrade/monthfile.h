@@ -4,6 +4,8 @@
 // users/<user>/schedules/<yyyymm>.dwsd: "#schedule data#", the version, the month's count, then
 // the month's 20-line records; enciphered as a whole like the schedules file when the user's are.
 
+#include "core/store/cipher.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -53,7 +55,7 @@ class SchMonthClass final
 public:
     // `buffer` is memory the file is read into when it is large enough (takeBuffer hands it back), so
     // that reading the 600 files one after another takes no new memory for each.
-    SchMonthClass(int year, int month, const QString &user, bool encrypted, QByteArrayView key, QByteArray buffer = {});
+    SchMonthClass(int year, int month, const QString &user, const ScheduleCipher &cipher, QByteArray buffer = {});
 
     bool LoadMonthSchedules();
     std::optional<MonthRecords> records(QString *error = nullptr) const;
@@ -69,8 +71,7 @@ public:
 private:
     QString m_path; // empty for a user name that cannot be a folder
     QString m_user;
-    QByteArray m_key;
-    bool m_encrypted;
+    ScheduleCipher m_cipher;
     bool m_loaded = false;
     bool m_missing = false;
     QByteArray m_plain;

@@ -1,6 +1,7 @@
 #include "core/upgrade/upgraderun.h"
 
 #include "core/store/profile.h"
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 #include "core/upgrade/monthfile.h"

@@ -34,8 +34,7 @@ ViewSource ViewSource::of(LoginState &state, bool showDone)
 {
     ViewSource s;
     s.user = state.CurrentUser;
-    s.encrypted = state.SchedulesEncrypted;
-    s.key = state.ScheduleKey;
+    s.cipher = state.cipher();
     s.busy = state.EncryptionRunning;
     s.table = &state.ScheduleLists;
     s.dataVersion = state.DataVersion;
@@ -48,7 +47,7 @@ std::optional<SchClass> ViewSource::normalStore(int year, int month) const
     if (!table || !ScheduleTable::inRange(year, month))
         return std::nullopt;
     std::optional<SchClass> store;
-    store.emplace(year, month, user, encrypted, key, busy, *table, dataVersion);
+    store.emplace(year, month, user, cipher, busy, *table, dataVersion);
     return store;
 }
 
@@ -56,7 +55,7 @@ std::unique_ptr<SchRepClass> ViewSource::repeatStore(int year, int month) const
 {
     if (!ScheduleTable::inRange(year, month))
         return nullptr;
-    return std::make_unique<SchRepClass>(year, month, user, encrypted, key, busy);
+    return std::make_unique<SchRepClass>(year, month, user, cipher, busy);
 }
 
 QStringList anniversaryNames(const QStringList &lookup)

@@ -29,8 +29,7 @@ QDate clampToTable(const QDate &date);
 struct ViewSource
 {
     QString user;
-    bool encrypted = false;
-    QByteArray key;
+    ScheduleCipher cipher;
     bool busy = false;
     ScheduleTable *table = nullptr;
     int dataVersion = kDataVersion;

@@ -51,7 +51,7 @@ dw::LoginState loggedIn(dw::test::ProgramFolderFixture &home, bool encrypted = f
     state.GroupTimetableFlags = {u"0"_s};
     state.DetailGroupLists[0] = {u"일반"_s};
     state.Profiles[dw::ProfileNextScheduleId] = u"10"_s;
-    dw::SchClass store(-1, -1, state.CurrentUser, encrypted, state.ScheduleKey, false, state.ScheduleLists,
+    dw::SchClass store(-1, -1, state.CurrentUser, {encrypted, state.ScheduleKey}, false, state.ScheduleLists,
                        state.DataVersion);
     if (!store.LoadSchedules())
         qFatal("no schedules");
@@ -149,7 +149,7 @@ void TallysetImportTest::storesEveryRecordOnce()
     QCOMPARE(again.GroupNames, (QStringList{u"일반"_s, u"새 그룹"_s}));
     QCOMPARE(again.GroupTimetableFlags, (QStringList{u"0"_s, u"0"_s}));
     QCOMPARE(again.DetailGroupLists[1], QStringList());
-    dw::SchClass load(-1, -1, u"kim"_s, false, again.ScheduleKey, false, again.ScheduleLists, again.DataVersion);
+    dw::SchClass load(-1, -1, u"kim"_s, {false, again.ScheduleKey}, false, again.ScheduleLists, again.DataVersion);
     QVERIFY(load.LoadSchedules());
     QCOMPARE(again.ScheduleLists.month(2009, 7).count(), 2);
     const dw::ScheduleRecord first = again.ScheduleLists.month(2009, 7).record(0);
@@ -162,7 +162,7 @@ void TallysetImportTest::storesEveryRecordOnce()
 
     // Every schedule has its details file, the empty one too.
     for (int id = 10; id < 15; ++id) {
-        const std::optional<QByteArray> rtf = dw::readDetailsFile(u"kim"_s, QString::number(id), false, QByteArray());
+        const std::optional<QByteArray> rtf = dw::readDetailsFile(u"kim"_s, QString::number(id), {false, QByteArray()});
         QVERIFY(rtf);
         QTextDocument doc;
         QVERIFY(dw::readRichText(*rtf, &doc));
@@ -197,10 +197,10 @@ void TallysetImportTest::encipheredUserKeepsNoPlainCopy()
                      qPrintable(it.key()));
     }
     dw::LoginState again;
-    dw::SchClass load(-1, -1, u"kim"_s, true, kKey, false, again.ScheduleLists, again.DataVersion);
+    dw::SchClass load(-1, -1, u"kim"_s, {true, kKey}, false, again.ScheduleLists, again.DataVersion);
     QVERIFY(load.LoadSchedules());
     QCOMPARE(again.ScheduleLists.month(2009, 7).line(0, dw::ScheduleRecord::Name), u"비밀 회의"_s);
-    const std::optional<QByteArray> rtf = dw::readDetailsFile(u"kim"_s, u"10"_s, true, kKey);
+    const std::optional<QByteArray> rtf = dw::readDetailsFile(u"kim"_s, u"10"_s, {true, kKey});
     QVERIFY(rtf);
     QTextDocument doc;
     QVERIFY(dw::readRichText(*rtf, &doc));

@@ -2,6 +2,7 @@
 #include "core/online/phonesync.h"
 #include "core/store/cipher.h"
 #include "core/store/scheduletable.h"
+#include "core/text/atomicfile.h"
 #include "core/text/codec.h"
 #include "core/text/linefile.h"
 #include "faultydevice.h"

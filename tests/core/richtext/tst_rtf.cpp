@@ -516,15 +516,15 @@ void TestRtf::detailsFileLoads()
     dw::test::ProgramFolderFixture fixture;
     const QByteArray key = "0123456789abcdef0123456789abcdef01234567";
     QDir().mkpath(*dw::userPath(QStringLiteral("kim"), QStringLiteral("schedules/details")));
-    QVERIFY(dw::writeDetailsFile(QStringLiteral("kim"), QStringLiteral("7"), kFixtureRuns, encrypted, key));
+    QVERIFY(dw::writeDetailsFile(QStringLiteral("kim"), QStringLiteral("7"), kFixtureRuns, {encrypted, key}));
     QTextDocument doc;
-    QVERIFY(dw::LoadDetailsFile(QStringLiteral("kim"), QStringLiteral("7"), &doc, encrypted, key));
+    QVERIFY(dw::LoadDetailsFile(QStringLiteral("kim"), QStringLiteral("7"), &doc, {encrypted, key}));
     QTextDocument expected;
     dw::readRichText(kFixtureRuns, &expected);
     QCOMPARE(describe(doc, true), describe(expected, true));
 
     // A missing file leaves the box as it is.
-    QVERIFY(!dw::LoadDetailsFile(QStringLiteral("kim"), QStringLiteral("8"), &doc, encrypted, key));
+    QVERIFY(!dw::LoadDetailsFile(QStringLiteral("kim"), QStringLiteral("8"), &doc, {encrypted, key}));
     QCOMPARE(describe(doc, true), describe(expected, true));
 }
 

@@ -1,4 +1,5 @@
 #include "core/store/cipher.h"
+#include "core/store/cipheredfile.h"
 #include "core/store/details.h"
 #include "fixture.h"
 
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void refusedIdWritesNothing_data();
     void refusedIdWritesNothing();
     void failureLeavesFile();
+    void keyReach_data();
+    void keyReach();
 
 private:
     QStringList detailsFolder() const;
@@ -105,18 +108,18 @@ void DetailsTest::writeAndRead()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, encrypt);
-    QVERIFY(writeDetailsFile(kUser, u"42"_qs, content, encrypt, kKey));
+    QVERIFY(writeDetailsFile(kUser, u"42"_qs, content, {encrypt, kKey}));
     const QByteArray onDisk = m_fx->readBytes(u"users/"_qs + kUser + u"/schedules/details/42.dwsd"_qs);
     QCOMPARE(onDisk, encrypt ? encipherBytes(content, kKey, CipherRule::Details) : content);
     QCOMPARE(detailsFolder(), QStringList{u"42.dwsd"_qs});
-    QCOMPARE(readDetailsFile(kUser, u"42"_qs, encrypt, kKey), std::optional<QByteArray>(content));
+    QCOMPARE(readDetailsFile(kUser, u"42"_qs, {encrypt, kKey}), std::optional<QByteArray>(content));
 
     // Rewriting under the same id replaces the file.
-    QVERIFY(writeDetailsFile(kUser, u"42"_qs, "second", encrypt, kKey));
-    QCOMPARE(readDetailsFile(kUser, u"42"_qs, encrypt, kKey), std::optional<QByteArray>("second"));
+    QVERIFY(writeDetailsFile(kUser, u"42"_qs, "second", {encrypt, kKey}));
+    QCOMPARE(readDetailsFile(kUser, u"42"_qs, {encrypt, kKey}), std::optional<QByteArray>("second"));
 
     QString error;
-    QVERIFY(!readDetailsFile(kUser, u"43"_qs, encrypt, kKey, &error));
+    QVERIFY(!readDetailsFile(kUser, u"43"_qs, {encrypt, kKey}, &error));
     QVERIFY(!error.isEmpty());
 }
 
@@ -150,7 +153,7 @@ void DetailsTest::inPlaceRoundTrip()
 void DetailsTest::detailsRuleRestartsAt32()
 {
     const QByteArray plain(33, 'A');
-    QVERIFY(writeDetailsFile(kUser, u"1"_qs, plain, true, kKey));
+    QVERIFY(writeDetailsFile(kUser, u"1"_qs, plain, {true, kKey}));
     const QByteArray stored = m_fx->readBytes(u"users/"_qs + kUser + u"/schedules/details/1.dwsd"_qs);
     QCOMPARE(stored.size(), 33);
     QCOMPARE(quint8(stored[32]), quint8('A' + kKey[0]));
@@ -175,9 +178,9 @@ void DetailsTest::refusedIdWritesNothing()
 {
     QFETCH(QString, id);
     QString error;
-    QVERIFY(!writeDetailsFile(kUser, id, "x", false, kKey, &error));
+    QVERIFY(!writeDetailsFile(kUser, id, "x", {false, kKey}, &error));
     QVERIFY(!error.isEmpty());
-    QVERIFY(!readDetailsFile(kUser, id, false, kKey));
+    QVERIFY(!readDetailsFile(kUser, id, {false, kKey}));
     QVERIFY(detailsFolder().isEmpty());
     QVERIFY(!QFile::exists(m_fx->path(u"users/"_qs + kUser + u"/schedules/x"_qs)));
 }
@@ -193,7 +196,7 @@ void DetailsTest::failureLeavesFile()
     QString error;
     QVERIFY(!EncryptFileInPlace(path, kKey.first(31), &error));
     QVERIFY(!error.isEmpty());
-    QVERIFY(!writeDetailsFile(kUser, u"5"_qs, "new", true, kKey.first(10)));
+    QVERIFY(!writeDetailsFile(kUser, u"5"_qs, "new", {true, kKey.first(10)}));
     QCOMPARE(m_fx->readBytes(rel), plain);
 
     // A missing file is reported, and not created.
@@ -211,6 +214,57 @@ void DetailsTest::failureLeavesFile()
     QVERIFY(!error.isEmpty());
     QCOMPARE(m_fx->readBytes(linkRel), before);
     QVERIFY(QFileInfo(m_fx->path(linkRel)).isSymLink());
+}
+
+void DetailsTest::keyReach_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<bool>("usable");
+    const int details = int(CipherRule::Details);
+    const int schedules = int(CipherRule::Schedules);
+    QTest::newRow("details, 31 characters") << true << 31 << details << false;
+    QTest::newRow("details, 32 characters") << true << 32 << details << true;
+    QTest::newRow("details, 40 characters") << true << 40 << details << true;
+    QTest::newRow("schedules, 32 characters") << true << 32 << schedules << false;
+    QTest::newRow("schedules, 39 characters") << true << 39 << schedules << false;
+    QTest::newRow("schedules, 40 characters") << true << 40 << schedules << true;
+    QTest::newRow("plain, no key") << false << 0 << schedules << true;
+}
+
+// A key is used only when it reaches over the rule's period: the file is then written enciphered
+// and read back whole; otherwise neither the write nor the read happens.
+void DetailsTest::keyReach()
+{
+    QFETCH(bool, on);
+    QFETCH(int, length);
+    QFETCH(int, rule);
+    QFETCH(bool, usable);
+    const ScheduleCipher cipher{on, kKey.first(length)};
+    const auto cipherRule = CipherRule(rule);
+    QCOMPARE(cipher.covers(cipherRule), usable);
+
+    const QByteArray plain = allByteValues(100);
+    const QString rel = u"users/"_qs + kUser + u"/schedules/file.dwsd"_qs;
+    const QString path = m_fx->path(rel);
+    QString error;
+    QCOMPARE(writeCipheredFile(
+                 path, cipher, cipherRule, [&plain](const auto &write) { return write(plain); }, &error),
+             usable);
+    QCOMPARE(error.isEmpty(), usable);
+    QCOMPARE(QFile::exists(path), usable);
+    if (!usable) {
+        m_fx->writeBytes(rel, plain);
+        QByteArray bytes;
+        QVERIFY(!readCipheredFile(path, cipher, cipherRule, bytes, &error));
+        QVERIFY(bytes.isEmpty());
+        return;
+    }
+    QCOMPARE(m_fx->readBytes(rel), on ? encipherBytes(plain, cipher.key, cipherRule) : plain);
+    QByteArray bytes;
+    QVERIFY(readCipheredFile(path, cipher, cipherRule, bytes, &error));
+    QCOMPARE(bytes, plain);
 }
 
 QTEST_GUILESS_MAIN(DetailsTest)

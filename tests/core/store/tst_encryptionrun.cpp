@@ -108,7 +108,7 @@ std::unique_ptr<LoginState> logIn(const QString &password)
         return nullptr;
     state->SchedulesEncrypted = state->Profiles.at(ProfileEncrypted) == u"1";
     state->ScheduleKey = ScheduleKeyFor(password);
-    SchClass store(-1, -1, kUser, state->SchedulesEncrypted, state->ScheduleKey, false, state->ScheduleLists,
+    SchClass store(-1, -1, kUser, {state->SchedulesEncrypted, state->ScheduleKey}, false, state->ScheduleLists,
                    state->DataVersion);
     if (!store.LoadSchedules())
         return nullptr;
@@ -561,7 +561,7 @@ void EncryptionRunTest::failedRenameAfterCommitKeepsTheStoresClosed()
     QVERIFY(run.completesAtNextLogin());
     QVERIFY(state->EncryptionRunning);
     QVERIFY(state->EncryptionFinishesAtNextLogin);
-    SchClass store(2010, 1, kUser, state->SchedulesEncrypted, state->ScheduleKey, state->EncryptionRunning,
+    SchClass store(2010, 1, kUser, {state->SchedulesEncrypted, state->ScheduleKey}, state->EncryptionRunning,
                    state->ScheduleLists, state->DataVersion);
     QVERIFY(!store.SetScheduleDone(15, 0, 1));
 }

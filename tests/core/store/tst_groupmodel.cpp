@@ -212,7 +212,7 @@ void GroupModelTest::renameOverSchedules()
                                 record(4, u"2010-05-04"_s, u"학교 밖"_s), record(5, u"2010-05-04"_s, u"일반"_s)}));
     fx.writeLines(u"users/kim/schedules/repeat.dwsd"_s, scheduleFile({record(6, u"2009-07-04"_s, u"학교"_s, u"2"_s),
                                                                       record(7, u"2009-07-04"_s, u"일반"_s, u"2"_s)}));
-    SchClass loader(-1, -1, state.CurrentUser, false, state.ScheduleKey, false, state.ScheduleLists, 10300);
+    SchClass loader(-1, -1, state.CurrentUser, {false, state.ScheduleKey}, false, state.ScheduleLists, 10300);
     QVERIFY(loader.LoadSchedules());
 
     const GroupRenameOutcome outcome = renameGroupInSchedules(state, u"학교"_s, u"대학"_s);
@@ -222,7 +222,7 @@ void GroupModelTest::renameOverSchedules()
 
     // What is on disk, read afresh.
     ScheduleTable reread;
-    SchClass check(-1, -1, state.CurrentUser, false, state.ScheduleKey, false, reread, 10300);
+    SchClass check(-1, -1, state.CurrentUser, {false, state.ScheduleKey}, false, reread, 10300);
     QVERIFY(check.LoadSchedules());
     QStringList groups;
     for (const auto &[y, m] : {std::pair{1980, 1}, {2010, 5}, {2029, 12}})
@@ -245,7 +245,7 @@ void GroupModelTest::renameRefusedWhileBusy()
     LoginState state = fx.addCompleteUser(u"kim"_s);
     fx.writeLines(u"users/kim/schedules/schedules.dwsd"_s, scheduleFile({record(1, u"2010-05-04"_s, u"학교"_s)}));
     fx.writeLines(u"users/kim/schedules/repeat.dwsd"_s, scheduleFile({record(6, u"2009-07-04"_s, u"학교"_s, u"2"_s)}));
-    SchClass loader(-1, -1, state.CurrentUser, false, state.ScheduleKey, false, state.ScheduleLists, 10300);
+    SchClass loader(-1, -1, state.CurrentUser, {false, state.ScheduleKey}, false, state.ScheduleLists, 10300);
     QVERIFY(loader.LoadSchedules());
     const auto before = test::treeSnapshot(fx.root());
     state.EncryptionRunning = true;

@@ -8,7 +8,7 @@
 #include "core/store/leftovers.h"
 #include "core/store/passwordkey.h"
 #include "core/store/profile.h"
-#include "core/text/linefile.h"
+#include "core/text/atomicfile.h"
 #include "core/text/programfolder.h"
 #include "core/upgrade/upgraderun.h"
 #include "fixture.h"
@@ -51,7 +51,7 @@ bool savesProfile(dw::LoginState &state, QString &why)
 bool loadsSchedules(dw::LoginState &state, QString &why)
 {
     dw::ScheduleTable table;
-    dw::SchClass store(-1, -1, state.CurrentUser, false, {}, false, table, dw::kDataVersion);
+    dw::SchClass store(-1, -1, state.CurrentUser, {false, {}}, false, table, dw::kDataVersion);
     const bool ok = store.LoadSchedules();
     why = store.errorText();
     return ok;
@@ -59,7 +59,7 @@ bool loadsSchedules(dw::LoginState &state, QString &why)
 
 bool savesSchedules(dw::LoginState &state, QString &why)
 {
-    dw::SchClass store(-1, -1, state.CurrentUser, false, {}, false, state.ScheduleLists, dw::kDataVersion);
+    dw::SchClass store(-1, -1, state.CurrentUser, {false, {}}, false, state.ScheduleLists, dw::kDataVersion);
     const bool ok = store.SaveSchedules();
     why = store.errorText();
     return ok;
@@ -67,12 +67,12 @@ bool savesSchedules(dw::LoginState &state, QString &why)
 
 bool readsDetails(dw::LoginState &state, QString &why)
 {
-    return dw::readDetailsFile(state.CurrentUser, u"5"_s, false, {}, &why).has_value();
+    return dw::readDetailsFile(state.CurrentUser, u"5"_s, {false, {}}, &why).has_value();
 }
 
 bool writesDetails(dw::LoginState &state, QString &why)
 {
-    return dw::writeDetailsFile(state.CurrentUser, u"5"_s, "{\\rtf1 new}", false, {}, &why);
+    return dw::writeDetailsFile(state.CurrentUser, u"5"_s, "{\\rtf1 new}", {false, {}}, &why);
 }
 
 bool writesBackup(dw::LoginState &, QString &why)
@@ -206,7 +206,7 @@ void LinksTest::plantedLinksLeadNowhere()
     QVERIFY2(loadsSchedules(state, why), qPrintable(why));
     {
         // The session's table, loaded as the login leaves it.
-        dw::SchClass store(-1, -1, kUser, false, {}, false, state.ScheduleLists, dw::kDataVersion);
+        dw::SchClass store(-1, -1, kUser, {false, {}}, false, state.ScheduleLists, dw::kDataVersion);
         QVERIFY(store.LoadSchedules());
     }
 
@@ -275,7 +275,7 @@ void LinksTest::linksPlantedDuringTheEncryptionRun()
     QString why;
     QVERIFY2(loadsSchedules(state, why), qPrintable(why));
     {
-        dw::SchClass store(-1, -1, kUser, false, {}, false, state.ScheduleLists, dw::kDataVersion);
+        dw::SchClass store(-1, -1, kUser, {false, {}}, false, state.ScheduleLists, dw::kDataVersion);
         QVERIFY(store.LoadSchedules());
     }
     // Out there: a user's files as the link's target would hold them, and one file.
@@ -323,7 +323,7 @@ void LinksTest::linksThatStayInsideWork()
     QVERIFY(QDir(fx.path(kHome + u"schedules/details"_s)).removeRecursively());
     QVERIFY(QFile::link(fx.path(u"store/details"_s), fx.path(kHome + u"schedules/details"_s)));
     QString why;
-    QCOMPARE(dw::readDetailsFile(kUser, u"5"_s, false, {}, &why).value_or(QByteArray()), QByteArray("{\\rtf1 mine}"));
+    QCOMPARE(dw::readDetailsFile(kUser, u"5"_s, {false, {}}, &why).value_or(QByteArray()), QByteArray("{\\rtf1 mine}"));
     QVERIFY2(writesDetails(state, why), qPrintable(why));
     QCOMPARE(fx.readBytes(u"store/details/5.dwsd"_s), QByteArray("{\\rtf1 new}"));
     QCOMPARE(dw::realLocationRefusal(fx.path(kHome + u"schedules/details/5.dwsd"_s)), QString());
@@ -382,7 +382,7 @@ void LinksTest::upgradeGoesPastLinksNoConversionReads()
     QVERIFY(QFileInfo(backup.folder + u"/profile.dwd"_s).isFile());
 
     QStringList log;
-    dw::UpgradeRun run({kUser, false, {}}, [&log](const QString &line) { log.append(line); });
+    dw::UpgradeRun run({kUser, {}}, [&log](const QString &line) { log.append(line); });
     QString error;
     dw::UpgradeRun::Tick tick = dw::UpgradeRun::Tick::Again;
     for (int n = 0; n < 10 && tick == dw::UpgradeRun::Tick::Again; ++n)

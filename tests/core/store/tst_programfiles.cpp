@@ -273,7 +273,7 @@ void ProgramFilesTest::escapingUserNames()
     QVERIFY(!loadGroupFiles(state).ok());
     QCOMPARE(state.GroupNames, untouched.GroupNames);
     {
-        SchClass store(-1, -1, name, false, QByteArray(40, '0'), false, state.ScheduleLists, kDataVersion);
+        SchClass store(-1, -1, name, {false, unsetScheduleKey()}, false, state.ScheduleLists, kDataVersion);
         QVERIFY(!store.LoadSchedules());
         QVERIFY(!state.ScheduleLists.loaded);
     }
@@ -291,14 +291,14 @@ void ProgramFilesTest::escapingUserNames()
     QCOMPARE(error, invalidUserNameText(name));
     state.ScheduleLists.loaded = true;
     {
-        SchClass store(2024, 5, name, false, QByteArray(40, '0'), false, state.ScheduleLists, kDataVersion);
+        SchClass store(2024, 5, name, {false, unsetScheduleKey()}, false, state.ScheduleLists, kDataVersion);
         QVERIFY(!store.SaveSchedules());
     }
-    SchRepClass repeats(2024, 5, name, false, QByteArray(40, '0'), false);
+    SchRepClass repeats(2024, 5, name, {false, unsetScheduleKey()}, false);
     QVERIFY(!repeats.isLoaded());
     QVERIFY(!repeats.SaveRepeatSchedules());
-    QVERIFY(!writeDetailsFile(name, u"1"_qs, "{\\rtf1 x}", false, {}));
-    QVERIFY(!readDetailsFile(name, u"1"_qs, false, {}));
+    QVERIFY(!writeDetailsFile(name, u"1"_qs, "{\\rtf1 x}", {false, {}}));
+    QVERIFY(!readDetailsFile(name, u"1"_qs, {false, {}}));
     SchClass::setErrorHandler({});
 
     QVERIFY(!reported.isEmpty());

@@ -217,7 +217,7 @@ void RepeatTest::matcher()
     fx.writeLines(kRepeatFile, repeatFile({record(1, u"없음"_qs, never), record(2, u"반복"_qs, r, done)}));
 
     ErrorSpy errors;
-    SchRepClass store(year, month, kUser, false, kKey, false);
+    SchRepClass store(year, month, kUser, {false, kKey}, false);
     QStringList counts;
     QVERIFY(store.GetMonthDayCounts(counts, includeDone));
     QCOMPARE(counts.size(), 33);
@@ -244,7 +244,7 @@ void RepeatTest::dayQueriesListTheSameRecords()
     fx.writeLines(kRepeatFile, repeatFile({record(7, u"월례"_qs, monthly, u"1"_qs), record(8, u"다른 날"_qs, other),
                                            record(9, u"생일"_qs, yearly, u"0"_qs, noTime),
                                            record(10, u"똠뷁"_qs, monthly, u"0"_qs, midnight)}));
-    SchRepClass store(2020, 5, kUser, false, kKey, false);
+    SchRepClass store(2020, 5, kUser, {false, kKey}, false);
 
     QStringList names, times, periods, kinds, doneFlags, indexes, rec;
     QVERIFY(store.GetDayScheduleNames(10, names, true));
@@ -302,7 +302,7 @@ void RepeatTest::roundTrip()
     const QByteArray stored = encrypted ? encipherBytes(plain, kKey, CipherRule::Schedules) : plain;
     fx.writeBytes(kRepeatFile, stored);
 
-    SchRepClass store(2010, 7, kUser, encrypted, kKey, false);
+    SchRepClass store(2010, 7, kUser, {encrypted, kKey}, false);
     QVERIFY(store.isLoaded());
     QCOMPARE(store.GetRepeatCount(), 2);
     if (rawName.isEmpty()) {
@@ -325,7 +325,7 @@ void RepeatTest::templateLoadsEmpty()
     QCOMPARE(shipped, QByteArray("#schedule data#\r\n10300\r\n0\r\n"));
     fx.writeBytes(kRepeatFile, shipped);
 
-    SchRepClass store(2010, 7, kUser, false, kKey, false);
+    SchRepClass store(2010, 7, kUser, {false, kKey}, false);
     QVERIFY(store.CheckRepeatHeader());
     QCOMPARE(store.GetRepeatCount(), 0);
     QStringList counts;
@@ -355,15 +355,15 @@ void RepeatTest::addThenDelete()
                              u"7"_qs,          u"4"_qs, u"0111110"_qs, u"1000"_qs, u"1"_qs,  u"0"_qs};
     const QByteArray details = "{\\rtf1 \\'c8\\'b8\\'c0\\'c7}";
     {
-        SchRepClass store(2010, 7, kUser, encrypted, kKey, false);
+        SchRepClass store(2010, 7, kUser, {encrypted, kKey}, false);
         QVERIFY(store.AddRepeatWithDetails(57, 0, u"회의"_qs, u"일반"_qs, u"세부"_qs, 2, 1, u"http://a"_qs, params,
-                                           details, encrypted, kKey));
+                                           details));
         // The same object answers from its own updated copy.
         QStringList names;
         QVERIFY(store.GetDayScheduleNames(4, names, false));
         QCOMPARE(names, QStringList{u"회의"_qs});
         QVERIFY(store.AddRepeatWithDetails(58, 0, u"둘째"_qs, u"일반"_qs, u"세부"_qs, 2, 0, QString(), params,
-                                           QByteArray(), encrypted, kKey));
+                                           QByteArray()));
         QVERIFY(store.GetDayScheduleNames(4, names, false));
         QCOMPARE(names, (QStringList{u"회의"_qs, u"둘째"_qs}));
     }
@@ -386,7 +386,7 @@ void RepeatTest::addThenDelete()
     QCOMPARE(encrypted ? decipherBytes(detailsStored, kKey, CipherRule::Details) : detailsStored, details);
     QVERIFY(QFileInfo::exists(fx.path(u"users/kim/schedules/details/58.dwsd"_qs)));
 
-    SchRepClass store(2010, 7, kUser, encrypted, kKey, false);
+    SchRepClass store(2010, 7, kUser, {encrypted, kKey}, false);
     QVERIFY(!store.DeleteRepeatSchedule(99));
     QStringList names;
     QVERIFY(store.GetDayScheduleNames(4, names, false));
@@ -411,7 +411,7 @@ void RepeatTest::busyStoreDoesNothing()
     const QByteArray before = fx.readBytes(kRepeatFile);
 
     ErrorSpy errors;
-    SchRepClass store(2010, 7, kUser, false, kKey, true);
+    SchRepClass store(2010, 7, kUser, {false, kKey}, true);
     QStringList out = kUntouched, second = kUntouched;
     QVERIFY(!store.GetMonthDayCounts(out, true));
     QVERIFY(!store.GetDayRecordIndexes(4, out, true));
@@ -425,7 +425,7 @@ void RepeatTest::busyStoreDoesNothing()
 
     // An add refused while the encryption run is busy is a failure, and writes nothing.
     QVERIFY(!store.AddRepeatWithDetails(60, 0, u"새"_qs, u"일반"_qs, u"일반"_qs, 2, 0, QString(),
-                                        QStringList(12, u"1"_qs), "x", false, kKey));
+                                        QStringList(12, u"1"_qs), "x"));
     QVERIFY(!QFileInfo::exists(fx.path(u"users/kim/schedules/details/60.dwsd"_qs)));
     QVERIFY(!store.DeleteRepeatSchedule(57));
     QCOMPARE(fx.readBytes(kRepeatFile), before);
@@ -482,7 +482,7 @@ void RepeatTest::damagedFile()
         fx.writeBytes(kRepeatFile, bytes);
 
     ErrorSpy errors;
-    SchRepClass store(2010, 7, kUser, encrypted, kKey, false);
+    SchRepClass store(2010, 7, kUser, {encrypted, kKey}, false);
     QVERIFY(!store.isLoaded());
     QVERIFY(!store.errorText().isEmpty());
     QVERIFY(store.workList().isEmpty());
@@ -496,7 +496,7 @@ void RepeatTest::damagedFile()
 
     // Nothing the object holds may replace the user's file.
     QVERIFY(!store.AddRepeatWithDetails(60, 0, u"새"_qs, u"일반"_qs, u"일반"_qs, 2, 0, QString(),
-                                        QStringList(12, u"1"_qs), "x", encrypted, kKey));
+                                        QStringList(12, u"1"_qs), "x"));
     QVERIFY(!store.DeleteRepeatSchedule(57));
     QVERIFY(!store.SaveRepeatSchedules());
     QCOMPARE(errors.texts.size(), 4);
@@ -522,7 +522,7 @@ void RepeatTest::failedWriteStoresNothing()
     fx.writeLines(kRepeatFile, repeatFile({record(57, u"회의"_qs, rule)}));
     const QByteArray before = fx.readBytes(kRepeatFile);
 
-    SchRepClass store(2010, 7, kUser, false, kKey, false);
+    SchRepClass store(2010, 7, kUser, {false, kKey}, false);
     QVERIFY(store.isLoaded());
     if (blocked == kRepeatFile)
         QVERIFY(QFile::remove(fx.path(kRepeatFile)));
@@ -531,7 +531,7 @@ void RepeatTest::failedWriteStoresNothing()
     QVERIFY(!store.AddRepeatWithDetails(60, 0, u"새"_qs, u"일반"_qs, u"일반"_qs, 2, 0, QString(),
                                         {u"2009-07-04"_qs, u"0"_qs, u"am"_qs, u"12"_qs, u"0"_qs, u"2009"_qs, u"7"_qs,
                                          u"4"_qs, u"0000000"_qs, u"1000"_qs, u"1"_qs, u"0"_qs},
-                                        "x", false, kKey));
+                                        "x"));
     QVERIFY(!store.errorText().isEmpty());
     if (blocked == kRepeatFile)
         QVERIFY(!store.DeleteRepeatSchedule(57));
@@ -550,7 +550,7 @@ void RepeatTest::stripHeader()
     fx.addUserFolder(kUser);
     const RuleLines rule{u"2009"_qs, u"7"_qs, u"4"_qs, u"0111110"_qs, u"1000"_qs, u"1"_qs, u"0"_qs};
     fx.writeLines(kRepeatFile, repeatFile({record(57, u"회의"_qs, rule)}));
-    SchRepClass store(-1, -1, kUser, false, kKey, false);
+    SchRepClass store(-1, -1, kUser, {false, kKey}, false);
     QCOMPARE(store.GetRepeatCount(), 1);
     store.StripRepeatHeader();
     // The backup reads the count before stripping: afterwards line 2 is the first record's done line.
@@ -578,7 +578,7 @@ void RepeatTest::otherLineEnds()
     bytes.chop(1);
     fx.writeBytes(kRepeatFile, bytes);
 
-    SchRepClass store(2010, 7, kUser, false, kKey, false);
+    SchRepClass store(2010, 7, kUser, {false, kKey}, false);
     QStringList names;
     QVERIFY(store.GetDayScheduleNames(4, names, true));
     QCOMPARE(names, QStringList{u"회의"_qs});
@@ -586,7 +586,7 @@ void RepeatTest::otherLineEnds()
     QCOMPARE(fx.readBytes(kRepeatFile), QByteArray("#schedule data#\r\n10300\r\n0\r\nx\r\ny\r\n"));
     // A new record goes after the counted ones, before the lines past them.
     QVERIFY(store.AddRepeatWithDetails(58, 0, u"새"_qs, u"일반"_qs, u"일반"_qs, 2, 0, QString(),
-                                       QStringList(12, u"1"_qs), "x", false, kKey));
+                                       QStringList(12, u"1"_qs), "x"));
     const QStringList saved = fx.readLines(kRepeatFile);
     QCOMPARE(saved.size(), 3 + 20 + 2);
     QCOMPARE(saved[2], u"1"_qs);

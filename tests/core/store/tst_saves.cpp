@@ -11,6 +11,7 @@
 #include "core/store/newuser.h"
 #include "core/store/profile.h"
 #include "core/store/programfiles.h"
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 
 #include <QDir>
@@ -188,7 +189,7 @@ void SavesTest::fullDisk_data()
     };
     const auto addSchedule = [](bool encrypted) {
         return [=](World &w) {
-            SchClass store(2009, 7, kUser, encrypted, kKey, false, w.state.ScheduleLists, kDataVersion);
+            SchClass store(2009, 7, kUser, {encrypted, kKey}, false, w.state.ScheduleLists, kDataVersion);
             return store.LoadSchedules() && store.AddSchedule(scheduleRecord(900, u"2009-07-09"_qs));
         };
     };
@@ -255,11 +256,11 @@ void SavesTest::fullDisk_data()
                                      << 2;
     QTest::newRow("details, plain") << Writer{
         details(false), [](World &) {
-            return writeDetailsFile(kUser, u"7"_qs, "{\\rtf1 new details\\par}", false, kKey);
+            return writeDetailsFile(kUser, u"7"_qs, "{\\rtf1 new details\\par}", {false, kKey});
         }} << 2;
     QTest::newRow("details, enciphered") << Writer{
         details(true), [](World &) {
-            return writeDetailsFile(kUser, u"7"_qs, "{\\rtf1 new details\\par}", true, kKey);
+            return writeDetailsFile(kUser, u"7"_qs, "{\\rtf1 new details\\par}", {true, kKey});
         }} << 2;
     QTest::newRow("details enciphered in place") << Writer{
         details(false), [](World &w) {
@@ -284,16 +285,16 @@ void SavesTest::fullDisk_data()
     QTest::newRow("schedules, room for part of it") << Writer{schedules(60, true), addSchedule(true)} << 4000;
     QTest::newRow("schedule with details") << Writer{
         schedules(3, false), [](World &w) {
-            SchClass store(2009, 7, kUser, false, kKey, false, w.state.ScheduleLists, kDataVersion);
+            SchClass store(2009, 7, kUser, {false, kKey}, false, w.state.ScheduleLists, kDataVersion);
             return store.LoadSchedules()
                    && store.AddScheduleWithDetails(900, 0, u"새 일정"_qs, u"일반"_qs, u"일반"_qs, 0, 0, QString(),
                                                    scheduleRecord(900, u"2009-07-09"_qs).mid(8, 12),
-                                                   "{\\rtf1 details\\par}", false, kKey);
+                                                   "{\\rtf1 details\\par}");
         }} << 2;
     for (const bool encrypted : {false, true}) {
         QTest::newRow(encrypted ? "repeat file, enciphered" : "repeat file, plain") << Writer{
             repeat(encrypted), [=](World &) {
-                SchRepClass store(-1, -1, kUser, encrypted, kKey, false);
+                SchRepClass store(-1, -1, kUser, {encrypted, kKey}, false);
                 return store.LoadRepeatSchedules() && store.DeleteRepeatSchedule(41);
             }} << 2;
     }

@@ -72,7 +72,7 @@ QStringList placesOnDisk(const LoginState &s, int id)
 {
     QStringList places;
     ScheduleTable fresh;
-    SchClass(-1, -1, s.CurrentUser, s.SchedulesEncrypted, s.ScheduleKey, false, fresh, s.DataVersion).LoadSchedules();
+    SchClass(-1, -1, s.CurrentUser, {s.SchedulesEncrypted, s.ScheduleKey}, false, fresh, s.DataVersion).LoadSchedules();
     const QByteArray idText = QByteArray::number(id);
     for (int year = kFirstYear; year <= kLastYear; ++year) {
         for (int month = 1; month <= 12; ++month) {
@@ -85,7 +85,7 @@ QStringList placesOnDisk(const LoginState &s, int id)
         }
     }
     const QStringList repeat =
-        SchRepClass(-1, -1, s.CurrentUser, s.SchedulesEncrypted, s.ScheduleKey, false).workList();
+        SchRepClass(-1, -1, s.CurrentUser, {s.SchedulesEncrypted, s.ScheduleKey}, false).workList();
     for (qsizetype line = 3; line + ScheduleRecord::kLines <= repeat.size(); line += ScheduleRecord::kLines) {
         if (repeat.at(line) == QString::number(id))
             places << u"repeat "_s + repeat.at(line + ScheduleRecord::Name);
@@ -123,9 +123,9 @@ class ScheduleEditTest : public QObject
         (kind == 2 ? repeat : normal).insert(1, old);
         fx->writeBytes(kSchedules, fileBytes(normal, encrypted));
         fx->writeBytes(kRepeat, fileBytes(repeat, encrypted));
-        QVERIFY(writeDetailsFile(u"kim"_s, u"7"_s, "{\\rtf1 old}", encrypted, kKey));
-        QVERIFY(
-            SchClass(-1, -1, u"kim"_s, encrypted, kKey, false, state.ScheduleLists, state.DataVersion).LoadSchedules());
+        QVERIFY(writeDetailsFile(u"kim"_s, u"7"_s, "{\\rtf1 old}", {encrypted, kKey}));
+        QVERIFY(SchClass(-1, -1, u"kim"_s, {encrypted, kKey}, false, state.ScheduleLists, state.DataVersion)
+                    .LoadSchedules());
     }
 
     QByteArray tableBytes() const { return schedulesFileBytes(state.ScheduleLists, state.DataVersion); }
@@ -171,9 +171,9 @@ private Q_SLOTS:
         QCOMPARE(placesOnDisk(state, 3), QStringList{u"repeat 셋"_s});
         // The table in memory is the one the file gives.
         ScheduleTable reread;
-        QVERIFY(SchClass(-1, -1, u"kim"_s, encrypted, kKey, false, reread, state.DataVersion).LoadSchedules());
+        QVERIFY(SchClass(-1, -1, u"kim"_s, {encrypted, kKey}, false, reread, state.DataVersion).LoadSchedules());
         QCOMPARE(tableBytes(), schedulesFileBytes(reread, state.DataVersion));
-        QCOMPARE(readDetailsFile(u"kim"_s, u"7"_s, encrypted, kKey), std::optional<QByteArray>("{\\rtf1 new}"));
+        QCOMPARE(readDetailsFile(u"kim"_s, u"7"_s, {encrypted, kKey}), std::optional<QByteArray>("{\\rtf1 new}"));
     }
 
     // Nothing is written when the change is refused or its first write fails, and when the second

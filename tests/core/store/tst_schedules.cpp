@@ -149,7 +149,7 @@ class TestSchedules : public QObject
 
     SchClass store(int year = -1, int month = -1, bool encrypted = false, bool busy = false, QByteArray key = kKey)
     {
-        return SchClass(year, month, QStringLiteral("kim"), encrypted, key, busy, *table, 10300);
+        return SchClass(year, month, QStringLiteral("kim"), {encrypted, key}, busy, *table, 10300);
     }
     void writeFile(const QList<Rec> &records) { fx->writeLines(kFile, fileLines(records)); }
     void loadFile(const QList<Rec> &records)
@@ -556,7 +556,7 @@ private Q_SLOTS:
         QCOMPARE(s.monthRecords(), nullptr);
 
         QVERIFY(!s.AddScheduleWithDetails(9, 0, QStringLiteral("n"), QStringLiteral("g"), QStringLiteral("d"), 0, 0,
-                                          QString(), rec(9, "2009-07-05").lines().mid(8), "{\\rtf1}", false, kKey));
+                                          QString(), rec(9, "2009-07-05").lines().mid(8), "{\\rtf1}"));
         QVERIFY(!QFile::exists(*detailsFilePath(QStringLiteral("kim"), QStringLiteral("9"))));
         QVERIFY(!s.AddSchedule(rec(9, "2009-07-05").lines()));
         QVERIFY(!s.DeleteSchedule(1));
@@ -701,7 +701,7 @@ private Q_SLOTS:
         const QStringList params = rec(0, "2009-07-04").lines().mid(8);
         QVERIFY(store(2009, 7, encrypted)
                     .AddScheduleWithDetails(57, 0, QStringLiteral("회의"), QStringLiteral("일반"),
-                                            QStringLiteral("세부"), 0, 0, QString(), params, details, encrypted, kKey));
+                                            QStringLiteral("세부"), 0, 0, QString(), params, details));
         QCOMPARE(table->month(2009, 7).record(0).lines,
                  ScheduleRecord::fromLines(rec(57, "2009-07-04").lines(), 0)->lines);
         const QByteArray plain = linesToBytes(fileLines({rec(57, "2009-07-04")}));
@@ -718,7 +718,7 @@ private Q_SLOTS:
         fx->writeBytes(QStringLiteral("users/kim/schedules/details"), "a file where the folder was");
         QVERIFY(!store(2009, 7).AddScheduleWithDetails(2, 0, QStringLiteral("n"), QStringLiteral("g"),
                                                        QStringLiteral("d"), 0, 0, QString(),
-                                                       rec(2, "2009-07-02").lines().mid(8), "{}", false, kKey));
+                                                       rec(2, "2009-07-02").lines().mid(8), "{}"));
         QCOMPARE(table->month(2009, 7).count(), 1);
         QCOMPARE(fx->readBytes(kFile), before);
     }
@@ -751,11 +751,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(file + QStringLiteral("/inside")));
         const QStringList times = rec(1, "2009-07-01").lines().mid(8);
         QVERIFY(!store(2009, 7).AddScheduleWithDetails(1, 0, QStringLiteral("n"), QStringLiteral("g"),
-                                                       QStringLiteral("d"), 0, 0, QString(), times, "{\\rtf1 new}",
-                                                       false, kKey));
+                                                       QStringLiteral("d"), 0, 0, QString(), times, "{\\rtf1 new}"));
         QCOMPARE(fx->readBytes(details), QByteArray("{\\rtf1 old}"));
         QVERIFY(!store(2009, 7).AddScheduleWithDetails(2, 0, QStringLiteral("n"), QStringLiteral("g"),
-                                                       QStringLiteral("d"), 0, 0, QString(), times, "{}", false, kKey));
+                                                       QStringLiteral("d"), 0, 0, QString(), times, "{}"));
         QVERIFY(!QFile::exists(fx->path(QStringLiteral("users/kim/schedules/details/2.dwsd"))));
     }
 

@@ -1,3 +1,4 @@
+#include "core/text/atomicfile.h"
 #include "core/text/codec.h"
 #include "core/text/largebuffer.h"
 #include "core/text/linefile.h"

@@ -41,7 +41,7 @@ struct RunOutcome
 RunOutcome runUpgrade(const OldUser &user)
 {
     RunOutcome outcome;
-    UpgradeRun run({user.name, user.encrypted(), user.encrypted() ? user.key() : QByteArray()},
+    UpgradeRun run({user.name, {user.encrypted(), user.encrypted() ? user.key() : QByteArray()}},
                    [&outcome](const QString &line) { outcome.log.append(line); });
     for (int tick = 0; tick < 10 && outcome.tick == UpgradeRun::Tick::Again; ++tick)
         outcome.tick = run.Timer1Tick(&outcome.error);
@@ -178,11 +178,11 @@ private Q_SLOTS:
 
         // The planner's stores read what the upgrade wrote.
         ScheduleTable table;
-        SchClass store(-1, -1, user.name, user.encrypted(), user.key(), false, table, 10300);
+        SchClass store(-1, -1, user.name, {user.encrypted(), user.key()}, false, table, 10300);
         QVERIFY(store.LoadSchedules());
         QCOMPARE(table.month(2020, 5).count(), withSchedules ? 1 : 0);
         QCOMPARE(table.month(2029, 12).count(), withSchedules ? 3 : 0);
-        SchRepClass repeat(-1, -1, user.name, user.encrypted(), user.key(), false);
+        SchRepClass repeat(-1, -1, user.name, {user.encrypted(), user.key()}, false);
         QVERIFY(repeat.isLoaded());
         QCOMPARE(repeat.GetRepeatCount(), version == u"10200" ? 1 : 0);
 

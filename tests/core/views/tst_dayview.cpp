@@ -130,7 +130,7 @@ private Q_SLOTS:
             QCOMPARE(after.value(ScheduleRecord::Id), id);
             QCOMPARE(after.value(ScheduleRecord::Done), wasDone ? u"0"_s : u"1"_s);
             // The file holds the change.
-            SchClass reload(-1, -1, u"kim"_s, false, fx->state.ScheduleKey, false, fx->state.ScheduleLists, 10300);
+            SchClass reload(-1, -1, u"kim"_s, {false, fx->state.ScheduleKey}, false, fx->state.ScheduleLists, 10300);
             QVERIFY(reload.LoadSchedules());
             QCOMPARE(normalRecordOfDay(*fx, picked->index).value(ScheduleRecord::Done), wasDone ? u"0"_s : u"1"_s);
         } else {

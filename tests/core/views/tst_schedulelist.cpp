@@ -554,7 +554,7 @@ private Q_SLOTS:
         QVERIFY2(check.ok(), qPrintable(check.error));
         QVERIFY(importSchedules(fx->source(), check.records, 100));
         ScheduleTable reread;
-        SchClass(-1, -1, u"kim"_s, false, fx->state.ScheduleKey, false, reread, 10300).LoadSchedules();
+        SchClass(-1, -1, u"kim"_s, {false, fx->state.ScheduleKey}, false, reread, 10300).LoadSchedules();
         const QStringList records = tableRecords(reread);
         QCOMPARE(records, tableRecords(fx->state.ScheduleLists));
         for (const char *expected : {"2|수학 숙제|2024-12-31", "100|수학 숙제|2024-12-31", "3|새해 인사|2025-01-01",
@@ -779,7 +779,7 @@ private Q_SLOTS:
         QVERIFY2(check.ok(), qPrintable(check.error));
         QVERIFY(importSchedules(fx->source(), check.records, 200));
         ScheduleTable reread;
-        QVERIFY(SchClass(-1, -1, u"kim"_s, false, fx->state.ScheduleKey, false, reread, 10300).LoadSchedules());
+        QVERIFY(SchClass(-1, -1, u"kim"_s, {false, fx->state.ScheduleKey}, false, reread, 10300).LoadSchedules());
         for (int y = kFirstYear; y <= kLastYear; ++y) {
             for (int m = 1; m <= 12; ++m) {
                 const MonthList &kept = fx->state.ScheduleLists.month(y, m);
