@@ -27,16 +27,20 @@ QSize ElidedLabel::minimumSizeHint() const
 
 QString ElidedLabel::layOut(bool *shortened) const
 {
-    const QString whole = text();
     const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const QFontMetrics metrics = fontMetrics();
-    if (!wordWrap() || whole.contains(u'\n')) {
+    const bool wrapped = wordWrap() && !text().contains(u'\n');
+    const int lines = wrapped ? qMax(1, (room.height() - metrics.height()) / metrics.lineSpacing() + 1) : 1;
+    // No character is narrower than a pixel, so what lies beyond this many characters is never
+    // shown: a day's 2,000 names are not measured to show the first few.
+    const qsizetype reach = qsizetype(lines) * (qMax(0, room.width()) + 1) + 1;
+    const QString whole = text().left(reach);
+    if (!wrapped) {
         const QString shown = metrics.elidedText(whole, Qt::ElideRight, room.width());
-        *shortened = shown != whole;
+        *shortened = shown != text();
         return shown;
     }
     // As many lines as the height holds; the last one takes the rest of the text, shortened.
-    const int lines = qMax(1, (room.height() - metrics.height()) / metrics.lineSpacing() + 1);
     QTextLayout layout(whole, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -49,7 +53,7 @@ QString ElidedLabel::layOut(bool *shortened) const
         if (int(shown.size()) == lines - 1) {
             const QString rest = whole.mid(line.textStart());
             shown.append(metrics.elidedText(rest, Qt::ElideRight, room.width()));
-            *shortened = shown.last() != rest;
+            *shortened = shown.last() != rest || whole.size() < text().size();
             break;
         }
         shown.append(whole.mid(line.textStart(), line.textLength()).trimmed());
