@@ -30,6 +30,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,7 +196,13 @@ QPixmap userThumbnail(const QString &user)
     const auto path = dw::userPath(user, QStringLiteral("myimage_thumb.bmp"));
     if (!path)
         return damagedThumbnail();
-    QPixmap thumb(*path);
+    // Read as the BMP the wizard writes: asked for by its name alone, Qt would first load and ask
+    // every picture plugin it has. Anything else under that name is still read as before.
+    QImageReader reader(*path, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    QPixmap thumb = QPixmap::fromImageReader(&reader);
+    if (thumb.isNull())
+        thumb = QPixmap(*path);
     if (thumb.isNull())
         return emptyThumbnail();
     if (thumb.size() != kThumbSize)
