@@ -38,10 +38,21 @@ std::optional<QString> fromCp949Strict(QByteArrayView bytes)
 
 QByteArray toCp949(QStringView text, bool *ok)
 {
-    QStringEncoder encoder(kCodecName);
+    // ASCII is itself in CP949 and needs no converter: most names, keys and fields are ASCII.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        if (ok)
+            *ok = true;
+        return text.toLatin1();
+    }
+    // One converter per thread, as for reading. A converter that met a character CP949 lacks keeps
+    // its error flag, so a fresh one takes its place after such a text.
+    thread_local QStringEncoder encoder(kCodecName, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
+    const bool failed = encoder.hasError();
+    if (failed)
+        encoder = QStringEncoder(kCodecName, QStringConverter::Flag::Stateless);
     if (ok)
-        *ok = !encoder.hasError() && fromCp949(bytes) == text;
+        *ok = !failed && fromCp949(bytes) == text;
     return bytes;
 }
 

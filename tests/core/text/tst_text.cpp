@@ -76,6 +76,10 @@ void TextTest::unrepresentable()
     toCp949(QStringLiteral("日本😀"), &ok);
     QVERIFY(!ok);
     QVERIFY(!isCp949Representable(QStringLiteral("x😀")));
+    // A text after a refused one is judged on its own.
+    QCOMPARE(toCp949(u"가", &ok), QByteArray("\xb0\xa1"));
+    QVERIFY(ok);
+    QVERIFY(isCp949Representable(u"똠방"));
 }
 
 // Where the byte searches step from character to character is where the decoder does: every first
