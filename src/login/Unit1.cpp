@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIconEngine>
@@ -36,6 +37,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -65,18 +67,22 @@ TForm1::NewUserWizardOpener &wizardOpener()
 }
 
 // The window's background, drawn straight into the window when it is painted: a pixmap of the whole
-// window would cost its memory and a second drawing before the login window first appears.
+// window would cost its memory and a second drawing before the login window first appears. Only the
+// rows a paint asks for are worked out: the list and the panels over the background repaint it
+// where they change.
 class BackgroundArt final : public QLabel
 {
 public:
     explicit BackgroundArt(QWidget *parent) : QLabel(parent) {}
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         QPainter p(this);
-        paintBandAndWave(p);
-        p.fillRect(0, kArtHeight, width(), height() - kArtHeight, Qt::white);
+        const QRect exposed = event->rect();
+        paintBandAndWave(p, exposed.top(), qMin(exposed.bottom(), kArtHeight - 1));
+        if (exposed.bottom() >= kArtHeight)
+            p.fillRect(0, kArtHeight, width(), height() - kArtHeight, Qt::white);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QColor(0xa8, 0xc0, 0xe0));
         p.drawRect(0, 0, kLoginWidth - 1, kLoginHeight - 1);
@@ -86,28 +92,39 @@ private:
     static constexpr int kBandHeight = 210; // the light blue fades to white over these rows
     static constexpr int kArtHeight = 216;  // and the wave ends above this one
 
-    // The band and the translucent wave over it, worked out pixel by pixel. Drawn with a gradient
-    // brush and an antialiased path, the same picture made Qt's raster engine share the fills out
-    // to its thread pool, which the first paint then had to start. A row that the wave's edge does
-    // not cross is one colour and is filled straight into the window; only the few rows it crosses
-    // are made as a picture: a picture of the whole band was 400 KB of new memory to touch during
-    // the first paint.
-    static void paintBandAndWave(QPainter &p)
+    // The wave's lower edge, a cubic curve from (0, 200) to (width, 195), as a height per column.
+    static const std::array<double, kLoginWidth> &waveEdge()
     {
-        // The wave's lower edge, a cubic curve from (0, 200) to (width, 195), as a height per column.
-        std::array<double, kLoginWidth> edge{};
-        const auto bezier = [](double t, double a, double b, double c, double d) {
-            const double u = 1 - t;
-            return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
-        };
-        for (int x = 0; x < kLoginWidth; ++x) {
-            double lo = 0, hi = 1;
-            for (int i = 0; i < 30; ++i) {
-                const double mid = (lo + hi) / 2;
-                (bezier(mid, 0, 150, 300, kLoginWidth) < x + 0.5 ? lo : hi) = mid;
+        static const std::array<double, kLoginWidth> edge = [] {
+            std::array<double, kLoginWidth> heights{};
+            const auto bezier = [](double t, double a, double b, double c, double d) {
+                const double u = 1 - t;
+                return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+            };
+            for (int x = 0; x < kLoginWidth; ++x) {
+                double lo = 0, hi = 1;
+                for (int i = 0; i < 30; ++i) {
+                    const double mid = (lo + hi) / 2;
+                    (bezier(mid, 0, 150, 300, kLoginWidth) < x + 0.5 ? lo : hi) = mid;
+                }
+                heights[x] = bezier(lo, 200, 170, 230, 195);
             }
-            edge[x] = bezier(lo, 200, 170, 230, 195);
-        }
+            return heights;
+        }();
+        return edge;
+    }
+
+    // Rows first to last of the band and the translucent wave over it, worked out pixel by pixel.
+    // Drawn with a gradient brush and an antialiased path, the same picture made Qt's raster engine
+    // share the fills out to its thread pool, which the first paint then had to start. A row that
+    // the wave's edge does not cross is one colour and is filled straight into the window; only the
+    // few rows it crosses are made as a picture: a picture of the whole band was 400 KB of new
+    // memory to touch during the first paint.
+    static void paintBandAndWave(QPainter &p, int first, int last)
+    {
+        if (first > last)
+            return;
+        const std::array<double, kLoginWidth> &edge = waveEdge();
         const QColor top(0xd6, 0xe6, 0xfa);
         const QColor wave(0xe8, 0xf0, 0xfc);
         constexpr double kWaveAlpha = 160.0 / 255.0;
@@ -126,7 +143,7 @@ private:
         };
         const auto crossed = [&](int y) { return y + 1 > lowest && y < highest; };
         int firstCrossed = -1, lastCrossed = -1;
-        for (int y = 0; y < kArtHeight;) {
+        for (int y = first; y <= last;) {
             if (crossed(y)) {
                 if (firstCrossed < 0)
                     firstCrossed = y;
@@ -136,7 +153,7 @@ private:
             // Wholly above the edge (all wave) or below it (no wave): runs of rows of one colour.
             const QRgb c = colour(y, y + 1 <= lowest ? 1.0 : 0.0);
             int end = y + 1;
-            while (end < kArtHeight && !crossed(end) && colour(end, end + 1 <= lowest ? 1.0 : 0.0) == c)
+            while (end <= last && !crossed(end) && colour(end, end + 1 <= lowest ? 1.0 : 0.0) == c)
                 ++end;
             p.fillRect(0, y, kLoginWidth, end - y, QColor(c));
             y = end;
@@ -146,8 +163,13 @@ private:
         QImage band(kLoginWidth, lastCrossed - firstCrossed + 1, QImage::Format_RGB32);
         for (int y = firstCrossed; y <= lastCrossed; ++y) {
             auto *line = reinterpret_cast<QRgb *>(band.scanLine(y - firstCrossed));
-            for (int x = 0; x < kLoginWidth; ++x)
-                line[x] = colour(y, qBound(0.0, edge[x] - y, 1.0));
+            // Most pixels of a crossed row lie wholly on one side of the edge.
+            const QRgb under = colour(y, 0.0);
+            const QRgb over = colour(y, 1.0);
+            for (int x = 0; x < kLoginWidth; ++x) {
+                const double cover = edge[x] - y;
+                line[x] = cover <= 0 ? under : cover >= 1 ? over : colour(y, cover);
+            }
         }
         p.drawImage(0, firstCrossed, band);
     }
@@ -196,9 +218,12 @@ QPixmap userThumbnail(const QString &user)
     const auto path = dw::userPath(user, QStringLiteral("myimage_thumb.bmp"));
     if (!path)
         return damagedThumbnail();
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly))
+        return emptyThumbnail();
     // Read as the BMP the wizard writes: asked for by its name alone, Qt would first load and ask
     // every picture plugin it has. Anything else under that name is still read as before.
-    QImageReader reader(*path, "bmp");
+    QImageReader reader(&file, "bmp");
     reader.setAutoDetectImageFormat(false);
     QPixmap thumb = QPixmap::fromImageReader(&reader);
     if (thumb.isNull())

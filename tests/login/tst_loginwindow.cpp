@@ -219,7 +219,11 @@ void LoginWindowTest::usersListedEvenWithoutPictures()
     QImage thumb(80, 60, QImage::Format_RGB32);
     thumb.fill(Qt::red);
     QVERIFY(thumb.save(home.path(u"users/kim/myimage_thumb.bmp"_qs)));
-    // A third name past the count is not a user.
+    // A picture of another kind under the thumbnail's name is still shown.
+    home.addCompleteUser(u"park"_qs);
+    thumb.fill(Qt::blue);
+    QVERIFY(thumb.save(home.path(u"users/park/myimage_thumb.bmp"_qs), "PNG"));
+    // A name past the count is not a user.
     QStringList list = home.readLines(u"users/userlist.vtd"_qs);
     list << u"ghost"_qs;
     home.writeLines(u"users/userlist.vtd"_qs, list);
@@ -228,15 +232,16 @@ void LoginWindowTest::usersListedEvenWithoutPictures()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *users = control<QListWidget>(form, "ListView1");
-    QTRY_COMPARE(users->count(), 2);
+    QTRY_COMPARE(users->count(), 3);
     QCOMPARE(users->item(0)->text(), u"kim"_qs);
     QCOMPARE(users->item(1)->text(), u"lee"_qs);
-    QCOMPARE(form.ImageList1.size(), 2);
+    QCOMPARE(form.ImageList1.size(), 3);
     // The entries show the pictures once the window has been painted; a missing one is an empty frame.
     QTRY_COMPARE(users->item(0)->icon().pixmap(80, 60).toImage().pixelColor(40, 30), QColor(Qt::red));
     QCOMPARE(form.ImageList1.at(0).pixmap(80, 60).toImage().pixelColor(40, 30), QColor(Qt::red));
     QCOMPARE(users->item(1)->icon().pixmap(80, 60).size(), QSize(80, 60));
-    QCOMPARE(control<QComboBox>(form, "ComboBox1")->count(), 2);
+    QCOMPARE(users->item(2)->icon().pixmap(80, 60).toImage().pixelColor(40, 30), QColor(Qt::blue));
+    QCOMPARE(control<QComboBox>(form, "ComboBox1")->count(), 3);
     QCOMPARE(control<QComboBox>(form, "ComboBox1")->currentIndex(), 0);
     QVERIFY(m_person.shown.isEmpty());
 
@@ -836,6 +841,13 @@ void LoginWindowTest::background()
             QFAIL(qPrintable(u"row %1 is not wholly painted"_qs.arg(y)));
     }
     QCOMPARE(QColor(shown.pixel(at)), QColor(colour));
+
+    // Repainted in part, where the list or a panel over it changes, the art is the same there.
+    const QRect part = QRect(at - QPoint(40, 12), QSize(81, 25)) & art->rect();
+    QImage repainted(art->size(), QImage::Format_RGB32);
+    repainted.fill(unpainted);
+    art->render(&repainted, part.topLeft(), QRegion(part));
+    QCOMPARE(repainted.copy(part), shown.copy(part));
 }
 
 QTEST_MAIN(LoginWindowTest)
