@@ -175,17 +175,18 @@ private:
     }
 };
 
-// Shown until a user is chosen.
+// Shown until a user is chosen, made as large as the framed box shows it: a picture of another size
+// would be scaled, smoothly, at every paint of the box.
 QPixmap defaultProfileArt()
 {
-    QPixmap art(160, 120);
+    QPixmap art(158, 118);
     art.fill(QColor(0xf4, 0xf7, 0xfc));
     QPainter p(&art);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xc8, 0xd6, 0xea));
-    p.drawEllipse(QPointF(80, 46), 22, 22);
-    p.drawRoundedRect(QRectF(42, 74, 76, 60), 30, 30);
+    p.drawEllipse(QPointF(79, 45), 22, 22);
+    p.drawRoundedRect(QRectF(41, 73, 76, 60), 30, 30);
     return art;
 }
 
