@@ -26,34 +26,6 @@ namespace dw {
 
 namespace {
 
-// A list fill asks once per month with the same group and search texts: opening a converter for each
-// would cost more than the months' records, so the last two texts keep their bytes.
-QByteArray encodedFilterText(const QString &text, bool *ok)
-{
-    struct Entry
-    {
-        QString text;
-        QByteArray bytes;
-        bool ok = false;
-        bool used = false;
-    };
-    thread_local Entry cache[2];
-    thread_local int next = 0;
-    for (const Entry &e : cache) {
-        if (e.used && e.text == text) {
-            *ok = e.ok;
-            return e.bytes;
-        }
-    }
-    Entry &e = cache[next];
-    next = 1 - next;
-    e.text = text;
-    e.bytes = toCp949(text, &e.ok);
-    e.used = true;
-    *ok = e.ok;
-    return e.bytes;
-}
-
 // Splits `count` lines off the bytes from `p` (each line ends in CR LF); lines past the end stay
 // empty. Returns where the next line starts. Fields are short, so a plain loop beats a call per line.
 const char *splitLines(const char *p, const char *end, QByteArrayView *lines, int count)
@@ -671,22 +643,37 @@ void forEachRangeMonth(const ViewSource &source, const ListFilter &filter, Add a
     }
 }
 
+// A filter with its group and search texts as the stored bytes hold them, worked out once per fill;
+// a text CP949 cannot hold (not encoded) is compared decoded.
+struct EncodedFilter
+{
+    explicit EncodedFilter(const ListFilter &f) : filter(f)
+    {
+        if (f.group)
+            group = toCp949(*f.group, &groupEncoded);
+        search = toCp949(f.search, &searchEncoded);
+    }
+
+    const ListFilter &filter;
+    QByteArray group;
+    bool groupEncoded = false;
+    QByteArray search;
+    bool searchEncoded = false;
+};
+
 // The records of the month that a report list shows for the filters, in list order, each given to
 // `take` by its index. The filters read the stored bytes, and only the lines they need; a name is
 // decoded only for a search text CP949 cannot hold.
 template<typename Take>
-void forEachListed(const MonthList &list, int firstDay, int lastDay, const ListFilter &filter, Take take)
+void forEachListed(const MonthList &list, int firstDay, int lastDay, const EncodedFilter &encoded, Take take)
 {
     using R = ScheduleRecord;
+    const ListFilter &filter = encoded.filter;
     const bool allGroups = !filter.group;
-    const QString group = filter.group.value_or(QString());
     const QString &searchText = filter.search;
     const bool showDone = filter.showDone;
     const bool showNotDone = filter.showNotDone;
-    bool groupEncoded = false;
-    const QByteArray groupBytes = allGroups ? QByteArray() : encodedFilterText(group, &groupEncoded);
-    bool searchEncoded = false;
-    const QByteArray searchBytes = encodedFilterText(searchText, &searchEncoded);
+    const QByteArray &searchBytes = encoded.search;
     const bool readLines = !showNotDone || !searchText.isEmpty() || !allGroups;
     const auto passes = [&](int i) {
         const int day = list.day(i);
@@ -699,12 +686,14 @@ void forEachListed(const MonthList &list, int firstDay, int lastDay, const ListF
         splitLines(record.data(), record.data() + record.size(), head, R::Group + 1);
         if (!showNotDone && head[R::Done] == "0")
             return false;
-        if (searchEncoded ? !containsAtCharacter(head[R::Name], searchBytes)
-                          : !fromCp949(head[R::Name]).contains(searchText))
+        if (encoded.searchEncoded ? !containsAtCharacter(head[R::Name], searchBytes)
+                                  : !fromCp949(head[R::Name]).contains(searchText))
             return false;
-        return allGroups || (groupEncoded ? showsAs(head[R::Group], groupBytes) : fromCp949(head[R::Group]) == group);
+        return allGroups
+               || (encoded.groupEncoded ? showsAs(head[R::Group], encoded.group)
+                                        : fromCp949(head[R::Group]) == *filter.group);
     };
-    if (!searchEncoded || searchBytes.isEmpty()) {
+    if (!encoded.searchEncoded || searchBytes.isEmpty()) {
         for (int i = 0; i < list.count(); ++i) {
             if (passes(i))
                 take(i);
@@ -729,7 +718,7 @@ void forEachListed(const MonthList &list, int firstDay, int lastDay, const ListF
 // The places of the records AddSchedulesToListView lists; `month` counted from January of the
 // table's first year.
 bool addScheduleRefs(std::vector<ScheduleRowRef> &rows, SchClass &store, int month, int firstDay, int lastDay,
-                     const ListFilter &filter)
+                     const EncodedFilter &filter)
 {
     const MonthList *list = store.monthRecords();
     if (!list)
@@ -743,10 +732,8 @@ bool addScheduleRefs(std::vector<ScheduleRowRef> &rows, SchClass &store, int mon
     return true;
 }
 
-} // namespace
-
-bool AddSchedulesToListView(QList<ScheduleListRow> &rows, SchClass &store, int firstDay, int lastDay,
-                            const ListFilter &filter)
+bool addScheduleRows(QList<ScheduleListRow> &rows, SchClass &store, int firstDay, int lastDay,
+                     const EncodedFilter &filter)
 {
     const MonthList *list = store.monthRecords();
     if (!list)
@@ -766,11 +753,20 @@ bool AddSchedulesToListView(QList<ScheduleListRow> &rows, SchClass &store, int f
     return true;
 }
 
+} // namespace
+
+bool AddSchedulesToListView(QList<ScheduleListRow> &rows, SchClass &store, int firstDay, int lastDay,
+                            const ListFilter &filter)
+{
+    return addScheduleRows(rows, store, firstDay, lastDay, EncodedFilter(filter));
+}
+
 std::vector<ScheduleRowRef> fillScheduleRefs(const ViewSource &source, const ListFilter &filter)
 {
     std::vector<ScheduleRowRef> rows;
+    const EncodedFilter encoded(filter);
     forEachRangeMonth(source, filter, [&](SchClass &store, int month, int firstDay, int lastDay) {
-        addScheduleRefs(rows, store, month, firstDay, lastDay, filter);
+        addScheduleRefs(rows, store, month, firstDay, lastDay, encoded);
     });
     rows.shrink_to_fit();
     return rows;
@@ -840,9 +836,10 @@ std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListF
     const auto textKey = [&](size_t i) {
         return recordKey(refMonth(table, rows[i]).recordBytes(int(rows[i].index)), sort.column, int(i));
     };
+    const EncodedFilter encoded(filter);
     forEachRangeMonth(source, filter, [&](SchClass &store, int month, int firstDay, int lastDay) {
         const size_t first = rows.size();
-        addScheduleRefs(rows, store, month, firstDay, lastDay, filter);
+        addScheduleRefs(rows, store, month, firstDay, lastDay, encoded);
         if (rows.size() == first)
             return;
         // The filters have just read these records: their keys are taken now, not after the whole
@@ -881,8 +878,9 @@ std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListF
 QList<ScheduleListRow> fillScheduleList(const ViewSource &source, const ListFilter &filter)
 {
     QList<ScheduleListRow> rows;
+    const EncodedFilter encoded(filter);
     forEachRangeMonth(source, filter, [&](SchClass &store, int, int firstDay, int lastDay) {
-        AddSchedulesToListView(rows, store, firstDay, lastDay, filter);
+        addScheduleRows(rows, store, firstDay, lastDay, encoded);
     });
     return rows;
 }
