@@ -168,6 +168,17 @@ void syncRunFolders(const QString &home)
     syncFolder(home + kDetailsFolder);
 }
 
+// A file's bytes as they read without the cipher they are stored under, and as a cipher stores them.
+QByteArray plainBytes(QByteArray stored, const ScheduleCipher &cipher, CipherRule rule)
+{
+    return cipher.on ? decipherBytes(stored, cipher.key, rule) : stored;
+}
+
+QByteArray storedBytes(QByteArray plain, const ScheduleCipher &cipher, CipherRule rule)
+{
+    return cipher.on ? encipherBytes(plain, cipher.key, rule) : plain;
+}
+
 } // namespace
 
 QString encryptionJournalPath(const QString &user)
@@ -408,8 +419,7 @@ bool EncryptionRun::convertSchedules()
     if (!stored)
         return fail(QStringLiteral("일정 파일을 읽지 못했습니다.\n") + path + u'\n' + why);
     const mode_t mode = stored->mode;
-    QByteArray plain =
-        m_from.on ? decipherBytes(stored->bytes, m_from.key, CipherRule::Schedules) : std::move(stored->bytes);
+    QByteArray plain = plainBytes(std::move(stored->bytes), m_from, CipherRule::Schedules);
     stored.reset();
     // A file that does not read as a schedules file (damaged, or not in the form the profile says)
     // is not converted: converting it would only hide the damage under another key.
@@ -418,7 +428,7 @@ bool EncryptionRun::convertSchedules()
         return fail(QStringLiteral("일정 파일이 손상되었습니다.\n") + path + u'\n' + why);
     table->loaded = true;
     m_table = std::move(table);
-    return writeBeside(kSchedulesFile, m_to.on ? encipherBytes(plain, m_to.key, CipherRule::Schedules) : plain, mode);
+    return writeBeside(kSchedulesFile, storedBytes(plain, m_to, CipherRule::Schedules), mode);
 }
 
 bool EncryptionRun::convertRepeat()
@@ -433,10 +443,8 @@ bool EncryptionRun::convertRepeat()
     const auto stored = readRunFile(1, &why);
     if (!stored)
         return fail(QStringLiteral("반복 일정 파일을 읽지 못했습니다.\n") + path + u'\n' + why);
-    const QByteArray plain =
-        m_from.on ? decipherBytes(stored->bytes, m_from.key, CipherRule::Schedules) : stored->bytes;
-    return writeBeside(kRepeatFile, m_to.on ? encipherBytes(plain, m_to.key, CipherRule::Schedules) : plain,
-                       stored->mode);
+    const QByteArray plain = plainBytes(stored->bytes, m_from, CipherRule::Schedules);
+    return writeBeside(kRepeatFile, storedBytes(plain, m_to, CipherRule::Schedules), stored->mode);
 }
 
 bool EncryptionRun::convertDetails(int index)
@@ -447,8 +455,8 @@ bool EncryptionRun::convertDetails(int index)
     const auto stored = readRunFile(index + 2, &why);
     if (!stored)
         return fail(QStringLiteral("일정 상세내용 파일을 읽지 못했습니다.\n") + path + u'\n' + why);
-    const QByteArray plain = m_from.on ? decipherBytes(stored->bytes, m_from.key, CipherRule::Details) : stored->bytes;
-    return writeBeside(relative, m_to.on ? encipherBytes(plain, m_to.key, CipherRule::Details) : plain, stored->mode);
+    const QByteArray plain = plainBytes(stored->bytes, m_from, CipherRule::Details);
+    return writeBeside(relative, storedBytes(plain, m_to, CipherRule::Details), stored->mode);
 }
 
 bool EncryptionRun::commit()
