@@ -165,8 +165,7 @@ QFrame[mainPanel="true"] { background: #fbfcfe; border: 1px solid #8da2bf; }
 } // namespace
 
 // The main window's pages, in the left bar's order: a row makes a page's button, its panel and the
-// page. The members and the handler the window names them by may be null for a page that has none;
-// its button then shows its panel.
+// page, and names the members and the handler the window knows them by.
 struct TForm2::PageRow
 {
     const char *button;  // the left-bar button's objectName
@@ -372,17 +371,12 @@ void TForm2::buildLeftBar()
     using dw::ui::Glyph;
     const QColor glyphColor(236, 242, 250);
     int top = 152;
-    for (size_t i = 0; i < std::size(kPageRows); ++i) {
-        const PageRow &row = kPageRows[i];
+    for (const PageRow &row : kPageRows) {
         QToolButton *b =
             makeBarButton(Panel2, row.button, text(row.caption), row.glyph, glyphColor, Qt::ToolButtonTextUnderIcon);
         b->setGeometry(6, top, kLeftBarWidth - 12, 50);
-        if (row.click)
-            connect(b, &QToolButton::clicked, this, row.click);
-        else // the panels come after the bar
-            connect(b, &QToolButton::clicked, this, [this, i] { showPage(m_mainPanels[i].panel); });
-        if (row.buttonMember)
-            this->*row.buttonMember = b;
+        connect(b, &QToolButton::clicked, this, row.click);
+        this->*row.buttonMember = b;
         top += 52;
     }
 
@@ -480,8 +474,7 @@ void TForm2::buildClientArea()
         panel->setProperty("mainPanel", true);
         if (row.header)
             makeHeaderBox(text(row.caption), row.glyph, panel);
-        if (row.panelMember)
-            this->*row.panelMember = panel;
+        this->*row.panelMember = panel;
         m_mainPanels.push_back({panel, nullptr});
     }
 
