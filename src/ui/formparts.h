@@ -1,13 +1,13 @@
 #pragma once
 
-#include <functional>
-
 // Small builders the windows share: every control gets its objectName and geometry at once.
 
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QCheckBox;
 class QColor;
