@@ -169,12 +169,12 @@ void syncRunFolders(const QString &home)
 }
 
 // A file's bytes as they read without the cipher they are stored under, and as a cipher stores them.
-QByteArray plainBytes(QByteArray stored, const ScheduleCipher &cipher, CipherRule rule)
+QByteArray plainBytes(const QByteArray &stored, const ScheduleCipher &cipher, CipherRule rule)
 {
     return cipher.on ? decipherBytes(stored, cipher.key, rule) : stored;
 }
 
-QByteArray storedBytes(QByteArray plain, const ScheduleCipher &cipher, CipherRule rule)
+QByteArray storedBytes(const QByteArray &plain, const ScheduleCipher &cipher, CipherRule rule)
 {
     return cipher.on ? encipherBytes(plain, cipher.key, rule) : plain;
 }
@@ -419,7 +419,7 @@ bool EncryptionRun::convertSchedules()
     if (!stored)
         return fail(QStringLiteral("일정 파일을 읽지 못했습니다.\n") + path + u'\n' + why);
     const mode_t mode = stored->mode;
-    QByteArray plain = plainBytes(std::move(stored->bytes), m_from, CipherRule::Schedules);
+    QByteArray plain = plainBytes(stored->bytes, m_from, CipherRule::Schedules);
     stored.reset();
     // A file that does not read as a schedules file (damaged, or not in the form the profile says)
     // is not converted: converting it would only hide the damage under another key.
