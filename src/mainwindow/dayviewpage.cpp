@@ -226,10 +226,7 @@ QWidget *DayViewPage::buildDetailsPage()
 
     // Its questions stand over the sheet's window, the main window once the sheet is placed.
     auto *sheet = qobject_cast<QWidget *>(parent());
-    m_detailsLinks = std::make_unique<RichEditClass>(RichEditClass::defaultHighlightColor(), sheet, RichEdit1, nullptr,
-                                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                     nullptr, nullptr, nullptr);
-    m_detailsLinks->connectControls(nullptr);
+    m_detailsLinks = RichEditClass::attachLinks(sheet, RichEdit1);
 
     connect(TabControl1->tabStrip(), &dw::ui::TabStrip::currentChanged, this, &DayViewPage::TabControl1Change);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { m_link.BitBtn1Click(dw::views::EditSource::DayTab); });

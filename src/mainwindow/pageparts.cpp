@@ -5,6 +5,7 @@
 #include "core/views/schedulelist.h"
 #include "mainwindow/mainwindowart.h"
 #include "mainwindow/mainwindowstate.h"
+#include "ui/RichEditClass.h"
 #include "ui/datebox.h"
 #include "ui/elidedlabel.h"
 #include "ui/messages.h"
@@ -89,6 +90,7 @@ SchedulePanel::SchedulePanel(QWidget *parent, const Names &names) : QFrame(paren
     m_details = new QTextEdit(this);
     m_details->setObjectName(QLatin1String(names.details));
     m_details->setReadOnly(true);
+    m_detailsLinks = RichEditClass::attachLinks(this, m_details);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
@@ -104,6 +106,8 @@ SchedulePanel::SchedulePanel(QWidget *parent, const Names &names) : QFrame(paren
     column->addLayout(form);
     column->addWidget(m_details, 1);
 }
+
+SchedulePanel::~SchedulePanel() = default;
 
 void SchedulePanel::showRecord(const dw::views::RecordView &view)
 {

@@ -8,10 +8,13 @@
 #include <QFrame>
 #include <QString>
 
+#include <memory>
+
 class QDateEdit;
 class QLabel;
 class QTextEdit;
 class QToolButton;
+class RichEditClass;
 struct MainWindowState;
 
 namespace dw::ui {
@@ -48,6 +51,7 @@ public:
         const char *panel, *name, *group, *detailGroup, *time, *link, *alarm, *details;
     };
     SchedulePanel(QWidget *parent, const Names &names);
+    ~SchedulePanel() override;
 
     // Shows the record; an unknown kind shows no time text rather than what the last one showed.
     void showRecord(const dw::views::RecordView &view);
@@ -62,4 +66,5 @@ private:
     dw::ui::LinkLabel *m_link;
     QLabel *m_alarm;
     QTextEdit *m_details;
+    std::unique_ptr<RichEditClass> m_detailsLinks;
 };

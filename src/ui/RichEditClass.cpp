@@ -183,6 +183,15 @@ std::unique_ptr<RichEditClass> RichEditClass::attach(const QColor &highlightColo
     return controller;
 }
 
+std::unique_ptr<RichEditClass> RichEditClass::attachLinks(QWidget *ownerWindow, QTextEdit *viewer)
+{
+    auto controller =
+        std::make_unique<RichEditClass>(defaultHighlightColor(), ownerWindow, viewer, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    controller->connectControls(nullptr);
+    return controller;
+}
+
 RichEditClass::RichEditClass(const QColor &highlightColor, QWidget *ownerWindow, QTextEdit *editControl,
                              QAbstractButton *boldButton, QAbstractButton *italicButton,
                              QAbstractButton *underlineButton, QAbstractButton *bulletButton,

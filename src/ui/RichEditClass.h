@@ -40,6 +40,9 @@ public:
     // connects every control and the editor's events to it.
     static std::unique_ptr<RichEditClass> attach(const QColor &highlightColor, QWidget *ownerWindow,
                                                  QTextEdit *editControl, QWidget *toolbar);
+    // A controller for a read-only details viewer, which has no toolbar: its links are underlined and
+    // a click on one asks before opening it, as in the editors.
+    static std::unique_ptr<RichEditClass> attachLinks(QWidget *ownerWindow, QTextEdit *viewer);
 
     RichEditClass(const QColor &highlightColor, QWidget *ownerWindow, QTextEdit *editControl,
                   QAbstractButton *boldButton, QAbstractButton *italicButton, QAbstractButton *underlineButton,

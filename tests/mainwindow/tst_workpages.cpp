@@ -6,6 +6,7 @@
 
 #include "core/richtext/rtfreader.h"
 #include "core/richtext/rtfwriter.h"
+#include "core/store/details.h"
 #include "core/store/groups.h"
 #include "core/store/profile.h"
 #include "core/store/session.h"
@@ -41,10 +42,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -361,6 +366,72 @@ private Q_SLOTS:
             if (!expected.isEmpty())
                 QCOMPARE(this->opened.first(), expected);
         }
+    }
+
+    // A web address in a schedule's details (or the memo) is underlined in every viewer, and a click on
+    // it asks before opening it; a click beside it asks nothing.
+    void detailsLinks_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("viewer");
+        QTest::newRow("list") << u"list"_s << u"RichEdit2"_s;
+        QTest::newRow("clean-up") << u"cleanup"_s << u"RichEdit5"_s;
+        QTest::newRow("day view") << u"day"_s << u"RichEdit1"_s;
+        QTest::newRow("memo") << u"memo"_s << u"RichEdit4"_s;
+    }
+    void detailsLinks()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, viewer);
+        const QString details = u"자료: https://example.org/a 참고"_s;
+        QTextDocument document;
+        document.setPlainText(details);
+        QVERIFY(writeDetailsFile(u"kim"_s, u"1"_s, writeRichText(document), fx->state.cipher()));
+        fx->setSchedules({test::normalRecord(1, kToday, u"회의"_s, u"10:00"_s)});
+        open();
+        if (page == u"list") {
+            form->FlatButton3Click();
+            child<ui::ScheduleReportList>(u"ListView1"_s)->setCurrentRow(0);
+        } else if (page == u"cleanup") {
+            form->FlatButton27Click();
+            child<ui::TabStrip>(u"TabControl3"_s)->setCurrentIndex(1);
+        } else if (page == u"day") {
+            form->SelectedDate = kToday;
+            form->showDayPage();
+            form->FlatButton2Click();
+            child<ui::PageControl>(u"PageControl2"_s)->setCurrentIndex(0);
+        } else {
+            openMemo();
+        }
+        auto *edit = child<QTextEdit>(viewer);
+        if (page == u"memo")
+            edit->setPlainText(details);
+        QCOMPARE(edit->toPlainText(), details);
+        QVERIFY(edit->isVisible());
+
+        QTextCursor at(edit->document());
+        at.setPosition(int(details.indexOf(u"example")));
+        const QTextBlock block = edit->document()->findBlock(at.position());
+        const QList<QTextLayout::FormatRange> shown = block.layout()->formats();
+        const int offset = at.position() - block.position();
+        QVERIFY(std::any_of(shown.begin(), shown.end(), [offset](const QTextLayout::FormatRange &r) {
+            return r.start <= offset && offset < r.start + r.length && r.format.fontUnderline();
+        }));
+        const QPoint onLink = edit->cursorRect(at).center() + QPoint(2, 0);
+        answers = {QMessageBox::No};
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, onLink);
+        QCOMPARE(messages, QStringList{u"다음 URL로 이동하시겠습니까?\nhttps://example.org/a"_s});
+        QVERIFY(opened.isEmpty());
+        messages.clear();
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, onLink);
+        QCOMPARE(opened, QList<QUrl>{QUrl(u"https://example.org/a"_s)});
+
+        messages.clear();
+        opened.clear();
+        at.setPosition(1);
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, edit->cursorRect(at).center());
+        QVERIFY(messages.isEmpty());
+        QVERIFY(opened.isEmpty());
     }
 
     // One schedule is edited in one dialog: a second edit entry on it, from another page, brings the
