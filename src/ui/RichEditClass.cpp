@@ -506,7 +506,7 @@ void RichEditClass::ImportFile()
         return;
     }
     EditControl->viewport()->update();
-    const bool whole = dw::readRichText(*bytes, EditControl->document(), &error);
+    const bool whole = dw::readUserTextFile(*bytes, EditControl->document(), &error);
     // The reader leaves a document unmodified, as a load should be; an import is a change of the
     // text, which the memo's auto-save and its save at the end must write.
     EditControl->document()->setModified(true);

@@ -120,6 +120,8 @@ private Q_SLOTS:
     void textAfterPictureStaysText_data();
     void textAfterPictureStaysText();
     void importAndExport();
+    void importedTextEncoding_data();
+    void importedTextEncoding();
 };
 
 void TestRichEdit::toolbarHasTheNamedControls()
@@ -470,6 +472,41 @@ void TestRichEdit::importAndExport()
     e.click("FlatButton89");
     QCOMPARE(e.errors.size(), 1);
     QCOMPARE(e.edit->toPlainText(), QStringLiteral("똠뷁\n둘째"));
+}
+
+// "파일로부터 가져오기" reads a text file as it was saved: UTF-8 (with or without its mark) or the
+// Korean Windows code page; an RTF file after a UTF-8 mark is still rich text.
+void TestRichEdit::importedTextEncoding_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");
+    const QString korean = QStringLiteral("회의 준비\n똠뷁 갂");
+    const QByteArray utf8 = korean.toUtf8().replace("\n", "\r\n");
+    QTest::newRow("UTF-8") << utf8 << korean;
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xef\xbb\xbf" + utf8) << korean;
+    QTest::newRow("UTF-8, LF only") << korean.toUtf8() << korean;
+    QTest::newRow("CP949") << dw::toCp949(korean).replace("\n", "\r\n") << korean;
+    // UTF-8 "개인" is CP949 as well ("媛쒖씤"): it must read as UTF-8.
+    QTest::newRow("UTF-8 that is CP949 too") << QStringLiteral("개인").toUtf8() << QStringLiteral("개인");
+    QTest::newRow("ASCII") << QByteArray("plain\r\ntext") << QStringLiteral("plain\ntext");
+    QTest::newRow("RTF after a UTF-8 mark") << QByteArray("\xef\xbb\xbf{\\rtf1 rich\\par}") << QStringLiteral("rich");
+}
+
+void TestRichEdit::importedTextEncoding()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+    Editor e;
+    QTemporaryDir dir;
+    QFile text(dir.filePath(QStringLiteral("메모.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write(file);
+    text.close();
+    e.dialogPath = text.fileName();
+    e.click("FlatButton89");
+    QCOMPARE(e.edit->toPlainText(), shown);
+    QVERIFY(e.edit->document()->isModified());
+    QVERIFY(e.errors.isEmpty());
 }
 
 QTEST_MAIN(TestRichEdit)

@@ -2,6 +2,7 @@
 
 #include "core/richtext/richimage.h"
 #include "core/text/codec.h"
+#include "core/text/usertext.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -1198,14 +1199,16 @@ void Reader::finishPicture()
 
 } // namespace
 
-bool readRichText(QByteArrayView bytes, QTextDocument *document, QString *error)
+namespace {
+
+bool readDocument(QByteArrayView bytes, QTextDocument *document, QString *error, QString (*decodePlain)(QByteArrayView))
 {
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     document->clear();
     bool ok = true;
     if (!isRtf(bytes)) {
-        QString text = fromCp949(bytes);
+        QString text = decodePlain(bytes);
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         text.replace(u'\r', u'\n');
         text.removeIf(isDroppedControl);
@@ -1222,6 +1225,19 @@ bool readRichText(QByteArrayView bytes, QTextDocument *document, QString *error)
     document->setUndoRedoEnabled(undo);
     document->setModified(false);
     return ok;
+}
+
+} // namespace
+
+bool readRichText(QByteArrayView bytes, QTextDocument *document, QString *error)
+{
+    return readDocument(bytes, document, error, fromCp949);
+}
+
+bool readUserTextFile(QByteArrayView bytes, QTextDocument *document, QString *error)
+{
+    return readDocument(withoutUtf8Mark(bytes), document, error,
+                        isUtf8UserText(bytes) ? +[](QByteArrayView b) { return QString::fromUtf8(b); } : fromCp949);
 }
 
 } // namespace dw

@@ -21,6 +21,10 @@ namespace dw {
 // start a paragraph), since the writer could not keep them either.
 bool readRichText(QByteArrayView bytes, QTextDocument *document, QString *error = nullptr);
 
+// A file the user chose to load (the toolbar's "파일로부터 가져오기"): rich text as above, after a
+// UTF-8 byte-order mark if there is one; plain text as decodeUserText reads it (UTF-8 or CP949).
+bool readUserTextFile(QByteArrayView bytes, QTextDocument *document, QString *error = nullptr);
+
 // Pictures are decoded within the bounds of decodeBoundedPicture (richimage.h), and a document's
 // pictures at most kMaxDocumentPixels in all, counted at the size the decoder works at; the pictures
 // beyond show a grey placeholder. A picture that was not decoded whole keeps its own bytes, so that
