@@ -429,7 +429,7 @@ void TForm8::timeChanged(int hourLine, const QTime &time)
     SaveGroupData();
 }
 
-bool TForm8::refuseName(dw::GroupModel::Result result, bool detail)
+bool TForm8::refuseName(dw::GroupModel::Result result)
 {
     using R = dw::GroupModel::Result;
     QString text;
@@ -440,10 +440,10 @@ bool TForm8::refuseName(dw::GroupModel::Result result, bool detail)
         text = u"일정 그룹은 최대 20개까지만 생성할 수 있습니다."_s;
         break;
     case R::EmptyName:
-        text = detail ? u"세부내용 이름을 입력해 주세요."_s : u"일정 그룹 이름을 입력해 주세요."_s;
+        text = u"일정 그룹 이름을 입력해 주세요."_s;
         break;
     case R::DuplicateName:
-        text = detail ? u"같은 이름의 세부내용이 이미 있습니다."_s : u"같은 이름의 일정 그룹이 이미 있습니다."_s;
+        text = u"같은 이름의 일정 그룹이 이미 있습니다."_s;
         break;
     case R::NotCp949:
         text = u"이름에 쓸 수 없는 문자가 들어 있습니다."_s;
@@ -478,7 +478,7 @@ void TForm8::Timer1Timer()
 
 void TForm8::SpeedButton1Click()
 {
-    if (refuseName(m_groups.add(Edit1->text(), ComboBox4->currentIndex() == 1), false))
+    if (refuseName(m_groups.add(Edit1->text(), ComboBox4->currentIndex() == 1)))
         return;
     fillGroupList();
     selectGroup(m_groups.count() - 1);
@@ -521,7 +521,7 @@ void TForm8::SpeedButton4Click()
         return;
     }
     const QString newName = Edit7->text().trimmed();
-    if (refuseName(m_groups.checkRename(g, newName), false))
+    if (refuseName(m_groups.checkRename(g, newName)))
         return;
     const QString oldName = m_groups.name(g);
     if (newName == oldName)
@@ -541,9 +541,11 @@ void TForm8::SpeedButton4Click()
         return;
     }
     setPanelsEnabled(false);
-    Label34->setText(u"일정 데이터 변경중"_s);
-    QApplication::processEvents();
-    const dw::GroupRenameOutcome outcome = dw::renameGroupInSchedules(state, oldName, newName);
+    const dw::GroupRenameOutcome outcome =
+        dw::renameGroupInSchedules(state, oldName, newName, [this](int year, int month) {
+            Label34->setText(u"%1년 %2월 일정 데이터 변경중"_s.arg(year).arg(month));
+            QApplication::processEvents();
+        });
     if (outcome.status == dw::GroupRenameOutcome::Busy || outcome.status == dw::GroupRenameOutcome::SchedulesNotSaved) {
         // Nothing changed: the schedules file could not take the new name, so the group keeps its own.
         setPanelsEnabled(true);
@@ -571,7 +573,7 @@ void TForm8::SpeedButton5Click()
         dw::ui::showInformation(this, u"선택된 일정 그룹이 없습니다."_s);
         return;
     }
-    if (refuseName(m_groups.remove(g), false))
+    if (refuseName(m_groups.remove(g)))
         return;
     setPanelsEnabled(false);
     fillGroupList();
@@ -606,7 +608,7 @@ void TForm8::Button4Click()
     const int g = selectedGroup();
     if (g < 0)
         return;
-    if (refuseName(m_groups.addDetail(g, Edit2->text()), true))
+    if (refuseName(m_groups.addDetail(g, Edit2->text())))
         return;
     const QString name = m_groups.details(g).constLast();
     ListBox2->addItem(name);

@@ -78,7 +78,7 @@ private:
     void refreshGrid();
     void timetableChanged(int line, const QString &value);
     void timeChanged(int hourLine, const QTime &time);
-    bool refuseName(dw::GroupModel::Result result, bool detail);
+    bool refuseName(dw::GroupModel::Result result);
     void setPanelsEnabled(bool enabled);
 
     dw::GroupModel m_groups;

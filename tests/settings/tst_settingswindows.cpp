@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -159,6 +160,7 @@ private Q_SLOTS:
     void dataButtonOpensTheOneDataSettingsDialog();
     void groupEditorLoadingWritesNothing();
     void groupEditorRename();
+    void groupEditorDetailNames();
 };
 
 void SettingsWindowsTest::keyTable_data()
@@ -533,8 +535,6 @@ void SettingsWindowsTest::groupEditorRename()
     dw::SchClass loader(-1, -1, u"kim"_s, {false, state().ScheduleKey}, false, state().ScheduleLists, 10300);
     QVERIFY(loader.LoadSchedules());
     TForm8 editor;
-    child<QPushButton>(editor, u"Button4"_s)->click(); // an empty detail name is refused
-    QCOMPARE(takeMessages(), QStringList{u"세부내용 이름을 입력해 주세요."_s});
     child<QLineEdit>(editor, u"Edit1"_s)->setText(u"회사"_s);
     child<QPushButton>(editor, u"SpeedButton1"_s)->click();
     child<QListWidget>(editor, u"ListBox1"_s)->setCurrentRow(0);
@@ -550,14 +550,65 @@ void SettingsWindowsTest::groupEditorRename()
     QCOMPARE(takeMessages().size(), 1);
     QCOMPARE(m_folder->readLines(kUserDir + u"groups/0.dwd"_s)[3], u"일반"_s);
 
+    // The progress names each month of the table in turn while the schedules are searched.
     m_answer = QMessageBox::Yes;
+    QStringList progress;
+    QTimer watch;
+    watch.setInterval(0);
+    auto *label = child<QLabel>(editor, u"Label34"_s);
+    connect(&watch, &QTimer::timeout, this, [&progress, label] {
+        if (progress.isEmpty() || progress.constLast() != label->text())
+            progress.append(label->text());
+    });
+    watch.start();
     child<QPushButton>(editor, u"SpeedButton4"_s)->click();
+    watch.stop();
     QCOMPARE(takeMessages().constLast(), u"그룹 이름이 변경되었습니다!"_s);
+    QStringList months;
+    for (int year = 1980; year <= 2029; ++year)
+        for (int month = 1; month <= 12; ++month)
+            months.append(u"%1년 %2월 일정 데이터 변경중"_s.arg(year).arg(month));
+    QCOMPARE(progress.filter(u"일정 데이터 변경중"_s), months);
     QCOMPARE(m_folder->readLines(kUserDir + u"groups/0.dwd"_s)[3], u"개인"_s);
     QCOMPARE(m_folder->readLines(kUserDir + u"schedules/schedules.dwsd"_s)[3 + 3], u"개인"_s);
     QCOMPARE(m_folder->readLines(kUserDir + u"schedules/schedules.dwsd"_s)[23 + 3], u"기타"_s);
     QCOMPARE(m_folder->readLines(kUserDir + u"schedules/repeat.dwsd"_s)[3 + 3], u"개인"_s);
     QCOMPARE(state().GroupNames, (QStringList{u"개인"_s, u"회사"_s}));
+}
+
+// A detail group's name is taken as typed: empty, or one the group has already, is added like any other
+// and written at once; group names stay unique.
+void SettingsWindowsTest::groupEditorDetailNames()
+{
+    logIn();
+    TForm8 editor;
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    child<QListWidget>(editor, u"ListBox1"_s)->setCurrentRow(0);
+    auto *name = child<QLineEdit>(editor, u"Edit2"_s);
+    const QStringList before = state().DetailGroupLists[0];
+
+    child<QPushButton>(editor, u"Button4"_s)->click(); // empty
+    name->setFocus();
+    QTest::keyClicks(name, u"Lab"_s);
+    QTest::keyClick(name, Qt::Key_Return); // Enter adds, as "+"
+    QTest::keyClicks(name, u"Lab"_s);
+    QTest::mouseClick(child<QPushButton>(editor, u"Button4"_s), Qt::LeftButton);
+    QCOMPARE(takeMessages(), QStringList());
+
+    const QStringList expected = before + QStringList{QString(), u"Lab"_s, u"Lab"_s};
+    QCOMPARE(state().DetailGroupLists[0], expected);
+    auto *shown = child<QListWidget>(editor, u"ListBox2"_s);
+    QCOMPARE(shown->count(), expected.size());
+    QCOMPARE(shown->item(int(expected.size()) - 1)->text(), u"Lab"_s);
+    const QStringList file = m_folder->readLines(kUserDir + u"groups/0.dwd"_s);
+    QCOMPARE(file.value(4), QString::number(expected.size()));
+
+    // A group name another group has is still refused.
+    auto *groupName = child<QLineEdit>(editor, u"Edit1"_s);
+    groupName->setText(state().GroupNames.first());
+    child<QPushButton>(editor, u"SpeedButton1"_s)->click();
+    QCOMPARE(takeMessages(), QStringList{u"같은 이름의 일정 그룹이 이미 있습니다."_s});
 }
 
 QTEST_MAIN(SettingsWindowsTest)

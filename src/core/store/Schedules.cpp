@@ -728,7 +728,8 @@ bool SchClass::ChangeScheduleDate(int day, int number, const QString &date)
     return true;
 }
 
-bool SchClass::RenameGroupEverywhere(const QString &from, const QString &to, int *changed)
+bool SchClass::RenameGroupEverywhere(const QString &from, const QString &to, int *changed,
+                                     const std::function<void(int year, int month)> &month)
 {
     if (changed)
         *changed = 0;
@@ -759,8 +760,11 @@ bool SchClass::RenameGroupEverywhere(const QString &from, const QString &to, int
         }
     };
     for (int y = kFirstYear; y <= kLastYear; ++y)
-        for (int m = 1; m <= 12; ++m)
+        for (int m = 1; m <= 12; ++m) {
+            if (month)
+                month(y, m);
             renameIn(m_table.month(y, m));
+        }
     renameIn(m_table.outOfRange);
     if (count == 0)
         return true;

@@ -99,7 +99,9 @@ public:
     // Every record of the table (any month, done or not) whose group is `from` takes `to`; the file
     // is saved once. Refused while busy or for a table never loaded whole; on a failed save the
     // table is put back. changed: how many records took the new name.
-    bool RenameGroupEverywhere(const QString &from, const QString &to, int *changed = nullptr);
+    // `month` is told each month of the table (1980-01 to 2029-12) before that month is searched.
+    bool RenameGroupEverywhere(const QString &from, const QString &to, int *changed = nullptr,
+                               const std::function<void(int year, int month)> &month = {});
 
     // The file's lines as last loaded or saved (the backup copies them).
     QStringList workList() const;

@@ -144,8 +144,10 @@ GroupModel::Result GroupModel::addDetail(int group, const QString &name)
 {
     if (!valid(group))
         return Result::NoSuchGroup;
-    if (const Result r = checkName(name, m_details[size_t(group)]); r != Result::Ok)
-        return r;
+    // A detail group is named by its position in the timetable and by its text in a schedule: an empty
+    // name or one the group has already is taken as it is.
+    if (!isCp949Representable(trimmedName(name)))
+        return Result::NotCp949;
     m_details[size_t(group)].append(trimmedName(name));
     return Result::Ok;
 }
@@ -202,7 +204,8 @@ bool GroupModel::toggleCell(int group, int day, int period, int detail)
     return true;
 }
 
-GroupRenameOutcome renameGroupInSchedules(LoginState &state, const QString &from, const QString &to)
+GroupRenameOutcome renameGroupInSchedules(LoginState &state, const QString &from, const QString &to,
+                                          const std::function<void(int year, int month)> &month)
 {
     GroupRenameOutcome outcome;
     if (state.EncryptionRunning) {
@@ -210,7 +213,7 @@ GroupRenameOutcome renameGroupInSchedules(LoginState &state, const QString &from
         return outcome;
     }
     SchClass schedules(-1, -1, state.CurrentUser, state.cipher(), false, state.ScheduleLists, state.DataVersion);
-    if (!schedules.RenameGroupEverywhere(from, to, &outcome.normal)) {
+    if (!schedules.RenameGroupEverywhere(from, to, &outcome.normal, month)) {
         outcome.status = GroupRenameOutcome::SchedulesNotSaved;
         return outcome;
     }

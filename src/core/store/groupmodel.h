@@ -1,8 +1,8 @@
 #pragma once
 
 // The group editor's working copy of the user's groups: names, kinds, detail groups and timetables,
-// with the rules an edit must keep (at most 20 groups, never none, names unique within their list,
-// timetable cells that follow their detail groups). The editor copies it back into the session and
+// with the rules an edit must keep (at most 20 groups, never none, group names not empty and unique,
+// detail-group names any text the files can hold, timetable cells that follow their detail groups). The editor copies it back into the session and
 // writes the group files after every change.
 
 #include "core/store/loginstate.h"
@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 namespace dw {
 
@@ -77,6 +78,8 @@ struct GroupRenameOutcome
 // schedule file once. Nothing is done while the encryption run is busy. When the schedules file
 // cannot be written nothing has changed; when the repeat file cannot, the normal schedules carry the
 // new name already.
-GroupRenameOutcome renameGroupInSchedules(LoginState &state, const QString &from, const QString &to);
+// `month` is told each month of the table before its schedules are searched (the window's progress).
+GroupRenameOutcome renameGroupInSchedules(LoginState &state, const QString &from, const QString &to,
+                                          const std::function<void(int year, int month)> &month = {});
 
 } // namespace dw

@@ -96,18 +96,25 @@ void GroupModelTest::names_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("expected");
-    QTest::newRow("new name") << u"D"_s << int(GroupModel::Result::Ok);
-    QTest::newRow("empty") << QString() << int(GroupModel::Result::EmptyName);
-    QTest::newRow("blanks") << u"  "_s << int(GroupModel::Result::EmptyName);
-    QTest::newRow("taken") << u"C"_s << int(GroupModel::Result::DuplicateName);
-    QTest::newRow("not in the file's code page") << u"😀"_s << int(GroupModel::Result::NotCp949);
+    QTest::addColumn<int>("detailExpected");
+    QTest::addColumn<QString>("detailStored");
+    using R = GroupModel::Result;
+    QTest::newRow("new name") << u"D"_s << int(R::Ok) << int(R::Ok) << u"D"_s;
+    QTest::newRow("empty") << QString() << int(R::EmptyName) << int(R::Ok) << QString();
+    QTest::newRow("blanks") << u"  "_s << int(R::EmptyName) << int(R::Ok) << QString();
+    QTest::newRow("taken") << u"C"_s << int(R::DuplicateName) << int(R::Ok) << u"c1"_s;
+    QTest::newRow("not in the file's code page") << u"😀"_s << int(R::NotCp949) << int(R::NotCp949) << QString();
 }
 
-// Groups, renames and detail groups follow the same rules for a name.
+// Groups and renames keep group names unique and not empty; a detail group takes any name the files
+// can hold, an empty one or one its group has already.
 void GroupModelTest::names()
 {
     QFETCH(QString, name);
     QFETCH(int, expected);
+    QFETCH(int, detailExpected);
+    QFETCH(QString, detailStored);
+    using R = GroupModel::Result;
     GroupModel model = threeGroups();
     QCOMPARE(int(model.add(name, false)), expected);
 
@@ -118,7 +125,10 @@ void GroupModelTest::names()
 
     model = threeGroups();
     const QString detail = name == u"C"_s ? u"c1"_s : name;
-    QCOMPARE(int(model.addDetail(2, detail)), expected);
+    QCOMPARE(int(model.addDetail(2, detail)), detailExpected);
+    const QStringList expectedDetails =
+        detailExpected == int(R::Ok) ? QStringList{u"c1"_s, detailStored} : QStringList{u"c1"_s};
+    QCOMPARE(model.details(2), expectedDetails);
 }
 
 void GroupModelTest::deleteShiftsLaterLists()
