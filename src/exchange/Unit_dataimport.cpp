@@ -332,7 +332,9 @@ void TForm_dataimport::Timer1Timer()
     stepDone();
 
     const int count = int(list->schedules.size());
-    appendLog(text("--가져올 일정 데이터는 총 %1개 입니다.").arg(count));
+    appendLog(text("--가져올 일정 데이터는 총 %1개 입니다.").arg(list->recordCount));
+    for (const QString &line : list->leftOut)
+        appendLog(line);
     appendLog(text("일정 데이터를 가져오는중..."));
     ProgressBar1->setRange(0, qMax(count, 1));
     ProgressBar1->setValue(0);
@@ -363,6 +365,10 @@ void TForm_dataimport::Timer1Timer()
 
     if (main)
         main->RefreshVisiblePanel();
-    dw::ui::showInformation(this, text("데이터 가져오기가 완료되었습니다!"));
+    // What could not be stored is named, line by line, under the closing words.
+    QString done = text("데이터 가져오기가 완료되었습니다!");
+    if (!list->leftOut.isEmpty())
+        done += text("\n\n다음은 가져오지 않았습니다.\n") + list->leftOut.join(u'\n');
+    dw::ui::showInformation(this, done);
     close();
 }

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void pageChecks();
     void importsIntoTheCalendar();
     void damagedFileAddsNothing();
+    void leftOutIsNamedWhenDone();
     void idsTakenByAFailedImportStayTaken();
     void withoutTheMainWindowsCounterIdsComeFromTheProfile();
 
@@ -240,6 +241,32 @@ void ImportWizardTest::damagedFileAddsNothing()
     QVERIFY(Form_dataimport->isVisible());
     for (const char *name : {"SpeedButton6", "SpeedButton1", "SpeedButton2"})
         QVERIFY(!button(name)->isEnabled());
+}
+
+// A record outside 1980 to 2029 does not stop the import: the others are stored, and the closing
+// message and the log name the one left out by its line.
+void ImportWizardTest::leftOutIsNamedWhenDone()
+{
+    logInAndOpen();
+    const int firstId = Form2->NextScheduleId;
+    runImport({u"Tallyset"_s,   u"3"_s,          u"0"_s,        u"일반"_s,      u"모임"_s, u"2009-07-04"_s,
+               u"AM 09:05"_s,   u"첫 모임"_s,    QString(),     u"0"_s,         u"일반"_s, u"모임"_s,
+               u"1979-12-31"_s, u"지정안함"_s,   u"옛 일정"_s,  QString(),      u"0"_s,    u"일반"_s,
+               u"모임"_s,       u"2009-07-05"_s, u"지정안함"_s, u"둘째 모임"_s, QString()});
+
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages[0].icon, QMessageBox::Information);
+    const QStringList shown = m_messages[0].text.split(u'\n');
+    QCOMPARE(shown.value(0), u"데이터 가져오기가 완료되었습니다!"_s);
+    QCOMPARE(shown.size(), 4);
+    QVERIFY2(shown[3].startsWith(u"13번째 줄: 가져오지 않은 일정 \"옛 일정\""_s), qPrintable(shown[3]));
+    const QString log = child<QPlainTextEdit>(Form_dataimport, u"Memo7"_s)->toPlainText();
+    QVERIFY(log.contains(u"--가져올 일정 데이터는 총 3개 입니다."_s));
+    QVERIFY(log.contains(shown[3]));
+    const dw::LoginState &state = dw::ui::session().state();
+    QCOMPARE(state.ScheduleLists.month(2009, 7).count(), 2);
+    QCOMPARE(Form2->NextScheduleId, firstId + 2);
+    QTRY_VERIFY(!Form_dataimport);
 }
 
 // The ids are saved before anything is written; an import that fails after that leaves them taken in

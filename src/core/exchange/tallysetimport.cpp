@@ -43,8 +43,10 @@ bool isUtf8(QByteArrayView line)
 
 } // namespace
 
-std::optional<ScheduleRecord> importedRecord(const QStringList &record, QString *why)
+std::optional<ScheduleRecord> importedRecord(const QStringList &record, QString *why, bool *outOfRange)
 {
+    if (outOfRange)
+        *outOfRange = false;
     const auto refuse = [why](const QString &reason) -> std::optional<ScheduleRecord> {
         if (why)
             *why = reason;
@@ -62,11 +64,14 @@ std::optional<ScheduleRecord> importedRecord(const QStringList &record, QString 
     const std::optional<std::array<int, 3>> date = r.dateParts();
     if (!date || !QDate(date->at(0), date->at(1), date->at(2)).isValid())
         return refuse(text("날짜가 올바르지 않습니다 (\"%1\").").arg(r[ScheduleRecord::Date]));
-    if (!ScheduleTable::inRange(date->at(0), date->at(1)))
+    if (!ScheduleTable::inRange(date->at(0), date->at(1))) {
+        if (outOfRange)
+            *outOfRange = true;
         return refuse(text("%1년부터 %2년까지의 일정만 가져올 수 있습니다 (\"%3\").")
                           .arg(kFirstYear)
                           .arg(kLastYear)
                           .arg(r[ScheduleRecord::Date]));
+    }
 
     const QString time = record.value(TimeLine);
     const bool am = time.startsWith(u"AM");
@@ -140,23 +145,38 @@ std::optional<ScheduleList> readScheduleList(QByteArrayView bytes, const QString
         return refuse(atLine(lines.size(), text("파일이 끝났습니다. 일정 %1개에 필요한 줄이 모자랍니다.").arg(*count)));
 
     ScheduleList list;
+    list.recordCount = *count;
     list.schedules.reserve(*count);
-    int newGroups = 0;
+    QStringList groupsLeftOut;
+    qsizetype groupCount = existingGroups.size();
     for (int k = 0; k < *count; ++k) {
         const qsizetype first = 2 + qsizetype(k) * kScheduleListRecordLines;
         const QStringList record = lines.mid(first, kScheduleListRecordLines);
         QString why;
-        const std::optional<ScheduleRecord> r = importedRecord(record, &why);
+        bool outOfRange = false;
+        const std::optional<ScheduleRecord> r = importedRecord(record, &why, &outOfRange);
+        if (outOfRange) {
+            list.leftOut.append(
+                atLine(first + DateLine, text("가져오지 않은 일정 \"%1\": %2").arg(record.value(NameLine), why)));
+            continue;
+        }
         if (!r)
             return refuse(atLine(first + (why.startsWith(text("시간")) ? TimeLine : DateLine), why));
         const QString &group = record[GroupLine];
         if (group.trimmed().isEmpty())
             return refuse(atLine(first + GroupLine, text("그룹 이름이 비어 있습니다.")));
-        if (!list.groups.contains(group)) {
-            list.groups.append(group);
-            if (!existingGroups.contains(group) && existingGroups.size() + ++newGroups > kMaxGroups)
-                return refuse(atLine(first + GroupLine,
-                                     text("그룹은 %1개까지만 만들 수 있습니다 (\"%2\").").arg(kMaxGroups).arg(group)));
+        if (!list.groups.contains(group) && !groupsLeftOut.contains(group)) {
+            if (existingGroups.contains(group) || groupCount < kMaxGroups) {
+                groupCount += existingGroups.contains(group) ? 0 : 1;
+                list.groups.append(group);
+            } else {
+                groupsLeftOut.append(group);
+                list.leftOut.append(
+                    atLine(first + GroupLine, text("추가하지 않은 그룹 \"%1\": 그룹은 %2개까지만 만들 수 있습니다. "
+                                                   "이 그룹의 일정은 그룹 이름과 함께 가져옵니다.")
+                                                  .arg(group)
+                                                  .arg(kMaxGroups)));
+            }
         }
         list.schedules.append({*r, record[DetailsLine]});
     }

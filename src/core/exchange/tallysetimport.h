@@ -27,21 +27,28 @@ struct ImportedSchedule
 
 struct ScheduleList
 {
+    int recordCount = 0; // the records the file holds, those left out too
     QList<ImportedSchedule> schedules;
-    QStringList groups; // the distinct group names, in order of first appearance
+    QStringList groups; // the distinct group names, in order of first appearance, that will be added or exist
+    // What the import leaves out, one line each, naming the line of the file (counted from 1): a
+    // record dated outside 1980 to 2029, which the schedule table cannot hold, and a new group beyond
+    // the 20 a user may have (its schedules are imported under its name, the group is not added).
+    QStringList leftOut;
 };
 
 // The whole file read and checked before anything is stored: the lines read are CP949 text and not
 // a file saved again as UTF-8 (some hold bytes over 0x7F and all of those are UTF-8), the count,
-// enough lines for it, every date (a real day of 1980 to 2029), every time, and every group name
-// (not empty; no more groups than a user may have beside existingGroups). On failure nothing is
-// returned and error says which line (counted from 1) is wrong and why.
+// enough lines for it, every date (a real day), every time, and every group name (not empty). On
+// failure nothing is returned and error says which line (counted from 1) is wrong and why; records
+// and groups that cannot be stored are left out and named in leftOut.
 std::optional<ScheduleList> readScheduleList(QByteArrayView bytes, const QStringList &existingGroups,
                                              QString *error = nullptr);
 
 // The new schedule record of one 7-line record (lines 8-19 as a normal schedule with or without a
-// time); nullopt with the reason when its date or time cannot be read.
-std::optional<ScheduleRecord> importedRecord(const QStringList &record, QString *why = nullptr);
+// time); nullopt with the reason when its date or time cannot be read, or its date lies outside the
+// table's years (outOfRange set then).
+std::optional<ScheduleRecord> importedRecord(const QStringList &record, QString *why = nullptr,
+                                             bool *outOfRange = nullptr);
 
 // The details as a rich-text file of one paragraph, in the planner's details font.
 QByteArray importedDetails(const QString &line);

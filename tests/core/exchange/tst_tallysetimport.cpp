@@ -72,6 +72,8 @@ private Q_SLOTS:
     void linesNotReadAreNotChecked();
     void badFileAddsNothing_data();
     void badFileAddsNothing();
+    void leftOutRecordsAndGroups_data();
+    void leftOutRecordsAndGroups();
     void refusedWhileEncrypting();
 };
 
@@ -256,18 +258,11 @@ void TallysetImportTest::badFileAddsNothing_data()
     // The schedules loader reads only digits: a signed month would be stored, then lost at the next login.
     QTest::newRow("signed month") << listFile({good, record(u"일반"_s, u"2009-+7-04"_s)}) << u"13번째 줄:"_s;
     QTest::newRow("signed day") << listFile({record(u"일반"_s, u"2009-07-+4"_s)}) << u"6번째 줄:"_s;
-    QTest::newRow("year before the table") << listFile({record(u"일반"_s, u"1979-12-31"_s)}) << u"6번째 줄:"_s;
-    QTest::newRow("year after the table") << listFile({record(u"일반"_s, u"2030-01-01"_s)}) << u"6번째 줄:"_s;
     QTest::newRow("hour not a number") << listFile({record(u"일반"_s, u"2009-07-04"_s, u"AM 9:05"_s)})
                                        << u"7번째 줄:"_s;
     QTest::newRow("minute not a number") << listFile({record(u"일반"_s, u"2009-07-04"_s, u"PM 10:5x"_s)})
                                          << u"7번째 줄:"_s;
     QTest::newRow("empty group name") << listFile({good, record(QString(), u"2009-07-04"_s)}) << u"11번째 줄:"_s;
-    QList<Record> many;
-    for (int g = 1; g <= 20; ++g)
-        many.append(record(u"그룹 %1"_s.arg(g), u"2009-07-04"_s));
-    // "일반" and 19 new groups fill the table; the 20th new one is the line at fault.
-    QTest::newRow("more than 20 groups") << listFile(many) << u"%1번째 줄:"_s.arg(2 + 19 * 7 + 2);
 
     // Bytes that are not CP949 make the file damaged, at the first such line that is read.
     QStringList utf8Lines{u"Tallyset schedule list"_s, u"5"_s};
@@ -306,6 +301,77 @@ void TallysetImportTest::badFileAddsNothing()
     const std::optional<dw::ScheduleList> list = dw::readScheduleList(file, state.GroupNames, &why);
     QVERIFY(!list);
     QVERIFY2(why.startsWith(error), qPrintable(why));
+}
+
+// A record the table cannot hold (a year outside 1980 to 2029) is left out, and a new group beyond the
+// 20th is not added (its schedules come in under its name); the rest is imported, and every part left
+// out is named with its line.
+void TallysetImportTest::leftOutRecordsAndGroups_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("storedNames");
+    QTest::addColumn<QStringList>("addedGroups");
+    QTest::addColumn<QStringList>("leftOut"); // the start of each line
+
+    const auto named = [](const QString &group, const QString &date, const QString &name) {
+        return record(group, date, u"지정안함"_s, u"0"_s, name);
+    };
+    QTest::newRow("year before the table")
+        << listFile({named(u"일반"_s, u"2009-07-04"_s, u"A"_s), named(u"일반"_s, u"1979-12-31"_s, u"B"_s),
+                     named(u"일반"_s, u"2009-07-05"_s, u"C"_s)})
+        << QStringList{u"A"_s, u"C"_s} << QStringList() << QStringList{u"13번째 줄: 가져오지 않은 일정 \"B\""_s};
+    QTest::newRow("year after the table, a new group only there")
+        << listFile({named(u"새 그룹"_s, u"2030-01-01"_s, u"B"_s), named(u"일반"_s, u"2029-12-31"_s, u"C"_s)})
+        << QStringList{u"C"_s} << QStringList() << QStringList{u"6번째 줄: 가져오지 않은 일정 \"B\""_s};
+    QList<Record> many;
+    for (int g = 1; g <= 21; ++g)
+        many.append(named(u"그룹 %1"_s.arg(g), u"2009-07-04"_s, u"일정 %1"_s.arg(g)));
+    many.append(named(u"그룹 21"_s, u"2009-07-04"_s, u"일정 22"_s));
+    QStringList names;
+    QStringList groups;
+    for (int g = 1; g <= 22; ++g)
+        names.append(u"일정 %1"_s.arg(g));
+    for (int g = 1; g <= 19; ++g)
+        groups.append(u"그룹 %1"_s.arg(g));
+    // "일반" and 19 new groups fill the table; groups 20 and 21 are named once each.
+    QTest::newRow("more than 20 groups") << listFile(many) << names << groups
+                                         << QStringList{
+                                                u"%1번째 줄: 추가하지 않은 그룹 \"그룹 20\""_s.arg(2 + 19 * 7 + 2),
+                                                u"%1번째 줄: 추가하지 않은 그룹 \"그룹 21\""_s.arg(2 + 20 * 7 + 2)};
+}
+
+void TallysetImportTest::leftOutRecordsAndGroups()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, storedNames);
+    QFETCH(QStringList, addedGroups);
+    QFETCH(QStringList, leftOut);
+
+    dw::test::ProgramFolderFixture home;
+    dw::LoginState state = loggedIn(home);
+    QString why;
+    const std::optional<dw::ScheduleList> list = dw::readScheduleList(file, state.GroupNames, &why);
+    QVERIFY2(list, qPrintable(why));
+    QCOMPARE(list->leftOut.size(), leftOut.size());
+    for (qsizetype i = 0; i < leftOut.size(); ++i)
+        QVERIFY2(list->leftOut[i].startsWith(leftOut[i]), qPrintable(list->leftOut[i]));
+
+    int next = 10;
+    const std::optional<dw::ScheduleListImport> stored = dw::storeScheduleList(state, next, *list, &why);
+    QVERIFY2(stored, qPrintable(why));
+    QCOMPARE(stored->stored, storedNames.size());
+    QCOMPARE(stored->addedGroups, addedGroups);
+    QCOMPARE(state.GroupNames, QStringList{u"일반"_s} + addedGroups);
+    QCOMPARE(next, 10 + storedNames.size());
+    QStringList names;
+    for (int year = dw::kFirstYear; year <= dw::kLastYear; ++year)
+        for (int month = 1; month <= 12; ++month) {
+            const dw::MonthList &m = state.ScheduleLists.month(year, month);
+            for (int i = 0; i < m.count(); ++i)
+                names.append(m.line(i, dw::ScheduleRecord::Name));
+        }
+    QCOMPARE(names, storedNames);
+    QCOMPARE(state.ScheduleLists.outOfRange.count(), 0);
 }
 
 void TallysetImportTest::refusedWhileEncrypting()
