@@ -12,6 +12,7 @@
 #include "core/views/ticker.h"
 #include "strip/x11dock.h"
 #include "ui/datebox.h"
+#include "ui/elidedlabel.h"
 #include "ui/mainwindowlink.h"
 #include "ui/schedulereportlist.h"
 #include "ui/screenfont.h"
@@ -219,7 +220,7 @@ TForm3::~TForm3()
 void TForm3::FormCreate()
 {
     const dw::LoginState &state = dw::ui::session().state();
-    FlatButton1->setText(state.CurrentUser);
+    FlatButton1->setWholeText(state.CurrentUser);
     dw::ui::ApplyFontToControls(state.ScreenFont, this);
 }
 
@@ -238,7 +239,11 @@ void TForm3::buildStrip()
     Panel13->setFrameShape(QFrame::StyledPanel);
 
     Panel1 = makePanel(Panel13, "Panel1");
-    FlatButton1 = makeFlatButton(Panel1, "FlatButton1", QString());
+    // A long user name ends in "…", whole in the tooltip.
+    FlatButton1 = new dw::ui::ElidedToolButton(Panel1);
+    FlatButton1->setObjectName(QStringLiteral("FlatButton1"));
+    FlatButton1->setAutoRaise(true);
+    FlatButton1->setCursor(Qt::PointingHandCursor);
     QFont bold = FlatButton1->font();
     bold.setBold(true);
     FlatButton1->setFont(bold);

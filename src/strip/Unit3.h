@@ -23,8 +23,9 @@ namespace dw {
 class SettingsList;
 }
 namespace dw::ui {
+class ElidedToolButton;
 class ScheduleReportList;
-}
+} // namespace dw::ui
 
 // The desktop strip: a thin window docked at the top or bottom edge of the screen with the user
 // button, the ticker of coming schedules, an add button and the battery, weather, date and clock
@@ -116,7 +117,7 @@ private:
     // The strip.
     QFrame *Panel13 = nullptr;
     QFrame *Panel1 = nullptr;
-    QToolButton *FlatButton1 = nullptr;
+    dw::ui::ElidedToolButton *FlatButton1 = nullptr;
     QFrame *Panel8 = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;

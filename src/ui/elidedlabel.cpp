@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTextLayout>
 #include <QToolTip>
 
@@ -141,6 +142,43 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
     ElidedLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT clicked();
+}
+
+ElidedToolButton::ElidedToolButton(QWidget *parent) : QToolButton(parent) {}
+
+void ElidedToolButton::setWholeText(const QString &text)
+{
+    m_whole = text;
+    setAccessibleName(text);
+    fit();
+}
+
+void ElidedToolButton::resizeEvent(QResizeEvent *event)
+{
+    QToolButton::resizeEvent(event);
+    fit();
+}
+
+void ElidedToolButton::changeEvent(QEvent *event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fit();
+}
+
+void ElidedToolButton::fit()
+{
+    // The room for the caption is the button less what the style puts around a text of any width.
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    const QFontMetrics metrics(font());
+    const int probe = metrics.horizontalAdvance(m_whole);
+    const QSize around =
+        style()->sizeFromContents(QStyle::CT_ToolButton, &option, QSize(probe, metrics.height()), this);
+    const int room = width() - (around.width() - probe);
+    const QString shown = metrics.elidedText(m_whole, Qt::ElideRight, qMax(room, 0));
+    setText(shown);
+    setToolTip(shown == m_whole ? QString() : m_whole);
 }
 
 } // namespace dw::ui

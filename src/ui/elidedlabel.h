@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QToolButton>
 
 namespace dw::ui {
 
@@ -53,6 +54,28 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// A button whose caption, when longer than the button, ends in "…" (a user's name on the strip); the
+// whole caption is its tooltip then, and its accessible name always.
+class ElidedToolButton final : public QToolButton
+{
+    Q_OBJECT
+public:
+    explicit ElidedToolButton(QWidget *parent = nullptr);
+
+    void setWholeText(const QString &text);
+    QString wholeText() const { return m_whole; }
+    bool isShortened() const { return text() != m_whole; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void fit();
+
+    QString m_whole;
 };
 
 } // namespace dw::ui

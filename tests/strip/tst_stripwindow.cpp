@@ -24,6 +24,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -459,6 +461,46 @@ private Q_SLOTS:
             QCOMPARE(child<QToolButton>(Form3, "FlatButton1")->text(), u"kim"_qs);
         }
         QVERIFY(Form3 == nullptr);
+    }
+
+    // The user button shows the user's name; a name longer than the button ends in "…" and shows whole
+    // in the tooltip, from its start, never a piece of its middle.
+    void userButtonCaption_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shortened");
+        QTest::newRow("short") << u"kim"_qs << false;
+        QTest::newRow("long Korean") << u"김철수와영희의아주아주긴공유플래너사용자"_qs << true;
+        QTest::newRow("long Latin") << u"Alexandria-Konstantinopolous-Smith"_qs << true;
+    }
+    void userButtonCaption()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, shortened);
+        logIn();
+        m_session->state().CurrentUser = name;
+        TForm3 strip;
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        auto *button = child<QToolButton>(&strip, "FlatButton1");
+        const QString shown = button->text();
+        QCOMPARE(shown.endsWith(u"…"_qs), shortened);
+        QCOMPARE(button->toolTip(), shortened ? name : QString());
+        QVERIFY(name.startsWith(shortened ? shown.chopped(1) : shown));
+        QVERIFY(shown.size() > (shortened ? 3 : name.size() - 1));
+        // The caption fits inside the button as drawn.
+        QStyleOptionToolButton option;
+        option.initFrom(button);
+        option.text = shown;
+        option.toolButtonStyle = button->toolButtonStyle();
+        const int needed =
+            button->style()
+                ->sizeFromContents(
+                    QStyle::CT_ToolButton, &option,
+                    QSize(button->fontMetrics().horizontalAdvance(shown), button->fontMetrics().height()), button)
+                .width();
+        QVERIFY2(needed <= button->width(), qPrintable(u"%1 > %2"_qs.arg(needed).arg(button->width())));
+        QCOMPARE(button->accessibleName(), name);
     }
 
     void badNumberStopsTheSettings()
