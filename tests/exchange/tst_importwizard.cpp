@@ -47,6 +47,7 @@ private Q_SLOTS:
     void importsIntoTheCalendar();
     void damagedFileAddsNothing();
     void leftOutIsNamedWhenDone();
+    void ownWindowClosedByEscape();
     void idsTakenByAFailedImportStayTaken();
     void withoutTheMainWindowsCounterIdsComeFromTheProfile();
 
@@ -266,6 +267,20 @@ void ImportWizardTest::leftOutIsNamedWhenDone()
     const dw::LoginState &state = dw::ui::session().state();
     QCOMPARE(state.ScheduleLists.month(2009, 7).count(), 2);
     QCOMPARE(Form2->NextScheduleId, firstId + 2);
+    QTRY_VERIFY(!Form_dataimport);
+}
+
+// The wizard is a window of its own (its own taskbar entry, no parent), and Escape closes it as its
+// close box does.
+void ImportWizardTest::ownWindowClosedByEscape()
+{
+    logInAndOpen();
+    QVERIFY(Form_dataimport->isWindow());
+    QVERIFY(!Form_dataimport->parentWidget());
+    QVERIFY(QTest::qWaitForWindowExposed(Form_dataimport));
+    Form_dataimport->activateWindow();
+    QTest::keyClick(Form_dataimport, Qt::Key_Escape);
+    QTRY_VERIFY(!Form2->DataImportFormCreated);
     QTRY_VERIFY(!Form_dataimport);
 }
 

@@ -237,6 +237,9 @@ void XmlRpcValueTest::write_data()
                                       << QByteArray(
                                              "<value>&lt;a href=&quot;x&quot;&gt;it&apos;s &amp; &lt;/a&gt;</value>");
     QTest::newRow("empty text") << XmlRpcValue(QString()) << QByteArray("<value><string/></value>");
+    // A reader drops blanks before a type tag and turns CR LF into LF: they travel as references.
+    QTest::newRow("leading blank and a CR") << XmlRpcValue(S(" a\r\nb")) << QByteArray("<value>&#32;a&#13;\nb</value>");
+    QTest::newRow("leading line feed") << XmlRpcValue(S("\nx")) << QByteArray("<value>&#10;x</value>");
     XmlRpcValue::DateTime t;
     t.year = 2009;
     t.month = 0;
