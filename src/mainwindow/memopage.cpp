@@ -75,7 +75,7 @@ MemoPage::MemoPage(dw::ui::MainWindowLink &, MainWindowState &, QFrame *panel) :
     RichEdit4->setFont(font);
     RichEdit4->document()->setDefaultFont(font);
     outer->addWidget(RichEdit4, 1);
-    m_controller = RichEditClass::attach(RichEditClass::defaultHighlightColor(), panel, RichEdit4, m_toolbar);
+    MemoEditorController = RichEditClass::attach(RichEditClass::defaultHighlightColor(), panel, RichEdit4, m_toolbar);
     connect(SpeedButton26, &QToolButton::clicked, this, &MemoPage::SpeedButton26Click);
     // Nothing is typed into, imported over or saved from a memo that is not there yet.
     setEditable(false);
@@ -132,7 +132,7 @@ void MemoPage::adopt(QTextDocument *document)
 {
     if (document) {
         document->setParent(RichEdit4);
-        m_controller->setDocument(document);
+        MemoEditorController->setDocument(document);
         RichEdit4->setPlaceholderText(QString());
         RichEdit4->viewport()->setCursor(Qt::IBeamCursor);
     }

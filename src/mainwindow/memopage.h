@@ -69,7 +69,7 @@ private:
     QLabel *Label9 = nullptr;
     QTextEdit *RichEdit4 = nullptr;
     QWidget *m_toolbar = nullptr;
-    std::unique_ptr<RichEditClass> m_controller;
+    std::unique_ptr<RichEditClass> MemoEditorController;
     State m_state = State::NotLoaded;
     bool m_writing = false;
     // Saves asked for while another was being written, in order: true for the auto-save's.
