@@ -85,9 +85,9 @@ TForm8::TForm8(QWidget *parent) : QWidget(parent, Qt::Window)
 
 void TForm8::FormCreate()
 {
-    m_groups = dw::GroupModel::fromState(dw::ui::session().state());
+    WorkingGroupLists = dw::GroupModel::fromState(dw::ui::session().state());
     fillGroupList();
-    if (m_groups.count() > 0)
+    if (WorkingGroupLists.count() > 0)
         ListBox1->setCurrentRow(0);
     ListBox1Click();
 }
@@ -307,14 +307,14 @@ QWidget *TForm8::buildGridTab()
 int TForm8::selectedGroup() const
 {
     const int row = ListBox1->currentRow();
-    return row >= 0 && row < m_groups.count() ? row : -1;
+    return row >= 0 && row < WorkingGroupLists.count() ? row : -1;
 }
 
 void TForm8::fillGroupList()
 {
     const QSignalBlocker block(ListBox1);
     ListBox1->clear();
-    ListBox1->addItems(m_groups.names());
+    ListBox1->addItems(WorkingGroupLists.names());
 }
 
 void TForm8::selectGroup(int group)
@@ -338,16 +338,16 @@ void TForm8::ListBox1Click()
     }
     // Filling the controls must not write anything back: their change handlers stay quiet.
     m_loading = true;
-    Label30->setText(m_groups.name(g));
-    ComboBox3->setCurrentIndex(m_groups.hasTimetable(g) ? 1 : 0);
+    Label30->setText(WorkingGroupLists.name(g));
+    ComboBox3->setCurrentIndex(WorkingGroupLists.hasTimetable(g) ? 1 : 0);
     ListBox2->clear();
-    ListBox2->addItems(m_groups.details(g));
+    ListBox2->addItems(WorkingGroupLists.details(g));
     Edit2->clear();
-    Edit7->setText(m_groups.name(g));
-    if (m_groups.hasTimetable(g)) {
+    Edit7->setText(WorkingGroupLists.name(g));
+    if (WorkingGroupLists.hasTimetable(g)) {
         PageControl2->setTabVisible(1, true);
         PageControl2->setTabVisible(2, true);
-        const auto line = [&](int n) { return lineNumber(m_groups.timetableLine(g, n)); };
+        const auto line = [&](int n) { return lineNumber(WorkingGroupLists.timetableLine(g, n)); };
         const auto time = [&](int hourLine) {
             return QTime(qBound(0, line(hourLine), 23), qBound(0, line(hourLine + 1), 59));
         };
@@ -359,10 +359,10 @@ void TForm8::ListBox1Click()
         DateTimePicker1->setTime(time(dw::TimetableStartHour));
         RxSpinEdit2->setValue(line(dw::TimetableLessonLength));
         RxSpinEdit3->setValue(line(dw::TimetableBreakLength));
-        CheckBox8->setChecked(m_groups.timetableLine(g, dw::TimetableLunchOn) == u"1");
+        CheckBox8->setChecked(WorkingGroupLists.timetableLine(g, dw::TimetableLunchOn) == u"1");
         DateTimePicker2->setTime(time(dw::TimetableLunchHour));
         RxSpinEdit4->setValue(line(dw::TimetableLunchLength));
-        CheckBox9->setChecked(m_groups.timetableLine(g, dw::TimetableDinnerOn) == u"1");
+        CheckBox9->setChecked(WorkingGroupLists.timetableLine(g, dw::TimetableDinnerOn) == u"1");
         DateTimePicker3->setTime(time(dw::TimetableDinnerHour));
         RxSpinEdit5->setValue(line(dw::TimetableDinnerLength));
         for (QWidget *w :
@@ -370,7 +370,7 @@ void TForm8::ListBox1Click()
                                               DateTimePicker1, DateTimePicker2, DateTimePicker3, CheckBox8, CheckBox9})
             w->blockSignals(false);
         ListBox3->clear();
-        ListBox3->addItems(m_groups.details(g));
+        ListBox3->addItems(WorkingGroupLists.details(g));
         refreshGrid();
     }
     m_loading = false;
@@ -381,16 +381,16 @@ void TForm8::ListBox1Click()
 void TForm8::refreshGrid()
 {
     const int g = selectedGroup();
-    if (g < 0 || !m_groups.hasTimetable(g))
+    if (g < 0 || !WorkingGroupLists.hasTimetable(g))
         return;
     const int first = RxSpinEdit1->value();
-    const QStringList details = m_groups.details(g);
+    const QStringList details = WorkingGroupLists.details(g);
     QFont bold = StringGrid1->font();
     bold.setBold(true);
     for (int r = 1; r <= dw::kTimetablePeriods; ++r)
         for (int c = 1; c < 8; ++c) {
             QTableWidgetItem *item = StringGrid1->item(r, c);
-            const QString cell = m_groups.cell(g, c - 1, r - 1);
+            const QString cell = WorkingGroupLists.cell(g, c - 1, r - 1);
             if (r <= first) {
                 // Periods before the first one do not exist.
                 item->setBackground(Qt::black);
@@ -411,7 +411,7 @@ void TForm8::timetableChanged(int line, const QString &value)
     if (m_loading)
         return;
     const int g = selectedGroup();
-    if (!m_groups.setTimetableLine(g, line, value))
+    if (!WorkingGroupLists.setTimetableLine(g, line, value))
         return;
     if (line == dw::TimetableStartPeriod)
         refreshGrid();
@@ -423,8 +423,8 @@ void TForm8::timeChanged(int hourLine, const QTime &time)
     if (m_loading)
         return;
     const int g = selectedGroup();
-    if (!m_groups.setTimetableLine(g, hourLine, twoDigits(time.hour()))
-        || !m_groups.setTimetableLine(g, hourLine + 1, twoDigits(time.minute())))
+    if (!WorkingGroupLists.setTimetableLine(g, hourLine, twoDigits(time.hour()))
+        || !WorkingGroupLists.setTimetableLine(g, hourLine + 1, twoDigits(time.minute())))
         return;
     SaveGroupData();
 }
@@ -462,7 +462,7 @@ bool TForm8::refuseName(dw::GroupModel::Result result)
 void TForm8::SaveGroupData()
 {
     dw::Session &session = dw::ui::session();
-    m_groups.toState(session.state());
+    WorkingGroupLists.toState(session.state());
     session.WriteGroupFiles();
     Timer1->stop();
     Label34->setText(u"그룹 설정이 저장되었습니다"_s);
@@ -478,10 +478,10 @@ void TForm8::Timer1Timer()
 
 void TForm8::SpeedButton1Click()
 {
-    if (refuseName(m_groups.add(Edit1->text(), ComboBox4->currentIndex() == 1)))
+    if (refuseName(WorkingGroupLists.add(Edit1->text(), ComboBox4->currentIndex() == 1)))
         return;
     fillGroupList();
-    selectGroup(m_groups.count() - 1);
+    selectGroup(WorkingGroupLists.count() - 1);
     Edit1->clear();
     SaveGroupData();
 }
@@ -489,7 +489,7 @@ void TForm8::SpeedButton1Click()
 void TForm8::SpeedButton2Click()
 {
     const int g = selectedGroup();
-    if (!m_groups.moveUp(g))
+    if (!WorkingGroupLists.moveUp(g))
         return;
     fillGroupList();
     SaveGroupData();
@@ -499,7 +499,7 @@ void TForm8::SpeedButton2Click()
 void TForm8::SpeedButton3Click()
 {
     const int g = selectedGroup();
-    if (!m_groups.moveDown(g))
+    if (!WorkingGroupLists.moveDown(g))
         return;
     fillGroupList();
     SaveGroupData();
@@ -521,9 +521,9 @@ void TForm8::SpeedButton4Click()
         return;
     }
     const QString newName = Edit7->text().trimmed();
-    if (refuseName(m_groups.checkRename(g, newName)))
+    if (refuseName(WorkingGroupLists.checkRename(g, newName)))
         return;
-    const QString oldName = m_groups.name(g);
+    const QString oldName = WorkingGroupLists.name(g);
     if (newName == oldName)
         return;
     dw::LoginState &state = dw::ui::session().state();
@@ -555,7 +555,7 @@ void TForm8::SpeedButton4Click()
                                           : u"일정 파일을 저장하지 못해 일정 그룹 이름을 변경하지 않았습니다."_s);
         return;
     }
-    m_groups.rename(g, newName);
+    WorkingGroupLists.rename(g, newName);
     fillGroupList();
     SaveGroupData();
     setPanelsEnabled(true);
@@ -573,7 +573,7 @@ void TForm8::SpeedButton5Click()
         dw::ui::showInformation(this, u"선택된 일정 그룹이 없습니다."_s);
         return;
     }
-    if (refuseName(m_groups.remove(g)))
+    if (refuseName(WorkingGroupLists.remove(g)))
         return;
     setPanelsEnabled(false);
     fillGroupList();
@@ -608,9 +608,9 @@ void TForm8::Button4Click()
     const int g = selectedGroup();
     if (g < 0)
         return;
-    if (refuseName(m_groups.addDetail(g, Edit2->text())))
+    if (refuseName(WorkingGroupLists.addDetail(g, Edit2->text())))
         return;
-    const QString name = m_groups.details(g).constLast();
+    const QString name = WorkingGroupLists.details(g).constLast();
     ListBox2->addItem(name);
     ListBox3->addItem(name);
     Edit2->clear();
@@ -622,7 +622,7 @@ void TForm8::Button5Click()
 {
     const int g = selectedGroup();
     const int n = ListBox2->currentRow();
-    if (g < 0 || n < 0 || !m_groups.removeDetail(g, n))
+    if (g < 0 || n < 0 || !WorkingGroupLists.removeDetail(g, n))
         return;
     delete ListBox2->takeItem(n);
     delete ListBox3->takeItem(n);
@@ -640,7 +640,7 @@ void TForm8::StringGrid1DblClick(int row, int column)
     const int detail = ListBox3->currentRow();
     if (g < 0 || row < 1 || column < 1 || detail < 0)
         return;
-    if (!m_groups.toggleCell(g, column - 1, row - 1, detail))
+    if (!WorkingGroupLists.toggleCell(g, column - 1, row - 1, detail))
         return;
     refreshGrid();
     SaveGroupData();

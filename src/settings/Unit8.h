@@ -37,7 +37,7 @@ public:
     // Shows the one editor, made first when there is none (the main window's GroupsFormCreated).
     static void showEditor();
 
-    const dw::GroupModel &workingGroups() const { return m_groups; }
+    const dw::GroupModel &workingGroups() const { return WorkingGroupLists; }
 
     void FormCreate();
     bool FormCloseQuery() const;
@@ -81,7 +81,7 @@ private:
     bool refuseName(dw::GroupModel::Result result);
     void setPanelsEnabled(bool enabled);
 
-    dw::GroupModel m_groups;
+    dw::GroupModel WorkingGroupLists;
     bool m_loading = false;
 
     QGroupBox *Panel1 = nullptr;
