@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -15,6 +16,14 @@ class AnnClass;
 // hands itself to each page as this state, so that a page needs no main window to be built or tested.
 struct MainWindowState
 {
+    // Row 0 of every calendar grid, and the routine page's timetable column.
+    static inline const QStringList WeekdayNamesSundayFirst{
+        QStringLiteral("일"), QStringLiteral("월"), QStringLiteral("화"), QStringLiteral("수"),
+        QStringLiteral("목"), QStringLiteral("금"), QStringLiteral("토")};
+    static inline const QStringList WeekdayNamesMondayFirst{
+        QStringLiteral("월"), QStringLiteral("화"), QStringLiteral("수"), QStringLiteral("목"),
+        QStringLiteral("금"), QStringLiteral("토"), QStringLiteral("일")};
+
     int NextScheduleId = 0;
     std::array<QColor, 7> ViewColors{};
     // The views include completed schedules (the Schview_showendsch setting, read at creation).

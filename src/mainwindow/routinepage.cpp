@@ -140,7 +140,6 @@ RoutinePage::RoutinePage(dw::ui::MainWindowLink &link, MainWindowState &state, Q
     StringGrid1->setFont(bold);
     m_gridCells = new dw::ui::DrawnCells(StringGrid1);
     StringGrid1->setItemDelegate(m_gridCells);
-    static const char *const weekdays[7] = {"월", "화", "수", "목", "금", "토", "일"};
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 18; ++c) {
             auto *item = new QTableWidgetItem;
@@ -154,7 +153,7 @@ RoutinePage::RoutinePage(dw::ui::MainWindowLink &link, MainWindowState &state, Q
                 else if (r == 0)
                     item->setText(QString::number(c - 1));
                 else
-                    item->setText(QString::fromUtf8(weekdays[r - 1]));
+                    item->setText(MainWindowState::WeekdayNamesMondayFirst.at(r - 1));
             }
             StringGrid1->setItem(r, c, item);
         }

@@ -24,14 +24,6 @@
 
 namespace {
 
-const QStringList &weekdayNamesSundayFirst()
-{
-    static const QStringList names = {QStringLiteral("일"), QStringLiteral("월"), QStringLiteral("화"),
-                                      QStringLiteral("수"), QStringLiteral("목"), QStringLiteral("금"),
-                                      QStringLiteral("토")};
-    return names;
-}
-
 QComboBox *yearCombo(QWidget *parent, const char *name)
 {
     auto *box = new QComboBox(parent);
@@ -164,7 +156,7 @@ QWidget *ViewsPage::buildYearPage()
         auto *grid = new dw::ui::CalendarGridWidget(Panel8);
         grid->setObjectName(QStringLiteral("YearGrid%1").arg(m));
         grid->Tag = m;
-        grid->setWeekdayNames(weekdayNamesSundayFirst());
+        grid->setWeekdayNames(MainWindowState::WeekdayNamesSundayFirst);
         auto *label = new QLabel(QString::number(m) + QStringLiteral("월"), Panel8);
         label->setObjectName(QStringLiteral("YearLabel%1").arg(m));
         label->setAlignment(Qt::AlignCenter);
@@ -211,7 +203,7 @@ QWidget *ViewsPage::buildMonthPage()
     inner->setContentsMargins(0, 0, 0, 0);
     MonthGrid = new dw::ui::CalendarGridWidget(Panel12);
     MonthGrid->setObjectName(QStringLiteral("MonthGrid"));
-    MonthGrid->setWeekdayNames(weekdayNamesSundayFirst());
+    MonthGrid->setWeekdayNames(MainWindowState::WeekdayNamesSundayFirst);
     inner->addWidget(MonthGrid);
     column->addWidget(Panel12, 1);
     m_panelSlots[1] = new QVBoxLayout;
@@ -250,7 +242,7 @@ QWidget *ViewsPage::buildWeekPage()
     SpeedButton1->setAutoRaise(false);
     WeekGrid = new dw::ui::CalendarGridWidget(Panel17);
     WeekGrid->setObjectName(QStringLiteral("WeekGrid"));
-    WeekGrid->setWeekdayNames(weekdayNamesSundayFirst());
+    WeekGrid->setWeekdayNames(MainWindowState::WeekdayNamesSundayFirst);
     SpeedButton2 = textButton(Panel17, "SpeedButton2", QStringLiteral("▼"), QStringLiteral("다음주"));
     SpeedButton2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     SpeedButton2->setAutoRaise(false);
