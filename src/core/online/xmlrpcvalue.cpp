@@ -81,6 +81,38 @@ bool scanInt(const char *&s, int width, int &out)
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// Three bytes, read or written as four 6-bit values (the first in the high bits).
+struct Base64Group
+{
+    unsigned bits = 0;
+
+    static Base64Group ofBytes(unsigned char a, unsigned char b, unsigned char c)
+    {
+        return {unsigned(a) << 16 | unsigned(b) << 8 | c};
+    }
+    // Value k (0 to 3) as its character.
+    char character(int k) const { return kAlphabet[bits >> (18 - 6 * k) & 63]; }
+    void appendValue(int value) { bits = bits << 6 | unsigned(value); }
+};
+
+// The 6-bit value of a base64 character; kBase64End for "=", kBase64Skipped for any other character.
+constexpr int kBase64End = -1;
+constexpr int kBase64Skipped = -2;
+int Base64Value(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return c == '=' ? kBase64End : kBase64Skipped;
+}
+
 } // namespace
 
 XmlRpcException::XmlRpcException(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
@@ -777,20 +809,18 @@ QByteArray Base64Encode(QByteArrayView bytes)
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype whole = bytes.size() / 3;
     for (qsizetype g = 0; g < whole; ++g) {
-        const unsigned n = unsigned(b[3 * g]) << 16 | unsigned(b[3 * g + 1]) << 8 | b[3 * g + 2];
-        out += kAlphabet[n >> 18 & 63];
-        out += kAlphabet[n >> 12 & 63];
-        out += kAlphabet[n >> 6 & 63];
-        out += kAlphabet[n & 63];
+        const Base64Group group = Base64Group::ofBytes(b[3 * g], b[3 * g + 1], b[3 * g + 2]);
+        for (int k = 0; k < 4; ++k)
+            out += group.character(k);
         if ((g + 1) % 18 == 0)
             out += '\n';
     }
     const qsizetype left = bytes.size() - whole * 3;
     if (left > 0) {
-        const unsigned n = unsigned(b[3 * whole]) << 16 | (left == 2 ? unsigned(b[3 * whole + 1]) << 8 : 0u);
-        out += kAlphabet[n >> 18 & 63];
-        out += kAlphabet[n >> 12 & 63];
-        out += left == 2 ? kAlphabet[n >> 6 & 63] : '=';
+        const Base64Group group = Base64Group::ofBytes(b[3 * whole], left == 2 ? b[3 * whole + 1] : 0, 0);
+        out += group.character(0);
+        out += group.character(1);
+        out += left == 2 ? group.character(2) : '=';
         out += '=';
     }
     return out;
@@ -800,36 +830,27 @@ QByteArray Base64Decode(QByteArrayView text)
 {
     QByteArray out;
     out.reserve(text.size() / 4 * 3);
-    unsigned group = 0;
+    Base64Group group;
     int filled = 0;
     for (char c : text) {
-        int v;
-        if (c >= 'A' && c <= 'Z')
-            v = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            v = c - 'a' + 26;
-        else if (isDigit(c))
-            v = c - '0' + 52;
-        else if (c == '+')
-            v = 62;
-        else if (c == '/')
-            v = 63;
-        else if (c == '=') {
+        const int v = Base64Value(c);
+        if (v == kBase64Skipped)
+            continue;
+        if (v == kBase64End) {
             if (filled == 2)
-                out += char(group >> 4);
+                out += char(group.bits >> 4);
             else if (filled == 3) {
-                out += char(group >> 10);
-                out += char(group >> 2);
+                out += char(group.bits >> 10);
+                out += char(group.bits >> 2);
             }
             return out;
-        } else
-            continue;
-        group = group << 6 | unsigned(v);
+        }
+        group.appendValue(v);
         if (++filled == 4) {
-            out += char(group >> 16);
-            out += char(group >> 8);
-            out += char(group);
-            group = 0;
+            out += char(group.bits >> 16);
+            out += char(group.bits >> 8);
+            out += char(group.bits);
+            group = {};
             filled = 0;
         }
     }
