@@ -63,7 +63,7 @@ void TForm_backup::Button1Click()
     bool written = false;
     if (state.EncryptionRunning) {
         error = QStringLiteral("일정 암호화 작업중에는 백업할 수 없습니다.");
-    } else if (const auto bytes = dw::scheduleBackupBytes(state.CurrentUser, state.cipher(), &error)) {
+    } else if (const auto bytes = dw::ScheduleBackupFile(state.CurrentUser, state.cipher(), &error)) {
         written = dw::writeScheduleBackup(BackupFileName, *bytes, state.SchedulesEncrypted, &error);
         if (!written)
             error = BackupFileName + u'\n' + error;

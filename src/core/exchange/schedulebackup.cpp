@@ -60,7 +60,7 @@ std::optional<QByteArray> plainFile(const QString &path, const ScheduleCipher &c
 
 } // namespace
 
-std::optional<QByteArray> scheduleBackupBytes(const QString &user, const ScheduleCipher &cipher, QString *error)
+std::optional<QByteArray> ScheduleBackupFile(const QString &user, const ScheduleCipher &cipher, QString *error)
 {
     if (!cipher.covers(CipherRule::Schedules)) {
         fail(error, QStringLiteral("일정 암호가 없습니다."));

@@ -16,11 +16,11 @@
 
 namespace dw {
 
-// Reads both files into buffers of its own (never the session's schedule table), deciphered when the
-// user's cipher is on. nullopt, with a reason, when a file is missing, unreadable or does not
+// The bytes of the backup file. Reads both files into buffers of its own (never the session's
+// schedule table), deciphered when the user's cipher is on. nullopt, with a reason, when a file is missing, unreadable or does not
 // read as a schedule file (damaged, or a key that does not fit).
-std::optional<QByteArray> scheduleBackupBytes(const QString &user, const ScheduleCipher &cipher,
-                                              QString *error = nullptr);
+std::optional<QByteArray> ScheduleBackupFile(const QString &user, const ScheduleCipher &cipher,
+                                             QString *error = nullptr);
 
 // Writes the backup whole and atomically, replacing an existing file. An encrypted user's backup
 // holds the schedules in clear: it is made readable by its owner only before a byte is written, and a

@@ -103,7 +103,7 @@ void ScheduleBackupTest::backupBytes()
     const QByteArray repeatBefore = m_fx->readBytes(u"users/kim/schedules/repeat.dwsd"_qs);
 
     QString error;
-    const auto bytes = scheduleBackupBytes(kUser, {encrypted, ScheduleKeyFor(u"pw"_qs)}, &error);
+    const auto bytes = ScheduleBackupFile(kUser, {encrypted, ScheduleKeyFor(u"pw"_qs)}, &error);
     QVERIFY2(bytes, qPrintable(error));
     const QStringList expected =
         QStringList{u"#schedule data#"_qs, u"10300"_qs, QString::number(3 + repeating)} + normalRecords + repeatRecords;
@@ -136,7 +136,7 @@ void ScheduleBackupTest::unreadableFilesGiveNoBackup()
                          QStringList{u"#schedule data#"_qs, u"10300"_qs, u"2"_qs}
                              + test::sampleRecord(1, u"a"_qs, u"2009-07-04"_qs, u"0"_qs));
     QString error;
-    QVERIFY(!scheduleBackupBytes(kUser, {fault == u"key", ScheduleKeyFor(u"other"_qs)}, &error));
+    QVERIFY(!ScheduleBackupFile(kUser, {fault == u"key", ScheduleKeyFor(u"other"_qs)}, &error));
     QVERIFY(!error.isEmpty());
 }
 
