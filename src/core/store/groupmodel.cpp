@@ -144,11 +144,11 @@ GroupModel::Result GroupModel::addDetail(int group, const QString &name)
 {
     if (!valid(group))
         return Result::NoSuchGroup;
-    // A detail group is named by its position in the timetable and by its text in a schedule: an empty
-    // name or one the group has already is taken as it is.
-    if (!isCp949Representable(trimmedName(name)))
+    // A detail group is named by its position in the timetable and by its text in a schedule: the name
+    // is taken as typed, empty or one the group has already; only what the files cannot hold is refused.
+    if (!isCp949Representable(name))
         return Result::NotCp949;
-    m_details[size_t(group)].append(trimmedName(name));
+    m_details[size_t(group)].append(name);
     return Result::Ok;
 }
 

@@ -101,7 +101,7 @@ void GroupModelTest::names_data()
     using R = GroupModel::Result;
     QTest::newRow("new name") << u"D"_s << int(R::Ok) << int(R::Ok) << u"D"_s;
     QTest::newRow("empty") << QString() << int(R::EmptyName) << int(R::Ok) << QString();
-    QTest::newRow("blanks") << u"  "_s << int(R::EmptyName) << int(R::Ok) << QString();
+    QTest::newRow("blanks") << u"  "_s << int(R::EmptyName) << int(R::Ok) << u"  "_s;
     QTest::newRow("taken") << u"C"_s << int(R::DuplicateName) << int(R::Ok) << u"c1"_s;
     QTest::newRow("not in the file's code page") << u"😀"_s << int(R::NotCp949) << int(R::NotCp949) << QString();
 }
