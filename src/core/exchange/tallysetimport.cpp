@@ -9,11 +9,11 @@
 #include "core/text/linefile.h"
 #include "core/text/literal.h"
 #include "core/text/numbers.h"
+#include "core/text/usertext.h"
 
 #include <QDate>
 #include <QFont>
 #include <QMap>
-#include <QStringDecoder>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -32,13 +32,6 @@ enum RecordLine { DoneLine, GroupLine, DetailLine, DateLine, TimeLine, NameLine,
 bool isAscii(QByteArrayView line)
 {
     return std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) < 0x80; });
-}
-
-bool isUtf8(QByteArrayView line)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder.decode(line);
-    return !decoder.hasError();
 }
 
 } // namespace
@@ -123,7 +116,7 @@ std::optional<ScheduleList> readScheduleList(QByteArrayView bytes, const QString
             if (allUtf8 && !isAscii(line)) {
                 if (firstNotAscii < 0)
                     firstNotAscii = index;
-                allUtf8 = isUtf8(line);
+                allUtf8 = isUtf8UserText(line);
             }
         }
         lines.append(decoded ? std::move(*decoded) : fromCp949(line));
