@@ -179,8 +179,7 @@ private:
 // would be scaled, smoothly, at every paint of the box.
 QPixmap defaultProfileArt()
 {
-    QPixmap art(158, 118);
-    art.fill(QColor(0xf4, 0xf7, 0xfc));
+    QPixmap art = dw::ui::drawingPixmap(QSize(158, 118), QColor(0xf4, 0xf7, 0xfc));
     QPainter p(&art);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -192,8 +191,7 @@ QPixmap defaultProfileArt()
 
 QPixmap emptyThumbnail()
 {
-    QPixmap thumb(kThumbSize);
-    thumb.fill(QColor(0xf0, 0xf0, 0xf0));
+    QPixmap thumb = dw::ui::drawingPixmap(kThumbSize, QColor(0xf0, 0xf0, 0xf0));
     QPainter p(&thumb);
     p.setPen(QColor(0xc0, 0xc0, 0xc0));
     p.drawRect(0, 0, kThumbSize.width() - 1, kThumbSize.height() - 1);

@@ -12,6 +12,7 @@
 #include "core/views/ticker.h"
 #include "strip/x11dock.h"
 #include "ui/datebox.h"
+#include "ui/glyphs.h"
 #include "ui/mainwindowlink.h"
 #include "ui/schedulereportlist.h"
 #include "ui/screenfont.h"
@@ -81,8 +82,7 @@ QToolButton *makeFlatButton(QWidget *parent, const char *name, const QString &ca
 // two hatched squares.
 QPixmap weatherPixmap(int index)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = dw::ui::transparentPixmap(QSize(16, 16));
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     auto sun = [&p](QPointF centre, qreal r) {
@@ -155,8 +155,7 @@ QPixmap weatherPixmap(int index)
 
 QPixmap plugPixmap()
 {
-    QPixmap pixmap(10, 14);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = dw::ui::transparentPixmap(QSize(10, 14));
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -462,8 +461,15 @@ void TForm3::PlaceBar()
     layoutStrip();
     if (m_docked) {
         // Written only when it changes: every write wakes the window manager.
+        // In the window system's pixels: under a scale factor they are not the widgets' pixels.
         QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        const std::array<quint32, 12> strut = dw::views::stripStrut(area, screen->virtualGeometry(), BarPosition);
+        QRect root;
+        for (const QScreen *s : screen->virtualSiblings())
+            root |= dw::views::toDevicePixels(s->geometry(), s->geometry().topLeft(), s->devicePixelRatio());
+        const qreal ratio = screen->devicePixelRatio();
+        const std::array<quint32, 12> strut =
+            dw::views::stripStrut(dw::views::toDevicePixels(area, screen->geometry().topLeft(), ratio), root,
+                                  BarPosition, qRound(dw::views::kStripHeight * ratio));
         if (strut != m_strut && dw::strip::setDockStrut(this, strut))
             m_strut = strut;
     }

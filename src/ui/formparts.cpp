@@ -1,5 +1,7 @@
 #include "ui/formparts.h"
 
+#include "ui/glyphs.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -47,8 +49,7 @@ void setUpFixedWhiteWindow(QWidget *window, const char *name, const QString &tit
 QPixmap titleBand(const QSize &size, const QColor &left, const QColor &right, const QString &title,
                   const QString &subtitle)
 {
-    QPixmap art(size);
-    art.fill(Qt::white);
+    QPixmap art = drawingPixmap(size, Qt::white);
     QPainter p(&art);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient band(0, 0, size.width(), 0);
