@@ -1,6 +1,7 @@
 #include "ui/formparts.h"
 
 #include "ui/glyphs.h"
+#include "ui/screenfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +45,7 @@ void setUpFixedWhiteWindow(QWidget *window, const char *name, const QString &tit
         window->move(screen->availableGeometry().center() - window->rect().center());
     // Escape closes the window as its close box does: a dialog's cancel.
     new QShortcut(QKeySequence(Qt::Key_Escape), window, window, [window] { window->close(); });
+    fitToScreen(window);
 }
 
 QPixmap titleBand(const QSize &size, const QColor &left, const QColor &right, const QString &title,
