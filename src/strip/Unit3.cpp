@@ -14,6 +14,7 @@
 #include "ui/datebox.h"
 #include "ui/glyphs.h"
 #include "ui/mainwindowlink.h"
+#include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
@@ -447,6 +448,15 @@ QRect TForm3::workArea()
 
 void TForm3::DockAppBar()
 {
+    if (dw::strip::dockImpossible()) {
+        // A Wayland session without an X server: no window may place itself or reserve an edge there.
+        // The strip becomes an ordinary window the user can move, and says so once.
+        setWindowFlags(Qt::Window);
+        PlaceBar();
+        dw::ui::showNotice(this, QStringLiteral("이 데스크톱(Wayland)에서는 데스크톱 바를 화면 가장자리에 붙일 수 "
+                                                "없어 보통 창으로 엽니다."));
+        return;
+    }
     // A dock is kept above other windows and out of the window list; the type must be set before
     // the window is first shown.
     dw::strip::setDockWindowType(this);
