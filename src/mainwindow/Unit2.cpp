@@ -252,6 +252,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
         const QPoint centred(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
         move(dw::ui::keepInside(centred, size().grownBy(frame), available));
     }
+    dw::ui::keepInAvailableArea(this);
 
     const QDate today = dw::Clock::today();
     WeekStartDate = today;

@@ -49,8 +49,12 @@ private:
         if (m_scroll)
             arrange(room);
         const QPoint corner = keepInside(m_window->pos(), m_window->size().grownBy(frame), available);
-        if (corner != m_window->pos())
-            m_window->move(corner);
+        if (corner != m_window->pos()) {
+            // Moved now, once the window exists, Qt places the client area: before its first showing
+            // its frame is not known yet, and the frame's title would go above the corner.
+            const bool frameUnknown = m_window->geometry().topLeft() == m_window->pos();
+            m_window->move(frameUnknown ? corner + QPoint(frame.left(), frame.top()) : corner);
+        }
     }
 
     // The controls above the button band go into a scrolling page of the design size, the band's
@@ -125,6 +129,22 @@ private:
 void fitToScreen(QWidget *window)
 {
     new ScreenFit(window);
+    keepInAvailableArea(window);
+}
+
+void keepInAvailableArea(QWidget *window)
+{
+    QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    QObject::connect(screen, &QScreen::availableGeometryChanged, window, [window](const QRect &available) {
+        if (!window->isVisible() || window->isMaximized() || window->isFullScreen()
+            || available.contains(window->frameGeometry()))
+            return;
+        const QMargins frame = expectedFrame(window);
+        window->resize(window->size().boundedTo(clientRoom(available, frame)));
+        window->move(keepInside(window->pos(), window->size().grownBy(frame), available));
+    });
 }
 
 QMargins expectedFrame(const QWidget *window)

@@ -20,6 +20,11 @@ constexpr int kButtonBandHeight = 50;
 // every time it is shown.
 void fitToScreen(QWidget *window);
 
+// Keeps `window` inside its screen's available area when that area shrinks while the window is shown:
+// a dock that reserves its edge after the window was placed (the desktop strip, docked after the
+// main window) would otherwise cover its title.
+void keepInAvailableArea(QWidget *window);
+
 // What a window frame adds around the client area: the frame of a window already on the screen,
 // or a usual one before any is.
 QMargins expectedFrame(const QWidget *window);
