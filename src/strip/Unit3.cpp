@@ -453,8 +453,11 @@ void TForm3::DockAppBar()
         // The strip becomes an ordinary window the user can move, and says so once.
         setWindowFlags(Qt::Window);
         PlaceBar();
-        dw::ui::showNotice(this, QStringLiteral("이 데스크톱(Wayland)에서는 데스크톱 바를 화면 가장자리에 붙일 수 "
-                                                "없어 보통 창으로 엽니다."));
+        // After the windows being shown now, so that it comes out on top of them.
+        QTimer::singleShot(0, this, [this] {
+            dw::ui::showNotice(this, QStringLiteral("이 데스크톱(Wayland)에서는 데스크톱 바를 화면 가장자리에 붙일 수 "
+                                                    "없어 보통 창으로 엽니다."));
+        });
         return;
     }
     // A dock is kept above other windows and out of the window list; the type must be set before
