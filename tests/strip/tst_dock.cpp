@@ -27,7 +27,8 @@ class TestDock : public QObject
 
     // Starts the strip at the edge given ("0" top, "1" bottom) on the test's display, under Qt's
     // scale factor when one is given.
-    void startProbe(QProcess &probe, const QString &position, const QString &scale = QString())
+    void startProbe(QProcess &probe, const QString &position, const QString &scale = QString(),
+                    const QStringList &more = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), m_display);
@@ -38,7 +39,7 @@ class TestDock : public QObject
             env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
         probe.setProcessEnvironment(env);
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        probe.start(QStringLiteral(DOCK_PROBE), {position});
+        probe.start(QStringLiteral(DOCK_PROBE), QStringList{position} + more);
         QVERIFY(probe.waitForStarted(10000));
     }
     // The strip's window id and geometry ("0x... x y w h"), as it prints them.
@@ -196,6 +197,31 @@ private Q_SLOTS:
         QVERIFY2(props.contains(QStringLiteral("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DOCK")),
                  qPrintable(props));
         QVERIFY2(props.contains(QStringLiteral("_NET_WM_STRUT_PARTIAL(CARDINAL) = ") + strut), qPrintable(props));
+        stopProbe(probe);
+    }
+
+    // A window placed at the screen's top edge before the strip docked there (as the main window is,
+    // which creates the strip) moves below the strip once the window manager reserved its edge, at any
+    // scale: its title would otherwise lie under the strip.
+    void windowMovesBelowTheStrip_data()
+    {
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QString>("geometry"); // the window's, in the X server's pixels
+        QTest::newRow("1x") << ""
+                            << "100 25 300 200";
+        QTest::newRow("2x") << "2"
+                            << "200 50 600 400";
+    }
+    void windowMovesBelowTheStrip()
+    {
+        QFETCH(QString, scale);
+        QFETCH(QString, geometry);
+        QProcess probe;
+        startProbe(probe, QStringLiteral("0"), scale, {QStringLiteral("window")});
+        QStringList shown = TestDock::shown(probe);
+        QCOMPARE(shown.size(), 6);
+        settle({shown[0]}, 0, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(serverGeometry(askShown(probe).value(5)), geometry, 10000);
         stopProbe(probe);
     }
 
