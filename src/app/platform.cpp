@@ -8,8 +8,9 @@ QByteArray chosenPlatform(const QByteArray &requested, const QByteArray &display
 {
     if (!requested.isEmpty())
         return requested;
+    // Qt tries the platforms of a list in turn: an X display that does not answer falls back to Wayland.
     if (!display.isEmpty())
-        return QByteArrayLiteral("xcb");
+        return waylandDisplay.isEmpty() ? QByteArrayLiteral("xcb") : QByteArrayLiteral("xcb;wayland");
     if (!waylandDisplay.isEmpty())
         return QByteArrayLiteral("wayland");
     return {};

@@ -10,8 +10,9 @@
 namespace dw::app {
 
 // The platform to ask for, given QT_QPA_PLATFORM, DISPLAY and WAYLAND_DISPLAY: the user's own choice
-// when there is one, else "xcb" where there is an X display, "wayland" where only a Wayland one,
-// and nothing (Qt's default) otherwise.
+// when there is one, else "xcb" where there is an X display (then Wayland, where there is one too and
+// the X server does not answer), "wayland" where only a Wayland one, and nothing (Qt's default)
+// otherwise.
 QByteArray chosenPlatform(const QByteArray &requested, const QByteArray &display, const QByteArray &waylandDisplay);
 
 // Sets QT_QPA_PLATFORM to that choice; call before the application object is made. A -platform
