@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <QtMath>
 
 #include <algorithm>
 #include <array>
@@ -160,14 +161,20 @@ private:
         }
         if (firstCrossed < 0)
             return;
-        QImage band(kLoginWidth, lastCrossed - firstCrossed + 1, QImage::Format_RGB32);
-        for (int y = firstCrossed; y <= lastCrossed; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(band.scanLine(y - firstCrossed));
+        // On a HiDPI screen the crossed rows are worked out in the screen's pixels: `scale` rows and
+        // columns of them to a row and a column of the window.
+        const int scale = qMax(1, qCeil(p.device()->devicePixelRatio()));
+        QImage band(kLoginWidth * scale, (lastCrossed - firstCrossed + 1) * scale, QImage::Format_RGB32);
+        band.setDevicePixelRatio(scale);
+        for (int row = 0; row < band.height(); ++row) {
+            auto *line = reinterpret_cast<QRgb *>(band.scanLine(row));
+            const int y = firstCrossed + row / scale;
+            const double top = firstCrossed + double(row) / scale;
             // Most pixels of a crossed row lie wholly on one side of the edge.
             const QRgb under = colour(y, 0.0);
             const QRgb over = colour(y, 1.0);
-            for (int x = 0; x < kLoginWidth; ++x) {
-                const double cover = edge[x] - y;
+            for (int x = 0; x < band.width(); ++x) {
+                const double cover = (edge[size_t(x / scale)] - top) * scale;
                 line[x] = cover <= 0 ? under : cover >= 1 ? over : colour(y, cover);
             }
         }
