@@ -10,6 +10,7 @@ packages=(
   unrtf
   python3 openssl
   xvfb xauth
+  weston xwayland qt6-wayland
   libxcb1-dev x11-utils
   clang libclang-rt-dev llvm
   clang-format clang-tidy

@@ -1,4 +1,5 @@
 #include "app/activation.h"
+#include "app/platform.h"
 #include "app/probe.h"
 #include "app/programend.h"
 #include "app/startup.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
 {
     // Counted before the application object takes Qt's own options (-style, -platform) away.
     const int argumentCount = argc - 1;
+    dw::app::choosePlatform();
     dw::app::PlannerApplication app(argc, argv);
     dw::app::installKoreanTranslations();
     dw::app::SingleInstanceLock lock(dw::programFolder());

@@ -2,17 +2,22 @@
 
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
+#include "settings/Unit12.h"
+#include "settings/Unit8.h"
+#include "strip/Unit3.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace dw::app {
 
@@ -74,6 +79,10 @@ protected:
             m_waitingForMain = false;
             printMilestone("main-shown");
             QMetaObject::invokeMethod(this, &StartupProbe::next, Qt::QueuedConnection);
+        } else if (!m_waitingForWindow.isEmpty() && window->objectName() == m_waitingForWindow && window->isVisible()) {
+            m_waitingForWindow.clear();
+            QMetaObject::invokeMethod(
+                this, [this, window = const_cast<QWidget *>(window)] { windowShown(window); }, Qt::QueuedConnection);
         } else if (m_memo && watched == m_memo->viewport() && !m_memo->document()->isEmpty() && !m_memo->isReadOnly()) {
             m_memo = nullptr;
             printMilestone("memo-shown");
@@ -97,8 +106,22 @@ private:
             m_stay = true;
             return next();
         }
+        if (step.startsWith(u"platform:")) {
+            if (QGuiApplication::platformName() != step.mid(9))
+                return fail(qPrintable(QStringLiteral("runs on ") + QGuiApplication::platformName()));
+            return next();
+        }
+        if (step.startsWith(u"strip:")) {
+            if (!Form3)
+                return fail("no strip");
+            if ((step.mid(6) == u"docked") != Form3->isDocked())
+                return fail(Form3->isDocked() ? "the strip is docked" : "the strip is not docked");
+            return next();
+        }
         if (!Form2)
             return fail("no main window for the memo");
+        if (step == u"windows")
+            return openWindows();
         auto *editor = Form2->findChild<QTextEdit *>(QStringLiteral("RichEdit4"));
         if (!editor)
             return fail("no memo editor");
@@ -206,7 +229,58 @@ private:
         printMilestone("autosave-returned");
     }
 
+    // Each window through the entry a user takes to it, one after the other.
+    void openWindows()
+    {
+        m_openers = {
+            {QStringLiteral("Form4"), [] { Form2->FlatButton8Click(); }},
+            {QStringLiteral("Form5"), [] { Form2->FlatButton6Click(); }},
+            {QStringLiteral("Form12"), [] { TForm12::showDialog(); }},
+            {QStringLiteral("Form_dataimport"),
+             [] { clickIn(QStringLiteral("Form12"), QStringLiteral("SpeedButton3")); }},
+            {QStringLiteral("Form8"), [] { TForm8::showEditor(); }},
+            {QStringLiteral("Form6"), [] { Form2->FlatButton7Click(); }},
+            {QStringLiteral("Form7"), [] { Form2->SpeedButton25Click(); }},
+        };
+        openNextWindow();
+    }
+    static void clickIn(const QString &window, const QString &button)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == window) {
+                if (auto *b = w->findChild<QPushButton *>(button))
+                    b->click();
+            }
+        }
+    }
+    void openNextWindow()
+    {
+        if (m_openers.isEmpty())
+            return next();
+        const auto [name, open] = m_openers.takeFirst();
+        m_waitingForWindow = name;
+        open();
+        QTimer::singleShot(20000, this, [this, name] {
+            if (m_waitingForWindow == name)
+                fail(qPrintable(QStringLiteral("no window ") + name));
+        });
+    }
+    void windowShown(QWidget *window)
+    {
+        printMilestone(qPrintable(QStringLiteral("shown-") + window->objectName()));
+        // The import wizard closes with the data settings that opened it, after it.
+        if (window->objectName() == u"Form_dataimport") {
+            window->close();
+            clickIn(QStringLiteral("Form12"), QStringLiteral("SpeedButton6"));
+        } else if (window->objectName() != u"Form12") {
+            window->close();
+        }
+        openNextWindow();
+    }
+
     TForm1 &m_login;
+    QList<std::pair<QString, std::function<void()>>> m_openers;
+    QString m_waitingForWindow;
     QStringList m_steps;
     bool m_stay = false;
     bool m_loginShown = false;

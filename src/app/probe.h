@@ -29,6 +29,11 @@ namespace dw::app {
 //   type:<text>  types text at the end of the memo
 //   autosave     runs the memo's auto-save tick and waits until the file is written
 //   quiet        waits until the thread has been free for half a second (no hold over 20 ms)
+//   platform:<name>  fails unless the program runs on Qt's platform <name> (xcb, wayland)
+//   strip:<how>  fails unless the desktop strip is there and "docked" or a "window" as <how> says
+//   windows      opens each window the main window reaches (schedule dialog, settings, data settings,
+//                group editor, import wizard, about box, phone), waits until it is painted, prints
+//                "shown-<objectName>" and closes it again
 //   stay         keeps the program running at the end; otherwise it ends after the last step
 // The "autosave" and "quiet" steps also print the longest time the thread was held meanwhile, as
 // "<step>-stall-from" and "<step>-stall-to". On a failure it prints "probe-failed <why>" and ends

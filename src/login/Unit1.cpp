@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <QtMath>
 
 #include <algorithm>
 #include <array>
@@ -160,14 +161,20 @@ private:
         }
         if (firstCrossed < 0)
             return;
-        QImage band(kLoginWidth, lastCrossed - firstCrossed + 1, QImage::Format_RGB32);
-        for (int y = firstCrossed; y <= lastCrossed; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(band.scanLine(y - firstCrossed));
+        // On a HiDPI screen the crossed rows are worked out in the screen's pixels: `scale` rows and
+        // columns of them to a row and a column of the window.
+        const int scale = qMax(1, qCeil(p.device()->devicePixelRatio()));
+        QImage band(kLoginWidth * scale, (lastCrossed - firstCrossed + 1) * scale, QImage::Format_RGB32);
+        band.setDevicePixelRatio(scale);
+        for (int row = 0; row < band.height(); ++row) {
+            auto *line = reinterpret_cast<QRgb *>(band.scanLine(row));
+            const int y = firstCrossed + row / scale;
+            const double top = firstCrossed + double(row) / scale;
             // Most pixels of a crossed row lie wholly on one side of the edge.
             const QRgb under = colour(y, 0.0);
             const QRgb over = colour(y, 1.0);
-            for (int x = 0; x < kLoginWidth; ++x) {
-                const double cover = edge[x] - y;
+            for (int x = 0; x < band.width(); ++x) {
+                const double cover = (edge[size_t(x / scale)] - top) * scale;
                 line[x] = cover <= 0 ? under : cover >= 1 ? over : colour(y, cover);
             }
         }
@@ -179,8 +186,7 @@ private:
 // would be scaled, smoothly, at every paint of the box.
 QPixmap defaultProfileArt()
 {
-    QPixmap art(158, 118);
-    art.fill(QColor(0xf4, 0xf7, 0xfc));
+    QPixmap art = dw::ui::drawingPixmap(QSize(158, 118), QColor(0xf4, 0xf7, 0xfc));
     QPainter p(&art);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -192,8 +198,7 @@ QPixmap defaultProfileArt()
 
 QPixmap emptyThumbnail()
 {
-    QPixmap thumb(kThumbSize);
-    thumb.fill(QColor(0xf0, 0xf0, 0xf0));
+    QPixmap thumb = dw::ui::drawingPixmap(kThumbSize, QColor(0xf0, 0xf0, 0xf0));
     QPainter p(&thumb);
     p.setPen(QColor(0xc0, 0xc0, 0xc0));
     p.drawRect(0, 0, kThumbSize.width() - 1, kThumbSize.height() - 1);

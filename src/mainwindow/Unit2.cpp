@@ -29,6 +29,7 @@
 #include "strip/Unit3.h"
 #include "ui/elidedlabel.h"
 #include "ui/messages.h"
+#include "ui/screenfit.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/systemtray.h"
@@ -44,6 +45,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolButton>
@@ -229,15 +231,28 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
     row->addWidget(Panel2);
-    row->addWidget(Panel1, 1);
+    // The pages scroll only on a screen too small for them (keepButtonsInReach).
+    m_pageScroll = new QScrollArea(this);
+    m_pageScroll->setObjectName(QStringLiteral("pageScroll"));
+    m_pageScroll->setFrameShape(QFrame::NoFrame);
+    m_pageScroll->setWidgetResizable(true);
+    m_pageScroll->setWidget(Panel1);
+    row->addWidget(m_pageScroll, 1);
     outer->addLayout(row, 1);
     outer->addWidget(Panel3);
 
     resize(820, 620);
     if (const QScreen *s = screen()) {
+        // Centred on the screen, and no larger than the room left by docks and panels (a netbook's
+        // screen with the strip docked), its title inside that room.
+        const QRect available = s->availableGeometry();
+        const QMargins frame = dw::ui::expectedFrame(this);
+        resize(size().boundedTo(dw::ui::clientRoom(available, frame)));
         const QRect area = s->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+        const QPoint centred(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+        move(dw::ui::keepInside(centred, size().grownBy(frame), available));
     }
+    dw::ui::keepInAvailableArea(this);
 
     const QDate today = dw::Clock::today();
     WeekStartDate = today;
@@ -1064,6 +1079,12 @@ void TForm2::keepButtonsInReach()
         pages = pages.expandedTo(p.panel->layout() ? p.panel->minimumSizeHint() : QSize(corner.x(), corner.y()));
     }
     Panel1->setMinimumSize(pages);
+    // Where the screen has less room than that, the pages scroll and the window still fits.
+    QSize room = pages;
+    if (const QScreen *s = screen())
+        room = dw::ui::clientRoom(s->availableGeometry(), dw::ui::expectedFrame(this))
+               - QSize(kLeftBarWidth, kBottomBarHeight);
+    m_pageScroll->setMinimumSize(pages.boundedTo(room));
 }
 
 void TForm2::layoutClientArea()

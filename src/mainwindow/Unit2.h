@@ -17,6 +17,7 @@
 class QFrame;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
@@ -255,6 +256,7 @@ private:
     // The strip and the phone window this window created. Form3 and Form7 name the newest ones; a
     // second main window (a test makes one) must not leave the first one's windows running.
     QPointer<TForm3> m_strip;
+    QScrollArea *m_pageScroll = nullptr;
     QPointer<TForm7> m_phone;
     bool m_applicationQuitting = false;
 

@@ -1,4 +1,5 @@
 #include "mainwindow/mainwindowart.h"
+#include "ui/glyphs.h"
 
 #include <QFont>
 #include <QLinearGradient>
@@ -115,8 +116,7 @@ QIcon programIcon()
 
 QPixmap phoneStatePicture(int index)
 {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
+    QPixmap picture = dw::ui::transparentPixmap(QSize(16, 16));
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     if (index == 4) {

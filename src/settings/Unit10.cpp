@@ -2,6 +2,7 @@
 
 #include "core/text/literal.h"
 #include "ui/formparts.h"
+#include "ui/glyphs.h"
 #include "ui/helppage.h"
 #include "ui/mainwindowlink.h"
 
@@ -32,8 +33,7 @@ QPixmap titleArt(const QSize &size)
 // The large picture: a week calendar with a few days marked, under a sunrise.
 QPixmap welcomeArt(const QSize &size)
 {
-    QPixmap art(size);
-    art.fill(Qt::white);
+    QPixmap art = dw::ui::drawingPixmap(size, Qt::white);
     QPainter p(&art);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, size.height());

@@ -13,6 +13,7 @@
 #include "ui/datebox.h"
 #include "ui/filedialogs.h"
 #include "ui/formparts.h"
+#include "ui/glyphs.h"
 #include "ui/helppage.h"
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
@@ -121,8 +122,8 @@ QStringList fieldsOf(const QString &entry)
 
 void showPicture(QLabel *label, const QImage &image, bool keepAspect)
 {
-    label->setPixmap(QPixmap::fromImage(image.scaled(
-        label->size(), keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    label->setPixmap(
+        dw::ui::scaledPicture(image, label->size(), keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio));
 }
 
 } // namespace
@@ -208,8 +209,7 @@ QWidget *TForm5::buildStartPage()
     Label40->setFont(big);
     const auto picture = [page](const char *name, const QString &caption, const QColor &colour, int x) {
         QToolButton *button = makeTool(page, name, caption, QRect(x, 70, 176, 200));
-        QPixmap art(64, 64);
-        art.fill(Qt::transparent);
+        QPixmap art = dw::ui::transparentPixmap(QSize(64, 64));
         QPainter p(&art);
         p.setRenderHint(QPainter::Antialiasing);
         p.setBrush(colour);

@@ -1,6 +1,7 @@
 #include "settings/Unit9.h"
 
 #include "ui/formparts.h"
+#include "ui/glyphs.h"
 #include "ui/helppage.h"
 
 #include "core/store/newuser.h"
@@ -62,7 +63,7 @@ using dw::text;
 // The strip beside every page: a quiet sky-to-white band with a few rounded day cards.
 QPixmap sideArt(const QSize &size)
 {
-    QPixmap art(size);
+    QPixmap art = dw::ui::drawingPixmap(size, Qt::white);
     QPainter p(&art);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, size.height());
@@ -389,9 +390,9 @@ void TForm9::refreshProfilePreview()
     const QString file = chosenPicture(RadioButton3, ListBox2, Edit5);
     if (file.isEmpty())
         return;
-    const QPixmap picture(file);
-    Image8->setPixmap(picture.isNull() ? picture
-                                       : picture.scaled(Image8->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const QImage picture(file);
+    Image8->setPixmap(picture.isNull() ? QPixmap()
+                                       : dw::ui::scaledPicture(picture, Image8->size(), Qt::KeepAspectRatio));
 }
 
 void TForm9::ListBox1Click()

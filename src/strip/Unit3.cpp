@@ -13,7 +13,9 @@
 #include "strip/x11dock.h"
 #include "ui/datebox.h"
 #include "ui/elidedlabel.h"
+#include "ui/glyphs.h"
 #include "ui/mainwindowlink.h"
+#include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
@@ -82,8 +84,7 @@ QToolButton *makeFlatButton(QWidget *parent, const char *name, const QString &ca
 // two hatched squares.
 QPixmap weatherPixmap(int index)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = dw::ui::transparentPixmap(QSize(16, 16));
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     auto sun = [&p](QPointF centre, qreal r) {
@@ -156,8 +157,7 @@ QPixmap weatherPixmap(int index)
 
 QPixmap plugPixmap()
 {
-    QPixmap pixmap(10, 14);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = dw::ui::transparentPixmap(QSize(10, 14));
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -453,6 +453,18 @@ QRect TForm3::workArea()
 
 void TForm3::DockAppBar()
 {
+    if (dw::strip::dockImpossible()) {
+        // A Wayland session without an X server: no window may place itself or reserve an edge there.
+        // The strip becomes an ordinary window the user can move, and says so once.
+        setWindowFlags(Qt::Window);
+        PlaceBar();
+        // After the windows being shown now, so that it comes out on top of them.
+        QTimer::singleShot(0, this, [this] {
+            dw::ui::showNotice(this, QStringLiteral("이 데스크톱(Wayland)에서는 데스크톱 바를 화면 가장자리에 붙일 수 "
+                                                    "없어 보통 창으로 엽니다."));
+        });
+        return;
+    }
     // A dock is kept above other windows and out of the window list; the type must be set before
     // the window is first shown.
     dw::strip::setDockWindowType(this);
@@ -467,8 +479,15 @@ void TForm3::PlaceBar()
     layoutStrip();
     if (m_docked) {
         // Written only when it changes: every write wakes the window manager.
+        // In the window system's pixels: under a scale factor they are not the widgets' pixels.
         QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        const std::array<quint32, 12> strut = dw::views::stripStrut(area, screen->virtualGeometry(), BarPosition);
+        QRect root;
+        for (const QScreen *s : screen->virtualSiblings())
+            root |= dw::views::toDevicePixels(s->geometry(), s->geometry().topLeft(), s->devicePixelRatio());
+        const qreal ratio = screen->devicePixelRatio();
+        const std::array<quint32, 12> strut =
+            dw::views::stripStrut(dw::views::toDevicePixels(area, screen->geometry().topLeft(), ratio), root,
+                                  BarPosition, qRound(dw::views::kStripHeight * ratio));
         if (strut != m_strut && dw::strip::setDockStrut(this, strut))
             m_strut = strut;
     }

@@ -52,6 +52,8 @@ public:
     std::optional<QString> applyUserSettings(const dw::SettingsList &settings);
 
     void DockAppBar();
+    // Docked at its edge (X11), not an ordinary window.
+    bool isDocked() const { return m_docked; }
     void PlaceBar();
     void ToggleDropPanel(QWidget *panel);
     void CloseDropPanels();

@@ -35,6 +35,11 @@ bool x11Available()
     return connection() != nullptr;
 }
 
+bool dockImpossible()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 bool setDockWindowType(QWidget *window)
 {
     xcb_connection_t *c = connection();

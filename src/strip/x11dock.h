@@ -14,6 +14,9 @@ namespace dw::strip {
 // True on an X11 display, where the properties below mean something.
 bool x11Available();
 
+// True where no window can dock: a Wayland session that the planner reaches without an X server.
+bool dockImpossible();
+
 // Marks the window as a dock; call before it is first shown. False without X11.
 bool setDockWindowType(QWidget *window);
 // Reserves (or with an empty strut gives back) the edge.

@@ -1,5 +1,8 @@
 #include "ui/formparts.h"
 
+#include "ui/glyphs.h"
+#include "ui/screenfit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -42,13 +45,13 @@ void setUpFixedWhiteWindow(QWidget *window, const char *name, const QString &tit
         window->move(screen->availableGeometry().center() - window->rect().center());
     // Escape closes the window as its close box does: a dialog's cancel.
     new QShortcut(QKeySequence(Qt::Key_Escape), window, window, [window] { window->close(); });
+    fitToScreen(window);
 }
 
 QPixmap titleBand(const QSize &size, const QColor &left, const QColor &right, const QString &title,
                   const QString &subtitle)
 {
-    QPixmap art(size);
-    art.fill(Qt::white);
+    QPixmap art = drawingPixmap(size, Qt::white);
     QPainter p(&art);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient band(0, 0, size.width(), 0);

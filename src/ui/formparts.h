@@ -26,7 +26,8 @@ class QWidget;
 
 namespace dw::ui {
 
-// A fixed-size white window in the planner's screen font, centred on the screen, closed by Escape.
+// A fixed-size white window in the planner's screen font, centred on the screen, closed by Escape,
+// fitted to a smaller screen (ui/screenfit.h) when shown.
 void setUpFixedWhiteWindow(QWidget *window, const char *name, const QString &title, const QSize &size);
 
 // A window's title picture: a band from `left` to `right` colour with a large bold title and a line

@@ -1,15 +1,31 @@
 #include "ui/glyphs.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace dw::ui {
 
+QPixmap drawingPixmap(QSize size, const QColor &fill)
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pm(size * ratio);
+    pm.setDevicePixelRatio(ratio);
+    pm.fill(fill);
+    return pm;
+}
+
 QPixmap transparentPixmap(QSize size)
 {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    return pm;
+    return drawingPixmap(size, Qt::transparent);
+}
+
+QPixmap scaledPicture(const QImage &source, QSize size, Qt::AspectRatioMode mode)
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap picture = QPixmap::fromImage(source.scaled(size * ratio, mode, Qt::SmoothTransformation));
+    picture.setDevicePixelRatio(ratio);
+    return picture;
 }
 
 namespace {

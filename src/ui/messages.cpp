@@ -35,6 +35,19 @@ QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon,
     return QMessageBox::StandardButton(box.exec());
 }
 
+void showNotice(QWidget *parent, const QString &text)
+{
+    if (messageHandler()) {
+        messageHandler()(QMessageBox::Information, text, QMessageBox::Ok);
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Information, programTitle(), text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    keepTitleWhole(*box);
+    box->show();
+}
+
 void setMessageHandler(MessageHandler h)
 {
     messageHandler() = std::move(h);

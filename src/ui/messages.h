@@ -36,6 +36,10 @@ inline bool askYesNo(QWidget *parent, const QString &text)
     return showMessage(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+// A notice that does not wait for its answer: the program goes on while it is shown (the handler,
+// when one is installed, gets it as an information box).
+void showNotice(QWidget *parent, const QString &text);
+
 // Installs a handler for tests; an empty handler restores the real boxes.
 void setMessageHandler(MessageHandler handler);
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -134,8 +135,14 @@ QList<std::pair<QWidget *, bool>> contents(QWidget *container)
         QWidget *parent = container;
         if (auto *tabControl = qobject_cast<TabControl *>(container))
             parent = tabControl->clientArea();
-        for (QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        for (QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            // A scroll area that is no control of the design (one that lets the main window's pages
+            // scroll on a small screen) stands for what it shows.
+            if (auto *scroll = qobject_cast<QScrollArea *>(child);
+                scroll && scroll->widget() && controlClass(scroll, false).isEmpty())
+                child = scroll->widget();
             result.append({child, false});
+        }
     }
     return result;
 }

@@ -1,10 +1,13 @@
 // Shows the desktop strip docked at the edge given as the argument ("0" top, "1" bottom) on the
 // display of the environment, prints its window id and geometry (again for every line of its input),
-// and ends when its input closes.
+// and ends when its input closes. With a second argument "window" it first shows an ordinary window
+// at the screen's top edge, kept in the available area as the main window is, and prints its id and
+// geometry after the strip's.
 
 #include "viewfixture.h"
 
 #include "strip/Unit3.h"
+#include "ui/screenfit.h"
 #include "ui/session.h"
 
 #include <QApplication>
@@ -26,14 +29,25 @@ int main(int argc, char **argv)
 
     int result = 0;
     {
+        QWidget window;
+        const bool withWindow = argc > 2 && QByteArray(argv[2]) == "window";
+        if (withWindow) {
+            window.setWindowTitle(QStringLiteral("window"));
+            window.setGeometry(100, 0, 300, 200);
+            dw::ui::keepInAvailableArea(&window);
+            window.show();
+        }
         TForm3 strip;
         strip.BarPosition = argc > 1 && QByteArray(argv[1]) == "1" ? 1 : 0;
         strip.DockAppBar();
         strip.show();
-        auto report = [&strip] {
+        auto report = [&strip, &window, withWindow] {
             const QRect g = strip.geometry();
-            std::printf("0x%llx %d %d %d %d\n", static_cast<unsigned long long>(strip.winId()), g.x(), g.y(), g.width(),
+            std::printf("0x%llx %d %d %d %d", static_cast<unsigned long long>(strip.winId()), g.x(), g.y(), g.width(),
                         g.height());
+            if (withWindow)
+                std::printf(" 0x%llx", static_cast<unsigned long long>(window.winId()));
+            std::printf("\n");
             std::fflush(stdout);
         };
         QTimer::singleShot(300, &strip, report);

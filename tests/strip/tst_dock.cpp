@@ -25,16 +25,21 @@ class TestDock : public QObject
         return QString::fromLocal8Bit(p.readAllStandardOutput());
     }
 
-    // Starts the strip at the edge given ("0" top, "1" bottom) on the test's display.
-    void startProbe(QProcess &probe, const QString &position)
+    // Starts the strip at the edge given ("0" top, "1" bottom) on the test's display, under Qt's
+    // scale factor when one is given.
+    void startProbe(QProcess &probe, const QString &position, const QString &scale = QString(),
+                    const QStringList &more = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), m_display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+        if (!scale.isEmpty())
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
         probe.setProcessEnvironment(env);
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        probe.start(QStringLiteral(DOCK_PROBE), {position});
+        probe.start(QStringLiteral(DOCK_PROBE), QStringList{position} + more);
         QVERIFY(probe.waitForStarted(10000));
     }
     // The strip's window id and geometry ("0x... x y w h"), as it prints them.
@@ -57,6 +62,19 @@ class TestDock : public QObject
         // As long as shown() waits: a sanitizer build's exit (the leak check) is slow on a busy machine.
         QVERIFY(probe.waitForFinished(30000));
         QCOMPARE(probe.exitCode(), 0);
+    }
+    // The window's place on the X server, in its pixels: "x y width height".
+    QString serverGeometry(const QString &window) const
+    {
+        const QString text =
+            run(QStringLiteral("xwininfo"), {QStringLiteral("-display"), m_display, QStringLiteral("-id"), window});
+        QStringList values;
+        for (const char *key : {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"}) {
+            const QRegularExpression line(QRegularExpression::escape(QString::fromLatin1(key))
+                                          + QStringLiteral("\\s*(-?\\d+)"));
+            values.append(line.match(text).captured(1));
+        }
+        return values.join(u' ');
     }
     QList<int> strut(const QString &window) const
     {
@@ -135,25 +153,43 @@ private Q_SLOTS:
     void dockProperties_data()
     {
         QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("scale"); // QT_SCALE_FACTOR, none when empty
+        // Both in the X server's pixels, whatever the scale.
         QTest::addColumn<QString>("strut");
         QTest::addColumn<QString>("geometry");
         QTest::newRow("top") << "0"
+                             << ""
                              << "0, 0, 25, 0, 0, 0, 0, 0, 0, 1023, 0, 0"
                              << "0 0 1024 25";
         QTest::newRow("bottom") << "1"
+                                << ""
                                 << "0, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 1023"
                                 << "0 743 1024 25";
+        // A HiDPI screen: the strip is 25 of Qt's pixels, 50 of the screen's, at the very edge, and
+        // reserves the whole width.
+        QTest::newRow("top at 2x") << "0"
+                                   << "2"
+                                   << "0, 0, 50, 0, 0, 0, 0, 0, 0, 1023, 0, 0"
+                                   << "0 0 1024 50";
+        QTest::newRow("bottom at 2x") << "1"
+                                      << "2"
+                                      << "0, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 1023"
+                                      << "0 718 1024 50";
     }
     void dockProperties()
     {
         QFETCH(QString, position);
+        QFETCH(QString, scale);
         QFETCH(QString, strut);
         QFETCH(QString, geometry);
         QProcess probe;
-        startProbe(probe, position);
-        const QStringList shown = TestDock::shown(probe);
+        startProbe(probe, position, scale);
+        QStringList shown = TestDock::shown(probe);
         QCOMPARE(shown.size(), 5);
-        QCOMPARE(shown.mid(1).join(u' '), geometry);
+        // The window manager's answer to the reservation (here the test's): the strip must stay put.
+        settle({shown[0]}, 0, 0);
+        shown = askShown(probe);
+        QCOMPARE(serverGeometry(shown[0]), geometry);
 
         const QString props = run(QStringLiteral("xprop"),
                                   {QStringLiteral("-display"), m_display, QStringLiteral("-id"), shown[0],
@@ -161,6 +197,31 @@ private Q_SLOTS:
         QVERIFY2(props.contains(QStringLiteral("_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DOCK")),
                  qPrintable(props));
         QVERIFY2(props.contains(QStringLiteral("_NET_WM_STRUT_PARTIAL(CARDINAL) = ") + strut), qPrintable(props));
+        stopProbe(probe);
+    }
+
+    // A window placed at the screen's top edge before the strip docked there (as the main window is,
+    // which creates the strip) moves below the strip once the window manager reserved its edge, at any
+    // scale: its title would otherwise lie under the strip.
+    void windowMovesBelowTheStrip_data()
+    {
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QString>("geometry"); // the window's, in the X server's pixels
+        QTest::newRow("1x") << ""
+                            << "100 25 300 200";
+        QTest::newRow("2x") << "2"
+                            << "200 50 600 400";
+    }
+    void windowMovesBelowTheStrip()
+    {
+        QFETCH(QString, scale);
+        QFETCH(QString, geometry);
+        QProcess probe;
+        startProbe(probe, QStringLiteral("0"), scale, {QStringLiteral("window")});
+        QStringList shown = TestDock::shown(probe);
+        QCOMPARE(shown.size(), 6);
+        settle({shown[0]}, 0, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(serverGeometry(askShown(probe).value(5)), geometry, 10000);
         stopProbe(probe);
     }
 

@@ -37,7 +37,7 @@ QRect stripWindowRect(const QRect &workArea, int position, int dropHeight)
     return {workArea.left(), top, workArea.width(), height};
 }
 
-std::array<quint32, 12> stripStrut(const QRect &workArea, const QRect &root, int position)
+std::array<quint32, 12> stripStrut(const QRect &workArea, const QRect &root, int position, int stripHeight)
 {
     std::array<quint32, 12> strut{};
     const auto startX = quint32(std::max(0, workArea.left() - root.left()));
@@ -45,15 +45,24 @@ std::array<quint32, 12> stripStrut(const QRect &workArea, const QRect &root, int
     if (position == 1) {
         const int rootBottom = root.top() + root.height();
         const int areaBottom = workArea.top() + workArea.height();
-        strut[3] = quint32(std::max(0, rootBottom - areaBottom + kStripHeight));
+        strut[3] = quint32(std::max(0, rootBottom - areaBottom + stripHeight));
         strut[10] = startX;
         strut[11] = endX;
     } else {
-        strut[2] = quint32(std::max(0, workArea.top() - root.top() + kStripHeight));
+        strut[2] = quint32(std::max(0, workArea.top() - root.top() + stripHeight));
         strut[8] = startX;
         strut[9] = endX;
     }
     return strut;
+}
+
+QRect toDevicePixels(const QRect &logical, const QPoint &screenOrigin, qreal ratio)
+{
+    const auto scaled = [ratio](int v) { return qRound(v * ratio); };
+    const QPoint from = logical.topLeft() - screenOrigin;
+    const QPoint to = logical.topLeft() + QPoint(logical.width(), logical.height()) - screenOrigin;
+    return QRect(screenOrigin + QPoint(scaled(from.x()), scaled(from.y())),
+                 screenOrigin + QPoint(scaled(to.x()), scaled(to.y())) - QPoint(1, 1));
 }
 
 } // namespace dw::views

@@ -24,8 +24,14 @@ QRect stripWorkArea(const QRect &available, QRect &known, int position, const QR
 QRect stripWindowRect(const QRect &workArea, int position, int dropHeight);
 
 // The twelve values of a partial strut (left, right, top, bottom, then start and end of each)
-// reserving the strip's 25 pixels of the work area's edge, counted from the edges of the whole
-// desktop (root).
-std::array<quint32, 12> stripStrut(const QRect &workArea, const QRect &root, int position);
+// reserving the strip's height of the work area's edge, counted from the edges of the whole desktop
+// (root). The window manager reads a strut in the screen's own pixels: under a scale factor the
+// rectangles and the height given here are device pixels (toDevicePixels).
+std::array<quint32, 12> stripStrut(const QRect &workArea, const QRect &root, int position,
+                                   int stripHeight = kStripHeight);
+
+// A rectangle of a screen's logical pixels in the device pixels of the window system: the screen keeps
+// its top-left corner in both, and what lies right of and below it is scaled by the screen's ratio.
+QRect toDevicePixels(const QRect &logical, const QPoint &screenOrigin, qreal ratio);
 
 } // namespace dw::views
