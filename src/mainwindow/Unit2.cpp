@@ -811,9 +811,9 @@ void TForm2::openAddDialog(const QDate &date, const AddPresets &presets)
     // The id is used up even when the dialog is then cancelled.
     const int scheduleId = NextScheduleId;
     NextScheduleId += 1;
-    // The session has shown why the counter could not be kept. A schedule stored under this id now
-    // would share it with one added after the next start, so nothing is opened.
-    if (!dw::ui::session().SaveNextScheduleId(NextScheduleId))
+    // The session shows why the counter could not be kept and where. A schedule stored under this id
+    // now would share it with one added after the next start, so nothing is opened.
+    if (!dw::ui::session().SaveNextScheduleId(NextScheduleId, QStringLiteral("일정 추가 창을 열지 않았습니다.")))
         return;
     const bool preset = !presets.group.isEmpty() || presets.groupIndex >= 0;
     if (preset && m_addPresetsOpener)

@@ -404,7 +404,8 @@ void ListPage::FlatButton70Click()
         const int firstId = m_state.NextScheduleId;
         m_state.NextScheduleId += int(check.records.size());
         // Without the counter on disk these ids would be handed out again after the next start.
-        if (!dw::ui::session().SaveNextScheduleId(m_state.NextScheduleId))
+        if (!dw::ui::session().SaveNextScheduleId(m_state.NextScheduleId,
+                                                  QStringLiteral("일정을 가져오지 않았습니다.")))
             return;
         if (!dw::views::importSchedules(pageSource(m_state), check.records, firstId, &error)) {
             dw::ui::showError(pageWindow(this), QStringLiteral("일정을 추가하지 못했습니다.\n") + error);
