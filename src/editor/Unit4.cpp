@@ -591,6 +591,9 @@ void TForm4::FormShow()
         }
         m_holdTimetableWork = false;
     }
+    // What the dialog shows now is no change of the user's.
+    RichEdit1->document()->setModified(false);
+    m_shownInput = inputSnapshot();
 }
 
 void TForm4::closeEvent(QCloseEvent *event)
@@ -836,9 +839,20 @@ QStringList TForm4::ScheduleTimeParams() const
 
 bool TForm4::FlatButton11Click()
 {
+    return save(QString());
+}
+
+bool TForm4::saveForProgramEnd()
+{
+    return save(text("\n\n이 일정을 저장하지 못해 프로그램을 종료하지 않았습니다."));
+}
+
+// Every message of a refusal or failure ends with note; the dialog stays open with what was typed.
+bool TForm4::save(const QString &note)
+{
     // A name of blanks only would show as nothing in every list: refused like an empty one.
     if (scheduleName().isEmpty()) {
-        dw::ui::showInformation(this, text("일정 이름을 입력해 주세요."));
+        dw::ui::showInformation(this, text("일정 이름을 입력해 주세요.") + note);
         Edit1->setFocus();
         return false;
     }
@@ -856,17 +870,42 @@ bool TForm4::FlatButton11Click()
         if (!bad.isEmpty()) {
             dw::ui::showInformation(this, text("%1에 한글 코드(CP949)로 나타낼 수 없는 글자 '%2'가 들어 있습니다.\n"
                                                "이 글자를 빼고 다시 입력해 주세요.")
-                                              .arg(text(f.what), bad));
+                                                  .arg(text(f.what), bad)
+                                              + note);
             f.field->setFocus();
             return false;
         }
     }
-    if (!storeSchedule(ScheduleTimeParams()))
+    if (!storeSchedule(ScheduleTimeParams(), note))
         return false;
     if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink())
         main->setLastSavedDate(DateTimePicker1->date());
     FlatButton12Click();
     return true;
+}
+
+QStringList TForm4::inputSnapshot() const
+{
+    QStringList input{Edit1->text(),
+                      ComboBox1->currentText(),
+                      ComboBox2->currentText(),
+                      Edit3->text(),
+                      QString::number(PageControl1->currentIndex()),
+                      switchText(CheckBox1->isChecked()),
+                      switchText(CheckBox4->isChecked()),
+                      QString::number(RxSpinEdit2->value())};
+    input += ScheduleTimeParams();
+    return input;
+}
+
+bool TForm4::hasUnsavedInput() const
+{
+    return m_formShown && (RichEdit1->document()->isModified() || inputSnapshot() != m_shownInput);
+}
+
+QString TForm4::shownName() const
+{
+    return Edit1->text();
 }
 
 QString TForm4::scheduleName() const
@@ -877,12 +916,13 @@ QString TForm4::scheduleName() const
 // Stores the dialog's schedule; an edit takes the old record's place, wherever the kind or month went.
 // False (and nothing changed) when it was not stored; the dialog then stays open with everything the
 // user typed.
-bool TForm4::storeSchedule(const QStringList &timeParams)
+bool TForm4::storeSchedule(const QStringList &timeParams, const QString &note)
 {
     dw::LoginState &s = state();
     if (s.EncryptionRunning) {
         dw::ui::showInformation(this, text("지금은 일정 데이터를 암호화하는 중이라 저장할 수 없습니다.\n"
-                                           "암호화가 끝난 뒤 다시 [확인]을 눌러 주세요."));
+                                           "암호화가 끝난 뒤 다시 [확인]을 눌러 주세요.")
+                                          + note);
         return false;
     }
     const QDate date = DateTimePicker1->date();
@@ -905,7 +945,8 @@ bool TForm4::storeSchedule(const QStringList &timeParams)
     const bool stored = EditMode == 1 ? dw::storeEditedSchedule(s, input, OriginalYear, OriginalMonth, &reason)
                                       : dw::storeNewSchedule(s, input, &reason);
     if (!stored)
-        dw::ui::showError(this, text("일정을 저장하지 못했습니다. 입력하신 내용은 그대로 남아 있습니다.\n") + reason);
+        dw::ui::showError(this,
+                          text("일정을 저장하지 못했습니다. 입력하신 내용은 그대로 남아 있습니다.\n") + reason + note);
     return stored;
 }
 

@@ -82,6 +82,13 @@ public:
     // Brings the timetable tab forward, which searches the chosen subject's next class.
     void showOptimisedTab();
 
+    // Something typed or chosen since the dialog was shown that "확인" has not stored yet.
+    bool hasUnsavedInput() const;
+    // "확인" at the program's end: each refusal or failure also says that the program did not end.
+    bool saveForProgramEnd();
+    // The name as the dialog shows it, for the question at the program's end.
+    QString shownName() const;
+
     // Record lines 8 to 19 from the controls of the active tab.
     QStringList ScheduleTimeParams() const;
     QString PeriodStartTime(int period) const;
@@ -146,7 +153,10 @@ private:
     bool optimisedTabActive() const;
     // The name as stored: without leading and trailing blanks.
     QString scheduleName() const;
-    bool storeSchedule(const QStringList &timeParams);
+    bool save(const QString &note);
+    bool storeSchedule(const QStringList &timeParams, const QString &note);
+    // What the controls hold, to tell whether anything changed since the dialog was shown.
+    QStringList inputSnapshot() const;
     void describeClass(const QDate &date, int period);
 
     std::array<QString, 20> PeriodStartTimes;
@@ -157,6 +167,7 @@ private:
     // the record's date or period: no class search, no direct setting.
     bool m_holdTimetableWork = false;
     bool m_formShown = false;
+    QStringList m_shownInput;
     std::unique_ptr<RichEditClass> DetailsEditorController;
 
     QFrame *Panel1 = nullptr;

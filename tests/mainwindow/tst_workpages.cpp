@@ -856,6 +856,47 @@ private Q_SLOTS:
         Form2 = nullptr;
         QCOMPARE(messages.size(), 1); // the save at the end tried again and said so
     }
+
+    // A memo that cannot be written is told once while the fault stands: not again by the auto-save
+    // that comes while the first box is open, nor by the ticks after it; the button, asked again,
+    // tells it again. Written once more and failing anew, it is told anew.
+    void failedMemoWriteIsToldOnce()
+    {
+        open();
+        openMemo();
+        const QString memo = fx->folder.path(u"users/kim/memo.dwd"_s);
+        QVERIFY(QDir().mkpath(memo + u"/x"_s));
+        form->memoPage()->editor()->insertPlainText(u"메모"_s);
+        bool boxOpen = false;
+        QString whileOpen;
+        ui::setMessageHandler([&](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
+            messages.append(text);
+            if (!boxOpen) {
+                // While the box waits for its OK, the auto-save's time comes.
+                boxOpen = true;
+                whileOpen = saved([this] { form->Timer2Timer(); });
+                boxOpen = false;
+            }
+            return QMessageBox::Ok;
+        });
+        QCOMPARE(saved([this] { child<QAbstractButton>(u"SpeedButton26"_s)->click(); }), u"failed"_s);
+        QCOMPARE(whileOpen, u"failed"_s);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].startsWith(u"메모를 저장하지 못했습니다.\n"_s + QDir::toNativeSeparators(memo)));
+        QCOMPARE(saved([this] { form->Timer2Timer(); }), u"failed"_s);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(saved([this] { child<QAbstractButton>(u"SpeedButton26"_s)->click(); }), u"failed"_s);
+        QCOMPARE(messages.size(), 2);
+
+        QVERIFY(QDir(memo).removeRecursively());
+        QCOMPARE(saved([this] { form->Timer2Timer(); }), u"ok"_s);
+        form->memoPage()->editor()->insertPlainText(u"더"_s);
+        QVERIFY(QFile::remove(memo));
+        QVERIFY(QDir().mkpath(memo + u"/x"_s));
+        QCOMPARE(saved([this] { form->Timer2Timer(); }), u"failed"_s);
+        QCOMPARE(messages.size(), 3);
+        QVERIFY(QDir(memo).removeRecursively());
+    }
 };
 
 QTEST_MAIN(WorkPagesTest)

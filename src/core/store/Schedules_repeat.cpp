@@ -9,6 +9,7 @@
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 
+#include <atomic>
 #include <bit>
 
 namespace dw {
@@ -21,6 +22,14 @@ SchRepClass::ErrorHandler &repeatErrorHandler()
 {
     static SchRepClass::ErrorHandler handler;
     return handler;
+}
+
+// The damaged file has been told and is still damaged: every store built over it meets the damage
+// again (a page refresh builds several), and the user is told once while it stands.
+std::atomic<bool> &damageTold()
+{
+    static std::atomic<bool> told{false};
+    return told;
 }
 
 bool charOn(QByteArrayView text, qsizetype i)
@@ -39,6 +48,7 @@ void appendLine(QByteArray &to, QByteArrayView line)
 void SchRepClass::setErrorHandler(ErrorHandler handler)
 {
     repeatErrorHandler() = std::move(handler);
+    damageTold() = false;
 }
 
 SchRepClass::SchRepClass(int year, int month, const QString &user, const ScheduleCipher &cipher, bool busy)
@@ -169,6 +179,7 @@ bool SchRepClass::LoadRepeatSchedules()
     m_trailing = std::move(trailing);
     m_rules = std::move(rules);
     m_loaded = true;
+    damageTold() = false;
     return true;
 }
 
@@ -249,7 +260,7 @@ int SchRepClass::GetRepeatCount() const
 
 void SchRepClass::ShowRepeatFileError(int code) const
 {
-    if (code != kFileDamaged)
+    if (code != kFileDamaged || damageTold().exchange(true))
         return;
     if (const auto &handler = repeatErrorHandler())
         handler(QStringLiteral("반복 일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."));
