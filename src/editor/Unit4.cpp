@@ -87,7 +87,7 @@ QSlider *makeTrackBar(QWidget *parent, const char *name, int minimum, int maximu
     return bar;
 }
 
-QDateEdit *makeDatePicker(QWidget *parent, const char *name, const QRect &geometry)
+dw::ui::DateBox *makeDatePicker(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *picker = new dw::ui::DateBox(parent, name, QStringLiteral("yyyy-MM-dd ddd"));
     picker->setGeometry(geometry);
@@ -355,8 +355,8 @@ void TForm4::connectControls()
     connect(ComboBox2->lineEdit(), &QLineEdit::textEdited, this, &TForm4::ComboBox2Change);
     for (QComboBox *box : {ComboBox5, ComboBox6, ComboBox7, ComboBox8})
         connect(box, &QComboBox::activated, this, &TForm4::ComboBox2Change);
-    // The date labels follow every change of the date, whoever makes it.
-    connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TForm4::DateTimePicker1Change);
+    // The date labels follow every change of the date, whoever makes it, and each keystroke in the box.
+    connect(DateTimePicker1, &dw::ui::DateBox::shownDateChanged, this, &TForm4::DateTimePicker1Change);
     connect(FlatButton2, &QPushButton::clicked, this, &TForm4::FlatButton2Click);
     connect(FlatButton3, &QPushButton::clicked, this, &TForm4::FlatButton3Click);
     connect(CheckBox2, &QCheckBox::clicked, this, &TForm4::CheckBox2Click);
@@ -384,7 +384,7 @@ void TForm4::connectControls()
     connect(PageControl1->drawnTabBar(), &dw::editor::DrawnTabBar::drawTab, this, &TForm4::PageControl1DrawTab);
     connect(StringGrid1, &dw::editor::TimetableGrid::drawCell, this, &TForm4::StringGrid1DrawCell);
     connect(CheckBox4, &QCheckBox::clicked, this, &TForm4::CheckBox4Click);
-    connect(DateTimePicker2, &QDateEdit::dateChanged, this, &TForm4::DateTimePicker2Change);
+    connect(DateTimePicker2, &dw::ui::DateBox::shownDateChanged, this, &TForm4::DateTimePicker2Change);
     // The period spin's own change sets the time, also when the dialog sets the period.
     connect(RxSpinEdit2, &QSpinBox::valueChanged, this, &TForm4::RxSpinEdit2Change);
     connect(UpDown1, &QSpinBox::valueChanged, this, &TForm4::UpDown1Click);
@@ -409,9 +409,10 @@ void TForm4::FormCreate()
 
 // ---- presets of the creators ------------------------------------------------------------------
 
-void TForm4::setDateOf(QDateEdit *picker, const QDate &date)
+void TForm4::setDateOf(dw::ui::DateBox *picker, const QDate &date)
 {
     const QSignalBlocker block(picker);
+    picker->takeShownDate(); // ends any typing, so that the date set is shown even when unchanged
     picker->setDate(date);
 }
 
@@ -660,7 +661,8 @@ void TForm4::Edit1Change()
 
 void TForm4::DateTimePicker1Change()
 {
-    const QString date = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QDate d = DateTimePicker1->shownDate();
+    const QString date = d.toString(QStringLiteral("yyyy-MM-dd"));
     QString relative = dw::RelativeDayText(date) + u' ';
     if (relative == u"-1 ")
         relative.clear();
@@ -670,7 +672,6 @@ void TForm4::DateTimePicker1Change()
     setColor(Label3, days < 0 ? Qt::red : Qt::blue);
 
     dw::TSolLun calendar;
-    const QDate d = DateTimePicker1->date();
     if (dw::SolarToLunar(d.year(), d.month(), d.day(), calendar)) {
         Label2->setText(
             text("(음. %1년 %2월 %3일)").arg(calendar.lunYear()).arg(calendar.lunMonth()).arg(calendar.lunDay()));
@@ -683,18 +684,21 @@ bool TForm4::moveDateTo(const QDate &date)
 {
     if (refuseOutOfRange(this, date))
         return false;
+    // What was typed is taken first, so that the date set replaces it even when it equals the old one.
+    DateTimePicker1->takeShownDate();
     DateTimePicker1->setDate(date); // its change refreshes the date labels
     return true;
 }
 
+// "<" and ">" step from the date the box shows, typed or not.
 void TForm4::FlatButton2Click()
 {
-    moveDateTo(DateTimePicker1->date().addDays(-1));
+    moveDateTo(DateTimePicker1->shownDate().addDays(-1));
 }
 
 void TForm4::FlatButton3Click()
 {
-    moveDateTo(DateTimePicker1->date().addDays(1));
+    moveDateTo(DateTimePicker1->shownDate().addDays(1));
 }
 
 void TForm4::TodayButtonClick(int days)
@@ -810,7 +814,7 @@ void TForm4::FlatButton12Click()
 QStringList TForm4::ScheduleTimeParams() const
 {
     QStringList params(12);
-    params[0] = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    params[0] = DateTimePicker1->shownDate().toString(QStringLiteral("yyyy-MM-dd"));
     const int tab = PageControl1->currentIndex();
     if (tab == kRepeatTab) {
         params[1] = switchText(CheckBox5->isChecked());
@@ -850,6 +854,9 @@ bool TForm4::saveForProgramEnd()
 // Every message of a refusal or failure ends with note; the dialog stays open with what was typed.
 bool TForm4::save(const QString &note)
 {
+    // The date the box shows is the date stored, typed into it or not, left or not.
+    DateTimePicker2->takeShownDate();
+    DateTimePicker1->takeShownDate();
     // A name of blanks only would show as nothing in every list: refused like an empty one.
     if (scheduleName().isEmpty()) {
         dw::ui::showInformation(this, text("일정 이름을 입력해 주세요.") + note);
@@ -1043,7 +1050,7 @@ void TForm4::CheckBox4Click()
 
 void TForm4::DateTimePicker2Change()
 {
-    DateTimePicker1->setDate(DateTimePicker2->date());
+    DateTimePicker1->setDate(DateTimePicker2->shownDate());
 }
 
 void TForm4::RxSpinEdit2Change()

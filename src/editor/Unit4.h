@@ -33,6 +33,9 @@ namespace dw::editor {
 class DrawnTabWidget;
 class TimetableGrid;
 } // namespace dw::editor
+namespace dw::ui {
+class DateBox;
+}
 
 // The schedule dialog: adds a schedule or edits one, as a normal schedule (with or without a time),
 // one bound to a class period of the group's timetable, or a repeating one. Every add entry and the
@@ -145,7 +148,7 @@ private:
     QWidget *buildOptimisedPage();
     QWidget *buildRepeatPage();
     void connectControls();
-    void setDateOf(QDateEdit *picker, const QDate &date);
+    void setDateOf(dw::ui::DateBox *picker, const QDate &date);
     bool moveDateTo(const QDate &date);
     void setTimeControls(int minutes);
     void groupTimetableWork(int group);
@@ -186,7 +189,7 @@ private:
     QWidget *TabSheet3 = nullptr;
 
     // Normal tab.
-    QDateEdit *DateTimePicker1 = nullptr;
+    dw::ui::DateBox *DateTimePicker1 = nullptr;
     QPushButton *FlatButton2 = nullptr;
     QPushButton *FlatButton3 = nullptr;
     QLabel *Label3 = nullptr;
@@ -207,7 +210,7 @@ private:
     dw::editor::TimetableGrid *StringGrid1 = nullptr;
     QFrame *Panel7 = nullptr;
     QCheckBox *CheckBox4 = nullptr;
-    QDateEdit *DateTimePicker2 = nullptr;
+    dw::ui::DateBox *DateTimePicker2 = nullptr;
     QSpinBox *RxSpinEdit2 = nullptr;
     QLabel *Label11 = nullptr;
     QLabel *Label12 = nullptr;
