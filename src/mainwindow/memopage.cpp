@@ -260,7 +260,11 @@ void MemoPage::saveOnExit()
 bool MemoPage::saveBeforeEnd(QString *why)
 {
     const Written written = writeHere();
-    if (!written.ok && why)
-        *why = memoFailureText(written.error);
+    if (!written.ok) {
+        // The caller tells it; the auto-save does not tell it again while it stands.
+        m_failureTold = true;
+        if (why)
+            *why = memoFailureText(written.error);
+    }
     return written.ok;
 }

@@ -48,6 +48,7 @@ public:
     void saveOnExit();
     // The save before the program ends, while the end can still be stopped: as saveOnExit, but a
     // failure is not shown; false with why (what, which file, the reason) and the memo stays changed.
+    // The caller tells the failure: the auto-save does not tell it again while it stands.
     bool saveBeforeEnd(QString *why);
     bool isModified() const;
     QTextEdit *editor() const { return RichEdit4; }

@@ -343,6 +343,17 @@ void AfterLoginTest::unsavedMemoStopsTheClose()
         m_shown[0].startsWith(u"메모를 저장하지 못했습니다.\n"_qs + QDir::toNativeSeparators(f.home.path(memoFile))),
         qPrintable(m_shown[0]));
     QVERIFY2(m_shown[0].contains(u"메모를 저장하지 못해 프로그램을 종료하지 않았습니다."_qs), qPrintable(m_shown[0]));
+    // The auto-save's time comes while the fault stands: it is not told again.
+    {
+        std::optional<test::FileSizeLimit> full;
+        if (diskFull)
+            full.emplace(0);
+        QSignalSpy saveEnded(memo, &MemoPage::saveEnded);
+        Form2->Timer2Timer();
+        QVERIFY(saveEnded.wait(30000));
+        QVERIFY(!saveEnded.last().at(1).toBool());
+    }
+    QCOMPARE(m_shown.size(), 1);
 
     // Room made: the same close writes the memo and ends the program.
     if (!diskFull)
