@@ -412,9 +412,13 @@ void AfterLoginTest::openScheduleDialogAtTheClose()
     QCOMPARE(m_shown.size(), name.isEmpty() ? 0 : diskFull ? 2 : 1);
     if (!name.isEmpty())
         QVERIFY(m_shown[0].startsWith(u"저장하지 않은 일정이 있습니다: 회의\n"_qs));
-    if (diskFull)
+    if (diskFull) {
         QVERIFY2(m_shown[1].endsWith(u"이 일정을 저장하지 못해 프로그램을 종료하지 않았습니다."_qs),
                  qPrintable(m_shown[1]));
+        // Which file could not be written: the details are written first.
+        QVERIFY2(m_shown[1].contains(QDir::toNativeSeparators(f.home.path(u"users/kim/schedules/details/"_qs))),
+                 qPrintable(m_shown[1]));
+    }
     QVERIFY(dialog);
     QCOMPARE(dialog->isVisible(), !ends || name.isEmpty());
     QCOMPARE(dialog->findChild<QLineEdit *>(u"Edit1"_qs)->text(), name);

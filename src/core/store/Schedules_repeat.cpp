@@ -9,6 +9,8 @@
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 
+#include <QDir>
+
 #include <atomic>
 #include <bit>
 
@@ -217,7 +219,11 @@ bool SchRepClass::SaveRepeatSchedules()
     }
     // Straight from the records into the file, enciphered through a small buffer: no whole copy.
     const auto fill = [this](const auto &write) { return writeFile(write); };
-    return writeCipheredFile(*path, m_cipher, CipherRule::Schedules, fill, &m_error);
+    if (writeCipheredFile(*path, m_cipher, CipherRule::Schedules, fill, &m_error))
+        return true;
+    // The file is named: the dialog's message says which file it could not write.
+    m_error = QDir::toNativeSeparators(*path) + u'\n' + m_error;
+    return false;
 }
 
 bool SchRepClass::commit(const MonthList &before, const QList<Rule> &rulesBefore)

@@ -543,7 +543,9 @@ void RepeatTest::failedWriteStoresNothing()
                                         {u"2009-07-04"_qs, u"0"_qs, u"am"_qs, u"12"_qs, u"0"_qs, u"2009"_qs, u"7"_qs,
                                          u"4"_qs, u"0000000"_qs, u"1000"_qs, u"1"_qs, u"0"_qs},
                                         "x"));
-    QVERIFY(!store.errorText().isEmpty());
+    // The reason names the file that could not be written.
+    QVERIFY2(store.errorText().startsWith(QDir::toNativeSeparators(fx.path(blocked)) + u'\n'),
+             qPrintable(store.errorText()));
     if (blocked == kRepeatFile)
         QVERIFY(!store.DeleteRepeatSchedule(57));
     else
