@@ -87,7 +87,7 @@ QSlider *makeTrackBar(QWidget *parent, const char *name, int minimum, int maximu
     return bar;
 }
 
-QDateEdit *makeDatePicker(QWidget *parent, const char *name, const QRect &geometry)
+dw::ui::DateBox *makeDatePicker(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *picker = new dw::ui::DateBox(parent, name, QStringLiteral("yyyy-MM-dd ddd"));
     picker->setGeometry(geometry);
@@ -355,8 +355,8 @@ void TForm4::connectControls()
     connect(ComboBox2->lineEdit(), &QLineEdit::textEdited, this, &TForm4::ComboBox2Change);
     for (QComboBox *box : {ComboBox5, ComboBox6, ComboBox7, ComboBox8})
         connect(box, &QComboBox::activated, this, &TForm4::ComboBox2Change);
-    // The date labels follow every change of the date, whoever makes it.
-    connect(DateTimePicker1, &QDateEdit::dateChanged, this, &TForm4::DateTimePicker1Change);
+    // The date labels follow every change of the date, whoever makes it, and each keystroke in the box.
+    connect(DateTimePicker1, &dw::ui::DateBox::shownDateChanged, this, &TForm4::DateTimePicker1Change);
     connect(FlatButton2, &QPushButton::clicked, this, &TForm4::FlatButton2Click);
     connect(FlatButton3, &QPushButton::clicked, this, &TForm4::FlatButton3Click);
     connect(CheckBox2, &QCheckBox::clicked, this, &TForm4::CheckBox2Click);
@@ -384,7 +384,7 @@ void TForm4::connectControls()
     connect(PageControl1->drawnTabBar(), &dw::editor::DrawnTabBar::drawTab, this, &TForm4::PageControl1DrawTab);
     connect(StringGrid1, &dw::editor::TimetableGrid::drawCell, this, &TForm4::StringGrid1DrawCell);
     connect(CheckBox4, &QCheckBox::clicked, this, &TForm4::CheckBox4Click);
-    connect(DateTimePicker2, &QDateEdit::dateChanged, this, &TForm4::DateTimePicker2Change);
+    connect(DateTimePicker2, &dw::ui::DateBox::shownDateChanged, this, &TForm4::DateTimePicker2Change);
     // The period spin's own change sets the time, also when the dialog sets the period.
     connect(RxSpinEdit2, &QSpinBox::valueChanged, this, &TForm4::RxSpinEdit2Change);
     connect(UpDown1, &QSpinBox::valueChanged, this, &TForm4::UpDown1Click);
@@ -409,9 +409,10 @@ void TForm4::FormCreate()
 
 // ---- presets of the creators ------------------------------------------------------------------
 
-void TForm4::setDateOf(QDateEdit *picker, const QDate &date)
+void TForm4::setDateOf(dw::ui::DateBox *picker, const QDate &date)
 {
     const QSignalBlocker block(picker);
+    picker->takeShownDate(); // ends any typing, so that the date set is shown even when unchanged
     picker->setDate(date);
 }
 
@@ -591,6 +592,9 @@ void TForm4::FormShow()
         }
         m_holdTimetableWork = false;
     }
+    // What the dialog shows now is no change of the user's.
+    RichEdit1->document()->setModified(false);
+    m_shownInput = inputSnapshot();
 }
 
 void TForm4::closeEvent(QCloseEvent *event)
@@ -657,7 +661,8 @@ void TForm4::Edit1Change()
 
 void TForm4::DateTimePicker1Change()
 {
-    const QString date = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QDate d = DateTimePicker1->shownDate();
+    const QString date = d.toString(QStringLiteral("yyyy-MM-dd"));
     QString relative = dw::RelativeDayText(date) + u' ';
     if (relative == u"-1 ")
         relative.clear();
@@ -667,7 +672,6 @@ void TForm4::DateTimePicker1Change()
     setColor(Label3, days < 0 ? Qt::red : Qt::blue);
 
     dw::TSolLun calendar;
-    const QDate d = DateTimePicker1->date();
     if (dw::SolarToLunar(d.year(), d.month(), d.day(), calendar)) {
         Label2->setText(
             text("(음. %1년 %2월 %3일)").arg(calendar.lunYear()).arg(calendar.lunMonth()).arg(calendar.lunDay()));
@@ -680,18 +684,21 @@ bool TForm4::moveDateTo(const QDate &date)
 {
     if (refuseOutOfRange(this, date))
         return false;
+    // What was typed is taken first, so that the date set replaces it even when it equals the old one.
+    DateTimePicker1->takeShownDate();
     DateTimePicker1->setDate(date); // its change refreshes the date labels
     return true;
 }
 
+// "<" and ">" step from the date the box shows, typed or not.
 void TForm4::FlatButton2Click()
 {
-    moveDateTo(DateTimePicker1->date().addDays(-1));
+    moveDateTo(DateTimePicker1->shownDate().addDays(-1));
 }
 
 void TForm4::FlatButton3Click()
 {
-    moveDateTo(DateTimePicker1->date().addDays(1));
+    moveDateTo(DateTimePicker1->shownDate().addDays(1));
 }
 
 void TForm4::TodayButtonClick(int days)
@@ -807,7 +814,7 @@ void TForm4::FlatButton12Click()
 QStringList TForm4::ScheduleTimeParams() const
 {
     QStringList params(12);
-    params[0] = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    params[0] = DateTimePicker1->shownDate().toString(QStringLiteral("yyyy-MM-dd"));
     const int tab = PageControl1->currentIndex();
     if (tab == kRepeatTab) {
         params[1] = switchText(CheckBox5->isChecked());
@@ -836,9 +843,23 @@ QStringList TForm4::ScheduleTimeParams() const
 
 bool TForm4::FlatButton11Click()
 {
+    return save(QString());
+}
+
+bool TForm4::saveForProgramEnd()
+{
+    return save(text("\n\n이 일정을 저장하지 못해 프로그램을 종료하지 않았습니다."));
+}
+
+// Every message of a refusal or failure ends with note; the dialog stays open with what was typed.
+bool TForm4::save(const QString &note)
+{
+    // The date the box shows is the date stored, typed into it or not, left or not.
+    DateTimePicker2->takeShownDate();
+    DateTimePicker1->takeShownDate();
     // A name of blanks only would show as nothing in every list: refused like an empty one.
     if (scheduleName().isEmpty()) {
-        dw::ui::showInformation(this, text("일정 이름을 입력해 주세요."));
+        dw::ui::showInformation(this, text("일정 이름을 입력해 주세요.") + note);
         Edit1->setFocus();
         return false;
     }
@@ -856,17 +877,42 @@ bool TForm4::FlatButton11Click()
         if (!bad.isEmpty()) {
             dw::ui::showInformation(this, text("%1에 한글 코드(CP949)로 나타낼 수 없는 글자 '%2'가 들어 있습니다.\n"
                                                "이 글자를 빼고 다시 입력해 주세요.")
-                                              .arg(text(f.what), bad));
+                                                  .arg(text(f.what), bad)
+                                              + note);
             f.field->setFocus();
             return false;
         }
     }
-    if (!storeSchedule(ScheduleTimeParams()))
+    if (!storeSchedule(ScheduleTimeParams(), note))
         return false;
     if (dw::ui::MainWindowLink *main = dw::ui::mainWindowLink())
         main->setLastSavedDate(DateTimePicker1->date());
     FlatButton12Click();
     return true;
+}
+
+QStringList TForm4::inputSnapshot() const
+{
+    QStringList input{Edit1->text(),
+                      ComboBox1->currentText(),
+                      ComboBox2->currentText(),
+                      Edit3->text(),
+                      QString::number(PageControl1->currentIndex()),
+                      switchText(CheckBox1->isChecked()),
+                      switchText(CheckBox4->isChecked()),
+                      QString::number(RxSpinEdit2->value())};
+    input += ScheduleTimeParams();
+    return input;
+}
+
+bool TForm4::hasUnsavedInput() const
+{
+    return m_formShown && (RichEdit1->document()->isModified() || inputSnapshot() != m_shownInput);
+}
+
+QString TForm4::shownName() const
+{
+    return Edit1->text();
 }
 
 QString TForm4::scheduleName() const
@@ -877,12 +923,13 @@ QString TForm4::scheduleName() const
 // Stores the dialog's schedule; an edit takes the old record's place, wherever the kind or month went.
 // False (and nothing changed) when it was not stored; the dialog then stays open with everything the
 // user typed.
-bool TForm4::storeSchedule(const QStringList &timeParams)
+bool TForm4::storeSchedule(const QStringList &timeParams, const QString &note)
 {
     dw::LoginState &s = state();
     if (s.EncryptionRunning) {
         dw::ui::showInformation(this, text("지금은 일정 데이터를 암호화하는 중이라 저장할 수 없습니다.\n"
-                                           "암호화가 끝난 뒤 다시 [확인]을 눌러 주세요."));
+                                           "암호화가 끝난 뒤 다시 [확인]을 눌러 주세요.")
+                                          + note);
         return false;
     }
     const QDate date = DateTimePicker1->date();
@@ -905,7 +952,8 @@ bool TForm4::storeSchedule(const QStringList &timeParams)
     const bool stored = EditMode == 1 ? dw::storeEditedSchedule(s, input, OriginalYear, OriginalMonth, &reason)
                                       : dw::storeNewSchedule(s, input, &reason);
     if (!stored)
-        dw::ui::showError(this, text("일정을 저장하지 못했습니다. 입력하신 내용은 그대로 남아 있습니다.\n") + reason);
+        dw::ui::showError(this,
+                          text("일정을 저장하지 못했습니다. 입력하신 내용은 그대로 남아 있습니다.\n") + reason + note);
     return stored;
 }
 
@@ -1002,7 +1050,7 @@ void TForm4::CheckBox4Click()
 
 void TForm4::DateTimePicker2Change()
 {
-    DateTimePicker1->setDate(DateTimePicker2->date());
+    DateTimePicker1->setDate(DateTimePicker2->shownDate());
 }
 
 void TForm4::RxSpinEdit2Change()

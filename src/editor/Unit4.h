@@ -33,6 +33,9 @@ namespace dw::editor {
 class DrawnTabWidget;
 class TimetableGrid;
 } // namespace dw::editor
+namespace dw::ui {
+class DateBox;
+}
 
 // The schedule dialog: adds a schedule or edits one, as a normal schedule (with or without a time),
 // one bound to a class period of the group's timetable, or a repeating one. Every add entry and the
@@ -81,6 +84,13 @@ public:
     void bringForward();
     // Brings the timetable tab forward, which searches the chosen subject's next class.
     void showOptimisedTab();
+
+    // Something typed or chosen since the dialog was shown that "확인" has not stored yet.
+    bool hasUnsavedInput() const;
+    // "확인" at the program's end: each refusal or failure also says that the program did not end.
+    bool saveForProgramEnd();
+    // The name as the dialog shows it, for the question at the program's end.
+    QString shownName() const;
 
     // Record lines 8 to 19 from the controls of the active tab.
     QStringList ScheduleTimeParams() const;
@@ -138,7 +148,7 @@ private:
     QWidget *buildOptimisedPage();
     QWidget *buildRepeatPage();
     void connectControls();
-    void setDateOf(QDateEdit *picker, const QDate &date);
+    void setDateOf(dw::ui::DateBox *picker, const QDate &date);
     bool moveDateTo(const QDate &date);
     void setTimeControls(int minutes);
     void groupTimetableWork(int group);
@@ -146,7 +156,10 @@ private:
     bool optimisedTabActive() const;
     // The name as stored: without leading and trailing blanks.
     QString scheduleName() const;
-    bool storeSchedule(const QStringList &timeParams);
+    bool save(const QString &note);
+    bool storeSchedule(const QStringList &timeParams, const QString &note);
+    // What the controls hold, to tell whether anything changed since the dialog was shown.
+    QStringList inputSnapshot() const;
     void describeClass(const QDate &date, int period);
 
     std::array<QString, 20> PeriodStartTimes;
@@ -157,6 +170,7 @@ private:
     // the record's date or period: no class search, no direct setting.
     bool m_holdTimetableWork = false;
     bool m_formShown = false;
+    QStringList m_shownInput;
     std::unique_ptr<RichEditClass> DetailsEditorController;
 
     QFrame *Panel1 = nullptr;
@@ -175,7 +189,7 @@ private:
     QWidget *TabSheet3 = nullptr;
 
     // Normal tab.
-    QDateEdit *DateTimePicker1 = nullptr;
+    dw::ui::DateBox *DateTimePicker1 = nullptr;
     QPushButton *FlatButton2 = nullptr;
     QPushButton *FlatButton3 = nullptr;
     QLabel *Label3 = nullptr;
@@ -196,7 +210,7 @@ private:
     dw::editor::TimetableGrid *StringGrid1 = nullptr;
     QFrame *Panel7 = nullptr;
     QCheckBox *CheckBox4 = nullptr;
-    QDateEdit *DateTimePicker2 = nullptr;
+    dw::ui::DateBox *DateTimePicker2 = nullptr;
     QSpinBox *RxSpinEdit2 = nullptr;
     QLabel *Label11 = nullptr;
     QLabel *Label12 = nullptr;

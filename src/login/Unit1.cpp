@@ -854,10 +854,18 @@ bool TForm1::FormCloseQuery()
                                 QStringLiteral("일정 암호화 설정을 바꾸는 중입니다.\n작업이 끝난 후에 종료해 주세요."));
         return false;
     }
+    bool asked = false;
     if (state().ConfirmClose) {
         if (!dw::ui::askYesNo(this, QStringLiteral("정말로 종료하시겠습니까?")))
             return false;
         state().ConfirmClose = false;
+        asked = true;
+    }
+    // What the user typed is stored before anything ends: a memo or a schedule that cannot be saved
+    // stops the close, and its window stays with the text. The question comes again next time.
+    if (m_loggedIn && Form2 && !Form2->saveTypedWorkBeforeEnd(!dw::ui::endingWithoutQuestion())) {
+        state().ConfirmClose = state().ConfirmClose || asked;
+        return false;
     }
     if (state().SkipCloseBackup)
         return true;

@@ -826,9 +826,9 @@ void TForm2::openAddDialog(const QDate &date, const AddPresets &presets)
     // The id is used up even when the dialog is then cancelled.
     const int scheduleId = NextScheduleId;
     NextScheduleId += 1;
-    // The session has shown why the counter could not be kept. A schedule stored under this id now
-    // would share it with one added after the next start, so nothing is opened.
-    if (!dw::ui::session().SaveNextScheduleId(NextScheduleId))
+    // The session shows why the counter could not be kept and where. A schedule stored under this id
+    // now would share it with one added after the next start, so nothing is opened.
+    if (!dw::ui::session().SaveNextScheduleId(NextScheduleId, QStringLiteral("일정 추가 창을 열지 않았습니다.")))
         return;
     const bool preset = !presets.group.isEmpty() || presets.groupIndex >= 0;
     if (preset && m_addPresetsOpener)
@@ -945,6 +945,43 @@ void TForm2::TrayIcon1Click()
 void TForm2::Dayweave1Click()
 {
     dw::ui::closeLoginWindow();
+}
+
+bool TForm2::saveTypedWorkBeforeEnd(bool mayAsk)
+{
+    if (mayAsk) {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<TForm4 *>(window);
+            if (!dialog || !dialog->isVisible() || !dialog->hasUnsavedInput())
+                continue;
+            dialog->bringForward();
+            const QString name = dialog->shownName().trimmed();
+            const QMessageBox::StandardButton answer =
+                dw::ui::showMessage(dialog, QMessageBox::Question,
+                                    text("저장하지 않은 일정이 있습니다: %1\n저장한 뒤 종료하시겠습니까?\n"
+                                         "[아니오]를 누르면 이 일정은 저장하지 않고 창을 닫습니다.")
+                                        .arg(name.isEmpty() ? text("(이름 없음)") : name),
+                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            if (answer == QMessageBox::No) {
+                dialog->close();
+                continue;
+            }
+            if (answer != QMessageBox::Yes || !dialog->saveForProgramEnd())
+                return false;
+        }
+    }
+    QString why;
+    if (m_memo->saveBeforeEnd(&why))
+        return true;
+    // The memo stays on screen, so that the user can make room and save it.
+    M1Click();
+    FlatButton4Click();
+    dw::ui::showError(this,
+                      why
+                          + text("\n\n메모를 저장하지 못해 프로그램을 종료하지 않았습니다. 메모는 메모장에 그대로 "
+                                 "있습니다.\n저장할 공간이나 폴더의 권한을 확인한 뒤 [저장]을 누르거나 다시 "
+                                 "종료해 주세요."));
+    return false;
 }
 
 void TForm2::Timer1Timer()

@@ -77,6 +77,12 @@ public:
     void HideAllPanels();
     void RefreshVisiblePanel() override;
 
+    // Before the program ends, what the user typed is stored: each schedule dialog left open with
+    // something unsaved is brought forward and asked about (when mayAsk; saved on Yes, closed on No,
+    // the end stopped on Cancel), and the memo is saved. False when the end must stop: a save failed
+    // (the window or dialog stays with the text and the message says so) or the user chose to stay.
+    bool saveTypedWorkBeforeEnd(bool mayAsk);
+
     // The edit entry: opens the schedule dialog in edit mode on the schedule the source stands for.
     // The day sources read the selected date, the details tab or the timeline pick; the list sources
     // (list page, routine page, strip) pass their selected row.

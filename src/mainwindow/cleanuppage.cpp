@@ -4,6 +4,7 @@
 #include "core/views/schedulelist.h"
 #include "mainwindow/mainwindowstate.h"
 #include "mainwindow/pageparts.h"
+#include "ui/datebox.h"
 #include "ui/elidedlabel.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
@@ -94,7 +95,8 @@ CleanupPage::CleanupPage(dw::ui::MainWindowLink &, MainWindowState &state, QFram
     connect(SpeedButton37, &QToolButton::clicked, this, &CleanupPage::SpeedButton37Click);
     connect(SpeedButton29, &QToolButton::clicked, this, &CleanupPage::SpeedButton29Click);
     connect(SpeedButton30, &QToolButton::clicked, this, &CleanupPage::SpeedButton30Click);
-    connect(DateTimePicker4, &QDateEdit::dateChanged, this, &CleanupPage::DateTimePicker4Change);
+    // The label follows each keystroke in the box.
+    connect(DateTimePicker4, &dw::ui::DateBox::shownDateChanged, this, &CleanupPage::DateTimePicker4Change);
     connect(SpeedButton33, &QToolButton::clicked, this, &CleanupPage::SpeedButton33Click);
     connect(SpeedButton34, &QToolButton::clicked, this, &CleanupPage::SpeedButton34Click);
     connect(TabControl3, &dw::ui::TabStrip::drawTab, this, &CleanupPage::TabControl3DrawTab);
@@ -112,14 +114,16 @@ dw::views::ListSort CleanupPage::ListView4Compare() const
     return dw::ui::ScheduleReportList::sharedSort();
 }
 
-// The picker's change runs DateTimePicker4Change.
+// The picker's change runs DateTimePicker4Change. A step goes from the date the box shows.
 void CleanupPage::SpeedButton33Click()
 {
+    DateTimePicker4->takeShownDate();
     DateTimePicker4->setDate(DateTimePicker4->date().addDays(-1));
 }
 
 void CleanupPage::SpeedButton34Click()
 {
+    DateTimePicker4->takeShownDate();
     DateTimePicker4->setDate(DateTimePicker4->date().addDays(1));
 }
 
@@ -192,7 +196,9 @@ void CleanupPage::SpeedButton35Click()
     const std::optional<dw::ScheduleListRow> row = ListView4->selectedRow();
     if (!row)
         return;
-    // The picker keeps to the table's days, and the move refuses any other date.
+    // The picker keeps to the table's days, and the move refuses any other date. The date shown is
+    // the date taken, typed or not.
+    DateTimePicker4->takeShownDate();
     dw::views::changeRowDate(pageSource(m_state), *row, DateTimePicker4->date());
     continueAfterAction();
 }
@@ -238,7 +244,8 @@ void CleanupPage::offerNextTab()
 
 void CleanupPage::DateTimePicker4Change()
 {
-    const dw::views::RelativeDayLabel label = dw::views::relativeDayLabel(DateTimePicker4->date(), dw::Clock::today());
+    const dw::views::RelativeDayLabel label =
+        dw::views::relativeDayLabel(DateTimePicker4->shownDate(), dw::Clock::today());
     Label48->setText(label.text);
     Label48->setStyleSheet(label.past ? QStringLiteral("color: red;") : QStringLiteral("color: blue;"));
 }

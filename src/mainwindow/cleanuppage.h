@@ -4,6 +4,9 @@
 #include "mainwindow/mainpage.h"
 
 class QDateEdit;
+namespace dw::ui {
+class DateBox;
+}
 class QFrame;
 class QLabel;
 class QPainter;
@@ -56,7 +59,7 @@ private:
     SchedulePanel *Panel25 = nullptr;
     QFrame *Panel28 = nullptr;
     QToolButton *SpeedButton32 = nullptr;
-    QDateEdit *DateTimePicker4 = nullptr;
+    dw::ui::DateBox *DateTimePicker4 = nullptr;
     QToolButton *SpeedButton33 = nullptr;
     QToolButton *SpeedButton34 = nullptr;
     QLabel *Label48 = nullptr;

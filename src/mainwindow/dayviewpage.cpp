@@ -337,6 +337,7 @@ dw::views::ViewSource DayViewPage::source() const
 void DayViewPage::setPickerDate(const QDate &date)
 {
     const QSignalBlocker block(DateTimePicker1);
+    DateTimePicker1->takeShownDate(); // ends any typing, so that the date set is shown even when unchanged
     DateTimePicker1->setDate(dw::views::clampToTable(date));
 }
 
@@ -362,14 +363,15 @@ void DayViewPage::DateTimePicker1Change()
     TabSheet4Show();
 }
 
+// The steps go from the date the box shows, typed or not.
 void DayViewPage::FlatButton9Click()
 {
-    showDay(dw::views::dayStep(DateTimePicker1->date(), -1));
+    showDay(dw::views::dayStep(DateTimePicker1->shownDate(), -1));
 }
 
 void DayViewPage::FlatButton10Click()
 {
-    showDay(dw::views::dayStep(DateTimePicker1->date(), 1));
+    showDay(dw::views::dayStep(DateTimePicker1->shownDate(), 1));
 }
 
 void DayViewPage::FlatButton5Click()
@@ -416,6 +418,7 @@ void DayViewPage::refillActiveSubPage()
 
 void DayViewPage::SpeedButton27Click()
 {
+    DateTimePicker1->takeShownDate(); // the day page follows the date taken
     m_link.openAddDialog(DateTimePicker1->date());
 }
 

@@ -11,6 +11,9 @@
 
 class QAction;
 class QDateEdit;
+namespace dw::ui {
+class DateBox;
+}
 class QFrame;
 class QLabel;
 class QMenu;
@@ -88,7 +91,7 @@ private:
     dw::views::DayDetails m_details;
     dw::views::Timeline m_timeline;
 
-    QDateEdit *DateTimePicker1 = nullptr;
+    dw::ui::DateBox *DateTimePicker1 = nullptr;
     QToolButton *FlatButton9 = nullptr;
     QToolButton *FlatButton10 = nullptr;
     QToolButton *FlatButton5 = nullptr;

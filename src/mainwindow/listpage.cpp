@@ -5,6 +5,7 @@
 #include "core/text/linefile.h"
 #include "mainwindow/mainwindowstate.h"
 #include "mainwindow/pageparts.h"
+#include "ui/datebox.h"
 #include "ui/elidedlabel.h"
 #include "ui/filedialogs.h"
 #include "ui/mainwindowlink.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,7 +51,7 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
         const char *name;
         int days;
     };
-    auto pickerRow = [&](const QString &caption, QDateEdit *picker, const char *back, const char *forward,
+    auto pickerRow = [&](const QString &caption, dw::ui::DateBox *picker, const char *back, const char *forward,
                          std::initializer_list<Quick> quick) {
         auto *row = new QHBoxLayout;
         row->setSpacing(2);
@@ -215,15 +217,25 @@ void ListPage::refresh()
 
 void ListPage::setRange(const QDate &from, const QDate &to)
 {
+    takeShownDates();
     const QSignalBlocker a(DateTimePicker2);
     const QSignalBlocker b(DateTimePicker3);
     DateTimePicker2->setDate(dw::views::clampToTable(from));
     DateTimePicker3->setDate(dw::views::clampToTable(to));
 }
 
-void ListPage::stepPicker(QDateEdit *picker, int days, bool fromToday)
+void ListPage::takeShownDates()
 {
-    // A step past the table's days stays on its first or last day.
+    for (dw::ui::DateBox *picker : {DateTimePicker2, DateTimePicker3}) {
+        const QSignalBlocker quiet(picker);
+        picker->takeShownDate();
+    }
+}
+
+void ListPage::stepPicker(dw::ui::DateBox *picker, int days, bool fromToday)
+{
+    // A step past the table's days stays on its first or last day; a step goes from the date shown.
+    takeShownDates();
     const QDate base = fromToday ? dw::Clock::today() : picker->date();
     const QDate target = dw::views::clampToTable(base.addDays(days));
     if (target == picker->date())
@@ -247,6 +259,8 @@ dw::views::ListFilter ListPage::filter() const
 
 void ListPage::DateTimePicker2Change()
 {
+    // The list is of the dates the boxes show, typed into them or not.
+    takeShownDates();
     const int remembered = ListView1->currentRow();
     ListView1->fill(pageSource(m_state), filter());
     Label41->setText(QString::number(ListView1->count()) + QStringLiteral("개"));
@@ -404,7 +418,8 @@ void ListPage::FlatButton70Click()
         const int firstId = m_state.NextScheduleId;
         m_state.NextScheduleId += int(check.records.size());
         // Without the counter on disk these ids would be handed out again after the next start.
-        if (!dw::ui::session().SaveNextScheduleId(m_state.NextScheduleId))
+        if (!dw::ui::session().SaveNextScheduleId(m_state.NextScheduleId,
+                                                  QStringLiteral("일정을 가져오지 않았습니다.")))
             return;
         if (!dw::views::importSchedules(pageSource(m_state), check.records, firstId, &error)) {
             dw::ui::showError(pageWindow(this), QStringLiteral("일정을 추가하지 못했습니다.\n") + error);

@@ -6,6 +6,9 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+namespace dw::ui {
+class DateBox;
+}
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -59,12 +62,14 @@ protected:
 
 private:
     dw::views::ListFilter filter() const;
-    void stepPicker(QDateEdit *picker, int days, bool fromToday);
+    void stepPicker(dw::ui::DateBox *picker, int days, bool fromToday);
+    // What the two boxes show becomes their dates, quietly: the caller fills the list.
+    void takeShownDates();
 
     dw::ui::MainWindowLink &m_link;
     MainWindowState &m_state;
-    QDateEdit *DateTimePicker2 = nullptr;
-    QDateEdit *DateTimePicker3 = nullptr;
+    dw::ui::DateBox *DateTimePicker2 = nullptr;
+    dw::ui::DateBox *DateTimePicker3 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     QCheckBox *CheckBox2 = nullptr;
     QComboBox *ComboBox6 = nullptr;

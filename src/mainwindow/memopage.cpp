@@ -6,6 +6,7 @@
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
+#include "core/text/systemerror.h"
 #include "mainwindow/pageparts.h"
 #include "ui/RichEditClass.h"
 #include "ui/messages.h"
@@ -13,6 +14,7 @@
 #include "ui/session.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -47,6 +49,18 @@ struct MemoPage::Written
     bool ok = false;
     QString error;
 };
+
+namespace {
+
+// What the user is told of a failed write: what, the file and why.
+QString memoFailureText(const QString &error)
+{
+    const std::optional<QString> path = memoPath();
+    return dw::failureText(QStringLiteral("메모를 저장하지 못했습니다."),
+                           path ? QDir::toNativeSeparators(*path) : QString(), error);
+}
+
+} // namespace
 
 MemoPage::MemoPage(dw::ui::MainWindowLink &, MainWindowState &, QFrame *panel) : MainPage(panel)
 {
@@ -193,10 +207,15 @@ void MemoPage::saveWritten(bool automatic, const Written &written)
 {
     m_writing = false;
     if (written.ok) {
+        m_failureTold = false;
         Label9->setText(labelPrefix(automatic) + dw::Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     } else {
         RichEdit4->document()->setModified(true);
-        dw::ui::showError(pageWindow(this), QStringLiteral("메모를 저장하지 못했습니다.\n") + written.error);
+        // The auto-save meets a fault already told again and again while it stands: told once.
+        if (!automatic || !m_failureTold) {
+            m_failureTold = true;
+            dw::ui::showError(pageWindow(this), memoFailureText(written.error));
+        }
     }
     Q_EMIT saveEnded(automatic, written.ok);
     if (!m_queuedSaves.isEmpty())
@@ -212,16 +231,40 @@ void MemoPage::finishWork()
     m_queuedSaves.clear();
 }
 
-void MemoPage::saveOnExit()
+MemoPage::Written MemoPage::writeHere()
 {
     finishWork();
-    if (m_state != State::Loaded || !isModified())
-        return;
-    // On this thread: the program ends right after.
     Written written;
+    if (m_state != State::Loaded || !isModified()) {
+        written.ok = true;
+        return written;
+    }
     if (const std::optional<QString> path = memoPath())
         written.ok = dw::writeFileAtomic(*path, dw::writeRichText(*RichEdit4->document()), &written.error);
-    if (written.ok)
+    if (written.ok) {
         RichEdit4->document()->setModified(false);
-    saveWritten(false, written);
+        m_failureTold = false;
+        Label9->setText(labelPrefix(false) + dw::Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    return written;
+}
+
+void MemoPage::saveOnExit()
+{
+    // On this thread: the program ends right after.
+    const Written written = writeHere();
+    if (!written.ok)
+        saveWritten(false, written);
+}
+
+bool MemoPage::saveBeforeEnd(QString *why)
+{
+    const Written written = writeHere();
+    if (!written.ok) {
+        // The caller tells it; the auto-save does not tell it again while it stands.
+        m_failureTold = true;
+        if (why)
+            *why = memoFailureText(written.error);
+    }
+    return written.ok;
 }

@@ -46,6 +46,10 @@ public:
     // The save at the end of the program: waits for a save under way, then writes what is unsaved,
     // on this thread.
     void saveOnExit();
+    // The save before the program ends, while the end can still be stopped: as saveOnExit, but a
+    // failure is not shown; false with why (what, which file, the reason) and the memo stays changed.
+    // The caller tells the failure: the auto-save does not tell it again while it stands.
+    bool saveBeforeEnd(QString *why);
     bool isModified() const;
     QTextEdit *editor() const { return RichEdit4; }
 
@@ -63,6 +67,8 @@ private:
     void startSave(bool automatic);
     void saveWritten(bool automatic, const Written &written);
     void finishWork();
+    // Writes an unsaved memo on this thread, after any save under way.
+    Written writeHere();
     static QString labelPrefix(bool automatic);
 
     QToolButton *SpeedButton26 = nullptr;
@@ -72,6 +78,8 @@ private:
     std::unique_ptr<RichEditClass> MemoEditorController;
     State m_state = State::NotLoaded;
     bool m_writing = false;
+    // A failed write was told and no write has succeeded since: the auto-save does not tell it again.
+    bool m_failureTold = false;
     // Saves asked for while another was being written, in order: true for the auto-save's.
     QList<bool> m_queuedSaves;
     // One thread, so that the load comes before any save and saves are written in order.

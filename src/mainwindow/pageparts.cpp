@@ -45,7 +45,7 @@ bool askAndDeleteRow(QWidget *parent, const dw::views::ViewSource &source, const
     return true;
 }
 
-QDateEdit *makeTableDatePicker(QWidget *parent, const char *name, const QString &format)
+dw::ui::DateBox *makeTableDatePicker(QWidget *parent, const char *name, const QString &format)
 {
     auto *picker = new dw::ui::DateBox(parent, name, format);
     picker->setDate(dw::views::clampToTable(dw::Clock::today()));

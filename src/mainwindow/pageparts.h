@@ -11,6 +11,9 @@
 #include <memory>
 
 class QDateEdit;
+namespace dw::ui {
+class DateBox;
+}
 class QLabel;
 class QTextEdit;
 class QToolButton;
@@ -33,7 +36,7 @@ QWidget *pageWindow(const QObject *page);
 bool askAndDeleteRow(QWidget *parent, const dw::views::ViewSource &source, const dw::ScheduleListRow &row);
 
 // A date-only picker of the table's days, in Korean, showing the given format.
-QDateEdit *makeTableDatePicker(QWidget *parent, const char *name, const QString &format);
+dw::ui::DateBox *makeTableDatePicker(QWidget *parent, const char *name, const QString &format);
 QToolButton *makePageButton(QWidget *parent, const char *name, const QString &caption);
 
 // A click on a schedule's link label (the day view's, the list's, the clean-up page's): asks, then

@@ -859,6 +859,7 @@ void TForm5::Button12Click()
         return;
     QStringList f{name};
     if (RadioButton3->isChecked()) {
+        DateTimePicker4->takeShownDate(); // typed into the box, left or not
         const QDate d = DateTimePicker4->date();
         f += {u"0"_s, CheckBox10->isChecked() ? u"1"_s : u"0"_s, QString::number(d.month()), QString::number(d.day()),
               u"0"_s};

@@ -10,6 +10,9 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+namespace dw::ui {
+class DateBox;
+}
 class QFontComboBox;
 class QFrame;
 class QGroupBox;
@@ -174,7 +177,7 @@ private:
     QLineEdit *Edit8 = nullptr;
     QRadioButton *RadioButton3 = nullptr;
     QCheckBox *CheckBox10 = nullptr;
-    QDateEdit *DateTimePicker4 = nullptr;
+    dw::ui::DateBox *DateTimePicker4 = nullptr;
     QRadioButton *RadioButton4 = nullptr;
     QComboBox *ComboBox6 = nullptr;
     QComboBox *ComboBox7 = nullptr;

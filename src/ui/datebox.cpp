@@ -135,7 +135,41 @@ DateBox::DateBox(QWidget *parent, const char *name, const QString &format, bool 
     }
     lineEdit()->installEventFilter(this);
     // A date set from outside replaces whatever was being written.
-    connect(this, &QDateEdit::dateChanged, this, [this] { setWriting(false); });
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        setWriting(false);
+        noteShown();
+    });
+    // Each keystroke on a part of the date; a whole date being written is followed where it is typed.
+    connect(lineEdit(), &QLineEdit::textChanged, this, &DateBox::noteShown);
+}
+
+QDate DateBox::shownDate() const
+{
+    QString text = lineEdit()->text();
+    if (m_writing)
+        return dateWritten(text).value_or(date());
+    int pos = lineEdit()->cursorPosition();
+    if (QDateEdit::validate(text, pos) != QValidator::Acceptable)
+        return date();
+    const QDate shown = dateTimeFromText(text).date();
+    return shown.isValid() ? shown : date();
+}
+
+void DateBox::noteShown()
+{
+    // Told at every keystroke, changed or not: a date set while the box's signals were blocked
+    // leaves nothing to compare with.
+    Q_EMIT shownDateChanged(shownDate());
+}
+
+void DateBox::takeShownDate()
+{
+    // A change is told by dateChanged, and with it shownDateChanged; taking what was shown already
+    // tells nothing.
+    if (m_writing)
+        takeWrittenDate(true);
+    else
+        interpretText();
 }
 
 void DateBox::setWriting(bool on) const
@@ -157,6 +191,7 @@ bool DateBox::startWriting(const QString &text)
         return false;
     setWriting(true);
     lineEdit()->setText(text.trimmed());
+    noteShown();
     return true;
 }
 
@@ -209,6 +244,7 @@ void DateBox::keyPressEvent(QKeyEvent *event)
         if (typesText && edit->hasSelectedText() && edit->selectedText() == edit->text()) {
             setWriting(true);
             edit->insert(event->text());
+            noteShown();
             event->accept();
             return;
         }
@@ -216,6 +252,7 @@ void DateBox::keyPressEvent(QKeyEvent *event)
         // The line edit's own editing, without the parts of the display format. Straight to it, as
         // the spin box passes keys on; an ignored key goes on to this box's parents.
         static_cast<QObject *>(edit)->event(event);
+        noteShown();
         return;
     } else if (event->key() == Qt::Key_Escape) {
         setWriting(false);
@@ -226,6 +263,8 @@ void DateBox::keyPressEvent(QKeyEvent *event)
         takeWrittenDate(event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter);
     }
     QDateEdit::keyPressEvent(event);
+    // A digit may have moved on to the next part and put the text in its format again.
+    noteShown();
 }
 
 void DateBox::focusOutEvent(QFocusEvent *event)
@@ -239,6 +278,7 @@ void DateBox::contextMenuEvent(QContextMenuEvent *event)
     m_inMenu = true;
     QDateEdit::contextMenuEvent(event);
     m_inMenu = false;
+    noteShown(); // a date pasted from the menu
 }
 
 bool DateBox::eventFilter(QObject *watched, QEvent *event)

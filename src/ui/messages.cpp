@@ -1,6 +1,8 @@
 #include "ui/messages.h"
 
 #include <QGridLayout>
+#include <QList>
+#include <QScopeGuard>
 #include <QSpacerItem>
 
 namespace dw::ui {
@@ -10,6 +12,20 @@ MessageHandler &messageHandler()
 {
     static MessageHandler h;
     return h;
+}
+
+struct OpenBox
+{
+    QMessageBox::Icon icon;
+    QString text;
+    bool operator==(const OpenBox &) const = default;
+};
+
+// The boxes that only tell (one OK button) on screen now, each waiting for its OK.
+QList<OpenBox> &openTellingBoxes()
+{
+    static QList<OpenBox> boxes;
+    return boxes;
 }
 
 // The window manager shortens a title that is wider than its window ("Vantre...yweave"): the box is
@@ -23,16 +39,35 @@ void keepTitleWhole(QMessageBox &box)
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                       grid->columnCount());
 }
+
+QMessageBox::StandardButton execBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                    QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, programTitle(), text, buttons, parent);
+    keepTitleWhole(box);
+    return QMessageBox::StandardButton(box.exec());
+}
 } // namespace
 
 QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                         QMessageBox::StandardButtons buttons)
 {
+    // A box runs its own event loop: a timer or a repaint may meet the same fault again while the box
+    // that tells it is still open. One box per fault: the same box again is not stacked on it.
+    const bool tellsOnly = buttons == QMessageBox::Ok;
+    const OpenBox box{icon, text};
+    if (tellsOnly) {
+        if (openTellingBoxes().contains(box))
+            return QMessageBox::Ok;
+        openTellingBoxes().append(box);
+    }
+    const auto closed = qScopeGuard([&] {
+        if (tellsOnly)
+            openTellingBoxes().removeOne(box);
+    });
     if (messageHandler())
         return messageHandler()(icon, text, buttons);
-    QMessageBox box(icon, programTitle(), text, buttons, parent);
-    keepTitleWhole(box);
-    return QMessageBox::StandardButton(box.exec());
+    return execBox(parent, icon, text, buttons);
 }
 
 void showNotice(QWidget *parent, const QString &text)

@@ -16,7 +16,8 @@ inline QString programTitle()
 }
 
 // Every message box of the planner goes through here: the caption is the program's title, and tests
-// install a handler that answers instead of a person.
+// install a handler that answers instead of a person. A box that only tells (one OK button) is not
+// shown again while the same box (icon and text) is still open: the call returns Ok at once.
 using MessageHandler = std::function<QMessageBox::StandardButton(QMessageBox::Icon icon, const QString &text,
                                                                  QMessageBox::StandardButtons buttons)>;
 

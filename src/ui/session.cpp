@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <utility>
 
 namespace dw::ui {
 
@@ -19,6 +20,8 @@ Installed &installed()
     static Installed i;
     return i;
 }
+
+bool g_endingWithoutQuestion = false;
 } // namespace
 
 dw::Session &session()
@@ -40,7 +43,14 @@ void endProgramWithoutQuestion()
     // A close the encryption run refuses does not go ahead: the question stays for a later close.
     if (dw::Session *s = installed().session; s && !s->state().encryptionRunRefusesClose())
         s->state().ConfirmClose = false;
+    const bool before = std::exchange(g_endingWithoutQuestion, true);
     closeLoginWindow();
+    g_endingWithoutQuestion = before;
+}
+
+bool endingWithoutQuestion()
+{
+    return g_endingWithoutQuestion;
 }
 
 void writeDueBackupOnQuit()

@@ -19,6 +19,8 @@ void closeLoginWindow();
 // chosen (the update page) or the desktop asks for (SIGTERM, the session's end). The automatic
 // backup is written as on every close; a busy encryption run still refuses.
 void endProgramWithoutQuestion();
+// True while the close of endProgramWithoutQuestion runs: nothing may be asked then.
+bool endingWithoutQuestion();
 // A quit that came past that close (the session manager's): the automatic backup still due is
 // written now, without a question. Nothing happens before a login or while an encryption run is busy.
 void writeDueBackupOnQuit();

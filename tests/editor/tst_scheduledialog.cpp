@@ -1,3 +1,4 @@
+#include "datetyping.h"
 #include "fixture.h"
 #include "loginrun.h"
 #include "mainwindowstandin.h"
@@ -639,6 +640,51 @@ private Q_SLOTS:
         QCOMPARE(label3->palette().color(QPalette::WindowText), past ? QColor(Qt::red) : QColor(Qt::blue));
         if (!lunar.isEmpty())
             QCOMPARE(labelText(dialog, "Label2"), lunar);
+    }
+
+    // "날짜" as the user types into it: a year typed over the box's year counts without leaving the
+    // box. The labels follow each keystroke, "<" and ">" step from the date shown, "확인" stores it.
+    void typedDateCounts_data()
+    {
+        QTest::addColumn<QString>("typed"); // over the year
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QDate>("date"); // the box's date after the click, and the record's for "확인"
+        QTest::newRow("확인") << u"2011"_s << u"FlatButton11"_s << QDate(2011, 4, 21);
+        QTest::newRow(">") << u"2011"_s << u"FlatButton3"_s << QDate(2011, 4, 22);
+        QTest::newRow("<") << u"2011"_s << u"FlatButton2"_s << QDate(2011, 4, 20);
+        QTest::newRow("year and month, 확인") << u"201112"_s << u"FlatButton11"_s << QDate(2011, 12, 21);
+        QTest::newRow("half a year is no date: 확인") << u"201"_s << u"FlatButton11"_s << kToday;
+    }
+    void typedDateCounts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        QFETCH(QDate, date);
+        TForm4 *reference = addDialog(8);
+        TForm4 *dialog = addDialog();
+        typeText(control<QLineEdit>(dialog, u"Edit1"_s), u"회의"_s);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto *picker = control<QDateEdit>(dialog, u"DateTimePicker1"_s);
+        dw::test::typeIntoFirstPart(picker, typed);
+        const QDate shown = typed.size() < 4 ? kToday : QDate(2011, typed.size() > 4 ? 12 : 4, 21);
+        QVERIFY(picker->hasFocus());
+        // The labels say what they say of that date set any other way.
+        QVERIFY(reference->setStartDate(shown));
+        QCOMPARE(labelText(dialog, "Label3"), labelText(reference, "Label3"));
+        QCOMPARE(labelText(dialog, "Label2"), labelText(reference, "Label2"));
+
+        QTest::mouseClick(control<QPushButton>(dialog, button), Qt::LeftButton);
+        if (button == u"FlatButton11") {
+            QVERIFY(!dialog->isVisible());
+            const QList<ScheduleRecord> stored = normalRecords();
+            QCOMPARE(stored.size(), 1);
+            QCOMPARE(stored[0][ScheduleRecord::Date], date.toString(u"yyyy-MM-dd"_s));
+            QCOMPARE(m_main.lastSaved, date);
+            return;
+        }
+        QCOMPARE(picker->date(), date);
+        QVERIFY(reference->setStartDate(date));
+        QCOMPARE(labelText(dialog, "Label3"), labelText(reference, "Label3"));
     }
 
     void captionFollowsTheName()

@@ -1,16 +1,29 @@
 #include "core/store/profile.h"
 #include "core/store/scheduletable.h"
+#include "editor/Unit4.h"
+#include "filesizelimit.h"
 #include "fixture.h"
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
+#include "mainwindow/memopage.h"
 #include "online/Unit11.h"
+#include "strip/Unit3.h"
 #include "ui/messages.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+
+#include <optional>
 
 using namespace dw;
 
@@ -86,6 +99,42 @@ QString labelText(QWidget *window, const char *name)
     return label ? label->text() : u"<none>"_qs;
 }
 
+// Typing, one key at a time, for text beyond Latin-1 too.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+template<typename T>
+QList<T *> windowsOf()
+{
+    QList<T *> found;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<T *>(w))
+            found.append(window);
+    }
+    return found;
+}
+
+// The three closes a user asks for after login: the main window's own (without a tray it is the
+// program's close), the tray's "Dayweave 종료" and the strip's "종료".
+void closeBy(const QString &how)
+{
+    if (how == u"main window") {
+        Form2->close();
+    } else if (how == u"tray") {
+        for (QAction *action : Form2->trayMenu()->actions()) {
+            if (action->objectName() == u"Dayweave1")
+                action->trigger();
+        }
+    } else {
+        const QList<TForm3 *> strips = windowsOf<TForm3>();
+        QCOMPARE(strips.size(), 1);
+        QTest::mouseClick(strips[0]->findChild<QAbstractButton *>(u"FlatButton3"_qs), Qt::LeftButton);
+    }
+}
+
 } // namespace
 
 class AfterLoginTest : public QObject
@@ -95,9 +144,10 @@ private Q_SLOTS:
     void init()
     {
         m_shown.clear();
+        m_answers.clear();
         ui::setMessageHandler([this](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
             m_shown << text;
-            return QMessageBox::Yes;
+            return m_answers.isEmpty() ? QMessageBox::Yes : m_answers.takeFirst();
         });
     }
     void cleanup() { ui::setMessageHandler({}); }
@@ -107,9 +157,15 @@ private Q_SLOTS:
     void oldVerifierIsReplaced();
     void damagedFilesKeepTheList_data();
     void damagedFilesKeepTheList();
+    void damagedRepeatFileIsToldOnce();
+    void unsavedMemoStopsTheClose_data();
+    void unsavedMemoStopsTheClose();
+    void openScheduleDialogAtTheClose_data();
+    void openScheduleDialogAtTheClose();
 
 private:
     QStringList m_shown;
+    QList<QMessageBox::StandardButton> m_answers; // taken in order; Yes when none are left
 };
 
 void AfterLoginTest::run_data()
@@ -220,6 +276,154 @@ void AfterLoginTest::damagedFilesKeepTheList()
     QVERIFY(!f.form->findChild<QWidget *>(u"Panel2"_qs)->isHidden());
     QVERIFY(!f.form->findChild<QTimer *>(u"Timer2"_qs)->isActive());
     QCOMPARE(f.form->state().ScheduleLists.month(2024, 3).count(), 0);
+}
+
+// A damaged repeat file meets every store the pages build after login (the home page, the views, the
+// strip's ticker): the user is told once while it stands.
+void AfterLoginTest::damagedRepeatFileIsToldOnce()
+{
+    LoginFixture f({u"Taskbar_use=1"_qs});
+    f.home.writeLines(u"users/kim/schedules/repeat.dwsd"_qs, {u"#schedule data#"_qs, u"10300"_qs, u"3"_qs});
+    f.chooseAndRun();
+    QVERIFY(Form2);
+    Form2->show();
+    Form2->FlatButton2Click();
+    Form2->FlatButton3Click();
+    Form2->FlatButton27Click();
+    Form2->FlatButton37Click();
+    Form2->FlatButton1Click();
+    for (TForm3 *strip : windowsOf<TForm3>())
+        strip->Timer2Timer();
+    QCOMPARE(m_shown.filter(u"반복 일정 파일이 손상되었습니다."_qs).size(), 1);
+}
+
+// A close the user asked for, with a changed memo that cannot be written: the close stops, the main
+// window stays on the memo with the text, and the message says so. Once the memo can be written, the
+// same close writes it and ends the program.
+void AfterLoginTest::unsavedMemoStopsTheClose_data()
+{
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<bool>("diskFull"); // else a folder stands in the memo file's place
+    QTest::newRow("main window, folder in the way") << u"main window"_qs << false;
+    QTest::newRow("main window, disk full") << u"main window"_qs << true;
+    QTest::newRow("tray, disk full") << u"tray"_qs << true;
+    QTest::newRow("strip, folder in the way") << u"strip"_qs << false;
+}
+
+void AfterLoginTest::unsavedMemoStopsTheClose()
+{
+    QFETCH(QString, close);
+    QFETCH(bool, diskFull);
+    LoginFixture f(close == u"strip" ? QStringList{u"Taskbar_use=1"_qs} : QStringList());
+    f.chooseAndRun();
+    QVERIFY(Form2);
+    Form2->FlatButton1Click();
+    Form2->FlatButton4Click();
+    MemoPage *memo = Form2->memoPage();
+    QVERIFY(memo->isLoaded());
+    typeText(memo->editor(), u"잊지 말 것"_qs);
+    const QString memoFile = u"users/kim/memo.dwd"_qs;
+    if (!diskFull)
+        QVERIFY(QDir().mkpath(f.home.path(memoFile + u"/x"_qs)));
+    Form2->FlatButton1Click(); // the user is elsewhere when closing
+    QSignalSpy ended(f.form.get(), &TForm1::programEndRequested);
+    {
+        std::optional<test::FileSizeLimit> full;
+        if (diskFull)
+            full.emplace(0);
+        closeBy(close);
+    }
+    QCOMPARE(ended.count(), 0);
+    QVERIFY(Form2->isVisible());
+    QVERIFY(memo->editor()->isVisible());
+    QCOMPARE(memo->editor()->toPlainText(), u"잊지 말 것"_qs);
+    QVERIFY(memo->isModified());
+    QCOMPARE(m_shown.size(), 1);
+    QVERIFY2(
+        m_shown[0].startsWith(u"메모를 저장하지 못했습니다.\n"_qs + QDir::toNativeSeparators(f.home.path(memoFile))),
+        qPrintable(m_shown[0]));
+    QVERIFY2(m_shown[0].contains(u"메모를 저장하지 못해 프로그램을 종료하지 않았습니다."_qs), qPrintable(m_shown[0]));
+    // The auto-save's time comes while the fault stands: it is not told again.
+    {
+        std::optional<test::FileSizeLimit> full;
+        if (diskFull)
+            full.emplace(0);
+        QSignalSpy saveEnded(memo, &MemoPage::saveEnded);
+        Form2->Timer2Timer();
+        QVERIFY(saveEnded.wait(30000));
+        QVERIFY(!saveEnded.last().at(1).toBool());
+    }
+    QCOMPARE(m_shown.size(), 1);
+
+    // Room made: the same close writes the memo and ends the program.
+    if (!diskFull)
+        QVERIFY(QDir(f.home.path(memoFile)).removeRecursively());
+    m_shown.clear();
+    closeBy(close);
+    QCOMPARE(m_shown, QStringList());
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!memo->isModified());
+    QVERIFY(f.home.readBytes(memoFile).contains("\\'"));
+}
+
+// A schedule dialog left open with something typed when the user closes the program: asked about,
+// saved on Yes, dropped on No, and the close stopped on Cancel or when the save fails, the dialog
+// staying with the text. A dialog with nothing typed asks nothing.
+void AfterLoginTest::openScheduleDialogAtTheClose_data()
+{
+    QTest::addColumn<QString>("name"); // typed into the dialog; empty: nothing typed
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<int>("stored"); // schedules stored in the add dialog's month
+    QTest::newRow("yes: saved, the program ends") << u"회의"_qs << int(QMessageBox::Yes) << false << true << 1;
+    QTest::newRow("yes, the disk full: the close stops") << u"회의"_qs << int(QMessageBox::Yes) << true << false << 0;
+    QTest::newRow("no: dropped, the program ends") << u"회의"_qs << int(QMessageBox::No) << false << true << 0;
+    QTest::newRow("cancel: the close stops") << u"회의"_qs << int(QMessageBox::Cancel) << false << false << 0;
+    QTest::newRow("nothing typed: no question") << QString() << int(QMessageBox::Yes) << false << true << 0;
+}
+
+void AfterLoginTest::openScheduleDialogAtTheClose()
+{
+    QFETCH(QString, name);
+    QFETCH(int, answer);
+    QFETCH(bool, diskFull);
+    QFETCH(bool, ends);
+    QFETCH(int, stored);
+    LoginFixture f;
+    f.chooseAndRun();
+    QVERIFY(Form2);
+    Form2->LastSavedDate = QDate(2024, 3, 7);
+    Form2->FlatButton8Click();
+    const QList<TForm4 *> dialogs = windowsOf<TForm4>();
+    QCOMPARE(dialogs.size(), 1);
+    QPointer<TForm4> dialog = dialogs[0];
+    typeText(dialog->findChild<QLineEdit *>(u"Edit1"_qs), name);
+    m_shown.clear();
+    m_answers = {QMessageBox::StandardButton(answer)};
+    QSignalSpy ended(f.form.get(), &TForm1::programEndRequested);
+    {
+        std::optional<test::FileSizeLimit> full;
+        if (diskFull)
+            full.emplace(0);
+        Form2->Dayweave1Click();
+    }
+    QCOMPARE(ended.count(), ends ? 1 : 0);
+    QCOMPARE(m_shown.size(), name.isEmpty() ? 0 : diskFull ? 2 : 1);
+    if (!name.isEmpty())
+        QVERIFY(m_shown[0].startsWith(u"저장하지 않은 일정이 있습니다: 회의\n"_qs));
+    if (diskFull) {
+        QVERIFY2(m_shown[1].endsWith(u"이 일정을 저장하지 못해 프로그램을 종료하지 않았습니다."_qs),
+                 qPrintable(m_shown[1]));
+        // Which file could not be written: the details are written first.
+        QVERIFY2(m_shown[1].contains(QDir::toNativeSeparators(f.home.path(u"users/kim/schedules/details/"_qs))),
+                 qPrintable(m_shown[1]));
+    }
+    QVERIFY(dialog);
+    QCOMPARE(dialog->isVisible(), !ends || name.isEmpty());
+    QCOMPARE(dialog->findChild<QLineEdit *>(u"Edit1"_qs)->text(), name);
+    QCOMPARE(f.form->state().ScheduleLists.month(2024, 3).count(), 2 + stored);
+    delete dialog;
 }
 
 QTEST_MAIN(AfterLoginTest)

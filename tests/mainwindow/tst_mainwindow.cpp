@@ -2,7 +2,9 @@
 
 #include "core/store/profile.h"
 #include "core/text/clock.h"
+#include "core/text/systemerror.h"
 #include "editor/Unit4.h"
+#include "filesizelimit.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/clockhands.h"
 #include "settings/Unit10.h"
@@ -30,8 +32,11 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <cerrno>
+#include <clocale>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -410,18 +415,44 @@ private Q_SLOTS:
         QCOMPARE(ids, (QList<int>{5, 6}));
     }
 
+    // The add entry cannot keep its id (the user's folder gone, the disk full, a folder in the
+    // profile's place): the message says what was not done, which file and why, in Korean, and no
+    // dialog opens. The id is used up all the same: it is never given out twice.
+    void failedIdWriteIsShown_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("error");
+        QTest::newRow("user folder gone") << u"gone"_s << ENOENT;
+        QTest::newRow("disk full") << u"full"_s << EFBIG;
+        QTest::newRow("a folder in the profile's place") << u"folder"_s << EISDIR;
+    }
     void failedIdWriteIsShown()
     {
-        // The id is used up all the same: it is never given out twice.
+        QFETCH(QString, fault);
+        QFETCH(int, error);
         logIn({});
         TForm2 form;
         form.NextScheduleId = 5;
-        QVERIFY(QDir(m_folder->path(u"users/kim"_s)).removeRecursively());
-        form.FlatButton8Click();
+        const QString profile = m_folder->path(u"users/kim/profile.dwd"_s);
+        if (fault == u"gone") {
+            QVERIFY(QDir(m_folder->path(u"users/kim"_s)).removeRecursively());
+        } else if (fault == u"folder") {
+            QVERIFY(QFile::remove(profile));
+            QVERIFY(QDir().mkpath(profile));
+        }
+        const QByteArray locale = std::setlocale(LC_MESSAGES, nullptr);
+        std::setlocale(LC_MESSAGES, "C");
+        {
+            std::optional<dw::test::FileSizeLimit> full;
+            if (fault == u"full")
+                full.emplace(0);
+            form.FlatButton8Click();
+        }
+        std::setlocale(LC_MESSAGES, locale.constData());
         QCOMPARE(form.NextScheduleId, 6);
         QCOMPARE(m_session->state().Profiles.value(dw::ProfileNextScheduleId), u"6"_s);
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY(!m_messages.first().isEmpty());
+        QCOMPARE(m_messages, QStringList{u"새 일정 번호를 저장하지 못했습니다. 일정 추가 창을 열지 않았습니다.\n"_s
+                                         + QDir::toNativeSeparators(profile) + u'\n' + dw::systemErrorText(error)});
         m_messages.clear();
         // No schedule can be stored under an id the profile does not account for.
         QVERIFY(scheduleDialogs().isEmpty());

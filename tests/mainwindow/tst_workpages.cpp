@@ -1,6 +1,7 @@
 // The list, clean-up, routine and memo pages inside a real main window, offscreen: what a click does
 // to the files, to the other controls and to the dialogs the window would open.
 
+#include "datetyping.h"
 #include "mainwindowharness.h"
 #include "viewfixture.h"
 
@@ -12,12 +13,14 @@
 #include "core/store/session.h"
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
+#include "core/views/schedulelist.h"
 #include "editor/Unit4.h"
 #include "mainwindow/Unit2.h"
 #include "mainwindow/cleanuppage.h"
 #include "mainwindow/listpage.h"
 #include "mainwindow/memopage.h"
 #include "mainwindow/routinepage.h"
+#include "ui/datebox.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
@@ -197,6 +200,94 @@ private Q_SLOTS:
         ui::setUrlOpener({});
         ui::setFileDialogHandler({});
         Clock::reset();
+    }
+
+    // The date boxes of the list, clean-up and day pages: a year typed into a box counts at once,
+    // without Enter or leaving the box. The buttons beside it step from it, the search and the move
+    // take it, and the clean-up's label follows each keystroke.
+    void typedDateCounts_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed"); // over the year
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QDate>("boxAfter");
+        QTest::addColumn<QString>("effect"); // what the click did, as effectOf tells it
+
+        const QDate lastYear(2024, 3, 12);
+        const QDate nextYear(2026, 3, 12);
+        QTest::newRow("list, start, 검색")
+            << u"list"_s << u"DateTimePicker2"_s << u"2024"_s << u"SpeedButton8"_s << lastYear << u"rows 7 2 1"_s;
+        QTest::newRow("list, start, >") << u"list"_s << u"DateTimePicker2"_s << u"2024"_s << u"FlatButton54"_s
+                                        << lastYear.addDays(1) << u"rows 7 2 1"_s;
+        QTest::newRow("list, end, <") << u"list"_s << u"DateTimePicker3"_s << u"2026"_s << u"FlatButton55"_s
+                                      << nextYear.addDays(-1) << u"rows 1 8"_s;
+        QTest::newRow("clean-up, >") << u"cleanup"_s << u"DateTimePicker4"_s << u"2026"_s << u"SpeedButton34"_s
+                                     << nextYear.addDays(1) << u"label 2026-03-13"_s;
+        QTest::newRow("clean-up, move") << u"cleanup"_s << u"DateTimePicker4"_s << u"2026"_s << u"SpeedButton35"_s
+                                        << nextYear << u"moved 2026-03-12"_s;
+        QTest::newRow("day, >") << u"day"_s << u"DateTimePicker1"_s << u"2026"_s << u"FlatButton10"_s
+                                << nextYear.addDays(1) << u"selected 2026-03-13"_s;
+        QTest::newRow("day, add") << u"day"_s << u"DateTimePicker1"_s << u"2026"_s << u"SpeedButton27"_s << nextYear
+                                  << u"added 2026-03-12"_s;
+    }
+    void typedDateCounts()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        QFETCH(QDate, boxAfter);
+        QFETCH(QString, effect);
+        fx->setSchedules({test::normalRecord(1, kToday, u"오늘 일"_s, u"10:00"_s),
+                          test::normalRecord(2, kToday.addDays(-10), u"지난 일"_s, u"10:00"_s),
+                          test::normalRecord(7, QDate(2024, 6, 1), u"작년 일"_s),
+                          test::normalRecord(8, QDate(2025, 12, 25), u"연말 일"_s)});
+        open();
+        if (page == u"list") {
+            form->FlatButton3Click();
+        } else if (page == u"cleanup") {
+            form->FlatButton27Click();
+        } else {
+            form->SelectedDate = kToday;
+            form->showDayPage();
+            form->FlatButton2Click();
+        }
+        auto *picker = child<ui::DateBox>(box);
+        const QDate typedDate(typed.toInt(), kToday.month(), kToday.day());
+        test::typeIntoFirstPart(picker, typed);
+        QCOMPARE(picker->shownDate(), typedDate);
+        if (page == u"cleanup")
+            QCOMPARE(child<QLabel>(u"Label48"_s)->text(), views::relativeDayLabel(typedDate, kToday).text);
+        const auto *cleanupList = child<ui::ScheduleReportList>(u"ListView4"_s);
+        const QString selected = cleanupList->selectedRow() ? cleanupList->selectedRow()->id : QString();
+        QTest::mouseClick(child<QAbstractButton>(button), Qt::LeftButton);
+        QCOMPARE(picker->date(), boxAfter);
+        QCOMPARE(picker->findChild<QLineEdit *>()->text(),
+                 picker->locale().toString(boxAfter, picker->displayFormat()));
+
+        const QString what = effect.section(u' ', 0, 0);
+        const QString value = effect.section(u' ', 1);
+        if (what == u"rows") {
+            QCOMPARE(rowIds(child<ui::ScheduleReportList>(u"ListView1"_s)).join(u' '), value);
+        } else if (what == u"label") {
+            QCOMPARE(child<QLabel>(u"Label48"_s)->text(),
+                     views::relativeDayLabel(QDate::fromString(value, Qt::ISODate), kToday).text);
+        } else if (what == u"moved") {
+            const QStringList lines = fx->folder.readLines(u"users/kim/schedules/schedules.dwsd"_s);
+            QString date;
+            for (qsizetype at = 3; at + ScheduleRecord::kLines <= lines.size(); at += ScheduleRecord::kLines) {
+                if (lines[at + ScheduleRecord::Id] == selected)
+                    date = lines[at + ScheduleRecord::Date];
+            }
+            QVERIFY(!selected.isEmpty());
+            QCOMPARE(date, value);
+        } else if (what == u"selected") {
+            QCOMPARE(form->SelectedDate.toString(Qt::ISODate), value);
+        } else {
+            QCOMPARE(adds.size(), 1);
+            QCOMPARE(adds[0].date.toString(Qt::ISODate), value);
+        }
     }
 
     // The list page: the range, the switches, a search; a header click sorts this list and, at its next
@@ -926,6 +1017,47 @@ private Q_SLOTS:
         window.form.reset();
         Form2 = nullptr;
         QCOMPARE(messages.size(), 1); // the save at the end tried again and said so
+    }
+
+    // A memo that cannot be written is told once while the fault stands: not again by the auto-save
+    // that comes while the first box is open, nor by the ticks after it; the button, asked again,
+    // tells it again. Written once more and failing anew, it is told anew.
+    void failedMemoWriteIsToldOnce()
+    {
+        open();
+        openMemo();
+        const QString memo = fx->folder.path(u"users/kim/memo.dwd"_s);
+        QVERIFY(QDir().mkpath(memo + u"/x"_s));
+        form->memoPage()->editor()->insertPlainText(u"메모"_s);
+        bool boxOpen = false;
+        QString whileOpen;
+        ui::setMessageHandler([&](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
+            messages.append(text);
+            if (!boxOpen) {
+                // While the box waits for its OK, the auto-save's time comes.
+                boxOpen = true;
+                whileOpen = saved([this] { form->Timer2Timer(); });
+                boxOpen = false;
+            }
+            return QMessageBox::Ok;
+        });
+        QCOMPARE(saved([this] { child<QAbstractButton>(u"SpeedButton26"_s)->click(); }), u"failed"_s);
+        QCOMPARE(whileOpen, u"failed"_s);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].startsWith(u"메모를 저장하지 못했습니다.\n"_s + QDir::toNativeSeparators(memo)));
+        QCOMPARE(saved([this] { form->Timer2Timer(); }), u"failed"_s);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(saved([this] { child<QAbstractButton>(u"SpeedButton26"_s)->click(); }), u"failed"_s);
+        QCOMPARE(messages.size(), 2);
+
+        QVERIFY(QDir(memo).removeRecursively());
+        QCOMPARE(saved([this] { form->Timer2Timer(); }), u"ok"_s);
+        form->memoPage()->editor()->insertPlainText(u"더"_s);
+        QVERIFY(QFile::remove(memo));
+        QVERIFY(QDir().mkpath(memo + u"/x"_s));
+        QCOMPARE(saved([this] { form->Timer2Timer(); }), u"failed"_s);
+        QCOMPARE(messages.size(), 3);
+        QVERIFY(QDir(memo).removeRecursively());
     }
 };
 

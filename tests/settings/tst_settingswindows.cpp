@@ -4,6 +4,7 @@
 #include "core/store/profile.h"
 #include "core/store/session.h"
 #include "core/text/wincolor.h"
+#include "datetyping.h"
 #include "fixture.h"
 #include "mainwindow/Unit2.h"
 #include "settings/Unit12.h"
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -156,6 +158,7 @@ private Q_SLOTS:
     void fontTheListLacksIsKept();
     void profilePictureAndThumbnail();
     void ownAnniversaries();
+    void anniversaryDateTypedCounts();
     void cancelLeavesEveryFile();
     void dataButtonOpensTheOneDataSettingsDialog();
     void groupEditorLoadingWritesNothing();
@@ -443,6 +446,31 @@ void SettingsWindowsTest::ownAnniversaries()
     }
     QCOMPARE(m_folder->readLines(kUserDir + u"anniversary/anniversary_user.dwd"_s).mid(2), QStringList{u"0"_s});
     QCOMPARE(viewsFind(QDate(2026, 7, 31)), QStringList{u"0"_s});
+    main.reset();
+    takeMessages();
+}
+
+// The anniversary's date box: a month and day typed into it count as they are shown, the box left
+// or not, when "추가" is clicked.
+void SettingsWindowsTest::anniversaryDateTypedCounts()
+{
+    logIn();
+    auto main = std::make_unique<TForm2>();
+    Form2 = main.get();
+    {
+        TForm5 dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        child<QTabWidget>(dialog, u"PageControl1"_s)->setCurrentIndex(4);
+        child<QLineEdit>(dialog, u"Edit8"_s)->setText(u"생일"_s);
+        child<QRadioButton>(dialog, u"RadioButton3"_s)->click();
+        dw::test::typeIntoFirstPart(child<QDateEdit>(dialog, u"DateTimePicker4"_s), u"0704"_s);
+        QTest::mouseClick(child<QPushButton>(dialog, u"Button12"_s), Qt::LeftButton);
+        auto *rows = child<QTreeWidget>(dialog, u"ListView1"_s);
+        QCOMPARE(rows->topLevelItemCount(), 1);
+        QCOMPARE(rows->topLevelItem(0)->text(2), u"양 7.4"_s);
+        dialog.close();
+    }
     main.reset();
     takeMessages();
 }

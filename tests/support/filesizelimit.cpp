@@ -44,4 +44,19 @@ ChildSave saveUnderFileSizeLimit(const std::function<bool(QString &why)> &save, 
     return result;
 }
 
+FileSizeLimit::FileSizeLimit(rlim_t limit)
+{
+    m_handlerBefore = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_before);
+    // Only the soft limit: it can be raised again up to the hard one.
+    const rlimit small{limit, m_before.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_before);
+    std::signal(SIGXFSZ, m_handlerBefore);
+}
+
 } // namespace dw::test

@@ -19,4 +19,20 @@ struct ChildSave
 // What the child changes in memory stays in the child: checks of memory belong inside save.
 ChildSave saveUnderFileSizeLimit(const std::function<bool(QString &why)> &save, rlim_t limit);
 
+// While it lives, this process may make no file longer than limit bytes, as on a disk with that much
+// room left: a write past it fails (EFBIG) instead of ending the process. For windows, whose saves
+// cannot run in a child process; the limit before it comes back when it goes.
+class FileSizeLimit final
+{
+public:
+    explicit FileSizeLimit(rlim_t limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_handlerBefore)(int) = nullptr;
+};
+
 } // namespace dw::test

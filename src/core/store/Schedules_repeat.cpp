@@ -9,6 +9,9 @@
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 
+#include <QDir>
+
+#include <atomic>
 #include <bit>
 
 namespace dw {
@@ -21,6 +24,14 @@ SchRepClass::ErrorHandler &repeatErrorHandler()
 {
     static SchRepClass::ErrorHandler handler;
     return handler;
+}
+
+// The damaged file has been told and is still damaged: every store built over it meets the damage
+// again (a page refresh builds several), and the user is told once while it stands.
+std::atomic<bool> &damageTold()
+{
+    static std::atomic<bool> told{false};
+    return told;
 }
 
 bool charOn(QByteArrayView text, qsizetype i)
@@ -39,6 +50,7 @@ void appendLine(QByteArray &to, QByteArrayView line)
 void SchRepClass::setErrorHandler(ErrorHandler handler)
 {
     repeatErrorHandler() = std::move(handler);
+    damageTold() = false;
 }
 
 SchRepClass::SchRepClass(int year, int month, const QString &user, const ScheduleCipher &cipher, bool busy)
@@ -169,6 +181,7 @@ bool SchRepClass::LoadRepeatSchedules()
     m_trailing = std::move(trailing);
     m_rules = std::move(rules);
     m_loaded = true;
+    damageTold() = false;
     return true;
 }
 
@@ -206,7 +219,11 @@ bool SchRepClass::SaveRepeatSchedules()
     }
     // Straight from the records into the file, enciphered through a small buffer: no whole copy.
     const auto fill = [this](const auto &write) { return writeFile(write); };
-    return writeCipheredFile(*path, m_cipher, CipherRule::Schedules, fill, &m_error);
+    if (writeCipheredFile(*path, m_cipher, CipherRule::Schedules, fill, &m_error))
+        return true;
+    // The file is named: the dialog's message says which file it could not write.
+    m_error = QDir::toNativeSeparators(*path) + u'\n' + m_error;
+    return false;
 }
 
 bool SchRepClass::commit(const MonthList &before, const QList<Rule> &rulesBefore)
@@ -249,7 +266,7 @@ int SchRepClass::GetRepeatCount() const
 
 void SchRepClass::ShowRepeatFileError(int code) const
 {
-    if (code != kFileDamaged)
+    if (code != kFileDamaged || damageTold().exchange(true))
         return;
     if (const auto &handler = repeatErrorHandler())
         handler(QStringLiteral("반복 일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."));

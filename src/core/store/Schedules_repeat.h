@@ -23,7 +23,9 @@ class SchRepClass final
 public:
     static constexpr int kFileDamaged = 1;
 
-    // Receives the text of a file error; the windows install one that shows an error box.
+    // Receives the text of a file error; the windows install one that shows an error box. A damaged
+    // file is told once while it stands: the stores built over it later refuse without telling again,
+    // until one reads the file whole (or a handler is installed).
     using ErrorHandler = std::function<void(const QString &text)>;
     static void setErrorHandler(ErrorHandler handler);
 

@@ -7,6 +7,8 @@
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 
+#include <QDir>
+
 namespace dw {
 
 namespace {
@@ -49,8 +51,12 @@ bool writeDetailsFile(const QString &user, const QString &id, const QByteArray &
     const auto path = detailsFilePath(user, id);
     if (!path)
         return fail(error, QStringLiteral("Not a details file name: ") + id);
-    return writeCipheredFile(
-        *path, cipher, CipherRule::Details, [&content](const auto &write) { return write(content); }, error);
+    QString reason;
+    if (writeCipheredFile(
+            *path, cipher, CipherRule::Details, [&content](const auto &write) { return write(content); }, &reason))
+        return true;
+    // The file is named: the dialog's message says which file it could not write.
+    return fail(error, QDir::toNativeSeparators(*path) + u'\n' + reason);
 }
 
 std::optional<QByteArray> readDetailsFile(const QString &user, const QString &id, const ScheduleCipher &cipher,

@@ -10,6 +10,7 @@
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 #include "core/text/runfolder.h"
+#include "core/text/systemerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +43,7 @@ QString homeOf(const QString &user)
 
 QString systemReason()
 {
-    return qt_error_string(errno);
+    return systemErrorText(errno);
 }
 
 // Opens the folder and runs `sync` on it: fsync makes renames and new names in it durable; syncfs

@@ -5,12 +5,14 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace dw {
 
 // The logged-in user's state together with the writers that the windows call after changing it in
 // place. One session lives for the whole run. Each writer writes its file at once; a failure goes to
-// the error handler (the windows show it) and returns false, and memory keeps the new values.
+// the error handler (the windows show it: what was not saved, the file, and why) and returns false,
+// and memory keeps the new values.
 class Session final
 {
 public:
@@ -23,11 +25,12 @@ public:
     bool SaveProfile();
     bool SaveUserSettings();
     bool WriteGroupFiles();
-    // Profile line 2 becomes id, then the profile is saved.
-    bool SaveNextScheduleId(int id);
+    // Profile line 2 becomes id, then the profile is saved. consequence, when given, follows the
+    // message's first line: what the caller did not do because of the failure.
+    bool SaveNextScheduleId(int id, const QString &consequence = QString());
 
 private:
-    bool reported(bool written, const QString &error) const;
+    bool reported(bool written, const QString &what, const std::optional<QString> &path, const QString &error) const;
 
     LoginState m_state;
     ErrorHandler m_errorHandler;

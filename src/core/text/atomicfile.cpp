@@ -1,6 +1,7 @@
 #include "core/text/atomicfile.h"
 
 #include "core/text/programfolder.h"
+#include "core/text/systemerror.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -74,7 +75,7 @@ AtomicFile::AtomicFile(const QString &path) : m_error(realLocationRefusal(path))
     struct stat old;
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists && (S_ISDIR(old.st_mode) || ::access(target.constData(), W_OK) != 0)) {
-        m_error = qt_error_string(S_ISDIR(old.st_mode) ? EISDIR : errno);
+        m_error = systemErrorText(S_ISDIR(old.st_mode) ? EISDIR : errno);
         return;
     }
     // Owner-only until the old file's permissions are copied; a new file gets what the umask leaves.
@@ -127,9 +128,9 @@ bool AtomicFile::fail(int savedErrno)
         return false;
     // Qt's own text is "Unknown error" after a short write; the system's reason says more.
     if (savedErrno != 0)
-        m_error = qt_error_string(savedErrno);
+        m_error = systemErrorText(savedErrno);
     else if (m_file.error() != QFileDevice::NoError)
-        m_error = m_file.errorString();
+        m_error = systemErrorText(m_file.errorString());
     else
         m_error = QStringLiteral("파일을 끝까지 쓰지 못했습니다.");
     return false;

@@ -4,6 +4,7 @@
 #include "core/text/codec.h"
 #include "core/text/largebuffer.h"
 #include "core/text/programfolder.h"
+#include "core/text/systemerror.h"
 
 #include <QFile>
 
@@ -206,7 +207,7 @@ bool readFileBytes(const QString &path, QByteArray &bytes, QString *error)
     QFile file(path);
     // Unbuffered: the bytes go from the system straight into `bytes`.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
+        return fail(systemErrorText(file.errorString()));
     const qint64 size = file.size();
     if (bytes.isDetached() && bytes.capacity() >= size)
         bytes.resize(size);
@@ -216,7 +217,7 @@ bool readFileBytes(const QString &path, QByteArray &bytes, QString *error)
     while (done < size) {
         const qint64 n = file.read(bytes.data() + done, size - done);
         if (n < 0)
-            return fail(file.errorString());
+            return fail(systemErrorText(file.errorString()));
         if (n == 0)
             break;
         done += n;
@@ -225,7 +226,7 @@ bool readFileBytes(const QString &path, QByteArray &bytes, QString *error)
     // A file that grew since its size was taken, or one without a size, is read to its end.
     const QByteArray rest = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
+        return fail(systemErrorText(file.errorString()));
     bytes.append(rest);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "core/text/runfolder.h"
 
 #include "core/text/programfolder.h"
+#include "core/text/systemerror.h"
 
 #include <QFile>
 
@@ -32,7 +33,7 @@ RunFolder::RunFolder(const QString &folder)
     m_fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0) {
         // Nothing there: whatever is done in it fails on its own, as it did by path.
-        m_openError = qt_error_string(errno);
+        m_openError = systemErrorText(errno);
         m_refusal = realLocationRefusal(m_path);
         return;
     }
@@ -100,7 +101,7 @@ std::optional<RunFolder::File> RunFolder::read(const QString &name, QString *err
         fd = ::openat(m_fd, local.constData(), O_RDONLY | O_CLOEXEC);
     }
     if (fd < 0) {
-        failWith(error, qt_error_string(errno));
+        failWith(error, systemErrorText(errno));
         return std::nullopt;
     }
     File file;
@@ -122,7 +123,7 @@ std::optional<RunFolder::File> RunFolder::read(const QString &name, QString *err
         if (n < 0) {
             const int savedErrno = errno;
             ::close(fd);
-            failWith(error, qt_error_string(savedErrno));
+            failWith(error, systemErrorText(savedErrno));
             return std::nullopt;
         }
         if (n == 0)
@@ -149,7 +150,7 @@ bool RunFolder::write(const QString &name, QByteArrayView bytes, mode_t mode, QS
         fd = ::openat(m_fd, local.constData(), kFlags, 0666);
     }
     if (fd < 0)
-        return failWith(error, qt_error_string(errno));
+        return failWith(error, systemErrorText(errno));
     if (mode != 0)
         ::fchmod(fd, mode);
     qsizetype done = 0;
@@ -160,12 +161,12 @@ bool RunFolder::write(const QString &name, QByteArrayView bytes, mode_t mode, QS
         if (n <= 0) {
             const int savedErrno = n < 0 ? errno : ENOSPC;
             ::close(fd);
-            return failWith(error, qt_error_string(savedErrno));
+            return failWith(error, systemErrorText(savedErrno));
         }
         done += n;
     }
     if (::close(fd) != 0)
-        return failWith(error, qt_error_string(errno));
+        return failWith(error, systemErrorText(errno));
     return true;
 }
 
@@ -186,7 +187,7 @@ bool RunFolder::rename(const QString &from, const QString &to, FileId expected, 
     }
     if (::renameat(m_fd, QFile::encodeName(from).constData(), m_fd, local.constData()) == 0)
         return true;
-    return failWith(error, qt_error_string(errno));
+    return failWith(error, systemErrorText(errno));
 }
 
 } // namespace dw

@@ -8,6 +8,7 @@
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
+#include "core/text/systemerror.h"
 #include "core/upgrade/monthfile.h"
 
 #include <QDir>
@@ -404,7 +405,7 @@ bool mergeSchedulesTo10300(const UpgradeUser &user, const UpgradeLog &log, QStri
         QFile file(month.path);
         if (!file.remove())
             return fileFailure(error, QStringLiteral("월별 일정 파일을 지울 수 없습니다."), month.path,
-                               file.errorString());
+                               systemErrorText(file.errorString()));
     }
     return rewriteGroupFiles(user, "10300", log, error);
 }

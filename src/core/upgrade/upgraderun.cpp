@@ -4,6 +4,7 @@
 #include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
+#include "core/text/systemerror.h"
 #include "core/upgrade/monthfile.h"
 
 #include <QDir>
@@ -173,7 +174,7 @@ BackupResult backupUserFolder(const QString &user)
     }
     QTemporaryDir staging(backups + QStringLiteral("/.copying-XXXXXX"));
     if (!staging.isValid()) {
-        result.error = QStringLiteral("백업 폴더를 만들 수 없습니다: ") + staging.errorString();
+        result.error = QStringLiteral("백업 폴더를 만들 수 없습니다: ") + systemErrorText(staging.errorString());
         return result;
     }
     FolderCopy copy;

@@ -499,11 +499,22 @@ void RepeatTest::damagedFile()
                                         QStringList(12, u"1"_qs), "x"));
     QVERIFY(!store.DeleteRepeatSchedule(57));
     QVERIFY(!store.SaveRepeatSchedules());
-    QCOMPARE(errors.texts.size(), 4);
+    // Told once while the damage stands, however many calls and stores meet it.
+    SchRepClass another(2010, 8, kUser, {encrypted, kKey}, false);
+    QVERIFY(!another.GetMonthDayCounts(out, true));
+    QCOMPARE(errors.texts, QStringList{kDamaged});
     QCOMPARE(QFileInfo::exists(fx.path(kRepeatFile)), present);
     if (present)
         QCOMPARE(fx.readBytes(kRepeatFile), bytes);
     QVERIFY(!QFileInfo::exists(fx.path(u"users/kim/schedules/details/60.dwsd"_qs)));
+
+    // Mended, the file is read whole again; damaged anew, it is told anew.
+    fx.writeLines(kRepeatFile, repeatFile({}));
+    QVERIFY(SchRepClass(2010, 7, kUser, {false, kKey}, false).isLoaded());
+    fx.writeBytes(kRepeatFile, "#schedule data#\r\n10300\r\nx\r\n");
+    SchRepClass damagedAgain(2010, 7, kUser, {false, kKey}, false);
+    QVERIFY(!damagedAgain.GetMonthDayCounts(out, true));
+    QCOMPARE(errors.texts, (QStringList{kDamaged, kDamaged}));
 }
 
 void RepeatTest::failedWriteStoresNothing_data()
@@ -532,7 +543,9 @@ void RepeatTest::failedWriteStoresNothing()
                                         {u"2009-07-04"_qs, u"0"_qs, u"am"_qs, u"12"_qs, u"0"_qs, u"2009"_qs, u"7"_qs,
                                          u"4"_qs, u"0000000"_qs, u"1000"_qs, u"1"_qs, u"0"_qs},
                                         "x"));
-    QVERIFY(!store.errorText().isEmpty());
+    // The reason names the file that could not be written.
+    QVERIFY2(store.errorText().startsWith(QDir::toNativeSeparators(fx.path(blocked)) + u'\n'),
+             qPrintable(store.errorText()));
     if (blocked == kRepeatFile)
         QVERIFY(!store.DeleteRepeatSchedule(57));
     else

@@ -13,6 +13,7 @@
 #include "core/store/programfiles.h"
 #include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
+#include "core/text/systemerror.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -382,7 +383,7 @@ void SavesTest::streamedWrites()
     QCOMPARE(readFileBytes(path).value(), saved ? whole : QByteArray("old bytes"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"schedules.dwsd"_qs});
     // The reason is the system's, not Qt's "Unknown error" after a short write.
-    QCOMPARE(child.why, saved ? QString() : qt_error_string(EFBIG));
+    QCOMPARE(child.why, saved ? QString() : systemErrorText(EFBIG));
 }
 
 void SavesTest::droppedWithoutCommit()

@@ -4,13 +4,18 @@
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 #include "core/text/settingslist.h"
+#include "core/text/systemerror.h"
+#include "filesizelimit.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <array>
+#include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <functional>
 #include <sys/stat.h>
@@ -45,6 +50,8 @@ private Q_SLOTS:
     void atomicWriteKeepsModeAndLinks();
     void largeBuffersKeepEveryByte_data();
     void largeBuffersKeepEveryByte();
+    void systemErrorsInKorean_data();
+    void systemErrorsInKorean();
 };
 
 // Syllables only the extended (UHC) part of CP949 holds; "CP949"/"EUC-KR" in Qt lose them.
@@ -569,6 +576,61 @@ void TextTest::largeBuffersKeepEveryByte()
     const QString file = dir.filePath(u"large.dwsd"_qs);
     QVERIFY(writeFileAtomic(file, expected));
     QCOMPARE(readFileBytes(file).value(), expected);
+}
+
+// A failed read or write says why in the program's own Korean, whatever the locale's language: under
+// C the system's texts are English ("No space left on device").
+void TextTest::systemErrorsInKorean_data()
+{
+    QTest::addColumn<std::function<QString(const QString &folder)>>("failure"); // the reason it gives
+    QTest::addColumn<int>("error");
+
+    const auto number = [](int e) { return [e](const QString &) { return systemErrorText(e); }; };
+    QTest::newRow("no space") << std::function<QString(const QString &)>(number(ENOSPC)) << ENOSPC;
+    QTest::newRow("quota") << std::function<QString(const QString &)>(number(EDQUOT)) << EDQUOT;
+    QTest::newRow("read-only disk") << std::function<QString(const QString &)>(number(EROFS)) << EROFS;
+    QTest::newRow("no permission") << std::function<QString(const QString &)>(number(EACCES)) << EACCES;
+    QTest::newRow("Qt's text of a system error") << std::function<QString(const QString &)>([](const QString &) {
+        return systemErrorText(qt_error_string(EROFS));
+    }) << EROFS;
+    QTest::newRow("write over a folder") << std::function<QString(const QString &)>([](const QString &folder) {
+        QString why;
+        writeFileAtomic(folder, "x", &why);
+        return why;
+    }) << EISDIR;
+    QTest::newRow("write into a missing folder") << std::function<QString(const QString &)>([](const QString &folder) {
+        QString why;
+        writeFileAtomic(folder + u"/missing/a.dwd"_qs, "x", &why);
+        return why;
+    }) << ENOENT;
+    QTest::newRow("read a missing file") << std::function<QString(const QString &)>([](const QString &folder) {
+        QString why;
+        readLineFile(folder + u"/missing.dwd"_qs, &why);
+        return why;
+    }) << ENOENT;
+    QTest::newRow("write past the room left") << std::function<QString(const QString &)>([](const QString &folder) {
+        return test::saveUnderFileSizeLimit(
+                   [&folder](QString &why) {
+                       return writeFileAtomic(folder + u"/a.dwd"_qs, QByteArray(100, 'x'), &why);
+                   },
+                   10)
+            .why;
+    }) << EFBIG;
+}
+
+void TextTest::systemErrorsInKorean()
+{
+    QFETCH(std::function<QString(const QString &)>, failure);
+    QFETCH(int, error);
+    const QByteArray locale = std::setlocale(LC_MESSAGES, nullptr);
+    std::setlocale(LC_MESSAGES, "C");
+    QTemporaryDir dir;
+    const QString why = failure(dir.path());
+    std::setlocale(LC_MESSAGES, locale.constData());
+    QCOMPARE(why, systemErrorText(error));
+    // The program's own text, in Korean: no word of the system's English.
+    QVERIFY2(!why.contains(QRegularExpression(u"[A-Za-z]"_qs)), qPrintable(why));
+    QVERIFY2(why.endsWith(u"니다."_qs), qPrintable(why));
 }
 
 QTEST_GUILESS_MAIN(TextTest)
