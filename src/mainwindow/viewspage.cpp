@@ -149,6 +149,8 @@ QWidget *ViewsPage::buildYearPage()
     ComboBox1 = yearCombo(TabSheet1, "ComboBox1");
     FlatButton11 = textButton(TabSheet1, "FlatButton11", QStringLiteral("<"));
     FlatButton12 = textButton(TabSheet1, "FlatButton12", QStringLiteral(">"));
+    FlatButton11->setAccessibleName(QStringLiteral("이전 해"));
+    FlatButton12->setAccessibleName(QStringLiteral("다음 해"));
     bar->addWidget(FlatButton11);
     bar->addWidget(ComboBox1);
     bar->addWidget(FlatButton12);
@@ -199,6 +201,8 @@ QWidget *ViewsPage::buildMonthPage()
     ComboBox3 = monthCombo(TabSheet2, "ComboBox3");
     FlatButton13 = textButton(TabSheet2, "FlatButton13", QStringLiteral("<"));
     FlatButton14 = textButton(TabSheet2, "FlatButton14", QStringLiteral(">"));
+    FlatButton13->setAccessibleName(QStringLiteral("이전 달"));
+    FlatButton14->setAccessibleName(QStringLiteral("다음 달"));
     bar->addWidget(FlatButton13);
     bar->addWidget(ComboBox2);
     bar->addWidget(ComboBox3);

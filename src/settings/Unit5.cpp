@@ -17,6 +17,7 @@
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
 #include "ui/session.h"
+#include "ui/windowkeys.h"
 #include "ui/windowpattern.h"
 
 #include <QButtonGroup>
@@ -139,6 +140,7 @@ TForm5::TForm5(QWidget *parent)
 {
     buildControls();
     FormCreate();
+    dw::ui::setUpWindowKeys(this);
 }
 
 TForm5::~TForm5()

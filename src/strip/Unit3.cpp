@@ -16,6 +16,7 @@
 #include "ui/schedulereportlist.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
+#include "ui/windowkeys.h"
 
 #include <QCalendarWidget>
 #include <QGuiApplication>
@@ -207,6 +208,7 @@ TForm3::TForm3(QWidget *parent)
     resize(800, dw::views::kStripHeight);
     CloseDropPanels();
     FormCreate();
+    dw::ui::setUpWindowKeys(this);
 }
 
 TForm3::~TForm3()
