@@ -10,6 +10,7 @@ packages=(
   unrtf
   python3 openssl
   xvfb xauth
+  at-spi2-core python3-pyatspi dbus-daemon openbox
   libxcb1-dev x11-utils
   clang libclang-rt-dev llvm
   clang-format clang-tidy
