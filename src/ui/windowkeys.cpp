@@ -38,14 +38,15 @@ bool takesTab(const QWidget *widget)
 }
 
 // Qt's own compound controls hold their parts; a tab widget and a plain scroll area only hold
-// panels of controls.
+// panels of controls (a tab widget's focus goes to its tab bar, which stands among them).
 bool isCompound(const QWidget *widget)
 {
     if (qobject_cast<const QTabWidget *>(widget))
         return false;
     return qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QComboBox *>(widget)
            || qobject_cast<const QAbstractItemView *>(widget) || qobject_cast<const QTextEdit *>(widget)
-           || qobject_cast<const QPlainTextEdit *>(widget) || widget->inherits("QCalendarWidget");
+           || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTabBar *>(widget)
+           || widget->inherits("QCalendarWidget");
 }
 
 QList<QWidget *> inReadingOrder(QList<QWidget *> widgets)
@@ -203,23 +204,6 @@ private:
 
 } // namespace
 
-void orderTabsByLayout(QWidget *window)
-{
-    // A tab widget hands its focus to its tab bar, and Tab, coming to the tab widget where it
-    // was made in the chain, would go to the bar from there too: the bar takes the focus itself.
-    // (setTabOrder cannot move the tab widget: it moves its proxy, and setting the proxy again
-    // puts the widget back.)
-    const QList<QTabWidget *> tabWidgets = window->findChildren<QTabWidget *>();
-    for (QTabWidget *tabs : tabWidgets) {
-        tabs->setFocusProxy(nullptr);
-        tabs->setFocusPolicy(Qt::NoFocus);
-    }
-    QList<QWidget *> controls;
-    collectControls(window, controls);
-    for (qsizetype i = 1; i < controls.size(); ++i)
-        QWidget::setTabOrder(controls[i - 1], controls[i]);
-}
-
 bool focusFirstControl(QWidget *panel)
 {
     if (!panel)
@@ -238,7 +222,6 @@ bool focusFirstControl(QWidget *panel)
 void setUpWindowKeys(QWidget *window, QWidget *firstField)
 {
     nameControls(window);
-    orderTabsByLayout(window);
     new WindowKeys(window, firstField);
 }
 

@@ -116,9 +116,13 @@ def inner(argv):
             state = acc.getState()
             if not (state.contains(pyatspi.STATE_FOCUSABLE) and state.contains(pyatspi.STATE_SHOWING)):
                 continue
-            # The edit of a drop-down box is read with its box.
+            # The edit of a drop-down box is read with its box; a tab widget hands the focus to its
+            # tabs.
             parent = acc.parent
             if parent is not None and parent.getRole() == pyatspi.ROLE_COMBO_BOX:
+                continue
+            if acc.getRole() == pyatspi.ROLE_FILLER and any(
+                    child is not None and child.getRole() == pyatspi.ROLE_PAGE_TAB_LIST for child in acc):
                 continue
             reached += 1
             # A drop-down box names its item; its label comes through the "labelled by" relation.
