@@ -222,6 +222,11 @@ bool focusFirstControl(QWidget *panel)
 void setUpWindowKeys(QWidget *window, QWidget *firstField)
 {
     nameControls(window);
+    // Tab leaves a table as it leaves any control, as the grids the program was first built with
+    // did; the arrows go from cell to cell.
+    const QList<QAbstractItemView *> views = window->findChildren<QAbstractItemView *>();
+    for (QAbstractItemView *view : views)
+        view->setTabKeyNavigation(false);
     new WindowKeys(window, firstField);
 }
 

@@ -8,7 +8,8 @@ class QWidget;
 
 namespace dw::ui {
 
-// Called once a window's controls are built. Names the controls (nameControls), and from then on:
+// Called once a window's controls are built. Names the controls (nameControls), makes Tab leave
+// tables (the arrows move between cells), and from then on:
 // - whenever the window is shown, firstField takes the focus; a window without firstField gives it
 //   to its first control, reading line by line, that is no push or tool button (a title bar's help
 //   and close buttons come first in a line but are not where work starts), unless the window put

@@ -72,7 +72,8 @@ QList<QWidget *> tabRound(QWidget *window)
 {
     QList<QWidget *> reached;
     QWidget *start = QApplication::focusWidget();
-    for (QWidget *at = start; at && reached.size() < 400;) {
+    int presses = 0;
+    for (QWidget *at = start; at && presses++ < 1000;) {
         if (reached.isEmpty() || reached.last() != at)
             reached.append(at);
         QTest::keyClick(at, Qt::Key_Tab);
@@ -116,7 +117,11 @@ class TestAccess : public QObject
     {
         const std::map<QString, std::function<QWidget *()>> makers{
             {u"login"_s, [this] { return m_login.get(); }},
-            {u"main"_s, [] { return Form2; }},
+            {u"main"_s,
+             [] {
+                 Form2->FlatButton1Click();
+                 return Form2;
+             }},
             {u"strip"_s, [] { return Form3; }},
             {u"schedule"_s,
              [] {
@@ -282,32 +287,47 @@ private Q_SLOTS:
     void keyboard_data()
     {
         QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("pageButton"); // a main-window page: opened by Enter on its button
         QTest::addColumn<QString>("first");
         QTest::addColumn<bool>("escapeCloses");
-        QTest::newRow("main") << u"main"_s << u"FlatButton1"_s << false;
-        QTest::newRow("schedule") << u"schedule"_s << u"Edit1"_s << true;
-        QTest::newRow("settings") << u"settings"_s << u"QTabBar"_s << true;
-        QTest::newRow("about") << u"about"_s << u"QTabBar"_s << true;
-        QTest::newRow("phone") << u"phone"_s << u"QTabBar"_s << true;
-        QTest::newRow("groups") << u"groups"_s << u"ListBox1"_s << true;
-        QTest::newRow("wizard") << u"wizard"_s << u"SpeedButton1"_s << true;
-        QTest::newRow("welcome") << u"welcome"_s << u"SpeedButton2"_s << true;
-        QTest::newRow("blog") << u"blog"_s << u"QTabBar"_s << true;
-        QTest::newRow("data") << u"data"_s << u"LabeledEdit4"_s << true;
-        QTest::newRow("import") << u"import"_s << u"SpeedButton1"_s << true;
-        QTest::newRow("upgrade") << u"upgrade"_s << u"ListBox1"_s << false;
+        QTest::newRow("main") << u"main"_s << QString() << u"FlatButton1"_s << false;
+        // The main window's pages, each opened by Enter on its left-bar button, which keeps the focus.
+        QTest::newRow("main, views") << u"main"_s << u"FlatButton2"_s << u"FlatButton2"_s << false;
+        QTest::newRow("main, list") << u"main"_s << u"FlatButton3"_s << u"ListView1"_s << false;
+        QTest::newRow("main, clean-up") << u"main"_s << u"FlatButton27"_s << u"ListView4"_s << false;
+        QTest::newRow("main, routine") << u"main"_s << u"FlatButton37"_s << u"dw::ui::TabStrip"_s << false;
+        QTest::newRow("schedule") << u"schedule"_s << QString() << u"Edit1"_s << true;
+        QTest::newRow("settings") << u"settings"_s << QString() << u"QTabBar"_s << true;
+        QTest::newRow("about") << u"about"_s << QString() << u"QTabBar"_s << true;
+        QTest::newRow("phone") << u"phone"_s << QString() << u"QTabBar"_s << true;
+        QTest::newRow("groups") << u"groups"_s << QString() << u"ListBox1"_s << true;
+        QTest::newRow("wizard") << u"wizard"_s << QString() << u"SpeedButton1"_s << true;
+        QTest::newRow("welcome") << u"welcome"_s << QString() << u"SpeedButton2"_s << true;
+        QTest::newRow("blog") << u"blog"_s << QString() << u"QTabBar"_s << true;
+        QTest::newRow("data") << u"data"_s << QString() << u"LabeledEdit4"_s << true;
+        QTest::newRow("import") << u"import"_s << QString() << u"SpeedButton1"_s << true;
+        QTest::newRow("upgrade") << u"upgrade"_s << QString() << u"ListBox1"_s << false;
     }
     void keyboard()
     {
         QFETCH(QString, window);
+        QFETCH(QString, pageButton);
         QFETCH(QString, first);
         QFETCH(bool, escapeCloses);
         QWidget *w = openWindow(window);
         QVERIFY(w);
-        w->hide(); // shown by an earlier test perhaps: opened afresh
+        const bool page = !pageButton.isEmpty();
+        if (!page)
+            w->hide(); // shown by an earlier test perhaps: opened afresh
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
+        if (page) {
+            auto *button = w->findChild<QWidget *>(pageButton);
+            QVERIFY(button);
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Return);
+        }
         QTRY_VERIFY(QApplication::focusWidget());
         // Qt's own parts go by their class.
         const auto focusName = [] {
