@@ -132,8 +132,8 @@ private Q_SLOTS:
         control->setGeometry(100, 40, 100, 20);
         control->setToolTip(hint);
         QList<QLabel *> made;
-        for (const QString &spec : labels) {
-            const QStringList parts = spec.split(u'|');
+        for (const QString &entry : labels) {
+            const QStringList parts = entry.split(u'|');
             const QStringList g = parts[1].split(u',');
             auto *label = new QLabel(parts[0], &window);
             label->setGeometry(g[0].toInt(), g[1].toInt(), g[2].toInt(), g[3].toInt());
