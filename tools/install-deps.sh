@@ -11,6 +11,7 @@ packages=(
   python3 openssl
   xvfb xauth
   weston xwayland qt6-wayland
+  at-spi2-core python3-pyatspi dbus-daemon openbox
   libxcb1-dev x11-utils
   clang libclang-rt-dev llvm
   clang-format clang-tidy

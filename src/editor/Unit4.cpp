@@ -23,6 +23,7 @@
 #include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/tabstrip.h"
+#include "ui/windowkeys.h"
 #include "ui/windowpattern.h"
 
 #include <QApplication>
@@ -147,6 +148,7 @@ TForm4::TForm4() : QWidget(nullptr)
         RichEditClass::attach(RichEditClass::defaultHighlightColor(), this, RichEdit1, m_detailsToolbar);
     connectControls();
     FormCreate();
+    dw::ui::setUpWindowKeys(this, Edit1);
 }
 
 TForm4::~TForm4()
@@ -219,6 +221,7 @@ void TForm4::buildControls()
     if (auto *fonts = m_detailsToolbar->findChild<QWidget *>(QStringLiteral("JvFontComboBox1")))
         fonts->setMinimumWidth(150);
     RichEdit1 = named(new RichTextEdit(this), "RichEdit1");
+    RichEdit1->setAccessibleName(text("세부 내용"));
     RichEdit1->setGeometry(10, 462, kDialogWidth - 20, 136);
     RichEdit1->setAcceptRichText(true);
     // Details are written in points, as the size box shows them.
@@ -241,6 +244,8 @@ QWidget *TForm4::buildNormalPage()
     FlatButton2 = makeSmallButton(page, "FlatButton2", QStringLiteral("<"), QRect(56, 10, 26, 26));
     DateTimePicker1 = makeDatePicker(page, "DateTimePicker1", QRect(84, 10, 150, 26));
     FlatButton3 = makeSmallButton(page, "FlatButton3", QStringLiteral(">"), QRect(236, 10, 26, 26));
+    FlatButton2->setAccessibleName(text("하루 전"));
+    FlatButton3->setAccessibleName(text("하루 뒤"));
     Label3 = dw::ui::makeLabel(page, "Label3", QString(), QRect(272, 10, 130, 26));
     Label2 = dw::ui::makeLabel(page, "Label2", QString(), QRect(402, 10, 130, 26));
 
@@ -257,6 +262,10 @@ QWidget *TForm4::buildNormalPage()
     for (const auto &b : kDateButtons) {
         QPushButton *button = makeSmallButton(page, b.name, text(b.caption), QRect(x, 44, 44, 26));
         connect(button, &QPushButton::clicked, this, [this, days = b.days] { TodayButtonClick(days); });
+        // Read aloud as the day it goes to, counted from today.
+        if (b.days != 0)
+            button->setAccessibleName(b.days < 0 ? text("오늘부터 %1일 전").arg(-b.days)
+                                                 : text("오늘부터 %1일 후").arg(b.days));
         x += 47;
     }
 
@@ -267,6 +276,8 @@ QWidget *TForm4::buildNormalPage()
     Label6 = dw::ui::makeLabel(page, "Label6", QString(), QRect(446, 128, 60, 26));
     TrackBar2 = makeTrackBar(page, "TrackBar2", 0, 59, QRect(56, 162, 380, 26));
     Label7 = dw::ui::makeLabel(page, "Label7", QString(), QRect(446, 162, 60, 26));
+    TrackBar1->setAccessibleName(text("시"));
+    TrackBar2->setAccessibleName(text("분"));
     return page;
 }
 
@@ -296,6 +307,7 @@ QWidget *TForm4::buildOptimisedPage()
     RxSpinEdit2->setRange(0, dw::kTimetablePeriods - 1);
     RxSpinEdit2->setGeometry(180, 38, 52, 26);
     Label11 = dw::ui::makeLabel(Panel7, "Label11", text("교시"), QRect(236, 38, 34, 26));
+    RxSpinEdit2->setAccessibleName(text("교시"));
     Label12 = dw::ui::makeLabel(Panel7, "Label12", QString(), QRect(272, 38, 80, 26));
 
     StringGrid1 = named(new dw::editor::TimetableGrid(page), "StringGrid1");
@@ -335,6 +347,8 @@ QWidget *TForm4::buildRepeatPage()
     Label18 = dw::ui::makeLabel(page, "Label18", QString(), QRect(446, 150, 60, 24));
     TrackBar4 = makeTrackBar(page, "TrackBar4", 0, 59, QRect(56, 180, 380, 24));
     Label19 = dw::ui::makeLabel(page, "Label19", QString(), QRect(446, 180, 60, 24));
+    TrackBar3->setAccessibleName(text("시"));
+    TrackBar4->setAccessibleName(text("분"));
 
     // What a new repeating schedule starts with.
     ComboBox5->setCurrentIndex(2009 - dw::kFirstYear);

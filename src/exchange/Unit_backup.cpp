@@ -5,6 +5,7 @@
 #include "ui/formparts.h"
 #include "ui/messages.h"
 #include "ui/session.h"
+#include "ui/windowkeys.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -48,6 +49,7 @@ TForm_backup::TForm_backup()
     connect(Timer2, &QTimer::timeout, this, &TForm_backup::Timer2Timer);
     // On the way out the program ends while this window may still be open.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
+    dw::ui::setUpWindowKeys(this);
 }
 
 TForm_backup::~TForm_backup() = default;

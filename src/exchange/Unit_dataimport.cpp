@@ -11,6 +11,7 @@
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
 #include "ui/session.h"
+#include "ui/windowkeys.h"
 #include "ui/windowpattern.h"
 
 #include <QApplication>
@@ -52,6 +53,13 @@ TForm_dataimport::TForm_dataimport()
 {
     buildControls();
     FormCreate();
+    // Like the new-user wizard: Enter goes on, each page starts in its first field or on "다음".
+    SpeedButton1->setDefault(true);
+    connect(PageControl1, &QStackedWidget::currentChanged, this, [this] {
+        if (!dw::ui::focusFirstControl(PageControl1->currentWidget()))
+            SpeedButton1->setFocus(Qt::TabFocusReason);
+    });
+    dw::ui::setUpWindowKeys(this, SpeedButton1);
 }
 
 TForm_dataimport::~TForm_dataimport()

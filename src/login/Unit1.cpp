@@ -22,6 +22,7 @@
 #include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/turningring.h"
+#include "ui/windowkeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -346,6 +347,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     state().SkipCloseBackup = true;
     state().ConfirmClose = false;
     FormCreate();
+    dw::ui::setUpWindowKeys(this, ListView1);
 }
 
 TForm1::~TForm1()
@@ -908,6 +910,10 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         if (watched == Edit1)
             return Edit1KeyDown(key);
         if (watched == ListView1 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            // Tab puts the keyboard on a user without selecting it, as a click would: Enter
+            // chooses the user the keyboard is on.
+            if (QListWidgetItem *item = ListView1->currentItem())
+                item->setSelected(true);
             ListView1DblClick();
             return true;
         }

@@ -34,6 +34,7 @@
 #include "ui/session.h"
 #include "ui/systemtray.h"
 #include "ui/turningring.h"
+#include "ui/windowkeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -329,6 +330,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
             dialog->showOptimisedTab();
     };
     FormCreate();
+    dw::ui::setUpWindowKeys(this);
 }
 
 TForm2::~TForm2()

@@ -90,6 +90,8 @@ DayViewPage::DayViewPage(dw::ui::MainWindowLink &link, MainWindowState &state, Q
         DateTimePicker1->fontMetrics().horizontalAdvance(QStringLiteral("2000년 00월 00일 수요일")) + 40);
     DateTimePicker1->setDate(dw::views::clampToTable(dw::Clock::today()));
     FlatButton10 = namedButton(sheet, "FlatButton10", QStringLiteral(">"));
+    FlatButton9->setAccessibleName(QStringLiteral("전날"));
+    FlatButton10->setAccessibleName(QStringLiteral("다음날"));
     FlatButton5 = namedButton(sheet, "FlatButton5", QStringLiteral("오늘"));
     SpeedButton27 = namedButton(sheet, "SpeedButton27", QString(), QStringLiteral("일정 추가"));
     SpeedButton27->setIcon(QIcon(dw::ui::glyphPixmap(dw::ui::Glyph::Add, 20, dw::colorFromWindows(0x3CB464))));
@@ -170,6 +172,7 @@ QWidget *DayViewPage::buildDetailsPage()
     SpeedButton3 = namedButton(client, "SpeedButton3", QString());
     SpeedButton3->setAutoRaise(false);
     SpeedButton3->setFixedSize(24, 24);
+    SpeedButton3->setAccessibleName(QStringLiteral("완료 표시"));
     setBold(SpeedButton3);
     Label28 = namesLabel(client, "Label28");
     setBold(Label28, 12);
@@ -202,6 +205,7 @@ QWidget *DayViewPage::buildDetailsPage()
     detailsRow->addWidget(detailsPicture, 0, Qt::AlignTop);
     RichEdit1 = new QTextEdit(client);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setAccessibleName(QStringLiteral("세부 내용"));
     RichEdit1->setReadOnly(true);
     RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     detailsRow->addWidget(RichEdit1, 1);

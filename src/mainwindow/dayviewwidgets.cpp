@@ -26,8 +26,40 @@ QColor DayStrip::todayColor()
 
 DayStrip::DayStrip(QWidget *parent) : QWidget(parent)
 {
+    exposeDrawnItems();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAutoFillBackground(true);
+}
+
+QString DayStrip::accessibleControlName() const
+{
+    return QStringLiteral("날짜 선택");
+}
+
+int DayStrip::accessibleItemCount() const
+{
+    int count = 0;
+    for (QDate d = m_first; d.isValid() && (!m_max.isValid() || d <= m_max) && !dayRect(d).isEmpty(); d = d.addDays(1))
+        ++count;
+    return count;
+}
+
+QString DayStrip::accessibleItemName(int item) const
+{
+    const QDate date = m_first.addDays(item);
+    QString name = QLocale(QLocale::Korean, QLocale::SouthKorea).toString(date, QStringLiteral("yyyy년 M월 d일 dddd"));
+    if (date == dw::Clock::today())
+        name += QStringLiteral(", 오늘");
+    return name;
+}
+
+void DayStrip::activateAccessibleItem(int item)
+{
+    if (item < 0 || item >= accessibleItemCount())
+        return;
+    m_selected = m_first.addDays(item);
+    update();
+    Q_EMIT dateClicked(m_selected);
 }
 
 QSize DayStrip::sizeHint() const

@@ -4,6 +4,7 @@
 // set before; none reads a file.
 
 #include "core/views/dayview.h"
+#include "ui/accessibility.h"
 
 #include <QDate>
 #include <QFont>
@@ -19,7 +20,7 @@ namespace dw::mainwindow {
 
 // A strip of the days of a month, with the month's name before its first day, today in its own
 // colour and the selected day framed. A click selects a day; the arrows move by a week.
-class DayStrip final : public QWidget
+class DayStrip final : public QWidget, public ui::DrawnItems
 {
     Q_OBJECT
 public:
@@ -35,6 +36,16 @@ public:
 
     QSize sizeHint() const override;
     static QColor todayColor();
+
+    // A screen reader's items: the days in sight.
+    QAccessible::Role accessibleRole() const override { return QAccessible::List; }
+    QAccessible::Role accessibleItemRole() const override { return QAccessible::ListItem; }
+    QString accessibleControlName() const override;
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int item) const override;
+    QRect accessibleItemRect(int item) const override { return dayRect(m_first.addDays(item)); }
+    bool accessibleItemSelected(int item) const override { return m_first.addDays(item) == m_selected; }
+    void activateAccessibleItem(int item) override;
 
 Q_SIGNALS:
     void dateClicked(const QDate &date);

@@ -111,6 +111,7 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     ComboBox6->addItem(kAllGroups);
     ComboBox6->setMinimumWidth(110);
     FlatEdit1 = new QLineEdit(panel);
+    FlatEdit1->setAccessibleName(QStringLiteral("검색어"));
     FlatEdit1->setObjectName(QStringLiteral("FlatEdit1"));
     FlatEdit1->installEventFilter(this);
     SpeedButton8 = makePageButton(panel, "SpeedButton8", QStringLiteral("검색"));

@@ -80,6 +80,7 @@ MemoPage::MemoPage(dw::ui::MainWindowLink &, MainWindowState &, QFrame *panel) :
     outer->addWidget(m_toolbar);
     RichEdit4 = new RichTextEdit(panel);
     RichEdit4->setObjectName(QStringLiteral("RichEdit4"));
+    RichEdit4->setAccessibleName(QStringLiteral("메모"));
     RichEdit4->setAcceptRichText(true);
     RichEdit4->setTabChangesFocus(false);
     // The editor's own font, not only the document's: a font the window passes down would otherwise

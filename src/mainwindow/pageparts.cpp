@@ -91,6 +91,7 @@ SchedulePanel::SchedulePanel(QWidget *parent, const Names &names) : QFrame(paren
     m_details->setObjectName(QLatin1String(names.details));
     m_details->setReadOnly(true);
     m_detailsLinks = RichEditClass::attachLinks(this, m_details);
+    m_details->setAccessibleName(QStringLiteral("세부 내용"));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);

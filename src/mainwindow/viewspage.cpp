@@ -138,9 +138,12 @@ QWidget *ViewsPage::buildYearPage()
     auto *column = new QVBoxLayout(TabSheet1);
     column->setContentsMargins(4, 4, 4, 4);
     auto *bar = new QHBoxLayout;
-    ComboBox1 = yearCombo(TabSheet1, "ComboBox1");
+    // Made in the order they stand, which is the order Tab takes.
     FlatButton11 = textButton(TabSheet1, "FlatButton11", QStringLiteral("<"));
+    ComboBox1 = yearCombo(TabSheet1, "ComboBox1");
     FlatButton12 = textButton(TabSheet1, "FlatButton12", QStringLiteral(">"));
+    FlatButton11->setAccessibleName(QStringLiteral("이전 해"));
+    FlatButton12->setAccessibleName(QStringLiteral("다음 해"));
     bar->addWidget(FlatButton11);
     bar->addWidget(ComboBox1);
     bar->addWidget(FlatButton12);
@@ -187,10 +190,12 @@ QWidget *ViewsPage::buildMonthPage()
     auto *column = new QVBoxLayout(TabSheet2);
     column->setContentsMargins(4, 4, 4, 4);
     auto *bar = new QHBoxLayout;
+    FlatButton13 = textButton(TabSheet2, "FlatButton13", QStringLiteral("<"));
     ComboBox2 = yearCombo(TabSheet2, "ComboBox2");
     ComboBox3 = monthCombo(TabSheet2, "ComboBox3");
-    FlatButton13 = textButton(TabSheet2, "FlatButton13", QStringLiteral("<"));
     FlatButton14 = textButton(TabSheet2, "FlatButton14", QStringLiteral(">"));
+    FlatButton13->setAccessibleName(QStringLiteral("이전 달"));
+    FlatButton14->setAccessibleName(QStringLiteral("다음 달"));
     bar->addWidget(FlatButton13);
     bar->addWidget(ComboBox2);
     bar->addWidget(ComboBox3);

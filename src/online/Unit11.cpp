@@ -9,6 +9,7 @@
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
 #include "ui/session.h"
+#include "ui/windowkeys.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -86,6 +87,7 @@ TForm11::TForm11()
                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     buildControls();
+    dw::ui::setUpWindowKeys(this);
 }
 
 TForm11::~TForm11()

@@ -7,6 +7,7 @@
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
 #include "ui/session.h"
+#include "ui/windowkeys.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -60,6 +61,7 @@ TForm7::TForm7()
                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     buildControls();
+    dw::ui::setUpWindowKeys(this);
 }
 
 TForm7::~TForm7()

@@ -5,6 +5,7 @@
 #include "ui/glyphs.h"
 #include "ui/helppage.h"
 #include "ui/mainwindowlink.h"
+#include "ui/windowkeys.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -88,6 +89,7 @@ QPixmap welcomeArt(const QSize &size)
 TForm10::TForm10() : QWidget(nullptr)
 {
     buildControls();
+    dw::ui::setUpWindowKeys(this);
 }
 
 TForm10::~TForm10()

@@ -14,6 +14,7 @@
 #include "ui/messages.h"
 #include "ui/session.h"
 #include "ui/urlopener.h"
+#include "ui/windowkeys.h"
 #include "ui/windowpattern.h"
 
 #include <QApplication>
@@ -88,6 +89,7 @@ TForm12::TForm12(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     buildControls();
     FormCreate();
+    dw::ui::setUpWindowKeys(this);
 }
 
 TForm12::~TForm12()

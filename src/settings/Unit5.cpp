@@ -18,6 +18,7 @@
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
 #include "ui/session.h"
+#include "ui/windowkeys.h"
 #include "ui/windowpattern.h"
 
 #include <QButtonGroup>
@@ -140,6 +141,7 @@ TForm5::TForm5(QWidget *parent)
 {
     buildControls();
     FormCreate();
+    dw::ui::setUpWindowKeys(this);
 }
 
 TForm5::~TForm5()

@@ -10,6 +10,7 @@
 #include "ui/messages.h"
 #include "ui/session.h"
 #include "ui/urlopener.h"
+#include "ui/windowkeys.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -70,6 +71,7 @@ TForm6::TForm6(QWidget *parent) : QWidget(parent, Qt::Window)
     });
     buildControls();
     FormCreate();
+    dw::ui::setUpWindowKeys(this);
 }
 
 TForm6::~TForm6()

@@ -7,6 +7,7 @@
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
 #include "ui/session.h"
+#include "ui/windowkeys.h"
 #include "ui/windowpattern.h"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ TForm8::TForm8(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     buildControls();
     FormCreate();
+    dw::ui::setUpWindowKeys(this);
 }
 
 void TForm8::FormCreate()
@@ -231,6 +233,8 @@ QWidget *TForm8::buildBasicTab()
     Edit2 = dw::ui::makeEdit(details, "Edit2", QRect(10, 272, 120, 24));
     Button4 = dw::ui::makeButton(details, "Button4", u"+"_s, QRect(134, 272, 28, 24));
     Button5 = dw::ui::makeButton(details, "Button5", u"-"_s, QRect(166, 272, 28, 24));
+    Button4->setAccessibleName(u"세부 그룹 추가"_s);
+    Button5->setAccessibleName(u"세부 그룹 삭제"_s);
     return tab;
 }
 

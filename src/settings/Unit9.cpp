@@ -11,6 +11,7 @@
 #include "core/text/programfolder.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
+#include "ui/windowkeys.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -115,6 +116,7 @@ TForm9::TForm9(QWidget *returnTo) : QWidget(nullptr), m_returnTo(returnTo)
     ProfilePicturesFolder = dw::programPath(QStringLiteral("data/images/profile_common/"));
     buildControls();
     FormCreate();
+    dw::ui::setUpWindowKeys(this, SpeedButton1);
 }
 
 TForm9::~TForm9()
@@ -304,6 +306,7 @@ void TForm9::buildControls()
         Memo7 = new QPlainTextEdit(page);
         Memo7->setObjectName(QStringLiteral("Memo7"));
         Memo7->setReadOnly(true);
+        Memo7->setAccessibleName(text("생성 기록"));
         Memo7->setGeometry(contentLeft, 132, 530, 132);
         Memo7->setPlainText(text("## Vantrel Dayweave 사용자 생성 ##"));
         ProgressBar1 = new QProgressBar(page);
@@ -349,6 +352,13 @@ void TForm9::buildControls()
     connect(SpeedButton7, &QPushButton::clicked, this, &TForm9::SpeedButton7Click);
     connect(Timer1, &QTimer::timeout, this, &TForm9::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TForm9::Timer2Timer);
+    // Enter goes on to the next page; each page starts the keyboard in its first field, or on "다음"
+    // on a page without one.
+    SpeedButton1->setDefault(true);
+    connect(PageControl1, &QStackedWidget::currentChanged, this, [this] {
+        if (!dw::ui::focusFirstControl(PageControl1->currentWidget()))
+            SpeedButton1->setFocus(Qt::TabFocusReason);
+    });
 }
 
 void TForm9::fillPictureList(QListWidget *list, const QString &folder)

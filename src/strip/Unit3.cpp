@@ -19,6 +19,7 @@
 #include "ui/schedulereportlist.h"
 #include "ui/screenfont.h"
 #include "ui/session.h"
+#include "ui/windowkeys.h"
 
 #include <QCalendarWidget>
 #include <QGuiApplication>
@@ -208,6 +209,7 @@ TForm3::TForm3(QWidget *parent)
     resize(800, dw::views::kStripHeight);
     CloseDropPanels();
     FormCreate();
+    dw::ui::setUpWindowKeys(this);
 }
 
 TForm3::~TForm3()

@@ -5,6 +5,7 @@
 #include "core/richtext/rtfwriter.h"
 #include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
+#include "ui/accessibility.h"
 #include "ui/colorbutton.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
@@ -139,12 +140,15 @@ QWidget *RichEditClass::createToolbar(QWidget *parent, ToolbarNames names)
     sizeBox->setRange(1, 1638);
     sizeBox->setValue(10);
     layout->addWidget(sizeBox);
+    dw::ui::setControlName(fontBox, QStringLiteral("글꼴"));
+    dw::ui::setControlName(sizeBox, QStringLiteral("글자 크기"));
     const bool memo = names == ToolbarNames::Memo;
     addButton(layout, "FlatButton18", QStringLiteral("굵게"), "format-text-bold", QStringLiteral("B"));
     addButton(layout, "FlatButton19", QStringLiteral("기울이기"), "format-text-italic", QStringLiteral("I"));
     addButton(layout, "FlatButton20", QStringLiteral("밑줄"), "format-text-underline", QStringLiteral("U"));
     auto *color = new dw::ui::ColorButton(bar);
     color->setObjectName(QStringLiteral("JvColorButton2"));
+    color->setAccessibleName(QStringLiteral("글자 색"));
     layout->addWidget(color);
     addButton(layout, "FlatButton26", QStringLiteral("왼쪽 정렬"), "format-justify-left", QStringLiteral("L"));
     addButton(layout, "FlatButton84", QStringLiteral("가운데 정렬"), "format-justify-center", QStringLiteral("C"));

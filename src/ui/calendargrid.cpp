@@ -2,7 +2,10 @@
 
 #include "core/text/wincolor.h"
 
+#include <algorithm>
+
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,8 +20,24 @@ QColor anniversaryTextColor()
 }
 } // namespace
 
+QString dayCellName(const views::CalendarCell &cell)
+{
+    QStringList parts{
+        QLocale(QLocale::Korean, QLocale::SouthKorea).toString(cell.date, QStringLiteral("yyyy년 M월 d일 dddd"))};
+    if (cell.facts.today)
+        parts.append(QStringLiteral("오늘"));
+    parts += cell.anniversaryNames;
+    const QStringList schedules = cell.repeatingNames + cell.normalNames;
+    if (!schedules.isEmpty())
+        parts.append(QStringLiteral("일정 %1개: %2").arg(schedules.size()).arg(schedules.join(QStringLiteral(", "))));
+    else if (cell.facts.normal || cell.facts.repeating)
+        parts.append(QStringLiteral("일정 있음"));
+    return parts.join(QStringLiteral(", "));
+}
+
 CalendarGridWidget::CalendarGridWidget(QWidget *parent) : QWidget(parent)
 {
+    exposeDrawnItems();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_grid.rows = views::kMonthRows;
@@ -269,7 +288,70 @@ void CalendarGridWidget::keyPressEvent(QKeyEvent *event)
         return;
     m_focus = to;
     update();
+    accessibleItemFocusMoved(this, accessibleFocusItem());
     Q_EMIT cellChosen(to.y(), to.x());
+}
+
+std::optional<QPoint> CalendarGridWidget::dayPlace(int item) const
+{
+    for (int i = 0; i < m_grid.cells.size(); ++i) {
+        if (m_grid.cells[i].isDay() && item-- == 0)
+            return QPoint(i % 7, i / 7 + 1);
+    }
+    return std::nullopt;
+}
+
+QString CalendarGridWidget::accessibleControlName() const
+{
+    if (m_grid.kind == views::GridKind::Week || m_grid.year <= 0)
+        return QStringLiteral("주간 달력");
+    return QStringLiteral("%1년 %2월 달력").arg(m_grid.year).arg(m_grid.month);
+}
+
+int CalendarGridWidget::accessibleItemCount() const
+{
+    return int(std::count_if(m_grid.cells.cbegin(), m_grid.cells.cend(),
+                             [](const views::CalendarCell &cell) { return cell.isDay(); }));
+}
+
+QString CalendarGridWidget::accessibleItemName(int item) const
+{
+    const auto place = dayPlace(item);
+    return place ? dayCellName(m_grid.cell(place->y() - 1, place->x())) : QString();
+}
+
+QRect CalendarGridWidget::accessibleItemRect(int item) const
+{
+    const auto place = dayPlace(item);
+    return place ? cellRect(place->y(), place->x()) : QRect();
+}
+
+bool CalendarGridWidget::accessibleItemSelected(int item) const
+{
+    const auto place = dayPlace(item);
+    return place && m_grid.cell(place->y() - 1, place->x()).color == views::ViewColor::Selected;
+}
+
+int CalendarGridWidget::accessibleFocusItem() const
+{
+    int item = 0;
+    for (int i = 0; i < m_grid.cells.size(); ++i) {
+        if (!m_grid.cells[i].isDay())
+            continue;
+        if (QPoint(i % 7, i / 7 + 1) == m_focus)
+            return item;
+        ++item;
+    }
+    return -1;
+}
+
+void CalendarGridWidget::activateAccessibleItem(int item)
+{
+    if (const auto place = dayPlace(item)) {
+        m_focus = *place;
+        update();
+        Q_EMIT cellChosen(place->y(), place->x());
+    }
 }
 
 } // namespace dw::ui

@@ -2,6 +2,7 @@
 
 #include "core/views/calendar.h"
 #include "core/views/gridgeometry.h"
+#include "ui/accessibility.h"
 
 #include <QColor>
 #include <QPainter> // complete for the draw signal: connecting it registers QPainter *
@@ -13,9 +14,13 @@
 
 namespace dw::ui {
 
+// What a screen reader says for a day of a calendar grid: its date and weekday, then today, the
+// anniversaries and the schedules the cell shows.
+QString dayCellName(const views::CalendarCell &cell);
+
 // One calendar grid of the year, month or week page: a weekday row and day rows, painted from a
 // CalendarGrid that was computed before; painting reads no file and asks nothing.
-class CalendarGridWidget final : public QWidget
+class CalendarGridWidget final : public QWidget, public DrawnItems
 {
     Q_OBJECT
 public:
@@ -42,6 +47,17 @@ public:
     // The grid's own drawing of a cell (row 0 the weekday row): what its page's draw handler calls.
     void paintCell(QPainter &painter, int column, int row, const QRect &rect);
 
+    // A screen reader's items: the grid's days, in order.
+    QAccessible::Role accessibleRole() const override { return QAccessible::Table; }
+    QAccessible::Role accessibleItemRole() const override { return QAccessible::Cell; }
+    QString accessibleControlName() const override;
+    int accessibleItemCount() const override;
+    QString accessibleItemName(int item) const override;
+    QRect accessibleItemRect(int item) const override;
+    bool accessibleItemSelected(int item) const override;
+    int accessibleFocusItem() const override;
+    void activateAccessibleItem(int item) override;
+
 Q_SIGNALS:
     // Each cell is drawn by the page that owns the grid (YearGridDrawCell, MonthGridDrawCell,
     // WeekGridDrawCell); a grid nobody draws for draws itself.
@@ -64,6 +80,8 @@ private:
     void paintHeader(QPainter &p, int column, const QRect &r);
     void paintDay(QPainter &p, const views::CalendarCell &cell, const QRect &r);
     QFont yearNumberFont() const;
+    // The place (x column, y row) of the grid's item-th day, or none.
+    std::optional<QPoint> dayPlace(int item) const;
 
     views::CalendarGrid m_grid;
     std::array<QColor, 7> m_colors{};

@@ -7,6 +7,7 @@ namespace dw::ui {
 
 ItemsPanel::ItemsPanel(QWidget *parent) : QWidget(parent)
 {
+    exposeDrawnItems();
     setMouseTracking(true);
     setAutoFillBackground(true);
     QFont f = font();
@@ -19,6 +20,12 @@ void ItemsPanel::setItems(const QStringList &items)
     m_items = items;
     m_hot = -1;
     update();
+}
+
+void ItemsPanel::activateAccessibleItem(int item)
+{
+    if (item >= 0 && item < m_items.size())
+        Q_EMIT itemClicked(item, mapToGlobal(itemRect(item).center()));
 }
 
 QRect ItemsPanel::itemRect(int index) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/accessibility.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -7,7 +9,7 @@ namespace dw::ui {
 
 // The schedule entries of one hour row: one line each, item height 15, the entry under the mouse
 // highlighted; a click names the entry.
-class ItemsPanel final : public QWidget
+class ItemsPanel final : public QWidget, public DrawnItems
 {
     Q_OBJECT
 public:
@@ -19,6 +21,16 @@ public:
     QRect itemRect(int index) const;
     static constexpr int kItemHeight = 15;
     int Tag = 0; // the hour
+
+    // A screen reader's items: the entries.
+    QAccessible::Role accessibleRole() const override { return QAccessible::List; }
+    QAccessible::Role accessibleItemRole() const override { return QAccessible::ListItem; }
+    QString accessibleControlName() const override { return QStringLiteral("%1시 일정").arg(Tag); }
+    int accessibleItemCount() const override { return int(m_items.size()); }
+    QString accessibleItemName(int item) const override { return m_items.value(item); }
+    QRect accessibleItemRect(int item) const override { return itemRect(item); }
+    bool accessibleItemSelected(int item) const override { return item == m_hot; }
+    void activateAccessibleItem(int item) override;
 
 Q_SIGNALS:
     // n >= 0: the entry; the position is where the mouse was, for the menu.

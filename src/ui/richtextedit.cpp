@@ -8,6 +8,9 @@
 RichTextEdit::RichTextEdit(QWidget *parent) : QTextEdit(parent)
 {
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichTextEdit::keepTextFormatAtCaret);
+    // Tab goes on to the next control, as in the editors the program was first built with: a
+    // keyboard that came in can get out again.
+    setTabChangesFocus(true);
 }
 
 void RichTextEdit::keepTextFormatAtCaret()

@@ -29,6 +29,7 @@ QColor TabStrip::inactiveColor()
 
 TabStrip::TabStrip(QWidget *parent) : QWidget(parent)
 {
+    exposeDrawnItems();
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -223,7 +224,8 @@ void TabStrip::keyPressEvent(QKeyEvent *event)
     else if (event->key() == Qt::Key_Right && m_current + 1 < count())
         setCurrentIndex(m_current + 1);
     else
-        QWidget::keyPressEvent(event);
+        return QWidget::keyPressEvent(event);
+    accessibleItemFocusMoved(this, m_current);
 }
 
 void TabStrip::resizeEvent(QResizeEvent *event)

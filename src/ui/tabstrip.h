@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/accessibility.h"
+
 #include <QFrame>
 #include <QPainter> // complete for the draw signal: connecting it registers QPainter *
 #include <QStringList>
@@ -12,7 +14,7 @@ namespace dw::ui {
 // A row of tabs drawn by the program: the active tab filled with one colour and its caption bold, the
 // others with another colour. Only the tabs that fit are measured and drawn, so a day with thousands
 // of schedules costs no more than one with ten; arrows at the right end scroll the row.
-class TabStrip final : public QWidget
+class TabStrip final : public QWidget, public DrawnItems
 {
     Q_OBJECT
 public:
@@ -36,6 +38,20 @@ public:
 
     // The strip's own drawing of a tab: what its owner's draw handler calls.
     void paintTab(QPainter &painter, int index, const QRect &rect, bool active);
+
+    // A screen reader's items: the tabs.
+    QAccessible::Role accessibleRole() const override { return QAccessible::PageTabList; }
+    QAccessible::Role accessibleItemRole() const override { return QAccessible::PageTab; }
+    QString accessibleControlName() const override
+    {
+        return m_current >= 0 ? m_tabs.value(m_current) : QStringLiteral("탭 목록");
+    }
+    int accessibleItemCount() const override { return count(); }
+    QString accessibleItemName(int item) const override { return m_tabs.value(item); }
+    QRect accessibleItemRect(int item) const override { return tabRect(item); }
+    bool accessibleItemSelected(int item) const override { return item == m_current; }
+    int accessibleFocusItem() const override { return m_current; }
+    void activateAccessibleItem(int item) override { setCurrentIndex(item); }
 
 Q_SIGNALS:
     void currentChanged(int index);

@@ -11,6 +11,7 @@
 #include "core/text/literal.h"
 #include "core/text/programfolder.h"
 #include "core/upgrade/upgraderun.h"
+#include "ui/windowkeys.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -76,6 +77,7 @@ TForm_upgrade::TForm_upgrade(QWidget *parent)
     buildControls();
     FormCreate();
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TForm_upgrade::ListBox1Click);
+    dw::ui::setUpWindowKeys(this);
 }
 
 TForm_upgrade::~TForm_upgrade() = default;

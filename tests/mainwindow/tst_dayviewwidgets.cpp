@@ -1,8 +1,12 @@
-// The day page's time-flow chart: on a crowded day only the label boxes that show are drawn.
+// The day page's time-flow chart: on a crowded day only the label boxes that show are drawn. Its
+// strip of days: what a screen reader finds in it.
 
 #include "mainwindow/dayviewwidgets.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <vector>
@@ -98,6 +102,31 @@ private Q_SLOTS:
             QCOMPARE(notShown, hidden);
         else
             QVERIFY2(notShown > boxes.size() / 2, qPrintable(QString::number(notShown)));
+    }
+
+    // The days in sight are the strip's items, each where it is drawn; a reader's press picks a
+    // day as a click does.
+    void dayStripShowsItsDays()
+    {
+        mainwindow::DayStrip strip;
+        strip.resize(400, 40);
+        strip.setRange(QDate(2026, 1, 1), QDate(2026, 12, 31));
+        strip.setFirstDate(QDate(2026, 3, 1));
+        strip.setSelectedDate(QDate(2026, 3, 3));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&strip);
+        QCOMPARE(face->role(), QAccessible::List);
+        QCOMPARE(face->text(QAccessible::Name), u"날짜 선택"_s);
+        const int days = face->childCount();
+        QVERIFY(days > 5);
+        QVERIFY(strip.dayRect(QDate(2026, 3, 1).addDays(days - 1)).isValid());
+        QVERIFY(strip.dayRect(QDate(2026, 3, 1).addDays(days)).isEmpty());
+        QCOMPARE(face->child(0)->text(QAccessible::Name), u"2026년 3월 1일 일요일"_s);
+        QVERIFY(face->child(2)->state().selected);
+        QSignalSpy clicked(&strip, &mainwindow::DayStrip::dateClicked);
+        face->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked[0][0].toDate(), QDate(2026, 3, 5));
+        QVERIFY(face->child(4)->state().selected);
     }
 };
 
