@@ -3,16 +3,26 @@
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
 
+#include "ui/messages.h"
+#include "ui/schedulereportlist.h"
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDateEdit>
 #include <QEvent>
+#include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace dw::app {
 
@@ -73,7 +83,8 @@ protected:
         } else if (m_waitingForMain && Form2 && window == Form2) {
             m_waitingForMain = false;
             printMilestone("main-shown");
-            QMetaObject::invokeMethod(this, &StartupProbe::next, Qt::QueuedConnection);
+            if (m_mainGoesOn)
+                QMetaObject::invokeMethod(this, &StartupProbe::next, Qt::QueuedConnection);
         } else if (m_memo && watched == m_memo->viewport() && !m_memo->document()->isEmpty() && !m_memo->isReadOnly()) {
             m_memo = nullptr;
             printMilestone("memo-shown");
@@ -93,6 +104,10 @@ private:
         const QString step = m_steps.takeFirst();
         if (step.startsWith(u"user:"))
             return chooseUser(step.mid(5));
+        if (step.startsWith(u"login:"))
+            return act(QStringLiteral("login"), [this, name = step.mid(6)] { chooseUser(name, false); });
+        if (Form2 && runAction(step))
+            return;
         if (step == u"stay") {
             m_stay = true;
             return next();
@@ -154,7 +169,7 @@ private:
         poll->start();
     }
 
-    void chooseUser(const QString &name)
+    void chooseUser(const QString &name, bool goOn = true)
     {
         auto *list = m_login.findChild<QListWidget *>(QStringLiteral("ListView1"));
         auto *pause = m_login.findChild<QTimer *>(QStringLiteral("Timer1"));
@@ -168,6 +183,7 @@ private:
         if (!pause->isActive())
             return fail("the login did not go on to the loading");
         m_waitingForMain = true;
+        m_mainGoesOn = goOn;
         m_login.Timer1Timer();
         if (!Form2)
             return fail("no main window after the loading");
@@ -206,11 +222,162 @@ private:
         printMilestone("autosave-returned");
     }
 
+    // A user's action, timed: "<name>-begin" as it starts; the longest hold of the thread from then
+    // until the thread has been free for half a second ("<name>-held-from", "<name>-held-to"), and the
+    // end of the last hold over 20 ms ("<name>-settled").
+    void act(QString name, const std::function<void()> &action)
+    {
+        // An action taken again is told apart: "<name>#2", "<name>#3"...
+        if (const int taken = ++m_actionsTaken[name]; taken > 1)
+            name += u'#' + QString::number(taken);
+        auto *poll = new QTimer(this);
+        poll->setInterval(1);
+        const double start = monotonicMs();
+        double last = start, settled = start;
+        double stallFrom = start, stallTo = start;
+        connect(poll, &QTimer::timeout, this, [=, this]() mutable {
+            const double now = monotonicMs();
+            if (now - last > stallTo - stallFrom) {
+                stallFrom = last;
+                stallTo = now;
+            }
+            if (now - last > 20)
+                settled = now;
+            last = now;
+            if (now - settled < 500 || now - stallTo < 500)
+                return;
+            const QByteArray prefix = name.toUtf8();
+            printMilestone((prefix + "-held-from").constData(), stallFrom);
+            printMilestone((prefix + "-held-to").constData(), stallTo);
+            printMilestone((prefix + "-settled").constData(), std::max(settled, stallTo));
+            poll->deleteLater();
+            next();
+        });
+        poll->start();
+        printMilestone((name.toUtf8() + "-begin").constData(), start);
+        action();
+    }
+
+    template<typename T>
+    T *mainChild(const char *name)
+    {
+        return Form2->findChild<T *>(QLatin1String(name));
+    }
+
+    static void pressEnter(QWidget *widget)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &release);
+    }
+
+    static QWidget *scheduleDialog()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->objectName() == u"Form4" && window->isVisible())
+                return window;
+        return nullptr;
+    }
+
+    // The dialog open: its name typed, then 확인 clicked as the measured action.
+    void confirmDialog(const QString &action, const QString &name)
+    {
+        QWidget *dialog = scheduleDialog();
+        auto *edit = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("Edit1")) : nullptr;
+        auto *ok = dialog ? dialog->findChild<QAbstractButton *>(QStringLiteral("FlatButton11")) : nullptr;
+        if (!edit || !ok)
+            return fail("no schedule dialog");
+        edit->setText(name);
+        act(action, [ok] { ok->click(); });
+    }
+
+    // The steps of bench/actions: a page button, a range typed into the list page's two date boxes,
+    // a search run (an empty one clears it), and an add, edit and delete through the schedule dialog
+    // and the list page.
+    bool runAction(const QString &step)
+    {
+        if (step.startsWith(u"page:")) {
+            auto *button = mainChild<QAbstractButton>(qPrintable(step.mid(5)));
+            if (!button)
+                fail("no such page button");
+            else
+                act(QStringLiteral("page-") + step.mid(5), [button] { button->click(); });
+            return true;
+        }
+        if (step.startsWith(u"range:")) {
+            const QStringList dates = step.mid(6).split(QStringLiteral(".."));
+            auto *from = mainChild<QDateEdit>("DateTimePicker2");
+            auto *to = mainChild<QDateEdit>("DateTimePicker3");
+            if (dates.size() != 2 || !from || !to) {
+                fail("no range boxes");
+                return true;
+            }
+            const QDate first = QDate::fromString(dates[0], Qt::ISODate);
+            const QDate last = QDate::fromString(dates[1], Qt::ISODate);
+            // The second box is typed after the first one's change has been handled.
+            act(QStringLiteral("range"), [this, from, to, first, last] {
+                from->setDate(first);
+                QMetaObject::invokeMethod(
+                    this, [to, last] { to->setDate(last); }, Qt::QueuedConnection);
+            });
+            return true;
+        }
+        if (step.startsWith(u"search:")) {
+            auto *box = mainChild<QLineEdit>("FlatEdit1");
+            if (!box) {
+                fail("no search box");
+                return true;
+            }
+            const QString text = step.mid(7);
+            act(text.isEmpty() ? QStringLiteral("clear") : QStringLiteral("search"), [box, text] {
+                box->setText(text);
+                pressEnter(box);
+            });
+            return true;
+        }
+        if (step.startsWith(u"add:")) {
+            auto *add = mainChild<QAbstractButton>("FlatButton8");
+            if (!add) {
+                fail("no add button");
+                return true;
+            }
+            add->click();
+            QMetaObject::invokeMethod(
+                this, [this, name = step.mid(4)] { confirmDialog(QStringLiteral("add"), name); }, Qt::QueuedConnection);
+            return true;
+        }
+        if (step.startsWith(u"edit:") || step == u"delete") {
+            auto *list = mainChild<dw::ui::ScheduleReportList>("ListView1");
+            auto *button = mainChild<QAbstractButton>(step == u"delete" ? "BitBtn4" : "BitBtn3");
+            if (!list || !button || list->count() == 0) {
+                fail("no list row to act on");
+                return true;
+            }
+            list->setCurrentRow(0);
+            if (step == u"delete") {
+                dw::ui::setMessageHandler([](QMessageBox::Icon icon, const QString &, QMessageBox::StandardButtons) {
+                    return icon == QMessageBox::Question ? QMessageBox::Yes : QMessageBox::Ok;
+                });
+                act(QStringLiteral("delete"), [button] { button->click(); });
+                return true;
+            }
+            button->click();
+            QMetaObject::invokeMethod(
+                this, [this, name = step.mid(5)] { confirmDialog(QStringLiteral("edit"), name); },
+                Qt::QueuedConnection);
+            return true;
+        }
+        return false;
+    }
+
     TForm1 &m_login;
     QStringList m_steps;
     bool m_stay = false;
     bool m_loginShown = false;
     bool m_waitingForMain = false;
+    bool m_mainGoesOn = true;
+    QHash<QString, int> m_actionsTaken;
     QTextEdit *m_memo = nullptr;
 };
 
