@@ -2,7 +2,8 @@
 // page, a range typed into the list page's two date boxes, a search and its clearing, the clean-up
 // page, and an add, an edit and a delete through the schedule dialog, at 10k, 100k and 1M normal
 // schedules. For each action it prints the longest time the window's thread was held and the time
-// until the program settled (the end of its last hold over 20 ms), read from the milestones the
+// until the program settled (the end of its last hold over 20 ms), both without the time the thread
+// waited for a processor (the machine is shared), read from the milestones the
 // planner prints through its start-up probe (src/app/probe.h), beside a floor measured in the same
 // run, round by round in a fresh process:
 //  - the login: the schedule load alone, as the login does it (the first load of a process), and
@@ -66,7 +67,8 @@ QString runtimeFolder()
     return dir.path();
 }
 
-std::optional<Milestones> launch(const QString &program, const QString &home, const QString &probe)
+// The probe's notes (what the list page counted after each action) are printed when `notes` is set.
+std::optional<Milestones> launch(const QString &program, const QString &home, const QString &probe, bool notes)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -85,6 +87,8 @@ std::optional<Milestones> launch(const QString &program, const QString &home, co
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     Milestones found;
     for (const QString &line : err.split(u'\n', Qt::SkipEmptyParts)) {
+        if (notes && line.startsWith(u"probe-note"))
+            QTextStream(stderr) << line << '\n';
         const QStringList parts = line.split(u' ');
         bool ok = false;
         const double at = parts.size() == 2 ? parts[1].toDouble(&ok) : 0;
@@ -241,7 +245,7 @@ int measure(QTextStream &out, const QStringList &planners, int count, int runs)
         for (qsizetype p = 0; p < planners.size(); ++p) {
             if (!writeFileAtomic(file, *original))
                 return 1;
-            const auto found = launch(planners[p], home.root(), probeSteps(user));
+            const auto found = launch(planners[p], home.root(), probeSteps(user), run < 0);
             if (!found)
                 return 1;
             if (run < 0)
@@ -255,8 +259,7 @@ int measure(QTextStream &out, const QStringList &planners, int count, int runs)
                     return 1;
                 }
                 Figures &f = figures[p][name];
-                f.held.append(found->value(name + QStringLiteral("-held-to"))
-                              - found->value(name + QStringLiteral("-held-from")));
+                f.held.append(found->value(name + QStringLiteral("-held")));
                 f.settled.append(found->value(name + QStringLiteral("-settled"))
                                  - found->value(name + QStringLiteral("-begin")));
                 // The login and the rows found end in a paint of the window.

@@ -22,7 +22,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
+#include <utility>
 
 namespace dw::app {
 
@@ -39,6 +43,22 @@ void printMilestone(const char *name, double at = monotonicMs())
 {
     std::fprintf(stderr, "%s %.3f\n", name, at);
     std::fflush(stderr);
+}
+
+// How long the calling thread has waited for a processor since it started (the kernel's
+// schedstat), in milliseconds; 0 where the kernel does not tell.
+double waitedForProcessorMs()
+{
+    static const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    char text[128];
+    const ssize_t n = fd >= 0 ? ::pread(fd, text, sizeof text - 1, 0) : -1;
+    if (n <= 0)
+        return 0;
+    text[n] = 0;
+    unsigned long long ran = 0, waited = 0;
+    if (std::sscanf(text, "%llu %llu", &ran, &waited) != 2)
+        return 0;
+    return double(waited) / 1e6;
 }
 
 void fail(const char *why)
@@ -222,9 +242,11 @@ private:
         printMilestone("autosave-returned");
     }
 
-    // A user's action, timed: "<name>-begin" as it starts; the longest hold of the thread from then
-    // until the thread has been free for half a second ("<name>-held-from", "<name>-held-to"), and the
-    // end of the last hold over 20 ms ("<name>-settled").
+    // A user's action, timed: "<name>-begin" as it starts, "<name>-settled" at the end of the last
+    // hold of the thread over 20 ms once the thread has been free for half a second, and "<name>-held"
+    // the longest hold meanwhile, in milliseconds. On a machine others load too, the time the thread
+    // waited for a processor is no hold of the program's: holds and the settled time leave it out
+    // ("<name>-settled-wall" keeps it).
     void act(QString name, const std::function<void()> &action)
     {
         // An action taken again is told apart: "<name>#2", "<name>#3"...
@@ -233,23 +255,31 @@ private:
         auto *poll = new QTimer(this);
         poll->setInterval(1);
         const double start = monotonicMs();
-        double last = start, settled = start;
-        double stallFrom = start, stallTo = start;
+        const double startWaited = waitedForProcessorMs();
+        double last = start, lastWaited = startWaited;
+        double settled = start, settledWaited = startWaited, held = 0;
+        bool first = true;
         connect(poll, &QTimer::timeout, this, [=, this]() mutable {
             const double now = monotonicMs();
-            if (now - last > stallTo - stallFrom) {
-                stallFrom = last;
-                stallTo = now;
-            }
-            if (now - last > 20)
+            const double waited = waitedForProcessorMs();
+            const double own = (now - last) - (waited - lastWaited);
+            held = std::max(held, own);
+            // The action's own part, which ends at the first tick, counts whatever its length.
+            if (own > 20 || std::exchange(first, false)) {
                 settled = now;
+                settledWaited = waited;
+            }
             last = now;
-            if (now - settled < 500 || now - stallTo < 500)
+            lastWaited = waited;
+            if (now - settled < 500)
                 return;
             const QByteArray prefix = name.toUtf8();
-            printMilestone((prefix + "-held-from").constData(), stallFrom);
-            printMilestone((prefix + "-held-to").constData(), stallTo);
-            printMilestone((prefix + "-settled").constData(), std::max(settled, stallTo));
+            printMilestone((prefix + "-settled").constData(), settled - (settledWaited - startWaited));
+            printMilestone((prefix + "-settled-wall").constData(), settled);
+            printMilestone((prefix + "-held").constData(), held);
+            if (auto *count = Form2 ? Form2->findChild<QLabel *>(QStringLiteral("Label41")) : nullptr)
+                std::fprintf(stderr, "probe-note %s: the list page counts %s\n", prefix.constData(),
+                             qPrintable(count->text()));
             poll->deleteLater();
             next();
         });
@@ -315,11 +345,28 @@ private:
             }
             const QDate first = QDate::fromString(dates[0], Qt::ISODate);
             const QDate last = QDate::fromString(dates[1], Qt::ISODate);
-            // The second box is typed after the first one's change has been handled.
-            act(QStringLiteral("range"), [this, from, to, first, last] {
-                from->setDate(first);
+            // As typed: the from box's text, then on to the to box and its text, then on to the list;
+            // each step handled before the next, as a person's keys are.
+            auto *list = mainChild<QWidget>("ListView1");
+            // Keys go to the active window; offscreen nothing else makes it so.
+            QApplication::setActiveWindow(Form2);
+            const auto type = [](QDateEdit *box, const QDate &date) {
+                box->setFocus(Qt::TabFocusReason);
+                if (!box->hasFocus())
+                    std::fprintf(stderr, "probe-note the date box did not take the focus\n");
+                if (auto *line = box->findChild<QLineEdit *>())
+                    line->setText(box->locale().toString(date, box->displayFormat()));
+            };
+            act(QStringLiteral("range"), [this, from, to, first, last, list, type] {
+                type(from, first);
                 QMetaObject::invokeMethod(
-                    this, [to, last] { to->setDate(last); }, Qt::QueuedConnection);
+                    this,
+                    [to, last, list, type] {
+                        type(to, last);
+                        QMetaObject::invokeMethod(
+                            list, [list] { list->setFocus(Qt::TabFocusReason); }, Qt::QueuedConnection);
+                    },
+                    Qt::QueuedConnection);
             });
             return true;
         }
