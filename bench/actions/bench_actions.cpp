@@ -25,6 +25,7 @@
 #include "core/views/schedulelist.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -294,6 +295,20 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == u"--floors")
         return timeFloors(args[2], args[3]);
+    // bench_actions --make <folder> <count>: lays out a program folder with the user n<count> there,
+    // for trying the planner by hand.
+    if (args.size() == 4 && args[1] == u"--make") {
+        test::ProgramFolderFixture home;
+        const QString user = QStringLiteral("n") + args[3];
+        home.addCompleteUser(user);
+        home.addAnniversaryFiles(user);
+        bench::SyntheticUser synthetic;
+        synthetic.name = user;
+        synthetic.normalSchedules = args[3].toInt();
+        if (!bench::generateUser(home.root(), synthetic) || !QDir().mkpath(args[2]))
+            return 1;
+        return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), home.root() + u'.', args[2]});
+    }
     // bench_actions [--before <plandesk>] [counts...]: another build's planner is measured too,
     // before this one in every round.
     QStringList planners{QCoreApplication::applicationDirPath() + QStringLiteral("/plandesk")};

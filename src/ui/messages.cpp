@@ -1,5 +1,6 @@
 #include "ui/messages.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QSpacerItem>
 
@@ -32,7 +33,14 @@ QMessageBox::StandardButton showMessage(QWidget *parent, QMessageBox::Icon icon,
         return messageHandler()(icon, text, buttons);
     QMessageBox box(icon, programTitle(), text, buttons, parent);
     keepTitleWhole(box);
-    return QMessageBox::StandardButton(box.exec());
+    // Under a busy cursor (a login loading) the box still shows that it waits for a click.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto answer = QMessageBox::StandardButton(box.exec());
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    return answer;
 }
 
 void setMessageHandler(MessageHandler h)

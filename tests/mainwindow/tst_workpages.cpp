@@ -270,6 +270,23 @@ private Q_SLOTS:
         QVERIFY(!fx->folder.readLines(u"users/kim/schedules/schedules.dwsd"_s).contains(u"B 회의"_s));
     }
 
+    // Only Home is built with the window; a page is built when first shown, in the user's screen font
+    // as if it had been there from the start (the report list and the buttons wear it).
+    void pagesAreBuiltWhenFirstShown()
+    {
+        open();
+        for (const char *control : {"PageControl1", "ListView1", "ListView4", "ListView5", "RichEdit4"})
+            QVERIFY2(!form->findChild<QWidget *>(QString::fromLatin1(control)), control);
+        QVERIFY(form->findChild<QWidget *>(u"Label43"_s));
+        QTest::mouseClick(child<QToolButton>(u"FlatButton3"_s), Qt::LeftButton);
+        auto *list = form->findChild<ui::ScheduleReportList *>(u"ListView1"_s);
+        QVERIFY(list);
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->font().family(), u"돋움"_s);
+        QCOMPARE(form->findChild<QPushButton *>(u"BitBtn3"_s)->font().family(), u"돋움"_s);
+        QVERIFY(!form->findChild<QWidget *>(u"ListView4"_s));
+    }
+
     // A range typed into the two date boxes is listed once, when the typing has left them, not for
     // the half-typed range in between; a date typed into one box and left for elsewhere is listed at
     // once. Every fill resets the list's model once.
