@@ -15,6 +15,7 @@
 
 #include "fixture.h"
 #include "generator.h"
+#include "plannerrun.h"
 
 #include "core/store/Schedules.h"
 #include "core/store/scheduletable.h"
@@ -30,13 +31,13 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
 #include <optional>
 
 using namespace dw;
+using dw::bench::median;
 
 namespace {
 
@@ -45,62 +46,9 @@ constexpr double kFrameMs = 16;
 const QString kSearch = QStringLiteral("보고서");
 const QString kRange = QStringLiteral("1980-01-01..2029-12-31");
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 QString fmt(double value, int decimals = 0)
 {
     return QString::number(value, 'f', decimals);
-}
-
-using Milestones = QHash<QString, double>;
-
-QString runtimeFolder()
-{
-    static QTemporaryDir dir(QStringLiteral("/dev/shm/dayweave-bench-XXXXXX"));
-    if (!dir.isValid())
-        return QString();
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return dir.path();
-}
-
-// The probe's notes (what the list page counted after each action) are printed when `notes` is set.
-std::optional<Milestones> launch(const QString &program, const QString &home, const QString &probe, bool notes)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")) && !runtimeFolder().isEmpty())
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
-    env.insert(QStringLiteral("DAYWEAVE_HOME"), home);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("DAYWEAVE_STARTUP_PROBE"), probe);
-    process.setProcessEnvironment(env);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(program, {});
-    if (!process.waitForFinished(kTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-    Milestones found;
-    for (const QString &line : err.split(u'\n', Qt::SkipEmptyParts)) {
-        if (notes && line.startsWith(u"probe-note"))
-            QTextStream(stderr) << line << '\n';
-        const QStringList parts = line.split(u' ');
-        bool ok = false;
-        const double at = parts.size() == 2 ? parts[1].toDouble(&ok) : 0;
-        if (ok)
-            found.insert(parts[0], at);
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || found.isEmpty()) {
-        QTextStream(stderr) << program << " failed (exit " << process.exitCode() << "):\n" << err << '\n';
-        return std::nullopt;
-    }
-    return found;
 }
 
 // Child: bench_actions --floors <program folder> <user>; prints the floors in milliseconds: the first
@@ -219,7 +167,8 @@ QString spread(const QList<double> &values)
 }
 
 // Each round runs every planner in turn (a build from before a change beside this one), after the
-// floors' child, so that all of them see the same load of the machine.
+// floors' child, so that all of them see the same load of the machine; every other round in the
+// other order.
 int measure(QTextStream &out, const QStringList &planners, int count, int runs)
 {
     test::ProgramFolderFixture home;
@@ -243,10 +192,14 @@ int measure(QTextStream &out, const QStringList &planners, int count, int runs)
         const auto floors = floorsInChild(home.root(), user);
         if (!floors)
             return 1;
-        for (qsizetype p = 0; p < planners.size(); ++p) {
+        for (qsizetype turn = 0; turn < planners.size(); ++turn) {
+            // Every other round the other way round, so that neither always runs first.
+            const qsizetype p = run % 2 ? planners.size() - 1 - turn : turn;
             if (!writeFileAtomic(file, *original))
                 return 1;
-            const auto found = launch(planners[p], home.root(), probeSteps(user), run < 0);
+            // The milestones as printed: the actions are timed from their own beginnings.
+            const auto found =
+                bench::runWithProbe({planners[p], {}, home.root(), probeSteps(user), kTimeoutMs, false, run < 0});
             if (!found)
                 return 1;
             if (run < 0)

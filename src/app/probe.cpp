@@ -7,6 +7,7 @@
 #include "ui/schedulereportlist.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDateEdit>
 #include <QEvent>
@@ -25,6 +26,7 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 #include <utility>
 
@@ -134,18 +136,24 @@ private:
         }
         if (!Form2)
             return fail("no main window for the memo");
-        auto *editor = Form2->findChild<QTextEdit *>(QStringLiteral("RichEdit4"));
-        if (!editor)
-            return fail("no memo editor");
+        // The memo page is built when it is first shown.
+        const auto memoEditor = [] { return Form2->findChild<QTextEdit *>(QStringLiteral("RichEdit4")); };
         if (step == u"memo" || step == u"ask") {
             printMilestone("memo-asked");
-            if (step == u"memo")
-                m_memo = editor;
             Form2->FlatButton4Click();
+            QTextEdit *shown = memoEditor();
+            if (!shown)
+                return fail("no memo editor");
+            // Its paint comes after this.
+            if (step == u"memo")
+                m_memo = shown;
             if (step == u"ask")
                 QMetaObject::invokeMethod(this, &StartupProbe::next, Qt::QueuedConnection);
             return;
         }
+        auto *editor = memoEditor();
+        if (!editor)
+            return fail("no memo editor");
         if (step.startsWith(u"type:")) {
             QTextCursor cursor(editor->document());
             cursor.movePosition(QTextCursor::End);
@@ -259,6 +267,10 @@ private:
         double last = start, lastWaited = startWaited;
         double settled = start, settledWaited = startWaited, held = 0;
         bool first = true;
+        // How often the list page's list was filled meanwhile (each fill resets its model once).
+        auto fills = std::make_shared<int>(0);
+        if (auto *list = Form2 ? Form2->findChild<QAbstractItemView *>(QStringLiteral("ListView1")) : nullptr)
+            connect(list->model(), &QAbstractItemModel::modelReset, poll, [fills] { ++*fills; });
         connect(poll, &QTimer::timeout, this, [=, this]() mutable {
             const double now = monotonicMs();
             const double waited = waitedForProcessorMs();
@@ -278,8 +290,8 @@ private:
             printMilestone((prefix + "-settled-wall").constData(), settled);
             printMilestone((prefix + "-held").constData(), held);
             if (auto *count = Form2 ? Form2->findChild<QLabel *>(QStringLiteral("Label41")) : nullptr)
-                std::fprintf(stderr, "probe-note %s: the list page counts %s\n", prefix.constData(),
-                             qPrintable(count->text()));
+                std::fprintf(stderr, "probe-note %s: the list page counts %s after %d fills\n", prefix.constData(),
+                             qPrintable(count->text()), *fills);
             poll->deleteLater();
             next();
         });
