@@ -290,8 +290,10 @@ private:
             printMilestone((prefix + "-settled-wall").constData(), settled);
             printMilestone((prefix + "-held").constData(), held);
             if (auto *count = Form2 ? Form2->findChild<QLabel *>(QStringLiteral("Label41")) : nullptr)
-                std::fprintf(stderr, "probe-note %s: the list page counts %s after %d fills\n", prefix.constData(),
-                             qPrintable(count->text()), *fills);
+                std::fprintf(stderr, "probe-note %s: the list page counts %s after %d fills (%s..%s)\n",
+                             prefix.constData(), qPrintable(count->text()), *fills,
+                             qPrintable(mainChild<QDateEdit>("DateTimePicker2")->date().toString(Qt::ISODate)),
+                             qPrintable(mainChild<QDateEdit>("DateTimePicker3")->date().toString(Qt::ISODate)));
             poll->deleteLater();
             next();
         });
@@ -362,12 +364,24 @@ private:
             auto *list = mainChild<QWidget>("ListView1");
             // Keys go to the active window; offscreen nothing else makes it so.
             QApplication::setActiveWindow(Form2);
+            // Keys as a person types them: the whole text selected, then the date over it.
             const auto type = [](QDateEdit *box, const QDate &date) {
                 box->setFocus(Qt::TabFocusReason);
+                // What the focus leaving the other box set off may have taken it: the person clicks
+                // into the box again.
+                if (!box->hasFocus())
+                    box->setFocus(Qt::TabFocusReason);
                 if (!box->hasFocus())
                     std::fprintf(stderr, "probe-note the date box did not take the focus\n");
-                if (auto *line = box->findChild<QLineEdit *>())
-                    line->setText(box->locale().toString(date, box->displayFormat()));
+                const auto key = [box](int code, Qt::KeyboardModifiers modifiers, const QString &text) {
+                    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+                    QCoreApplication::sendEvent(box, &press);
+                    QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+                    QCoreApplication::sendEvent(box, &release);
+                };
+                key(Qt::Key_A, Qt::ControlModifier, QString());
+                for (const QChar c : date.toString(Qt::ISODate))
+                    key(c == u'-' ? int(Qt::Key_Minus) : int(Qt::Key_0) + c.digitValue(), Qt::NoModifier, QString(c));
             };
             act(QStringLiteral("range"), [this, from, to, first, last, list, type] {
                 type(from, first);
