@@ -144,9 +144,11 @@ void CleanupPage::TabControl3Change()
     SpeedButton30->setEnabled(true);
     const QDate today = dw::Clock::today();
     const dw::views::ViewSource source = pageSource(m_state);
-    // Listed again only when the schedules, the tab, the day or the order changed since the last fill.
+    // Listed again only when the schedules, the tab, the day or the order changed since the last fill
+    // (or the stores refused it: the encryption run).
+    const bool keepable = source.table && !source.busy;
     const Filled wanted{source.table, source.table ? source.table->revision : 0, tab, today, ListView4Compare()};
-    if (!source.table || wanted != m_filled) {
+    if (!keepable || wanted != m_filled) {
         const auto [from, to] = dw::views::cleanupRange(tab, today);
         dw::views::ListFilter filter;
         filter.from = from;
@@ -154,7 +156,7 @@ void CleanupPage::TabControl3Change()
         filter.showDone = false;
         filter.showNotDone = true;
         ListView4->fill(source, filter);
-        m_filled = source.table ? wanted : Filled{};
+        m_filled = keepable ? wanted : Filled{};
     }
     if (ListView4->count() > 0) {
         const QSignalBlocker quiet(ListView4);

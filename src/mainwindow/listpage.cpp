@@ -285,8 +285,10 @@ void ListPage::DateTimePicker2Change()
         return a.from == b.from && a.to == b.to && a.group == b.group && a.showDone == b.showDone
                && a.showNotDone == b.showNotDone;
     };
+    // While the stores refuse (the encryption run) a fill lists nothing, which is not kept.
+    const bool keepable = source.table && !source.busy;
     Unfiltered &kept = m_unfiltered;
-    const bool keptHolds = kept.kept && source.table && kept.table == source.table
+    const bool keptHolds = keepable && kept.kept && kept.table == source.table
                            && kept.revision == source.table->revision && kept.sort == sort
                            && sameFilter(kept.filter, wanted);
     if (search.isEmpty() && keptHolds) {
@@ -294,7 +296,7 @@ void ListPage::DateTimePicker2Change()
     } else {
         wanted.search = search;
         ListView1->fill(source, wanted);
-        if (search.isEmpty() && source.table) {
+        if (search.isEmpty() && keepable) {
             kept.rows.assign(ListView1->rowRefs().begin(), ListView1->rowRefs().end());
             kept.table = source.table;
             kept.revision = source.table->revision;

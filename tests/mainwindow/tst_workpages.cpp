@@ -351,6 +351,14 @@ private Q_SLOTS:
         QVERIFY(store.DeleteSchedule(1));
         searchFor(QString());
         QCOMPARE(rowIds(list), QStringList{u"2"_s});
+
+        // While the encryption run holds the stores the list is empty; afterwards the rows are back.
+        state.EncryptionRunning = true;
+        searchFor(QString());
+        QCOMPARE(list->count(), 0);
+        state.EncryptionRunning = false;
+        searchFor(QString());
+        QCOMPARE(rowIds(list), QStringList{u"2"_s});
     }
 
     // The clean-up page keeps its rows while the schedules stay as they are, and lists them afresh
