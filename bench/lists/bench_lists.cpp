@@ -190,7 +190,7 @@ void measureUser(int count, bool listOnly, QTextStream &out)
         from->setDate(views::firstTableDay());
         to->setDate(views::lastTableDay());
         searchEdit->setText(search);
-        listPage = measure(refresh);
+        listPage = measure(refresh, [&] { state.ScheduleLists.changed(); });
 
         // The whole range without a search; its memory beside the same page listing one day.
         from->setDate(views::lastTableDay());
@@ -203,7 +203,8 @@ void measureUser(int count, bool listOnly, QTextStream &out)
         QApplication::processEvents();
         wholeRows = list->count();
         retainedPerRow = double(heapInUse() - heapBefore) / std::max(wholeRows, 1);
-        wholePage = measure(refresh);
+        // Each refresh after a change elsewhere: the page lists afresh, not the rows it kept.
+        wholePage = measure(refresh, [&] { state.ScheduleLists.changed(); });
         Form2 = nullptr;
     }
 

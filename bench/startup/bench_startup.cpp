@@ -15,6 +15,7 @@
 
 #include "fixture.h"
 #include "generator.h"
+#include "plannerrun.h"
 
 #include "core/richtext/rtfreader.h"
 #include "core/richtext/rtfwriter.h"
@@ -31,15 +32,14 @@
 #include <QHash>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextStream>
 
 #include <algorithm>
-#include <ctime>
 #include <optional>
 
 using namespace dw;
+using dw::bench::median;
 
 namespace {
 
@@ -50,72 +50,16 @@ constexpr int kCrowd = 50;
 constexpr qsizetype kMemoBytes = 5'000'000;
 constexpr int kTimeoutMs = 120'000;
 
-double monotonicMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 QString fmt(double value, int decimals = 1)
 {
     return QString::number(value, 'f', decimals);
 }
 
-// Milestone name -> milliseconds after the process was started; empty when the run failed.
-using Milestones = QHash<QString, double>;
-
-// A desktop session keeps its runtime folder (XDG_RUNTIME_DIR, where the planner's single-instance lock
-// lies) in memory; a shell without a session leaves Qt a folder on disk, whose lock file's sync is
-// no part of a start on a desktop. Empty when there is no memory file system to use.
-QString runtimeFolder()
+// Milestones as milliseconds after the process was started.
+std::optional<bench::Milestones> launch(const QString &program, const QStringList &arguments, const QString &home,
+                                        const QString &probe)
 {
-    static QTemporaryDir dir(QStringLiteral("/dev/shm/dayweave-bench-XXXXXX"));
-    if (!dir.isValid())
-        return QString();
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return dir.path();
-}
-
-std::optional<Milestones> launch(const QString &program, const QStringList &arguments, const QString &home,
-                                 const QString &probe)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR")) && !runtimeFolder().isEmpty())
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
-    env.insert(QStringLiteral("DAYWEAVE_HOME"), home);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("DAYWEAVE_STARTUP_PROBE"), probe);
-    process.setProcessEnvironment(env);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    const double started = monotonicMs();
-    process.start(program, arguments);
-    if (!process.waitForFinished(kTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
-    Milestones found;
-    for (const QString &line : err.split(u'\n', Qt::SkipEmptyParts)) {
-        const QStringList parts = line.split(u' ');
-        bool ok = false;
-        const double at = parts.size() == 2 ? parts[1].toDouble(&ok) : 0;
-        if (ok)
-            found.insert(parts[0], at - started);
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || found.isEmpty()) {
-        QTextStream(stderr) << program << " failed (exit " << process.exitCode() << "):\n" << err << '\n';
-        return std::nullopt;
-    }
-    return found;
+    return bench::runWithProbe({program, arguments, home, probe, kTimeoutMs});
 }
 
 // Child: bench_startup --load <program folder> <user>; prints the first load's milliseconds.

@@ -6,18 +6,34 @@
 #include "settings/Unit8.h"
 #include "strip/Unit3.h"
 
+#include "ui/messages.h"
+#include "ui/schedulereportlist.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDateEdit>
 #include <QEvent>
+#include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+#include <utility>
 
 namespace dw::app {
 
@@ -34,6 +50,22 @@ void printMilestone(const char *name, double at = monotonicMs())
 {
     std::fprintf(stderr, "%s %.3f\n", name, at);
     std::fflush(stderr);
+}
+
+// How long the calling thread has waited for a processor since it started (the kernel's
+// schedstat), in milliseconds; 0 where the kernel does not tell.
+double waitedForProcessorMs()
+{
+    static const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    char text[128];
+    const ssize_t n = fd >= 0 ? ::pread(fd, text, sizeof text - 1, 0) : -1;
+    if (n <= 0)
+        return 0;
+    text[n] = 0;
+    unsigned long long ran = 0, waited = 0;
+    if (std::sscanf(text, "%llu %llu", &ran, &waited) != 2)
+        return 0;
+    return double(waited) / 1e6;
 }
 
 void fail(const char *why)
@@ -78,7 +110,8 @@ protected:
         } else if (m_waitingForMain && Form2 && window == Form2) {
             m_waitingForMain = false;
             printMilestone("main-shown");
-            QMetaObject::invokeMethod(this, &StartupProbe::next, Qt::QueuedConnection);
+            if (m_mainGoesOn)
+                QMetaObject::invokeMethod(this, &StartupProbe::next, Qt::QueuedConnection);
         } else if (!m_waitingForWindow.isEmpty() && window->objectName() == m_waitingForWindow && window->isVisible()) {
             m_waitingForWindow.clear();
             QMetaObject::invokeMethod(
@@ -102,6 +135,10 @@ private:
         const QString step = m_steps.takeFirst();
         if (step.startsWith(u"user:"))
             return chooseUser(step.mid(5));
+        if (step.startsWith(u"login:"))
+            return act(QStringLiteral("login"), [this, name = step.mid(6)] { chooseUser(name, false); });
+        if (Form2 && runAction(step))
+            return;
         if (step == u"stay") {
             m_stay = true;
             return next();
@@ -122,18 +159,24 @@ private:
             return fail("no main window for the memo");
         if (step == u"windows")
             return openWindows();
-        auto *editor = Form2->findChild<QTextEdit *>(QStringLiteral("RichEdit4"));
-        if (!editor)
-            return fail("no memo editor");
+        // The memo page is built when it is first shown.
+        const auto memoEditor = [] { return Form2->findChild<QTextEdit *>(QStringLiteral("RichEdit4")); };
         if (step == u"memo" || step == u"ask") {
             printMilestone("memo-asked");
-            if (step == u"memo")
-                m_memo = editor;
             Form2->FlatButton4Click();
+            QTextEdit *shown = memoEditor();
+            if (!shown)
+                return fail("no memo editor");
+            // Its paint comes after this.
+            if (step == u"memo")
+                m_memo = shown;
             if (step == u"ask")
                 QMetaObject::invokeMethod(this, &StartupProbe::next, Qt::QueuedConnection);
             return;
         }
+        auto *editor = memoEditor();
+        if (!editor)
+            return fail("no memo editor");
         if (step.startsWith(u"type:")) {
             QTextCursor cursor(editor->document());
             cursor.movePosition(QTextCursor::End);
@@ -177,7 +220,7 @@ private:
         poll->start();
     }
 
-    void chooseUser(const QString &name)
+    void chooseUser(const QString &name, bool goOn = true)
     {
         auto *list = m_login.findChild<QListWidget *>(QStringLiteral("ListView1"));
         auto *pause = m_login.findChild<QTimer *>(QStringLiteral("Timer1"));
@@ -191,6 +234,7 @@ private:
         if (!pause->isActive())
             return fail("the login did not go on to the loading");
         m_waitingForMain = true;
+        m_mainGoesOn = goOn;
         m_login.Timer1Timer();
         if (!Form2)
             return fail("no main window after the loading");
@@ -278,6 +322,200 @@ private:
         openNextWindow();
     }
 
+    // A user's action, timed: "<name>-begin" as it starts, "<name>-settled" at the end of the last
+    // hold of the thread over 20 ms once the thread has been free for half a second, and "<name>-held"
+    // the longest hold meanwhile, in milliseconds. On a machine others load too, the time the thread
+    // waited for a processor is no hold of the program's: holds and the settled time leave it out
+    // ("<name>-settled-wall" keeps it).
+    void act(QString name, const std::function<void()> &action)
+    {
+        // An action taken again is told apart: "<name>#2", "<name>#3"...
+        if (const int taken = ++m_actionsTaken[name]; taken > 1)
+            name += u'#' + QString::number(taken);
+        auto *poll = new QTimer(this);
+        poll->setInterval(1);
+        const double start = monotonicMs();
+        const double startWaited = waitedForProcessorMs();
+        double last = start, lastWaited = startWaited;
+        double settled = start, settledWaited = startWaited, held = 0;
+        bool first = true;
+        // How often the list page's list was filled meanwhile (each fill resets its model once).
+        auto fills = std::make_shared<int>(0);
+        if (auto *list = Form2 ? Form2->findChild<QAbstractItemView *>(QStringLiteral("ListView1")) : nullptr)
+            connect(list->model(), &QAbstractItemModel::modelReset, poll, [fills] { ++*fills; });
+        connect(poll, &QTimer::timeout, this, [=, this]() mutable {
+            const double now = monotonicMs();
+            const double waited = waitedForProcessorMs();
+            const double own = (now - last) - (waited - lastWaited);
+            held = std::max(held, own);
+            // The action's own part, which ends at the first tick, counts whatever its length.
+            if (own > 20 || std::exchange(first, false)) {
+                settled = now;
+                settledWaited = waited;
+            }
+            last = now;
+            lastWaited = waited;
+            if (now - settled < 500)
+                return;
+            const QByteArray prefix = name.toUtf8();
+            printMilestone((prefix + "-settled").constData(), settled - (settledWaited - startWaited));
+            printMilestone((prefix + "-settled-wall").constData(), settled);
+            printMilestone((prefix + "-held").constData(), held);
+            if (auto *count = Form2 ? Form2->findChild<QLabel *>(QStringLiteral("Label41")) : nullptr)
+                std::fprintf(stderr, "probe-note %s: the list page counts %s after %d fills (%s..%s)\n",
+                             prefix.constData(), qPrintable(count->text()), *fills,
+                             qPrintable(mainChild<QDateEdit>("DateTimePicker2")->date().toString(Qt::ISODate)),
+                             qPrintable(mainChild<QDateEdit>("DateTimePicker3")->date().toString(Qt::ISODate)));
+            poll->deleteLater();
+            next();
+        });
+        poll->start();
+        printMilestone((name.toUtf8() + "-begin").constData(), start);
+        action();
+    }
+
+    template<typename T>
+    T *mainChild(const char *name)
+    {
+        return Form2->findChild<T *>(QLatin1String(name));
+    }
+
+    static void pressEnter(QWidget *widget)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &release);
+    }
+
+    static QWidget *scheduleDialog()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->objectName() == u"Form4" && window->isVisible())
+                return window;
+        return nullptr;
+    }
+
+    // The dialog open: its name typed, then 확인 clicked as the measured action.
+    void confirmDialog(const QString &action, const QString &name)
+    {
+        QWidget *dialog = scheduleDialog();
+        auto *edit = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("Edit1")) : nullptr;
+        auto *ok = dialog ? dialog->findChild<QAbstractButton *>(QStringLiteral("FlatButton11")) : nullptr;
+        if (!edit || !ok)
+            return fail("no schedule dialog");
+        edit->setText(name);
+        act(action, [ok] { ok->click(); });
+    }
+
+    // The steps of bench/actions: a page button, a range typed into the list page's two date boxes,
+    // a search run (an empty one clears it), and an add, edit and delete through the schedule dialog
+    // and the list page.
+    bool runAction(const QString &step)
+    {
+        if (step.startsWith(u"page:")) {
+            auto *button = mainChild<QAbstractButton>(qPrintable(step.mid(5)));
+            if (!button)
+                fail("no such page button");
+            else
+                act(QStringLiteral("page-") + step.mid(5), [button] { button->click(); });
+            return true;
+        }
+        if (step.startsWith(u"range:")) {
+            const QStringList dates = step.mid(6).split(QStringLiteral(".."));
+            auto *from = mainChild<QDateEdit>("DateTimePicker2");
+            auto *to = mainChild<QDateEdit>("DateTimePicker3");
+            if (dates.size() != 2 || !from || !to) {
+                fail("no range boxes");
+                return true;
+            }
+            const QDate first = QDate::fromString(dates[0], Qt::ISODate);
+            const QDate last = QDate::fromString(dates[1], Qt::ISODate);
+            // As typed: the from box's text, then on to the to box and its text, then on to the list;
+            // each step handled before the next, as a person's keys are.
+            auto *list = mainChild<QWidget>("ListView1");
+            // Keys go to the active window; offscreen nothing else makes it so.
+            QApplication::setActiveWindow(Form2);
+            // Keys as a person types them: the whole text selected, then the date over it.
+            const auto type = [](QDateEdit *box, const QDate &date) {
+                box->setFocus(Qt::TabFocusReason);
+                // What the focus leaving the other box set off may have taken it: the person clicks
+                // into the box again.
+                if (!box->hasFocus())
+                    box->setFocus(Qt::TabFocusReason);
+                if (!box->hasFocus())
+                    std::fprintf(stderr, "probe-note the date box did not take the focus\n");
+                const auto key = [box](int code, Qt::KeyboardModifiers modifiers, const QString &text) {
+                    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+                    QCoreApplication::sendEvent(box, &press);
+                    QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+                    QCoreApplication::sendEvent(box, &release);
+                };
+                key(Qt::Key_A, Qt::ControlModifier, QString());
+                for (const QChar c : date.toString(Qt::ISODate))
+                    key(c == u'-' ? int(Qt::Key_Minus) : int(Qt::Key_0) + c.digitValue(), Qt::NoModifier, QString(c));
+            };
+            act(QStringLiteral("range"), [this, from, to, first, last, list, type] {
+                type(from, first);
+                QMetaObject::invokeMethod(
+                    this,
+                    [to, last, list, type] {
+                        type(to, last);
+                        QMetaObject::invokeMethod(
+                            list, [list] { list->setFocus(Qt::TabFocusReason); }, Qt::QueuedConnection);
+                    },
+                    Qt::QueuedConnection);
+            });
+            return true;
+        }
+        if (step.startsWith(u"search:")) {
+            auto *box = mainChild<QLineEdit>("FlatEdit1");
+            if (!box) {
+                fail("no search box");
+                return true;
+            }
+            const QString text = step.mid(7);
+            act(text.isEmpty() ? QStringLiteral("clear") : QStringLiteral("search"), [box, text] {
+                box->setText(text);
+                pressEnter(box);
+            });
+            return true;
+        }
+        if (step.startsWith(u"add:")) {
+            auto *add = mainChild<QAbstractButton>("FlatButton8");
+            if (!add) {
+                fail("no add button");
+                return true;
+            }
+            add->click();
+            QMetaObject::invokeMethod(
+                this, [this, name = step.mid(4)] { confirmDialog(QStringLiteral("add"), name); }, Qt::QueuedConnection);
+            return true;
+        }
+        if (step.startsWith(u"edit:") || step == u"delete") {
+            auto *list = mainChild<dw::ui::ScheduleReportList>("ListView1");
+            auto *button = mainChild<QAbstractButton>(step == u"delete" ? "BitBtn4" : "BitBtn3");
+            if (!list || !button || list->count() == 0) {
+                fail("no list row to act on");
+                return true;
+            }
+            list->setCurrentRow(0);
+            if (step == u"delete") {
+                dw::ui::setMessageHandler([](QMessageBox::Icon icon, const QString &, QMessageBox::StandardButtons) {
+                    return icon == QMessageBox::Question ? QMessageBox::Yes : QMessageBox::Ok;
+                });
+                act(QStringLiteral("delete"), [button] { button->click(); });
+                return true;
+            }
+            button->click();
+            QMetaObject::invokeMethod(
+                this, [this, name = step.mid(5)] { confirmDialog(QStringLiteral("edit"), name); },
+                Qt::QueuedConnection);
+            return true;
+        }
+        return false;
+    }
+
     TForm1 &m_login;
     QList<std::pair<QString, std::function<void()>>> m_openers;
     QString m_waitingForWindow;
@@ -285,6 +523,8 @@ private:
     bool m_stay = false;
     bool m_loginShown = false;
     bool m_waitingForMain = false;
+    bool m_mainGoesOn = true;
+    QHash<QString, int> m_actionsTaken;
     QTextEdit *m_memo = nullptr;
 };
 

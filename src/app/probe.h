@@ -35,6 +35,21 @@ namespace dw::app {
 //                group editor, import wizard, about box, phone), waits until it is painted, prints
 //                "shown-<objectName>" and closes it again
 //   stay         keeps the program running at the end; otherwise it ends after the last step
+// The steps of bench/actions each time a user's action: "<action>-begin" as it starts,
+// "<action>-settled" at the end of the last hold of the thread over 20 ms, once the thread has been
+// free for half a second, and "<action>-held", the longest hold meanwhile in milliseconds (not a
+// time). Holds and the settled time leave out the time the thread waited for a processor (the
+// kernel's schedstat), which on a loaded machine is no hold of the program's;
+// "<action>-settled-wall" keeps it. An action taken again is "<action>#2", and so on.
+//   login:<name>   as user:<name> (action "login")
+//   page:<button>  clicks one of the main window's page buttons (action "page-<button>")
+//   range:<from>..<to>  types the ISO dates into the list page's from box, then its to box, then
+//                  goes on to the list (action "range")
+//   search:<text>  types the list page's search text and presses Enter (action "search", or "clear"
+//                  for an empty text)
+//   add:<name>     opens the schedule dialog for a new schedule, types the name and clicks 확인
+//   edit:<name>    the same on the list page's first row (action "edit")
+//   delete         deletes the list page's first row, answering the question with yes
 // The "autosave" and "quiet" steps also print the longest time the thread was held meanwhile, as
 // "<step>-stall-from" and "<step>-stall-to". On a failure it prints "probe-failed <why>" and ends
 // with 3.

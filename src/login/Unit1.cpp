@@ -41,6 +41,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
@@ -352,6 +353,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
 
 TForm1::~TForm1()
 {
+    showLoading(false);
     dw::ui::removeSession(&m_session);
     if (Form1 == this)
         Form1 = nullptr;
@@ -577,6 +579,7 @@ void TForm1::FormShow()
         m_automaticLogin = false;
         if (Timer1->isActive()) {
             Timer1->stop();
+            showLoading(false); // the countdown may still be called off
             AutoLoginCountdown = 5;
             Timer4Timer();
             Panel4->show();
@@ -592,6 +595,7 @@ void TForm1::Timer4Timer()
     if (AutoLoginCountdown-- == 0) {
         Timer4->stop();
         Panel4->hide();
+        showLoading(true);
         Timer1->start();
     }
 }
@@ -671,6 +675,7 @@ void TForm1::ListView1DblClick()
         Edit1->setFocus();
     } else {
         Panel3->hide();
+        showLoading(true);
         Timer1->start();
     }
     Panel2->hide();
@@ -707,6 +712,7 @@ bool TForm1::Edit1KeyDown(int key)
     state().ScheduleKey = dw::ScheduleKeyFor(password);
     Panel3->hide();
     Edit1->clear();
+    showLoading(true);
     Timer1->start();
     return true;
 }
@@ -769,9 +775,22 @@ void TForm1::SpeedButton5Click()
     Panel5->hide();
 }
 
+void TForm1::showLoading(bool loading)
+{
+    if (loading == m_loading)
+        return;
+    m_loading = loading;
+    if (loading)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
 void TForm1::Timer1Timer()
 {
     Timer1->stop();
+    // The main window is there when this returns, or the user is back at the list.
+    const auto loaded = qScopeGuard([this] { showLoading(false); });
     if (m_loggedIn)
         return;
     const QString &user = state().CurrentUser;

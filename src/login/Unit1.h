@@ -89,6 +89,8 @@ protected:
 private:
     void buildControls();
     void showChoosing();
+    // The busy cursor from the choice of a user until the main window is there.
+    void showLoading(bool loading);
     void showUserPictures();
     void endProgramAtOnce();
     void damagedProfileChosen();
@@ -96,6 +98,7 @@ private:
     dw::Session m_session;
     bool m_programSettingsRead = false;
     bool m_loggedIn = false;
+    bool m_loading = false;
     bool m_automaticLogin = false; // the choice ListView1DblClick is making is the automatic login's
     bool m_painted = false;
 

@@ -270,19 +270,14 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     ViewAnniversaries = std::make_unique<dw::AnnClass>(user, dw::AnnClass::All);
     reportAnniversaryError(ViewAnniversaries->lastError());
 
-    // The pages, each built into its panel.
-    for (size_t i = 0; i < std::size(kPageRows); ++i)
-        m_mainPanels[i].page = kPageRows[i].make(*this, m_mainPanels[i].panel);
+    // Each page is built into its panel when it is first shown (page()): Home now, as it shows
+    // first; the others wait, so that the login gives the window sooner.
+    page(kHomePage);
     // The memo is saved when the program ends, not only by the button and the auto-save.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_memo->saveOnExit(); });
-    // A failed write leaves the auto-save off for the rest of the run (the user was told); the
-    // button and the save at the end still write.
-    connect(m_memo, &MemoPage::saveEnded, this, [this](bool automatic, bool ok) {
-        if (automatic && ok)
-            Timer2->start();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_memo)
+            m_memo->saveOnExit();
     });
-    // The day page starts on today.
-    m_views->dayPage()->setPickerDate(today);
 
     Timer1Timer();
     AutoHideMenus = false;
@@ -335,7 +330,8 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
 
 TForm2::~TForm2()
 {
-    m_memo->saveOnExit();
+    if (m_memo)
+        m_memo->saveOnExit();
     qApp->removeEventFilter(this);
     dw::ui::unregisterMainWindow(this);
     // A welcome window that never came on screen goes with this window.
@@ -609,6 +605,7 @@ void TForm2::FormCreate()
     };
 
     dw::ui::ApplyFontToControls(state.ScreenFont, this);
+    m_screenFont = state.ScreenFont;
 
     if (const auto v = setting("Taskbar_use"); v && *v == u"1") {
         m_strip = new TForm3; // which becomes Form3
@@ -647,7 +644,9 @@ void TForm2::FormCreate()
             ViewColors[i] = dw::colorFromWindows(0);
         }
     }
-    m_views->setViewColors(ViewColors);
+    m_viewColorsRead = true;
+    if (m_views)
+        m_views->setViewColors(ViewColors);
 
     if (const auto v = setting("Update_confirm"); v && *v == u"1") {
         Timer4->start();
@@ -775,14 +774,77 @@ void TForm2::RefreshVisiblePanel()
     // alone) refreshes nothing.
     for (const MainPanel &p : m_mainPanels) {
         if (p.panel->isVisibleTo(Panel1)) {
-            p.page->refresh();
+            if (p.page)
+                p.page->refresh();
             return;
         }
     }
 }
 
+MainPage *TForm2::page(size_t index)
+{
+    MainPanel &p = m_mainPanels[index];
+    if (p.page)
+        return p.page;
+    p.page = kPageRows[index].make(*this, p.panel);
+    // What the window's creation gave the pages built with it.
+    if (m_screenFont)
+        dw::ui::ApplyFontToAddedControls(*m_screenFont, p.panel);
+    if (index == kViewsPage) {
+        // The day page starts on today.
+        m_views->dayPage()->setPickerDate(dw::Clock::today());
+        if (m_viewColorsRead)
+            m_views->setViewColors(ViewColors);
+    } else if (index == kMemoPage) {
+        // A failed write leaves the auto-save off for the rest of the run (the user was told); the
+        // button and the save at the end still write.
+        connect(m_memo, &MemoPage::saveEnded, this, [this](bool automatic, bool ok) {
+            if (automatic && ok)
+                Timer2->start();
+        });
+    }
+    p.panel->setGeometry(Panel1->rect());
+    if (isVisible())
+        keepButtonsInReach();
+    return p.page;
+}
+
+ViewsPage *TForm2::viewsPage()
+{
+    page(kViewsPage);
+    return m_views;
+}
+
+ListPage *TForm2::listPage()
+{
+    page(kListPage);
+    return m_list;
+}
+
+CleanupPage *TForm2::cleanupPage()
+{
+    page(kCleanupPage);
+    return m_cleanup;
+}
+
+RoutinePage *TForm2::routinePage()
+{
+    page(kRoutinePage);
+    return m_routine;
+}
+
+MemoPage *TForm2::memoPage()
+{
+    page(kMemoPage);
+    return m_memo;
+}
+
 void TForm2::showPage(QFrame *panel)
 {
+    for (size_t i = 0; i < m_mainPanels.size(); ++i) {
+        if (m_mainPanels[i].panel == panel)
+            page(i);
+    }
     HideAllPanels();
     panel->show();
     RefreshVisiblePanel();
@@ -844,8 +906,9 @@ void TForm2::BitBtn1Click(dw::views::EditSource from, const dw::ScheduleListRow 
     const dw::views::ViewSource source = dw::views::ViewSource::of(dw::ui::session().state(), ShowDoneInViews);
     dw::views::EditContext context;
     context.selectedDate = SelectedDate;
-    context.tabIndex = m_views->dayPage()->tabIndex();
-    context.repeatingTabCount = m_views->dayPage()->repeatingTabCount();
+    // Without the views page no day tab or timeline pick was chosen.
+    context.tabIndex = m_views ? m_views->dayPage()->tabIndex() : -1;
+    context.repeatingTabCount = m_views ? m_views->dayPage()->repeatingTabCount() : 0;
     context.timelineIndex = TimelineIndex;
     context.row = row;
     const dw::views::EditTarget target = dw::views::editTarget(source, from, context);
@@ -859,12 +922,12 @@ void TForm2::BitBtn1Click(dw::views::EditSource from, const dw::ScheduleListRow 
 
 void TForm2::showDayPage()
 {
-    m_views->showDayPageQuietly();
+    viewsPage()->showDayPageQuietly();
 }
 
 void TForm2::showDayInList(const QDate &date)
 {
-    m_list->setRange(date, date);
+    listPage()->setRange(date, date);
     FlatButton3Click();
 }
 
@@ -1009,6 +1072,11 @@ void TForm2::placeHand(dw::mainwindow::RotatedImage *hand, int angle)
 void TForm2::Timer2Timer()
 {
     Timer2->stop();
+    // A memo never shown was never read: nothing to save yet.
+    if (!m_memo) {
+        Timer2->start();
+        return;
+    }
     // Started again when the save has ended (saveEnded).
     m_memo->autoSave();
 }

@@ -12,6 +12,7 @@
 #include "core/views/schedulelist.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QFrame;
@@ -114,11 +115,12 @@ public:
     // The views page shows its day page next time it is shown.
     void showDayPage() override;
     void showDayInList(const QDate &date) override;
-    ViewsPage *viewsPage() const { return m_views; }
-    ListPage *listPage() const { return m_list; }
-    CleanupPage *cleanupPage() const { return m_cleanup; }
-    RoutinePage *routinePage() const { return m_routine; }
-    MemoPage *memoPage() const { return m_memo; }
+    // The pages, each built when first asked for (or shown).
+    ViewsPage *viewsPage();
+    ListPage *listPage();
+    CleanupPage *cleanupPage();
+    RoutinePage *routinePage();
+    MemoPage *memoPage();
 
     // What the secondary windows reach through the main-window link.
     bool isMainWindowVisible() const override { return isVisible(); }
@@ -182,6 +184,9 @@ private:
     void buildClientArea();
     void buildTray();
     void buildTimers();
+    // The page of the page table's row, built into its panel when first asked for.
+    enum PageIndex : size_t { kHomePage, kViewsPage, kListPage, kCleanupPage, kRoutinePage, kMemoPage };
+    MainPage *page(size_t index);
     void showPage(QFrame *panel);
     void keepButtonsInReach();
     void layoutClientArea();
@@ -228,6 +233,10 @@ private:
     QFrame *FlatPanel7 = nullptr;
     QFrame *FlatPanel5 = nullptr;
     std::vector<MainPanel> m_mainPanels;
+    // What the creation gave the pages there, for those built later: the user's screen font, and
+    // whether the view colours were read.
+    std::optional<QString> m_screenFont;
+    bool m_viewColorsRead = false;
     QFrame *Panel5 = nullptr;
     QLabel *Image4 = nullptr;
     QLabel *Label2 = nullptr;

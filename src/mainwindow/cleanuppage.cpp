@@ -146,13 +146,22 @@ void CleanupPage::TabControl3Change()
     const int tab = std::max(0, TabControl3->currentIndex());
     SpeedButton29->setEnabled(tab > 0);
     SpeedButton30->setEnabled(true);
-    const auto [from, to] = dw::views::cleanupRange(tab, dw::Clock::today());
-    dw::views::ListFilter filter;
-    filter.from = from;
-    filter.to = to;
-    filter.showDone = false;
-    filter.showNotDone = true;
-    ListView4->fill(pageSource(m_state), filter);
+    const QDate today = dw::Clock::today();
+    const dw::views::ViewSource source = pageSource(m_state);
+    // Listed again only when the schedules, the tab, the day or the order changed since the last fill
+    // (or the stores refused it: the encryption run).
+    const bool keepable = source.table && !source.busy;
+    const Filled wanted{source.table, source.table ? source.table->revision : 0, tab, today, ListView4Compare()};
+    if (!keepable || wanted != m_filled) {
+        const auto [from, to] = dw::views::cleanupRange(tab, today);
+        dw::views::ListFilter filter;
+        filter.from = from;
+        filter.to = to;
+        filter.showDone = false;
+        filter.showNotDone = true;
+        ListView4->fill(source, filter);
+        m_filled = keepable ? wanted : Filled{};
+    }
     if (ListView4->count() > 0) {
         const QSignalBlocker quiet(ListView4);
         ListView4->setCurrentRow(0);

@@ -53,6 +53,18 @@ private:
     void continueAfterAction();
     void offerNextTab();
 
+    // What the list was last filled for: shown again with the same, it keeps its rows.
+    struct Filled
+    {
+        const dw::ScheduleTable *table = nullptr;
+        quint64 revision = 0;
+        int tab = -1;
+        QDate today;
+        dw::views::ListSort sort;
+        friend bool operator==(const Filled &, const Filled &) = default;
+    };
+    Filled m_filled;
+
     MainWindowState &m_state;
     dw::ui::TabStrip *TabControl3 = nullptr;
     dw::ui::ScheduleReportList *ListView4 = nullptr;

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kExchangeFilter = QStringLiteral("일정 데이터 파일 (*.dwsd)");
@@ -173,8 +175,12 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     outer->addLayout(body, 1);
     Panel32->setEnabled(false);
 
-    connect(DateTimePicker2, &QDateEdit::dateChanged, this, &ListPage::DateTimePicker2Change);
-    connect(DateTimePicker3, &QDateEdit::dateChanged, this, &ListPage::DateTimePicker3Change);
+    // A typed date counts once its box's editing ends (Enter, or the focus leaving it); the arrows and
+    // the calendar change it at once.
+    for (QDateEdit *box : {DateTimePicker2, DateTimePicker3}) {
+        connect(box, &QDateEdit::dateChanged, this, [this, box] { rangeBoxChanged(box); });
+        connect(box, &QDateEdit::editingFinished, this, &ListPage::rangeBoxFinished);
+    }
     connect(CheckBox1, &QCheckBox::clicked, this, &ListPage::CheckBox1Click);
     connect(CheckBox2, &QCheckBox::clicked, this, &ListPage::CheckBox2Click);
     connect(ComboBox6, &QComboBox::activated, this, &ListPage::ComboBox6Change);
@@ -239,10 +245,32 @@ void ListPage::stepPicker(dw::ui::DateBox *picker, int days, bool fromToday)
     takeShownDates();
     const QDate base = fromToday ? dw::Clock::today() : picker->date();
     const QDate target = dw::views::clampToTable(base.addDays(days));
-    if (target == picker->date())
+    {
+        const QSignalBlocker quiet(picker);
+        picker->setDate(target);
+    }
+    DateTimePicker2Change();
+}
+
+void ListPage::rangeBoxChanged(QDateEdit *box)
+{
+    // Typing a range is one action: when the first box's editing ended by going on to the other
+    // box, the list is filled once that one's ends too, not for the half-typed range in between.
+    QDateEdit *other = box == DateTimePicker2 ? DateTimePicker3 : DateTimePicker2;
+    if (other->hasFocus()) {
+        m_rangePending = true;
+        return;
+    }
+    if (box == DateTimePicker2)
         DateTimePicker2Change();
     else
-        picker->setDate(target); // the change runs the fill
+        DateTimePicker3Change();
+}
+
+void ListPage::rangeBoxFinished()
+{
+    if (m_rangePending && !DateTimePicker2->hasFocus() && !DateTimePicker3->hasFocus())
+        DateTimePicker2Change();
 }
 
 dw::views::ListFilter ListPage::filter() const
@@ -260,10 +288,38 @@ dw::views::ListFilter ListPage::filter() const
 
 void ListPage::DateTimePicker2Change()
 {
+    m_rangePending = false;
     // The list is of the dates the boxes show, typed into them or not.
     takeShownDates();
     const int remembered = ListView1->currentRow();
-    ListView1->fill(pageSource(m_state), filter());
+    const dw::views::ViewSource source = pageSource(m_state);
+    dw::views::ListFilter wanted = filter();
+    const QString search = std::exchange(wanted.search, QString());
+    const dw::views::ListSort sort = ListView1Compare();
+    const auto sameFilter = [](const dw::views::ListFilter &a, const dw::views::ListFilter &b) {
+        return a.from == b.from && a.to == b.to && a.group == b.group && a.showDone == b.showDone
+               && a.showNotDone == b.showNotDone;
+    };
+    // While the stores refuse (the encryption run) a fill lists nothing, which is not kept.
+    const bool keepable = source.table && !source.busy;
+    Unfiltered &kept = m_unfiltered;
+    const bool keptHolds = keepable && kept.kept && kept.table == source.table
+                           && kept.revision == source.table->revision && kept.sort == sort
+                           && sameFilter(kept.filter, wanted);
+    if (search.isEmpty() && keptHolds) {
+        ListView1->showRowRefs(source.table, kept.rows);
+    } else {
+        wanted.search = search;
+        ListView1->fill(source, wanted);
+        if (search.isEmpty() && keepable) {
+            kept.rows.assign(ListView1->rowRefs().begin(), ListView1->rowRefs().end());
+            kept.table = source.table;
+            kept.revision = source.table->revision;
+            kept.filter = wanted;
+            kept.sort = sort;
+            kept.kept = true;
+        }
+    }
     Label41->setText(QString::number(ListView1->count()) + QStringLiteral("개"));
     if (remembered >= 0 && remembered < ListView1->count()) {
         const QSignalBlocker quiet(ListView1);

@@ -3,6 +3,8 @@
 #include "core/views/schedulelist.h"
 #include "mainwindow/mainpage.h"
 
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -65,6 +67,24 @@ private:
     void stepPicker(dw::ui::DateBox *picker, int days, bool fromToday);
     // What the two boxes show becomes their dates, quietly: the caller fills the list.
     void takeShownDates();
+    // A date typed into one of the range's boxes (or set there): the fill waits while the user goes
+    // on from one box to the other.
+    void rangeBoxChanged(QDateEdit *box);
+    void rangeBoxFinished();
+
+    // The rows of the last fill without a search text, and what they were listed for: a search
+    // cleared shows them again without looking through the schedules.
+    struct Unfiltered
+    {
+        const dw::ScheduleTable *table = nullptr;
+        quint64 revision = 0;
+        dw::views::ListFilter filter;
+        dw::views::ListSort sort;
+        std::vector<dw::ScheduleRowRef> rows;
+        bool kept = false;
+    };
+    Unfiltered m_unfiltered;
+    bool m_rangePending = false;
 
     dw::ui::MainWindowLink &m_link;
     MainWindowState &m_state;

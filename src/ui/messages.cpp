@@ -1,5 +1,6 @@
 #include "ui/messages.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QList>
 #include <QScopeGuard>
@@ -45,7 +46,14 @@ QMessageBox::StandardButton execBox(QWidget *parent, QMessageBox::Icon icon, con
 {
     QMessageBox box(icon, programTitle(), text, buttons, parent);
     keepTitleWhole(box);
-    return QMessageBox::StandardButton(box.exec());
+    // Under a busy cursor (a login loading) the box still shows that it waits for a click.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const auto answer = QMessageBox::StandardButton(box.exec());
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    return answer;
 }
 } // namespace
 

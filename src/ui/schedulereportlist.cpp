@@ -62,12 +62,14 @@ public:
         m_decoded = -1;
         endResetModel();
     }
-    void setRowRefs(const ScheduleTable *table, std::vector<ScheduleRowRef> refs)
+    void setRowRefs(const ScheduleTable *table, std::vector<ScheduleRowRef> refs) { swapRowRefs(table, refs); }
+    // Shows `refs` and hands back the rows shown before in it, with their memory.
+    void swapRowRefs(const ScheduleTable *table, std::vector<ScheduleRowRef> &refs)
     {
         beginResetModel();
         m_rows = {};
         m_table = table;
-        m_refs = std::move(refs);
+        m_refs.swap(refs);
         m_decoded = -1;
         endResetModel();
     }
@@ -291,19 +293,27 @@ views::ListSort ScheduleReportList::compare() const
 
 void ScheduleReportList::fill(const views::ViewSource &source, const views::ListFilter &filter)
 {
-    if (source.table)
-        setRowRefs(source.table, views::fillSortedRefs(source, filter, compare()));
-    else
-        setRowRefs(nullptr, {});
+    // Filled into the rows shown the time before, whose memory is warm, and swapped in.
+    views::fillSortedRefs(source, filter, compare(), m_spare);
+    const QSignalBlocker quiet(selectionModel());
+    m_model->swapRowRefs(source.table, m_spare);
+}
+
+void ScheduleReportList::showRowRefs(const ScheduleTable *table, const std::vector<ScheduleRowRef> &refs)
+{
+    m_spare.assign(refs.begin(), refs.end());
+    const QSignalBlocker quiet(selectionModel());
+    m_model->swapRowRefs(table, m_spare);
 }
 
 void ScheduleReportList::sortRows()
 {
     const views::ListSort sort = compare();
     if (const ScheduleTable *table = m_model->table()) {
-        std::vector<ScheduleRowRef> refs = m_model->refs();
-        views::sortRowRefs(*table, refs, sort);
-        setRowRefs(table, std::move(refs));
+        m_spare.assign(m_model->refs().begin(), m_model->refs().end());
+        views::sortRowRefs(*table, m_spare, sort);
+        const QSignalBlocker quiet(selectionModel());
+        m_model->swapRowRefs(table, m_spare);
     } else {
         QList<ScheduleListRow> rows = m_model->texts();
         views::sortListRows(rows, sort);

@@ -42,6 +42,9 @@ public:
     // Lists the rows the filter selects from the source's table, as places in it, in the compare's
     // order; nothing is selected afterwards.
     void fill(const dw::views::ViewSource &source, const dw::views::ListFilter &filter);
+    // Shows rows found before (places in `table`, in the compare's order), as a fill that found them
+    // would; nothing is selected afterwards.
+    void showRowRefs(const ScheduleTable *table, const std::vector<dw::ScheduleRowRef> &refs);
     // Puts the rows in the compare's order.
     void sortRows();
 
@@ -80,6 +83,8 @@ private:
 
     ScheduleRowsModel *m_model;
     Compare m_compare;
+    // The rows shown before the last fill or sort, kept for their memory: the next one fills it.
+    std::vector<dw::ScheduleRowRef> m_spare;
 };
 
 } // namespace dw::ui

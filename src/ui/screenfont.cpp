@@ -184,4 +184,10 @@ void ApplyFontToControls(const QString &fontName, QWidget *parent)
         applyFont(fontName, parent, false);
 }
 
+void ApplyFontToAddedControls(const QString &fontName, QWidget *container)
+{
+    if (container)
+        applyFont(fontName, container, isOneOf(controlClass(container, false), kWearers));
+}
+
 } // namespace dw::ui

@@ -14,5 +14,8 @@ namespace dw::ui {
 // their contents change). A font chooser of the rich-text bars shows the font instead of wearing it.
 // Only the family changes, never size or style.
 void ApplyFontToControls(const QString &fontName, QWidget *parent);
+// The same for the controls added to a container after the font was given to its window: they get
+// what they would have got had they been there then.
+void ApplyFontToAddedControls(const QString &fontName, QWidget *container);
 
 } // namespace dw::ui

@@ -12,6 +12,7 @@
 #include "ui/launcher.h"
 #include "ui/messages.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -302,6 +303,8 @@ void LoginWindowTest::countdownCancelled()
     TForm1 form;
     form.FormShow();
     QVERIFY(shown(form, "Panel4"));
+    // The countdown may still be called off: nothing is loading yet.
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
     QTest::mouseClick(control<QPushButton>(form, "Button2"), Qt::LeftButton);
     QVERIFY(!shown(form, "Panel4"));
     QVERIFY(shown(form, "Panel2"));
@@ -355,6 +358,7 @@ void LoginWindowTest::password()
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(!timerOn(form, "Timer1"));
         QCOMPARE(edit->selectedText(), wrong);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
     QCOMPARE(m_person.shown, QStringList(3, kWrongPassword));
     QCOMPARE(form.state().ScheduleKey, QByteArray(dw::kScheduleKeyLength, '0'));
@@ -366,6 +370,14 @@ void LoginWindowTest::password()
     QVERIFY(edit->text().isEmpty());
     QCOMPARE(form.state().ScheduleKey, IteratedSha1Hex(toCp949(u"비밀123"), 4));
     QCOMPARE(m_person.shown.size(), 3);
+    // Busy from the right password until the loading has ended, here back at the list after a
+    // damaged profile line.
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    form.state().Profiles[ProfileNextScheduleId] = u"x"_qs;
+    form.Timer1Timer();
+    QVERIFY(shown(form, "Panel2"));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void LoginWindowTest::upgradeQuestion_data()

@@ -59,6 +59,15 @@ public:
     T *child(const QString &name) const
     {
         T *found = form->findChild<T *>(name);
+        if (!found) {
+            // A control of a page not shown yet: each page is built when first asked for.
+            form->viewsPage();
+            form->listPage();
+            form->cleanupPage();
+            form->routinePage();
+            form->memoPage();
+            found = form->findChild<T *>(name);
+        }
         if (!found)
             qFatal("no control %s", qPrintable(name));
         return found;

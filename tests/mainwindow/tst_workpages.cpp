@@ -8,6 +8,7 @@
 #include "core/richtext/rtfreader.h"
 #include "core/richtext/rtfwriter.h"
 #include "core/store/details.h"
+#include "core/store/Schedules.h"
 #include "core/store/groups.h"
 #include "core/store/profile.h"
 #include "core/store/session.h"
@@ -161,6 +162,18 @@ class WorkPagesTest : public QObject
     }
 
     QString profileNextId() { return fx->folder.readLines(u"users/kim/profile.dwd"_s).value(ProfileNextScheduleId); }
+
+    // A date typed into a box of the list page's range as a person does: a click into the box, its
+    // whole text selected and the date typed over it (taken when the focus leaves the box).
+    void typeDate(QDateEdit *box, const QDate &date)
+    {
+        auto *line = box->findChild<QLineEdit *>();
+        QVERIFY(line);
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(12, line->height() / 2));
+        QVERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, date.toString(Qt::ISODate));
+    }
 
     void setRange(const QDate &from, const QDate &to)
     {
@@ -351,6 +364,124 @@ private Q_SLOTS:
         QCOMPARE(list->count(), 4);
         QVERIFY(!rowIds(list).contains(u"1"_s));
         QVERIFY(!fx->folder.readLines(u"users/kim/schedules/schedules.dwsd"_s).contains(u"B 회의"_s));
+    }
+
+    // Only Home is built with the window; a page is built when first shown, in the user's screen font
+    // as if it had been there from the start (the report list and the buttons wear it).
+    void pagesAreBuiltWhenFirstShown()
+    {
+        open();
+        for (const char *control : {"PageControl1", "ListView1", "ListView4", "ListView5", "RichEdit4"})
+            QVERIFY2(!form->findChild<QWidget *>(QString::fromLatin1(control)), control);
+        QVERIFY(form->findChild<QWidget *>(u"Label43"_s));
+        QTest::mouseClick(child<QToolButton>(u"FlatButton3"_s), Qt::LeftButton);
+        auto *list = form->findChild<ui::ScheduleReportList *>(u"ListView1"_s);
+        QVERIFY(list);
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->font().family(), u"돋움"_s);
+        QCOMPARE(form->findChild<QPushButton *>(u"BitBtn3"_s)->font().family(), u"돋움"_s);
+        QVERIFY(!form->findChild<QWidget *>(u"ListView4"_s));
+    }
+
+    // A range typed into the two date boxes is listed once, when the typing has left them, not for
+    // the half-typed range in between; a date typed into one box and left for elsewhere is listed at
+    // once. Every fill resets the list's model once.
+    void typedRangeIsListedOnce()
+    {
+        fx->setSchedules({test::normalRecord(1, kToday, u"회의"_s, u"10:00"_s),
+                          test::normalRecord(2, QDate(2024, 1, 20), u"보고"_s, u"09:00"_s),
+                          test::normalRecord(3, QDate(2026, 5, 1), u"소풍"_s)});
+        open();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        form->FlatButton3Click();
+        auto *list = child<ui::ScheduleReportList>(u"ListView1"_s);
+        auto *from = child<QDateEdit>(u"DateTimePicker2"_s);
+        auto *to = child<QDateEdit>(u"DateTimePicker3"_s);
+        QSignalSpy fills(list->model(), &QAbstractItemModel::modelReset);
+        typeDate(from, QDate(2024, 1, 1));
+        typeDate(to, QDate(2026, 12, 31));
+        QCOMPARE(fills.count(), 0);
+        QCOMPARE(from->date(), QDate(2024, 1, 1));
+        QTest::mouseClick(child<QLineEdit>(u"FlatEdit1"_s), Qt::LeftButton);
+        QCOMPARE(fills.count(), 1);
+        QCOMPARE(rowIds(list), (QStringList{u"2"_s, u"1"_s, u"3"_s}));
+
+        fills.clear();
+        typeDate(to, QDate(2025, 12, 31));
+        QTest::mouseClick(child<QLineEdit>(u"FlatEdit1"_s), Qt::LeftButton);
+        QCOMPARE(fills.count(), 1);
+        QCOMPARE(rowIds(list), (QStringList{u"2"_s, u"1"_s}));
+
+        // The buttons beside a box list at once, wherever the focus is.
+        fills.clear();
+        QTest::mouseClick(to->findChild<QLineEdit *>(), Qt::LeftButton);
+        child<QToolButton>(u"FlatButton53"_s)->click(); // the from box a day back
+        QCOMPARE(fills.count(), 1);
+        QCOMPARE(from->date(), QDate(2023, 12, 31));
+    }
+
+    // A search cleared lists the range's rows again as they are now: a schedule deleted meanwhile
+    // outside the list page is gone from them.
+    void clearedSearchListsTheSchedulesAsTheyAre()
+    {
+        fx->setSchedules({test::normalRecord(1, kToday, u"회의"_s, u"10:00"_s),
+                          test::normalRecord(2, kToday.addDays(-1), u"보고"_s, u"09:00"_s)});
+        open();
+        form->FlatButton3Click();
+        setRange(kToday.addDays(-5), kToday);
+        auto *list = child<ui::ScheduleReportList>(u"ListView1"_s);
+        auto *search = child<QLineEdit>(u"FlatEdit1"_s);
+        const auto searchFor = [&](const QString &text) {
+            search->setText(text);
+            QTest::keyClick(search, Qt::Key_Return);
+        };
+        searchFor(u"보고"_s);
+        QCOMPARE(rowIds(list), QStringList{u"2"_s});
+        searchFor(QString());
+        QCOMPARE(rowIds(list), (QStringList{u"2"_s, u"1"_s}));
+        searchFor(u"보고"_s);
+        LoginState &state = ui::session().state();
+        SchClass store(kToday.year(), kToday.month(), state.CurrentUser, state.cipher(), false, state.ScheduleLists,
+                       state.DataVersion);
+        QVERIFY(store.DeleteSchedule(1));
+        searchFor(QString());
+        QCOMPARE(rowIds(list), QStringList{u"2"_s});
+
+        // While the encryption run holds the stores the list is empty; afterwards the rows are back.
+        state.EncryptionRunning = true;
+        searchFor(QString());
+        QCOMPARE(list->count(), 0);
+        state.EncryptionRunning = false;
+        searchFor(QString());
+        QCOMPARE(rowIds(list), QStringList{u"2"_s});
+    }
+
+    // The clean-up page keeps its rows while the schedules stay as they are, and lists them afresh
+    // once they changed, wherever the change was made.
+    void cleanupListsAfreshOnlyAfterAChange()
+    {
+        fx->setSchedules({test::normalRecord(1, kToday.addDays(-2), u"회의"_s, u"10:00"_s),
+                          test::normalRecord(2, kToday.addDays(-1), u"보고"_s, u"09:00"_s)});
+        open();
+        form->FlatButton27Click();
+        auto *cleanupList = child<ui::ScheduleReportList>(u"ListView4"_s);
+        QCOMPARE(rowIds(cleanupList), (QStringList{u"1"_s, u"2"_s}));
+        QSignalSpy fills(cleanupList->model(), &QAbstractItemModel::modelReset);
+        form->FlatButton1Click();
+        form->FlatButton27Click();
+        QCOMPARE(fills.count(), 0);
+        QCOMPARE(cleanupList->currentRow(), 0);
+
+        // Done on the list page.
+        form->FlatButton3Click();
+        setRange(kToday.addDays(-5), kToday);
+        auto *list = child<ui::ScheduleReportList>(u"ListView1"_s);
+        list->setCurrentRow(rowIds(list).indexOf(u"1"_s));
+        child<QToolButton>(u"SpeedButton9"_s)->click();
+        form->FlatButton27Click();
+        QCOMPARE(fills.count(), 1);
+        QCOMPARE(rowIds(cleanupList), QStringList{u"2"_s});
     }
 
     // The group box lists the groups at every refresh: the chosen group stays chosen while the groups

@@ -377,6 +377,7 @@ bool importSchedules(const ViewSource &source, const QList<ImportRecord> &record
         return true;
     for (auto &[m, old] : previous)
         monthAt(m) = std::move(old);
+    table.changed();
     if (error)
         *error = saver.errorText();
     return false;

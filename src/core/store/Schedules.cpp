@@ -246,6 +246,7 @@ bool parseSchedulesFile(const QByteArray &plain, ScheduleTable &into, QString *e
     }
     into.loadedBytes = plain;
     into.loadedInfos = std::move(infos);
+    into.changed();
     return true;
 }
 
@@ -358,6 +359,7 @@ bool SchClass::applyLoaded(QByteArray plain)
     }
     spare.table.loaded = true;
     m_table.swapContents(spare.table);
+    m_table.changed();
     spare.bytes = std::move(spare.table.loadedBytes);
     spare.table.clear();
     m_work = std::move(plain);
@@ -368,6 +370,8 @@ bool SchClass::applyLoaded(QByteArray plain)
 
 bool SchClass::SaveSchedules()
 {
+    // The months changed before they are saved, whether or not the write succeeds.
+    m_table.changed();
     if (!m_table.loaded) {
         m_error = QStringLiteral("the schedule table was not loaded; the file is left alone");
         return false;
@@ -598,6 +602,7 @@ bool SchClass::commit(const MonthList &before)
     if (SaveSchedules())
         return true;
     *current() = before;
+    m_table.changed();
     return false;
 }
 

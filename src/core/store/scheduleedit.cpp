@@ -122,6 +122,7 @@ bool storeEditedSchedule(LoginState &s, const ScheduleInput &in, int originalYea
     table.month(p->year, p->month) = targetBefore;
     if (originalBefore)
         table.month(originalYear, originalMonth) = *originalBefore;
+    table.changed();
     QString restoreError;
     if (!schedulesFile.restore(&restoreError))
         why += QStringLiteral("\nthe schedules file was not put back: ") + restoreError;

@@ -4,6 +4,7 @@
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 
@@ -274,6 +275,12 @@ void ScheduleTable::swapContents(ScheduleTable &other) noexcept
     std::swap(linesPastCount, other.linesPastCount);
     loadedBytes.swap(other.loadedBytes);
     loadedInfos.swap(other.loadedInfos);
+}
+
+quint64 ScheduleTable::nextRevision()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
 }
 
 ReloadSpare &ScheduleTable::spare()

@@ -229,6 +229,7 @@ public:
             loadedInfos = QList<MonthList::RecordInfo>();
         loaded = false;
         linesPastCount = false;
+        changed();
     }
 
     // Exchanges everything the two tables hold except their spares.
@@ -243,6 +244,13 @@ public:
     // Set only by a complete load. An unloaded table is never saved, so a failed load cannot
     // empty the user's file.
     bool loaded = false;
+
+    // What the table holds, as a number no other content of this run had: a new table, a load, a save
+    // (each edit saves) and an edit undone each take a new one; a copy keeps its original's. A page
+    // that keeps what it listed lists afresh only when this moved since.
+    quint64 revision = nextRevision();
+    void changed() { revision = nextRevision(); }
+    static quint64 nextRevision();
 
     // The file last read held lines past its record count, which are not records and which the
     // next save drops: that save first keeps the file as it was found, beside it.

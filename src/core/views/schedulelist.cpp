@@ -816,8 +816,17 @@ bool sortMonthByDay(const MonthList &list, std::vector<ScheduleRowRef> &rows, si
 std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListFilter &filter, ListSort sort)
 {
     std::vector<ScheduleRowRef> rows;
+    fillSortedRefs(source, filter, sort, rows);
+    rows.shrink_to_fit();
+    return rows;
+}
+
+void fillSortedRefs(const ViewSource &source, const ListFilter &filter, ListSort sort,
+                    std::vector<ScheduleRowRef> &rows)
+{
+    rows.clear();
     if (!source.table)
-        return rows;
+        return;
     const ScheduleTable &table = *source.table;
     // Room for every record of the range at once: the pages a search leaves unused are never
     // touched, and growing vectors would copy (and fault in) a million rows several times over.
@@ -871,8 +880,6 @@ std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListF
     } else if (!plainDates && rows.size() > 1) {
         sortByKeys(table, rows, keys, sort);
     }
-    rows.shrink_to_fit();
-    return rows;
 }
 
 QList<ScheduleListRow> fillScheduleList(const ViewSource &source, const ListFilter &filter)

@@ -127,6 +127,10 @@ std::vector<ScheduleRowRef> fillScheduleRefs(const ViewSource &source, const Lis
 // The same rows in the order sortListRows gives their texts; each month's sort texts are read while
 // its records are at hand.
 std::vector<ScheduleRowRef> fillSortedRefs(const ViewSource &source, const ListFilter &filter, ListSort sort);
+// The same into `rows`, emptied first; its memory is kept, so that a list filled again and again
+// reuses it instead of faulting in fresh pages.
+void fillSortedRefs(const ViewSource &source, const ListFilter &filter, ListSort sort,
+                    std::vector<ScheduleRowRef> &rows);
 // In the order sortListRows gives their texts, read off the stored bytes.
 void sortRowRefs(const ScheduleTable &table, std::vector<ScheduleRowRef> &rows, ListSort sort);
 // Where a row's record is now in its month: its place while that holds its id, else the first record
