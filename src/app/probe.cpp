@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -28,6 +29,17 @@ double monotonicMs()
 void printMilestone(const char *name, double at = monotonicMs())
 {
     std::fprintf(stderr, "%s %.3f\n", name, at);
+    std::fflush(stderr);
+}
+
+// Marks a message box whose first paint was reported.
+constexpr const char *kMessageSeen = "dayweaveProbeSeen";
+
+// One line, "message-text <text>", its line breaks as spaces.
+void printMessageText(QString text)
+{
+    text.replace(u'\n', u' ');
+    std::fprintf(stderr, "message-text %s\n", qUtf8Printable(text));
     std::fflush(stderr);
 }
 
@@ -64,6 +76,12 @@ protected:
         if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
         const QWidget *window = static_cast<QWidget *>(watched)->window();
+        if (auto *box = qobject_cast<QMessageBox *>(static_cast<QWidget *>(watched)->window());
+            box && !box->property(kMessageSeen).toBool()) {
+            box->setProperty(kMessageSeen, true);
+            printMilestone("message-shown");
+            printMessageText(box->text());
+        }
         if (!m_loginShown && window == &m_login) {
             m_loginShown = true;
             printMilestone("login-shown");
