@@ -9,8 +9,14 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 out=build-package
 build_dir=${BUILD_DIR:-$out/build}
+# Debian's hardening flags (stack protector, fortified functions, read-only relocations bound at start)
+# on top of RelWithDebInfo's own.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAYWEAVE_UNITY_BUILD=OFF \
-  -DBUILD_TESTING=OFF -DDAYWEAVE_BENCHMARKS=OFF
+  -DBUILD_TESTING=OFF -DDAYWEAVE_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$cxxflags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags"
 cmake --build "$build_dir" ${BUILD_JOBS:+-j "$BUILD_JOBS"}
 rm -f "$out"/dayweave_*.deb
 cpack --config "$build_dir/CPackConfig.cmake" -B "$out"
