@@ -13,7 +13,7 @@ packages=(
   libxcb1-dev x11-utils
   clang libclang-rt-dev llvm
   clang-format clang-tidy
-  dpkg-dev lintian desktop-file-utils appstream
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()
