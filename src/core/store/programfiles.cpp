@@ -144,7 +144,7 @@ bool fillProgramFolder(const QString &templatesFolder, const QString &folder, QS
 
 bool prepareProgramFolder(QString *error)
 {
-    const ProgramLayout &layout = programLayout();
+    const ProgramLayout layout = programLayout();
     return !layout.installed() || fillProgramFolder(layout.templatesFolder, programFolder(), error);
 }
 

@@ -35,7 +35,7 @@ QString programFolder()
     if (!home.isEmpty())
         return withSlash(QDir(home).absolutePath());
     // An installed program cannot write its own folder: its program folder is the user's.
-    const ProgramLayout &layout = programLayout();
+    const ProgramLayout layout = programLayout();
     return layout.installed() ? installedProgramFolder() : withSlash(layout.programDir);
 }
 

@@ -29,8 +29,11 @@ ProgramLayout programLayoutOf(const QString &programDir)
     return layout;
 }
 
-const ProgramLayout &programLayout()
+ProgramLayout programLayout()
 {
+    // The program's folder is known once the application object exists: only then is it kept.
+    if (!QCoreApplication::instance())
+        return programLayoutOf(QCoreApplication::applicationDirPath());
     static const ProgramLayout layout = programLayoutOf(QCoreApplication::applicationDirPath());
     return layout;
 }

@@ -23,8 +23,8 @@ struct ProgramLayout
 // The layout of a program lying in programDir: installed when programDir is a folder "bin" beside
 // ../share/dayweave/data/.
 ProgramLayout programLayoutOf(const QString &programDir);
-// The running program's, worked out once.
-const ProgramLayout &programLayout();
+// The running program's, worked out once the application object exists.
+ProgramLayout programLayout();
 
 // An installed program's program folder when DAYWEAVE_HOME is not set: dayweave/ in the user's data
 // folder ($XDG_DATA_HOME, by default ~/.local/share).
