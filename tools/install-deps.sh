@@ -15,6 +15,7 @@ packages=(
   libxcb1-dev x11-utils
   clang libclang-rt-dev llvm
   clang-format clang-tidy
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

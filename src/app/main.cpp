@@ -3,10 +3,14 @@
 #include "app/probe.h"
 #include "app/programend.h"
 #include "app/startup.h"
+#include "core/store/programfiles.h"
 #include "core/text/programfolder.h"
 #include "login/Unit1.h"
 #include "settings/Unit6.h"
 #include "settings/Unit9.h"
+#include "ui/messages.h"
+
+#include <QGuiApplication>
 
 #include <exception>
 
@@ -16,7 +20,15 @@ int main(int argc, char *argv[])
     const int argumentCount = argc - 1;
     dw::app::choosePlatform();
     dw::app::PlannerApplication app(argc, argv);
+    // The installed desktop entry's name (packaging/): desktops match the windows to its icon by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.vantrel.Dayweave"));
     dw::app::installKoreanTranslations();
+    // Before the lock, which may lie in the program folder's data/.
+    QString folderError;
+    if (!dw::prepareProgramFolder(&folderError)) {
+        dw::ui::showError(nullptr, folderError);
+        return 1;
+    }
     dw::app::SingleInstanceLock lock(dw::programFolder());
     if (!dw::app::passSingleInstanceTest(argumentCount, lock))
         return 0;

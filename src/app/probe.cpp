@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QMessageBox>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -30,7 +31,6 @@
 #include <functional>
 
 #include <fcntl.h>
-#include <functional>
 #include <memory>
 #include <unistd.h>
 #include <utility>
@@ -68,6 +68,17 @@ double waitedForProcessorMs()
     return double(waited) / 1e6;
 }
 
+// Marks a message box whose first paint was reported.
+constexpr const char *kMessageSeen = "dayweaveProbeSeen";
+
+// One line, "message-text <text>", its line breaks as spaces.
+void printMessageText(QString text)
+{
+    text.replace(u'\n', u' ');
+    std::fprintf(stderr, "message-text %s\n", qUtf8Printable(text));
+    std::fflush(stderr);
+}
+
 void fail(const char *why)
 {
     std::fprintf(stderr, "probe-failed %s\n", why);
@@ -101,6 +112,12 @@ protected:
         if (event->type() != QEvent::Paint || !watched->isWidgetType())
             return false;
         const QWidget *window = static_cast<QWidget *>(watched)->window();
+        if (auto *box = qobject_cast<QMessageBox *>(static_cast<QWidget *>(watched)->window());
+            box && !box->property(kMessageSeen).toBool()) {
+            box->setProperty(kMessageSeen, true);
+            printMilestone("message-shown");
+            printMessageText(box->text());
+        }
         if (!m_loginShown && window == &m_login) {
             m_loginShown = true;
             printMilestone("login-shown");

@@ -20,6 +20,8 @@ namespace dw::app {
 //   autosave-returned  the tick gave the thread back
 //   autosave-written the time of the last save on the memo page changed: the file is written
 //   quiet            the thread has been free since then ("quiet" step)
+//   message-shown    a message box was painted; the line after it is "message-text <its text>", line
+//                    breaks as spaces
 // The value "quit" ends the program once the login window has settled. Otherwise the value is a
 // list of steps separated by ",", run in turn:
 //   user:<name>  chooses <name> in the list as a double click does and goes on to the loading at once

@@ -1,6 +1,7 @@
 // datalift: upgrades one user's data files from an older data version to the planner's. It takes no
-// arguments and works on the program folder (DAYWEAVE_HOME, or the folder it was started from).
+// arguments and works on the planner's program folder (core/text/programfolder.h).
 
+#include "core/store/programfiles.h"
 #include "upgrade/Unit_upgrade.h"
 #include "upgrade/liftmessages.h"
 
@@ -40,6 +41,11 @@ int main(int argc, char *argv[])
     installKoreanTranslations(app);
     QFont::insertSubstitution(QStringLiteral("돋움"), QStringLiteral("NanumGothic"));
     try {
+        QString folderError;
+        if (!dw::prepareProgramFolder(&folderError)) {
+            dw::lift::showMessage(nullptr, QMessageBox::Critical, folderError);
+            return 1;
+        }
         TForm_upgrade form;
         form.show();
         return QApplication::exec();

@@ -1,8 +1,8 @@
 #include "core/online/httptransport.h"
 
 #include "core/system/ownership.h"
+#include "core/text/programlayout.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -197,7 +197,7 @@ HttpTransport::~HttpTransport()
 
 QString HttpTransport::defaultModulePath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/libdayweave_net.so");
+    return programLayout().networkModule;
 }
 
 void HttpTransport::setModulePath(const QString &path)

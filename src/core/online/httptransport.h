@@ -73,7 +73,8 @@ public:
     HttpReply *get(const net::Request &request);
     HttpReply *post(const net::Request &request, const QByteArray &body);
 
-    // The module's file: libdayweave_net.so in the folder of the running program.
+    // The module's file: libdayweave_net.so in the folder of the running program, or in lib/dayweave/
+    // of an installed tree (core/text/programlayout.h).
     static QString defaultModulePath();
     // Tests load another file; an empty path goes back to the default. Takes effect for transports
     // that have not sent yet. A module once loaded stays loaded.

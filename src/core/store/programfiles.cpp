@@ -4,8 +4,10 @@
 #include "core/text/linefile.h"
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
+#include "core/text/programlayout.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -103,6 +105,47 @@ bool loadProgramSettings(SettingsList &settings, QString *error)
 bool saveProgramSettings(const SettingsList &settings, QString *error)
 {
     return rewriteLineFile(programSettingsPath(), settings.lines(), error);
+}
+
+bool fillProgramFolder(const QString &templatesFolder, const QString &folder, QString *error)
+{
+    const auto setError = [error](const QString &text) {
+        if (error)
+            *error = text;
+    };
+    const QDir target(folder);
+    if (!target.exists()) {
+        // Owner-only from the start: users' schedules will be kept here.
+        if (!QDir().mkpath(target.absolutePath())
+            || !QFile::setPermissions(target.absolutePath(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+            setError(QStringLiteral("프로그램 폴더를 만들 수 없습니다: ") + target.absolutePath());
+            return false;
+        }
+    }
+    const QDir templates(templatesFolder);
+    QDirIterator files(templatesFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString from = files.next();
+        const QString relative = templates.relativeFilePath(from);
+        const QString to = target.filePath(relative);
+        const QFileInfo there(to);
+        if (there.exists() || there.isSymLink())
+            continue;
+        QString why;
+        const auto bytes = readFileBytes(from, &why);
+        if (!bytes || !QDir().mkpath(there.absolutePath()) || !writeFileAtomic(to, *bytes, &why)) {
+            setError(QStringLiteral("프로그램 폴더에 %1 파일을 만들 수 없습니다.\n%2").arg(relative, why));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool prepareProgramFolder(QString *error)
+{
+    const ProgramLayout layout = programLayout();
+    return !layout.installed() || fillProgramFolder(layout.templatesFolder, programFolder(), error);
 }
 
 QString autostartEntryPath()

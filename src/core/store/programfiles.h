@@ -18,6 +18,17 @@ struct UserListRead
     bool isDamaged(qsizetype i) const { return damaged.value(i, true); }
 };
 
+// Makes folder (owner-only when it is new) and copies into it every file of templatesFolder that it
+// lacks, keeping the sub-folders; a file already there is never touched, so that a user's changes
+// (data/dayweave.ini) stay and files a newer installation adds arrive. False, with the reason, when
+// the folder cannot be made or a file cannot be copied.
+bool fillProgramFolder(const QString &templatesFolder, const QString &folder, QString *error = nullptr);
+
+// Makes the program folder ready before anything reads it: an installed program's is made, or filled
+// with what it lacks, from the installed templates (fillProgramFolder); a build folder is its own
+// program folder and needs nothing. False, with the reason, when that fails.
+bool prepareProgramFolder(QString *error = nullptr);
+
 // Reads the user list. A missing file is written anew holding "0"; a file that exists but cannot
 // be read is an error and is left as it is (replacing it would drop every user).
 UserListRead loadUserList();

@@ -1,8 +1,8 @@
 #include "core/text/programfolder.h"
 
 #include "core/text/codec.h"
+#include "core/text/programlayout.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +34,9 @@ QString programFolder()
     const QString home = qEnvironmentVariable("DAYWEAVE_HOME");
     if (!home.isEmpty())
         return withSlash(QDir(home).absolutePath());
-    return withSlash(QCoreApplication::applicationDirPath());
+    // An installed program cannot write its own folder: its program folder is the user's.
+    const ProgramLayout layout = programLayout();
+    return layout.installed() ? installedProgramFolder() : withSlash(layout.programDir);
 }
 
 void setProgramFolder(const QString &folder)

@@ -6,8 +6,9 @@
 
 namespace dw {
 
-// The root of every data path: DAYWEAVE_HOME when set, otherwise the running program's folder.
-// Always ends in '/'.
+// The root of every data path: DAYWEAVE_HOME when set, otherwise the running program's folder when it
+// runs from a build folder, or dayweave/ in the user's data folder when it is installed
+// (core/text/programlayout.h). Always ends in '/'.
 QString programFolder();
 
 // Tests and tools point the program at another folder; an empty text goes back to the default.

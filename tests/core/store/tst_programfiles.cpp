@@ -11,12 +11,48 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace dw;
 
 Q_DECLARE_METATYPE(dw::UserNameProblem)
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// An installed tree's templates: files at the top and in sub-folders, a Korean name among them.
+const QList<std::pair<QString, QByteArray>> kTemplates = {
+    {u"license.rtf"_qs, "{\\rtf1 license}"},
+    {u"data/dayweave.ini"_qs, "[General]\nWebSiteBaseUrl=\n"},
+    {u"data/userscommon/schedules.dwsd"_qs, "#schedule data#\r\n10300\r\n0\r\n"},
+    {u"data/images/background_common/\uD558\uB298.jpg"_qs, QByteArray("\xFF\xD8\xFF\x00jpeg", 8)},
+};
+
+// Lays the templates out as share/dayweave/ under root, and returns that folder.
+QString writeTemplates(const QTemporaryDir &root)
+{
+    const QString templates = root.filePath(u"share/dayweave/"_qs);
+    for (const auto &[name, bytes] : kTemplates)
+        writeFile(templates + name, bytes);
+    return templates;
+}
+
+} // namespace
 
 class ProgramFilesTest : public QObject
 {
@@ -41,6 +77,9 @@ private Q_SLOTS:
     void autostartExec_data();
     void autostartExec();
     void autostartEntryKeepsTheProgramFolder();
+    void fillMakesAnOwnerOnlyCopy();
+    void fillKeepsWhatIsThere();
+    void fillReportsAFolderItCannotMake();
 };
 
 void ProgramFilesTest::programFolderFromEnvironment()
@@ -375,6 +414,63 @@ void ProgramFilesTest::autostartEntryKeepsTheProgramFolder()
     QVERIFY(entry.readAll().contains("\"/opt/dw/plandesk\"\n"));
     qunsetenv("DAYWEAVE_HOME");
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+void ProgramFilesTest::fillMakesAnOwnerOnlyCopy()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString templates = writeTemplates(root);
+    // The user's data folder itself may not exist yet either.
+    const QString folder = root.filePath(u"home/.local/share/dayweave/"_qs);
+
+    QString error;
+    QVERIFY2(fillProgramFolder(templates, folder, &error), qPrintable(error));
+    for (const auto &[name, bytes] : kTemplates)
+        QCOMPARE(fileBytes(folder + name), bytes);
+    QCOMPARE(QFileInfo(folder).permissions()
+                 & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                    | QFileDevice::WriteOther | QFileDevice::ExeOther),
+             QFileDevice::Permissions());
+    // Nothing but the templates: no temporary file of a save is left behind.
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{u"data"_qs, u"license.rtf"_qs}));
+}
+
+void ProgramFilesTest::fillKeepsWhatIsThere()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString templates = writeTemplates(root);
+    const QString folder = root.filePath(u"dayweave/"_qs);
+    // A program folder of an earlier start: the user set an address, and a user exists.
+    const QByteArray changedIni = "[General]\nWebSiteBaseUrl=https://127.0.0.1/\n";
+    writeFile(folder + u"data/dayweave.ini"_qs, changedIni);
+    writeFile(folder + u"users/userlist.vtd"_qs, "1\r\nkim\r\n");
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+
+    QString error;
+    QVERIFY2(fillProgramFolder(templates, folder, &error), qPrintable(error));
+    QCOMPARE(fileBytes(folder + u"data/dayweave.ini"_qs), changedIni);
+    QCOMPARE(fileBytes(folder + u"users/userlist.vtd"_qs), QByteArray("1\r\nkim\r\n"));
+    QCOMPARE(fileBytes(folder + u"license.rtf"_qs), kTemplates[0].second);
+    QCOMPARE(fileBytes(folder + kTemplates[3].first), kTemplates[3].second);
+    // A folder that was there keeps its permissions: it may be shared on purpose (DAYWEAVE_HOME).
+    QVERIFY(QFileInfo(folder).permissions().testFlag(QFileDevice::ReadGroup));
+}
+
+void ProgramFilesTest::fillReportsAFolderItCannotMake()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString templates = writeTemplates(root);
+    // The data folder's place is taken by a file.
+    writeFile(root.filePath(u"share-file"_qs), "x");
+
+    QString error;
+    QVERIFY(!fillProgramFolder(templates, root.filePath(u"share-file/dayweave/"_qs), &error));
+    QVERIFY2(error.contains(u"share-file/dayweave"_qs), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(ProgramFilesTest)
