@@ -41,6 +41,12 @@ const QString kNoUsers = u"Dayweave 사용자가 아무도 개설되지 않았�
 const QString kDamaged = u"사용자 프로파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."_qs;
 const QString kUpgrade = u"사용자 프로파일 및 일정 업데이트가 필요합니다.\n사용자 데이터 업그레이드를 실행할까요?"_qs;
 const QString kWrongPassword = u"비밀번호가 틀렸습니다."_qs;
+// A Korean password as the profile keeps it: five runs of SHA-1 from the password's CP949 bytes
+// (B9 F1 B9 D0 31 32 33), and the schedule key of four runs. Worked out apart from the program, so
+// that a verifier made from other bytes (UTF-8) fails the login.
+const QString kKoreanPassword = u"비밀123"_qs;
+const QString kKoreanPasswordVerifier = u"2dfb2272c61ca5617e72598e29747485810ecc40"_qs;
+const QByteArray kKoreanPasswordKey = "2e7501e6b28f9fdc2a4e267b067cc2d031079383";
 const QString kDamagedEntry =
     u"사용자 목록의 사용자 이름이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."_qs;
 
@@ -327,7 +333,7 @@ void LoginWindowTest::password()
     QFETCH(bool, encrypted);
     QFETCH(bool, autoLogin);
     test::ProgramFolderFixture home;
-    home.addCompleteUser(u"kim"_qs, PasswordVerifierFor(u"비밀123"_qs));
+    home.addCompleteUser(u"kim"_qs, kKoreanPasswordVerifier);
     if (encrypted)
         setProfileLine(home, u"kim"_qs, ProfileEncrypted, u"1"_qs);
     else
@@ -359,12 +365,12 @@ void LoginWindowTest::password()
     QCOMPARE(m_person.shown, QStringList(3, kWrongPassword));
     QCOMPARE(form.state().ScheduleKey, QByteArray(dw::kScheduleKeyLength, '0'));
 
-    edit->setText(u"비밀123"_qs);
+    edit->setText(kKoreanPassword);
     QTest::keyClick(edit, Qt::Key_Enter);
     QVERIFY(timerOn(form, "Timer1"));
     QVERIFY(!shown(form, "Panel3"));
     QVERIFY(edit->text().isEmpty());
-    QCOMPARE(form.state().ScheduleKey, IteratedSha1Hex(toCp949(u"비밀123"), 4));
+    QCOMPARE(form.state().ScheduleKey, kKoreanPasswordKey);
     QCOMPARE(m_person.shown.size(), 3);
 }
 
