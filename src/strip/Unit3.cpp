@@ -343,8 +343,8 @@ void TForm3::buildDropPanels()
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setCompare(&TForm3::ListView1Compare);
     // The strip's panel is narrower than the main window's pages: "그룹" and "세부" give way.
-    ListView1->setColumnWidth(2, 50);
-    ListView1->setColumnWidth(3, 50);
+    ListView1->setColumnWidth(dw::views::kGroupColumn, 50);
+    ListView1->setColumnWidth(dw::views::kDetailGroupColumn, 50);
 
     Panel12 = makePanel(Panel2, "Panel12", panelColour);
     Panel12->setFrameShape(QFrame::Box);
