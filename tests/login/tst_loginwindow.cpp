@@ -11,6 +11,7 @@
 #include "mainwindow/Unit2.h"
 #include "ui/launcher.h"
 #include "ui/messages.h"
+#include "ui/screenfont.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -748,7 +749,7 @@ void LoginWindowTest::fontOfControls_data()
     QTest::newRow("unnamed label") << u"m_label"_qs << true;
 }
 
-// The classes the controls stand for, read from their designer names, decide which take the font.
+// A control's role, stated where it is made or else its widget type's, decides whether it takes the font.
 void LoginWindowTest::fontOfControls()
 {
     QFETCH(QString, name);
@@ -765,11 +766,12 @@ void LoginWindowTest::fontOfControls()
     auto *group = named(new QGroupBox(&form), u"GroupBox1"_qs);
     named(new QLabel(u"b"_qs, group), u"Label2"_qs);
     auto *panel = named(new QFrame(&form), u"Panel1"_qs);
-    named(new QPushButton(panel), u"FlatButton1"_qs);
+    dw::ui::setScreenFontRole(named(new QPushButton(panel), u"FlatButton1"_qs), dw::ui::ScreenFontRole::Wears);
     named(new QPushButton(panel), u"Button1"_qs);
     named(new QLineEdit(panel), u"Edit1"_qs);
     named(new QLineEdit(panel), u"m_edit"_qs);
     auto *flat = named(new QFrame(&form), u"FlatPanel1"_qs);
+    dw::ui::setScreenFontRole(flat, dw::ui::ScreenFontRole::HoldsContents);
     named(new QLabel(u"c"_qs, flat), u"Label3"_qs);
     named(new QToolButton(&form), u"SpeedButton1"_qs);
     named(new QCheckBox(&form), u"CheckBox1"_qs);
@@ -782,10 +784,11 @@ void LoginWindowTest::fontOfControls()
     auto *tabs = static_cast<QTabWidget *>(named(new QTabWidget(&form), u"PageControl1"_qs));
     auto *page = named(new QWidget, u"TabSheet1"_qs);
     tabs->addTab(page, u"p"_qs);
-    named(new QLineEdit(page), u"FlatEdit1"_qs);
+    dw::ui::setScreenFontRole(named(new QLineEdit(page), u"FlatEdit1"_qs), dw::ui::ScreenFontRole::Wears);
     named(new QLineEdit(page), u"Edit2"_qs);
     named(new QTreeWidget(page), u"ListView1"_qs);
     auto *chooser = static_cast<QFontComboBox *>(named(new QFontComboBox(&form), u"JvFontComboBox1"_qs));
+    dw::ui::setScreenFontRole(chooser, dw::ui::ScreenFontRole::ShowsFont);
     auto *bold = new QLabel(&form);
     QFont big = bold->font();
     big.setPixelSize(27);

@@ -1,5 +1,5 @@
 // Which controls of each window wear the user's screen font, over the windows as the program builds
-// them.
+// them: the screen font routine decides it per control, and a control renamed must not change it.
 
 #include "core/store/profile.h"
 #include "core/store/session.h"
@@ -117,6 +117,39 @@ private Q_SLOTS:
         const std::unique_ptr<QWidget> form = make(window);
         dw::ui::ApplyFontToControls(kProbe, form.get());
         QCOMPARE(wearers(*form), wearing);
+    }
+
+    // A control given another name keeps the font it had: what it is decides, not what it is called.
+    void renamedControlKeepsItsFont_data()
+    {
+        QTest::addColumn<Window>("window");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("schedule dialog, flat button (wears)") << Window::Schedule << u"FlatButton11"_s;
+        QTest::newRow("schedule dialog, edit (keeps)") << Window::Schedule << u"Edit1"_s;
+        QTest::newRow("main window, flat panel's contents") << Window::Main << u"FlatPanel3"_s;
+        QTest::newRow("main window, bit button (wears)") << Window::Main << u"BitBtn4"_s;
+        QTest::newRow("main window, picture (keeps)") << Window::Main << u"Image3"_s;
+        QTest::newRow("strip, panel drawn as a label (wears)") << Window::Strip << u"Panel5"_s;
+        QTest::newRow("settings, speed button (wears)") << Window::Settings << u"SpeedButton1"_s;
+        QTest::newRow("settings, panel box (wears)") << Window::Settings << u"Panel2"_s;
+        QTest::newRow("data settings, speed button (wears)") << Window::DataSettings << u"SpeedButton6"_s;
+    }
+    void renamedControlKeepsItsFont()
+    {
+        QFETCH(Window, window);
+        QFETCH(QString, control);
+        const std::unique_ptr<QWidget> before = make(window);
+        dw::ui::ApplyFontToControls(kProbe, before.get());
+        const std::unique_ptr<QWidget> form = make(window);
+        QWidget *renamed = form->findChild<QWidget *>(control);
+        QVERIFY(renamed);
+        renamed->setObjectName(u"renamedControl"_s);
+        dw::ui::ApplyFontToControls(kProbe, form.get());
+        QStringList expected = wearers(*before);
+        if (expected.removeOne(control))
+            expected.append(u"renamedControl"_s);
+        expected.sort();
+        QCOMPARE(wearers(*form), expected);
     }
 };
 
