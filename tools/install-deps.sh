@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   fonts-nanum qt6-translations-l10n adwaita-icon-theme
   unrtf
+  libicu-dev
   python3 openssl
   xvfb xauth
   weston xwayland qt6-wayland

@@ -98,6 +98,7 @@ dw::ui::DateBox *makeDatePicker(QWidget *parent, const char *name, const QRect &
 QPushButton *makeSmallButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
     QPushButton *button = dw::ui::makeButton(parent, name, caption, geometry);
+    dw::ui::setScreenFontRole(button, dw::ui::ScreenFontRole::Wears);
     button->setFocusPolicy(Qt::TabFocus);
     return button;
 }

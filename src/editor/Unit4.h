@@ -100,42 +100,71 @@ public:
     void FormCreate();
     void FormShow();
     void FormDestroy();
+    // Lists the chosen group's detail groups and shows the timetable tab only for a timetable group.
     void ComboBox1Change();
+    // A new detail group (subject): shows its timetable and looks for its next class.
     void ComboBox2Change();
+    // Puts the schedule's name into the window title.
     void Edit1Change();
+    // Shows how far the schedule's date is from today (past in red).
     void DateTimePicker1Change();
+    // Moves the schedule's date one day back.
     void FlatButton2Click();
+    // Moves the schedule's date one day on.
     void FlatButton3Click();
     // The buttons "-2" .. "+7": today + days.
     void TodayButtonClick(int days);
+    // Turns the time of a one-off schedule on or off.
     void CheckBox2Click();
+    // Turns the time of a repeating schedule on or off.
     void CheckBox5Click();
+    // Shows the one-off schedule's hour.
     void TrackBar1Change();
+    // Shows the one-off schedule's minute.
     void TrackBar2Change();
+    // Shows the repeating schedule's hour.
     void TrackBar3Change();
+    // Shows the repeating schedule's minute.
     void TrackBar4Change();
+    // Every year: the year box is not used.
     void CheckBox6Click();
+    // Every month: the month box is not used.
     void CheckBox7Click();
+    // The last day of the month: the day box is not used.
     void CheckBox8Click();
+    // Every week: the week-of-month box is not used.
     void CheckBox16Click();
+    // Repeats on a day of the month: enables the day boxes, disables the weekday ones.
     void RadioButton1Click();
+    // Repeats on weekdays: enables the week and weekday boxes, disables the day ones.
     void RadioButton2Click();
+    // Picks a file as the schedule's link.
     void FlatButton27Click();
+    // Opens the help page on editing a schedule.
     void SpeedButton7Click();
     // "확인": true when the schedule was stored and the dialog closes.
     bool FlatButton11Click();
+    // "취소": refreshes the main window's page and closes the dialog.
     void FlatButton12Click();
     void FormClose();
+    // Frees the dialog a moment after it closed.
     void Timer1Timer();
 
+    // Draws one of the dialog's tabs.
     void PageControl1DrawTab(QPainter *painter, int index, const QRect &rect, bool active);
 
     // The timetable tab.
+    // On showing: brings its controls in line with the "직접 설정" box.
     void TabSheet2Show();
+    // Draws one timetable cell.
     void StringGrid1DrawCell(QPainter *painter, int column, int row, const QRect &rect);
+    // Own date and period, or the class found in the timetable: enables the matching controls.
     void CheckBox4Click();
+    // The timetable tab's date becomes the schedule's date.
     void DateTimePicker2Change();
+    // Shows the chosen period's start time and sets the schedule's time to it.
     void RxSpinEdit2Change();
+    // Finds the n-th next (or previous) class of the subject and takes its date and period.
     void UpDown1Click();
 
 protected:

@@ -1,4 +1,5 @@
 #include "editor/timetablegrid.h"
+#include "ui/screenfont.h"
 
 #include <QMetaMethod>
 #include <QPainter>
@@ -28,6 +29,7 @@ int rowTop(int row)
 TimetableGrid::TimetableGrid(QWidget *parent) : QWidget(parent)
 {
     m_colors.fill(Qt::white);
+    dw::ui::setScreenFontRole(this, dw::ui::ScreenFontRole::Wears);
     setFixedSize(sizeHint());
 }
 

@@ -29,6 +29,7 @@ public:
     void Button1Click();
     bool FormCloseQuery() const { return BackupDone; }
     void FormClose();
+    // Frees the window a moment after it closed.
     void Timer2Timer();
 
     // The login window's close when the automatic backup is due: the day's backup in the folder of

@@ -10,6 +10,7 @@
 #include "ui/helppage.h"
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
+#include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/windowkeys.h"
 #include "ui/windowpattern.h"
@@ -28,10 +29,17 @@
 
 TForm_dataimport *Form_dataimport = nullptr;
 
-using dw::ui::makeButton;
 using dw::ui::makeLabel;
 
 namespace {
+
+// The wizard's buttons wear the screen font.
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    QPushButton *button = dw::ui::makeButton(parent, name, caption, geometry);
+    dw::ui::setScreenFontRole(button, dw::ui::ScreenFontRole::Wears);
+    return button;
+}
 
 constexpr int kImportWidth = 773;
 constexpr int kImportHeight = 462;

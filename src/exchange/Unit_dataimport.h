@@ -31,14 +31,22 @@ public:
     int currentPage() const;
 
     void FormCreate();
+    // Shows the page of the chosen data kind.
     void ListBox3Click();
+    // "이전": goes back one page.
     void SpeedButton2Click();
+    // "다음": checks the page's choice and goes to the next page.
     void SpeedButton1Click();
+    // Picks the file of schedules to import.
     void SpeedButton5Click();
+    // Opens the help page on importing data.
     void SpeedButton7Click();
+    // Starts the import: disables the buttons and resets the progress.
     void SpeedButton6Click();
+    // Reads the chosen file and imports its groups and schedules, with log and progress.
     void Timer1Timer();
     void FormClose();
+    // Frees the window a moment after it closed.
     void Timer2Timer();
 
 protected:

@@ -57,20 +57,34 @@ public:
     // Handlers, public so that the flow can be driven step by step.
     void FormCreate();
     void FormShow();
+    // Logs in as the chosen user: reads the profile (offering the upgrade when it is old), then asks the password or logs straight in.
     void ListView1DblClick();
+    // Enter in the password box: checks the password and, when it is right, starts the login.
     bool Edit1KeyDown(int key);
+    // Leaves the password box for the user list.
     void Button1Click();
+    // Counts down the automatic login each second and logs in when the count ends.
     void Timer4Timer();
+    // Cancels the automatic login and shows the user list.
     void Button2Click();
+    // Opens the new-user wizard and hides the login window.
     void SpeedButton1Click();
+    // Opens the new-user wizard when, with no user yet, the user agreed to make one.
     void Timer3Timer();
+    // Closes the login window, which ends the program.
     void SpeedButton2Click();
+    // Says that changing the chosen user is not ready yet.
     void SpeedButton3Click();
+    // Shows the program settings box in place of the user list.
     void SpeedButton4Click();
+    // Saves the program settings (start with the desktop, automatic login and its user).
     void SpeedButton5Click();
+    // Loads the user's groups and schedules and opens the main window with the user's settings.
     void Timer1Timer();
+    // Hides the login window once the main window is up.
     void Timer2Timer();
     bool FormCloseQuery();
+    // Moves the frameless window while the left button is held.
     void Image1MouseDown(Qt::MouseButton button);
 
 Q_SIGNALS:

@@ -352,6 +352,7 @@ void TForm2::buildLeftBar()
     // The clock box: dial with hands, and a calendar page with the day beside the year and month.
     auto *dial = new QLabel(Panel2);
     dial->setObjectName(QStringLiteral("Image5"));
+    dw::ui::setScreenFontRole(dial, dw::ui::ScreenFontRole::Keeps);
     dial->setPixmap(dw::mainwindow::clockDialPixmap(kDialSize));
     dial->setGeometry((kLeftBarWidth - kDialSize) / 2, 10, kDialSize, kDialSize);
     Image5 = dial;
@@ -424,6 +425,7 @@ void TForm2::buildBottomBar()
     connect(SpeedButton25, &QToolButton::clicked, this, &TForm2::SpeedButton25Click);
     Image43 = new QLabel(Panel3);
     Image43->setObjectName(QStringLiteral("Image43"));
+    dw::ui::setScreenFontRole(Image43, dw::ui::ScreenFontRole::Keeps);
     Image43->setFixedSize(16, 16);
     RxGIFAnimator1 = new dw::ui::TurningRing(Panel3, 1.5);
     RxGIFAnimator1->setObjectName(QStringLiteral("RxGIFAnimator1"));
@@ -478,6 +480,7 @@ void TForm2::buildClientArea()
 
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
+    dw::ui::setScreenFontRole(Image1, dw::ui::ScreenFontRole::Keeps);
     Image1->setScaledContents(true);
 
     // The pages' panels; each page is made into its own after the stores are open.
@@ -485,6 +488,7 @@ void TForm2::buildClientArea()
         auto *panel = new QFrame(Panel1);
         panel->setObjectName(QString::fromLatin1(row.panel));
         panel->setProperty("mainPanel", true);
+        dw::ui::setScreenFontRole(panel, dw::ui::ScreenFontRole::HoldsContents);
         if (row.header)
             makeHeaderBox(text(row.caption), row.glyph, panel);
         this->*row.panelMember = panel;
@@ -498,6 +502,7 @@ void TForm2::buildClientArea()
     Panel5->setStyleSheet(QStringLiteral("QFrame#Panel5 { background: white; border: 1px solid #8da2bf; }"));
     Image4 = new QLabel(Panel5);
     Image4->setObjectName(QStringLiteral("Image4"));
+    dw::ui::setScreenFontRole(Image4, dw::ui::ScreenFontRole::Keeps);
     Image4->setGeometry(4, 4, 80, 60);
     Image4->setScaledContents(true);
     Label2 = new dw::ui::ElidedLabel(FlatPanel1);

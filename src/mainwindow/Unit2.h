@@ -137,30 +137,50 @@ public:
     void reloadViewAnniversaries() override;
 
     // Page buttons.
+    // Shows the home page.
     void FlatButton1Click();
+    // Shows the schedule views page.
     void FlatButton2Click() override;
+    // Shows the schedule list page (editing).
     void FlatButton3Click() override;
+    // Shows the cleanup page.
     void FlatButton27Click() override;
+    // Shows the routine page.
     void FlatButton37Click();
+    // Shows the memo page.
     void FlatButton4Click();
 
+    // Opens the schedule dialog to add a schedule on the last saved date.
     void FlatButton8Click() override;
+    // Opens the settings dialog on its first page.
     void FlatButton6Click() override;
+    // Shows the about box.
     void FlatButton7Click();
+    // Shows the phone window.
     void SpeedButton25Click();
+    // Hides every pop-up panel of the window.
     void SpeedButton12Click();
     // The blog box, hidden: show the blog window, or its upload page.
     void SpeedButton15Click();
     void SpeedButton16Click();
+    // Brings the main window back from the tray or from minimized.
     void M1Click() override;
+    // A click on the tray icon: brings the main window back.
     void TrayIcon1Click();
+    // The tray menu's quit: closes the login window, which ends the program.
     void Dayweave1Click();
 
+    // Each tick: updates the tray picture, the date and the clock hands.
     void Timer1Timer();
+    // Saves the memo automatically; started again when the save has ended.
     void Timer2Timer();
+    // Drops the usage counter's request once it has had its time.
     void Timer3Timer();
+    // Runs the about box's check for another version, once after the login.
     void Timer4Timer();
+    // Folds the left menu bar away when the mouse has left it (menus hidden automatically).
     void Timer5Timer();
+    // Folds the bottom bar away when the mouse has left it (menus hidden automatically).
     void Timer6Timer();
 
 protected:

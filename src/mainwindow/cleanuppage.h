@@ -33,19 +33,33 @@ public:
     dw::ui::ScheduleReportList *list() const { return ListView4; }
     int tabIndex() const;
 
+    // Lists the undone schedules of the chosen period and selects the first.
     void TabControl3Change();
+    // Draws one of the period tabs.
     void TabControl3DrawTab(QPainter *painter, int index, const QRect &rect, bool active);
+    // Shows the selected schedule's details and enables its actions.
     void ListView4SelectItem();
+    // The list's sort order, shared with the other schedule lists.
     dw::views::ListSort ListView4Compare() const;
+    // Marks the selected schedule done and goes on with the list.
     void SpeedButton32Click();
+    // Moves the selected schedule to the picker's date and goes on with the list.
     void SpeedButton35Click();
+    // Skips to the next schedule, or offers the next period at the end of the list.
     void SpeedButton36Click();
+    // Asks, then deletes the selected schedule and goes on with the list.
     void SpeedButton37Click();
+    // Shows how far the picker's date is from today (past in red).
     void DateTimePicker4Change();
+    // Moves the picker one day back.
     void SpeedButton33Click();
+    // Moves the picker one day on.
     void SpeedButton34Click();
+    // Goes to the previous period tab.
     void SpeedButton29Click();
+    // Goes to the next period tab, or says the cleanup is finished after the last.
     void SpeedButton30Click();
+    // Opens the selected schedule's link.
     void Label15Click();
 
 private:

@@ -16,6 +16,7 @@
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
 #include "ui/resizehook.h"
+#include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/tabstrip.h"
 
@@ -60,6 +61,7 @@ QToolButton *namedButton(QWidget *parent, const char *name, const QString &capti
 QLabel *picture(QWidget *parent, const char *name, dw::ui::Glyph glyph)
 {
     QLabel *l = namedLabel(parent, name);
+    dw::ui::setScreenFontRole(l, dw::ui::ScreenFontRole::Keeps);
     l->setPixmap(dw::ui::glyphPixmap(glyph, 16, QColor(52, 89, 140)));
     l->setFixedSize(18, 18);
     return l;
@@ -215,8 +217,10 @@ QWidget *DayViewPage::buildDetailsPage()
     buttons->addStretch(1);
     BitBtn1 = new QPushButton(QStringLiteral("일정 편집"), client);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    dw::ui::setScreenFontRole(BitBtn1, dw::ui::ScreenFontRole::Wears);
     BitBtn2 = new QPushButton(QStringLiteral("삭제"), client);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    dw::ui::setScreenFontRole(BitBtn2, dw::ui::ScreenFontRole::Wears);
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
     grid->addLayout(buttons);

@@ -56,26 +56,45 @@ public:
     const dw::views::Timeline &timeline() const { return m_timeline; }
     QMenu *timelineMenu() const { return PopupMenu2; }
 
+    // Makes the picker's date the selected date and shows that day.
     void DateTimePicker1Change();
+    // Shows the previous day.
     void FlatButton9Click();
+    // Shows the next day.
     void FlatButton10Click();
+    // Shows today.
     void FlatButton5Click();
+    // Shows the day clicked in the timeline strip.
     void JvTMTimeline1Click(const QDate &date);
+    // Shows the selected day: picker, timeline strip, distance from today, and the open sub-page.
     void TabSheet4Show();
+    // Opens the schedule dialog to add a schedule on the shown day.
     void SpeedButton27Click();
+    // Fills the details sub-page: the day's counts, anniversaries and one tab per schedule.
     void TabSheet5Show();
+    // Shows the schedule of the chosen tab, or an empty page when the day has none.
     void TabControl1Change();
+    // Asks, then deletes the schedule of the chosen tab.
     void BitBtn2Click();
+    // Toggles the done mark of the chosen tab's schedule (not for repeating ones).
     void SpeedButton3Click();
+    // Opens the chosen schedule's link.
     void Label32Click();
+    // Fills the hour-by-hour timeline sub-page with the day's schedules.
     void TabSheet12Show();
+    // Lays out the timeline's 24 hour rows in two columns of 12.
     void TabSheet12Resize();
     // Entry n of the items panel of hour h was clicked; the menu opens at the given place.
     void JvItemsPanel1ItemClick(int hour, int n, const QPoint &globalPosition);
+    // Marks the timeline's chosen schedule done.
     void C1Click();
+    // Marks the timeline's chosen schedule not done.
     void C2Click();
+    // Opens the timeline's chosen schedule for editing.
     void E2Click();
+    // Asks, then deletes the timeline's chosen schedule.
     void D1Click();
+    // Fills the flow-chart sub-page with the day's schedules.
     void TabSheet6Show();
 
 private:

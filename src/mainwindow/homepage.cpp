@@ -6,6 +6,7 @@
 #include "mainwindow/mainwindowstate.h"
 #include "ui/elidedlabel.h"
 #include "ui/mainwindowlink.h"
+#include "ui/screenfont.h"
 #include "ui/session.h"
 
 #include <QFrame>
@@ -38,6 +39,7 @@ HomePage::HomePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     // A ribbon under the profile box with the title of today's summary.
     Image3 = new QLabel(panel);
     Image3->setObjectName(QStringLiteral("Image3"));
+    dw::ui::setScreenFontRole(Image3, dw::ui::ScreenFontRole::Keeps);
     Image3->setGeometry(16, 100, 520, 30);
     Image3->setText(QStringLiteral("  오늘의 일정"));
     QFont titleFont = Image3->font();
@@ -50,6 +52,7 @@ HomePage::HomePage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
 
     Image29 = new QLabel(panel);
     Image29->setObjectName(QStringLiteral("Image29"));
+    dw::ui::setScreenFontRole(Image29, dw::ui::ScreenFontRole::Keeps);
     Image29->setPixmap(dw::mainwindow::calendarPagePixmap(QSize(56, 56)));
     Image29->setGeometry(20, 142, 56, 56);
     Label42 = makeLabel(Image29, "Label42", 16, true, nullptr);

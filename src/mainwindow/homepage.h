@@ -22,9 +22,13 @@ public:
     // The Home part of the main window's refresh.
     void refresh() override;
 
+    // Opens the settings dialog on the user's own page.
     void SpeedButton24Click();
+    // Shows today on the day view page.
     void SpeedButton10Click();
+    // Shows today in the schedule list.
     void SpeedButton11Click();
+    // Shows the cleanup page.
     void SpeedButton28Click();
 
 private:

@@ -11,6 +11,7 @@
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
 #include "ui/schedulereportlist.h"
+#include "ui/screenfont.h"
 #include "ui/session.h"
 
 #include <QCheckBox>
@@ -115,6 +116,7 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     FlatEdit1 = new QLineEdit(panel);
     FlatEdit1->setAccessibleName(QStringLiteral("검색어"));
     FlatEdit1->setObjectName(QStringLiteral("FlatEdit1"));
+    dw::ui::setScreenFontRole(FlatEdit1, dw::ui::ScreenFontRole::Wears);
     FlatEdit1->installEventFilter(this);
     SpeedButton8 = makePageButton(panel, "SpeedButton8", QStringLiteral("검색"));
     Label41 = new QLabel(QStringLiteral("0개"), panel);
@@ -161,8 +163,10 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     SpeedButton9->setFont(bold);
     BitBtn3 = new QPushButton(QStringLiteral("일정 편집"), side);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    dw::ui::setScreenFontRole(BitBtn3, dw::ui::ScreenFontRole::Wears);
     BitBtn4 = new QPushButton(QStringLiteral("삭제"), side);
     BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
+    dw::ui::setScreenFontRole(BitBtn4, dw::ui::ScreenFontRole::Wears);
     auto *sideLayout = qobject_cast<QVBoxLayout *>(side->layout());
     auto *top = qobject_cast<QHBoxLayout *>(sideLayout->itemAt(0)->layout());
     top->insertWidget(0, SpeedButton9);

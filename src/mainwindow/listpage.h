@@ -41,22 +41,37 @@ public:
     void setRange(const QDate &from, const QDate &to);
     dw::ui::ScheduleReportList *list() const { return ListView1; }
 
+    // Refills the list from the period, group, done and search filters, keeping the selected row.
     void DateTimePicker2Change();
+    // The period's end changed: refills the list.
     void DateTimePicker3Change();
+    // The done filter changed: refills the list.
     void CheckBox1Click();
+    // The not-done filter changed: refills the list.
     void CheckBox2Click();
+    // The group filter changed: refills the list.
     void ComboBox6Change();
+    // Runs the search: refills the list.
     void SpeedButton8Click();
     // Enter runs the search; other keys go on to the box.
     bool FlatEdit1KeyDown(int key);
+    // Shows the selected schedule in the side panel, or clears the panel.
     void ListView1SelectItem();
+    // Sorts the list by the clicked column (again: the other way).
     void ListView1ColumnClick(int column);
+    // The list's sort order, shared with the other schedule lists.
     dw::views::ListSort ListView1Compare() const;
+    // Toggles the done mark of the selected schedule.
     void SpeedButton9Click();
+    // Asks, then deletes the selected schedule.
     void BitBtn4Click();
+    // Opens the selected schedule for editing.
     void BitBtn3Click();
+    // Opens the selected schedule's link.
     void Label39Click();
+    // Writes the listed schedules to an exchange file.
     void FlatButton72Click();
+    // Reads schedules from an exchange file into the store.
     void FlatButton70Click();
 
 protected:

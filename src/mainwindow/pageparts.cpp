@@ -9,6 +9,7 @@
 #include "ui/datebox.h"
 #include "ui/elidedlabel.h"
 #include "ui/messages.h"
+#include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/urlopener.h"
 
@@ -66,6 +67,7 @@ QToolButton *makePageButton(QWidget *parent, const char *name, const QString &ca
 SchedulePanel::SchedulePanel(QWidget *parent, const Names &names) : QFrame(parent)
 {
     setObjectName(QLatin1String(names.panel));
+    dw::ui::setScreenFontRole(this, dw::ui::ScreenFontRole::WearsWithContents);
     setFrameShape(QFrame::StyledPanel);
     auto label = [this](const char *name) {
         auto *l = new dw::ui::ElidedLabel(this);
@@ -84,6 +86,7 @@ SchedulePanel::SchedulePanel(QWidget *parent, const Names &names) : QFrame(paren
     m_link->setObjectName(QLatin1String(names.link));
     m_alarm = new QLabel(this);
     m_alarm->setObjectName(QLatin1String(names.alarm));
+    dw::ui::setScreenFontRole(m_alarm, dw::ui::ScreenFontRole::Keeps);
     m_alarm->setPixmap(dw::ui::glyphPixmap(dw::ui::Glyph::About, 16, QColor(200, 60, 40)));
     m_alarm->setToolTip(QStringLiteral("알람"));
     m_alarm->hide();

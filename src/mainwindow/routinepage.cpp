@@ -7,6 +7,7 @@
 #include "ui/drawncells.h"
 #include "ui/mainwindowlink.h"
 #include "ui/schedulereportlist.h"
+#include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/tabstrip.h"
 
@@ -100,6 +101,7 @@ RoutinePage::RoutinePage(dw::ui::MainWindowLink &link, MainWindowState &state, Q
     ListBox3->setObjectName(QStringLiteral("ListBox3"));
     BitBtn5 = new QPushButton(QStringLiteral("일정 추가"), add);
     BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
+    dw::ui::setScreenFontRole(BitBtn5, dw::ui::ScreenFontRole::Wears);
     addLayout->addWidget(new QLabel(QStringLiteral("그룹"), add), 0, 0);
     addLayout->addWidget(new QLabel(QStringLiteral("세부그룹"), add), 0, 1);
     addLayout->addWidget(ListBox2, 1, 0);
@@ -165,6 +167,7 @@ RoutinePage::RoutinePage(dw::ui::MainWindowLink &link, MainWindowState &state, Q
     bottom->addStretch(1);
     BitBtn6 = new QPushButton(QStringLiteral("일정 정리"), sheet);
     BitBtn6->setObjectName(QStringLiteral("BitBtn6"));
+    dw::ui::setScreenFontRole(BitBtn6, dw::ui::ScreenFontRole::Wears);
     bottom->addWidget(BitBtn6);
     column->addLayout(bottom);
 

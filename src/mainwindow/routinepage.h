@@ -36,15 +36,24 @@ public:
     dw::ui::ScheduleReportList *list() const { return ListView5; }
     QTableWidget *grid() const { return StringGrid1; }
 
+    // Fills the routine page: the week's repeating schedules, the groups and the timetable groups.
     void TabSheet13Show();
+    // Lists the chosen group's detail groups.
     void ListBox2Click();
+    // Shows the timetable of the chosen group.
     void ComboBox7Change();
+    // Opens the schedule dialog for the subject of the double-clicked timetable cell.
     void StringGrid1DblClick(int row, int column);
+    // Draws one timetable cell.
     void StringGrid1DrawCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
+    // Draws one of the page's tabs.
     void PageControl4DrawTab(QPainter *painter, int index, const QRect &rect, bool active);
+    // Opens the schedule dialog with the chosen group and detail group filled in.
     void BitBtn5Click();
+    // Adds a schedule in the double-clicked detail group.
     void ListBox3DblClick();
     void TaskAdmin_EditClick();
+    // Shows the cleanup page.
     void BitBtn6Click();
 
 private:

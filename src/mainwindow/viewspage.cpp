@@ -10,6 +10,7 @@
 #include "ui/elidedlabel.h"
 #include "ui/mainwindowlink.h"
 #include "ui/resizehook.h"
+#include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/tabstrip.h"
 
@@ -292,6 +293,7 @@ void ViewsPage::buildDatePanel()
     Label22 = label("Label22", 150, 21, 140, 16);
     Label22->setFont(bold);
     Image13 = label("Image13", 200, 4, 16, 16);
+    dw::ui::setScreenFontRole(Image13, dw::ui::ScreenFontRole::Keeps);
     Image13->setPixmap(dw::ui::glyphPixmap(Glyph::Views, 16, QColor(128, 0, 0)));
     Label18 = label("Label18", 220, 3, 100, 18);
     Label18->setFont(bold);

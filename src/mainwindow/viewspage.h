@@ -48,23 +48,34 @@ public:
     void setViewColors(const std::array<QColor, 7> &colors);
 
     // Page control.
+    // Fills the chosen view page (year, month, week or day) and moves the date panels onto it.
     void PageControl1Change();
     // Year page.
+    // Fills the year page for the chosen year.
     void ComboBox1Change();
+    // Shows the previous year.
     void FlatButton11Click();
+    // Shows the next year.
     void FlatButton12Click();
     void YearGridSelectCell(dw::ui::CalendarGridWidget *grid, int row, int column);
     void YearGridDrawCell(dw::ui::CalendarGridWidget *grid, QPainter *painter, int column, int row, const QRect &rect);
     // Month page.
+    // Fills the month page for the chosen year and month.
     void ComboBox2Change();
+    // Shows the previous month.
     void FlatButton13Click();
+    // Shows the next month.
     void FlatButton14Click();
     void MonthGridSelectCell(int row, int column);
     void MonthGridDrawCell(QPainter *painter, int column, int row, const QRect &rect);
     // Week page.
+    // Shows the week that begins the chosen year and month.
     void ComboBox4Change();
+    // Fills the week page from the week's start date.
     void TabSheet3Show();
+    // Shows the previous week.
     void SpeedButton1Click();
+    // Shows the next week.
     void SpeedButton2Click();
     void WeekGridSelectCell(int row, int column);
     void WeekGridDrawCell(QPainter *painter, int column, int row, const QRect &rect);
@@ -72,9 +83,13 @@ public:
     void WeekGridDblClick();
     // Selected-date panel.
     void UpdateDatePanel();
+    // Opens the schedule dialog to add a schedule on the selected date.
     void SpeedButton4Click();
+    // Brings the selected date into the shown year, month or week.
     void SpeedButton7Click();
+    // Shows the selected date on the day page.
     void SpeedButton6Click();
+    // Shows the selected date in the schedule list.
     void SpeedButton5Click();
 
 private:

@@ -34,11 +34,15 @@ public:
     ~TForm11() override;
 
     void FormShow();
+    // Shows the page of the chosen blog kind.
     void ListBox1Click();
+    // Lists the coming schedules, in date order.
     void TabSheet4Show();
     // Orders rows by their date text, letter case ignored.
     static int ListView1Compare(const dw::ScheduleListRow &a, const dw::ScheduleListRow &b);
+    // Posts the listed schedules to the chosen blog as a new post.
     void SpeedButton2Click();
+    // Asks the Textyle blog for the user's blogs, to try the settings.
     void Button1Click();
 
     // The main window's blog box picks the page before it shows this window.

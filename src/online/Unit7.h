@@ -46,11 +46,17 @@ public:
     bool CopyFileFromDevice(const QString &devicePath, const QString &localPath);
     int CopyFileToDevice(const QString &localPath, const QString &devicePath);
 
+    // Checks whether a compatible phone is there and shows its state (the sync turned off: says so).
     void Timer1Timer();
+    // Looks for a phone now.
     void SpeedButton1Click();
+    // Hides the phone window.
     void SpeedButton11Click();
+    // Copies the groups to the phone.
     void SpeedButton2Click();
+    // Asks, then copies the schedules to the phone.
     void SpeedButton3Click();
+    // Copies the groups and then the schedules to the phone.
     void SpeedButton4Click();
 
 private:

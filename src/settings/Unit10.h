@@ -15,9 +15,12 @@ public:
     TForm10();
     ~TForm10() override;
 
+    // Opens the user settings and the on-line quick guide, then closes the window.
     void SpeedButton2Click();
+    // Closes the window.
     void SpeedButton3Click();
     void FormClose();
+    // Frees the window a moment after it closed.
     void Timer2Timer();
 
 protected:

@@ -12,6 +12,7 @@
 #include "ui/helppage.h"
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
+#include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/urlopener.h"
 #include "ui/windowkeys.h"
@@ -132,6 +133,7 @@ void TForm12::buildControls()
     // Data security.
     Panel1 = dw::ui::makeGroupBox(this, "Panel1", QStringLiteral("데이터 보안"),
                                   QRect(16, 64, kDataSettingsWidth - 32, 226));
+    dw::ui::setScreenFontRole(Panel1, dw::ui::ScreenFontRole::WearsWithContents);
     GroupBox13 = dw::ui::makeGroupBox(Panel1, "GroupBox13", QStringLiteral("비밀번호 변경"), QRect(10, 22, 214, 194));
     makeLabel(GroupBox13, "LabeledEdit4Label", QStringLiteral("현재 비밀번호"), QRect(12, 20, 190, 16));
     LabeledEdit4 = makePasswordEdit(GroupBox13, "LabeledEdit4", QRect(12, 37, 190, 24));
@@ -165,10 +167,12 @@ void TForm12::buildControls()
     // Data backup.
     Panel2 = dw::ui::makeGroupBox(this, "Panel2", QStringLiteral("데이터 백업"),
                                   QRect(16, 298, kDataSettingsWidth - 32, 150));
+    dw::ui::setScreenFontRole(Panel2, dw::ui::ScreenFontRole::WearsWithContents);
     Panel2->setToolTip(QStringLiteral("일정을 암호화해도 백업 파일에는 일정이 암호화되지 않은 채 저장됩니다.\n"
                                       "백업 파일은 본인만 읽을 수 있게 만들어집니다."));
     GroupBox2 = dw::ui::makeGroupBox(Panel2, "GroupBox2", QStringLiteral("지금 백업"), QRect(10, 22, 150, 118));
     SpeedButton2 = makeButton(GroupBox2, "SpeedButton2", QStringLiteral("지금 백업"), QRect(15, 42, 120, 40));
+    dw::ui::setScreenFontRole(SpeedButton2, dw::ui::ScreenFontRole::Wears);
     GroupBox1 = dw::ui::makeGroupBox(Panel2, "GroupBox1", QStringLiteral("내 컴퓨터에 자동 백업"),
                                      QRect(170, 22, Panel2->width() - 180, 118));
     CheckBox2 = dw::ui::makeCheckBox(GroupBox1, "CheckBox2", QStringLiteral("내 컴퓨터에 자동 백업 사용"),
@@ -186,13 +190,16 @@ void TForm12::buildControls()
     // Data import.
     Panel3 = dw::ui::makeGroupBox(this, "Panel3", QStringLiteral("데이터 가져오기"),
                                   QRect(16, 456, kDataSettingsWidth - 32, 76));
+    dw::ui::setScreenFontRole(Panel3, dw::ui::ScreenFontRole::WearsWithContents);
     SpeedButton3 =
         makeButton(Panel3, "SpeedButton3", QStringLiteral("데이터 가져오기 마법사 시작"), QRect(12, 28, 260, 34));
+    dw::ui::setScreenFontRole(SpeedButton3, dw::ui::ScreenFontRole::Wears);
 
     Label33 = makeLabel(this, "Label33", QStringLiteral("※ 데이터 설정은 설정하는 대로 바로 저장됩니다."),
                         QRect(16, kDataSettingsHeight - 40, 400, 18));
     SpeedButton6 = makeButton(this, "SpeedButton6", QStringLiteral("닫기"),
                               QRect(kDataSettingsWidth - 100, kDataSettingsHeight - 46, 84, 30));
+    dw::ui::setScreenFontRole(SpeedButton6, dw::ui::ScreenFontRole::Wears);
 
     // The password entry over the dialog.
     Panel6 = new QFrame(this);

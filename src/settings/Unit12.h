@@ -40,12 +40,19 @@ public:
     void FormCreate();
     bool FormCloseQuery() const;
     void FormClose();
+    // Checks the current and new passwords and changes the password (re-enciphering encrypted schedules).
     void Button6Click();
+    // Asks the password before the schedules' encryption is switched on or off.
     void Button7Click();
+    // Checks the password and starts switching the encryption (or changing the password).
     void Button8Click();
+    // Cancels the password question.
     void Button9Click();
+    // Runs the encryption change over every schedule file, with its progress shown.
     void Timer1Timer();
+    // Hides the done notice.
     void Timer2Timer();
+    // Frees the dialog a moment after it closed.
     void Timer3Timer();
     // Enter moves on: to the new password, to its confirmation, then the change; in the password
     // entry it confirms. Other keys go on to the box.
@@ -53,11 +60,17 @@ public:
     bool LabeledEdit5KeyDown(int key);
     bool LabeledEdit6KeyDown(int key);
     bool Edit7KeyDown(int key);
+    // Opens the backup folder.
     void SpeedButton1Click();
+    // Backs the schedules up into a file the user picks.
     void SpeedButton2Click();
+    // Opens the data import window.
     void SpeedButton3Click();
+    // Picks the backup folder.
     void SpeedButton5Click();
+    // Closes the dialog.
     void SpeedButton6Click();
+    // Opens the help page on the data settings.
     void SpeedButton7Click();
 
     bool runInProgress() const { return m_run != nullptr; }

@@ -17,6 +17,7 @@
 #include "ui/helppage.h"
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
+#include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/windowkeys.h"
 #include "ui/windowpattern.h"
@@ -189,8 +190,10 @@ void TForm5::buildControls()
 
     SpeedButton1 = dw::ui::makeButton(this, "SpeedButton1", u"확인"_s,
                                       QRect(kUserSettingsWidth - 210, kUserSettingsHeight - 42, 96, 30));
+    dw::ui::setScreenFontRole(SpeedButton1, dw::ui::ScreenFontRole::Wears);
     SpeedButton2 = dw::ui::makeButton(this, "SpeedButton2", u"취소"_s,
                                       QRect(kUserSettingsWidth - 106, kUserSettingsHeight - 42, 96, 30));
+    dw::ui::setScreenFontRole(SpeedButton2, dw::ui::ScreenFontRole::Wears);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm5::SpeedButton1Click);
     connect(SpeedButton2, &QPushButton::clicked, this, &TForm5::SpeedButton2Click);
@@ -231,6 +234,7 @@ QWidget *TForm5::buildStartPage()
     SpeedButton5 = picture("SpeedButton5", u"일정 그룹 설정"_s, QColor(0x5b, 0xb0, 0x6a), 210);
     SpeedButton6 = picture("SpeedButton6", u"데이터 설정"_s, QColor(0xe0, 0x8a, 0x3c), 404);
     SpeedButton9 = dw::ui::makeButton(page, "SpeedButton9", u"사용자 환경설정 도움말"_s, QRect(16, 290, 200, 28));
+    dw::ui::setScreenFontRole(SpeedButton9, dw::ui::ScreenFontRole::Wears);
     connect(SpeedButton4, &QToolButton::clicked, this, &TForm5::SpeedButton4Click);
     connect(SpeedButton5, &QToolButton::clicked, this, &TForm5::SpeedButton5Click);
     connect(SpeedButton6, &QToolButton::clicked, this, &TForm5::SpeedButton6Click);
@@ -263,6 +267,7 @@ QWidget *TForm5::buildProfilePage()
 
     auto *pictures = dw::ui::makeGroupBox(page, "GroupBox3", u"배경화면 및 프로필 사진"_s, QRect(10, 74, 590, 334));
     auto *bg = dw::ui::makeGroupBox(pictures, "Panel2", u"배경화면 바꾸기"_s, QRect(10, 20, 290, 176));
+    dw::ui::setScreenFontRole(bg, dw::ui::ScreenFontRole::WearsWithContents);
     RadioButton1 = dw::ui::makeRadioButton(bg, "RadioButton1", u"단색"_s, QRect(10, 22, 80, 22));
     Button1 = dw::ui::makeButton(bg, "Button1", u"색상 설정"_s, QRect(100, 22, 90, 22));
     RadioButton5 = dw::ui::makeRadioButton(bg, "RadioButton5", u"제공 배경화면"_s, QRect(10, 48, 120, 22));
@@ -278,6 +283,7 @@ QWidget *TForm5::buildProfilePage()
         bgGroup->addButton(r);
 
     auto *profile = dw::ui::makeGroupBox(pictures, "Panel5", u"프로필 이미지 바꾸기"_s, QRect(10, 200, 290, 126));
+    dw::ui::setScreenFontRole(profile, dw::ui::ScreenFontRole::WearsWithContents);
     RadioButton7 = dw::ui::makeRadioButton(profile, "RadioButton7", u"제공 프로필"_s, QRect(10, 22, 120, 22));
     ListBox2 = dw::ui::makeListBox(profile, "ListBox2", QRect(28, 46, 252, 44));
     dw::ui::showWholeRows(ListBox2);
@@ -296,6 +302,7 @@ QWidget *TForm5::buildProfilePage()
     Panel3->setGeometry(10, 24, 250, 190);
     // Image6: the main window in small, with the client area (Panel1) where the background goes.
     Image6 = dw::ui::makeLabel(Panel3, "Image6", QString(), QRect(0, 0, 250, 190));
+    dw::ui::setScreenFontRole(Image6, dw::ui::ScreenFontRole::Keeps);
     Image6->setStyleSheet(u"background: #dfe6ee; border: 1px solid #9aa8b8"_s);
     auto *leftBar = new QFrame(Panel3);
     leftBar->setGeometry(1, 1, 40, 188);
@@ -305,12 +312,14 @@ QWidget *TForm5::buildProfilePage()
     Panel1->setGeometry(42, 1, 207, 188);
     Panel1->setAutoFillBackground(true);
     Image2 = dw::ui::makeLabel(Panel1, "Image2", QString(), QRect(0, 0, 207, 188));
+    dw::ui::setScreenFontRole(Image2, dw::ui::ScreenFontRole::Keeps);
     Image2->setScaledContents(true);
     Panel4 = new QFrame(Panel3);
     Panel4->setObjectName(u"Panel4"_s);
     Panel4->setGeometry(48, 8, 84, 64);
     Panel4->setStyleSheet(u"background: white; border: 1px solid #9aa8b8"_s);
     Image5 = dw::ui::makeLabel(Panel4, "Image5", QString(), QRect(2, 2, 80, 60));
+    dw::ui::setScreenFontRole(Image5, dw::ui::ScreenFontRole::Keeps);
     Image5->setAlignment(Qt::AlignCenter);
 
     connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);

@@ -57,33 +57,61 @@ public:
 
     void FormCreate();
     void FormClose();
+    // Frees the dialog a moment after it closed.
     void Timer2Timer();
+    // Checks and saves every page's settings and the profile, then applies them to the main window.
     void SpeedButton1Click();
+    // Refreshes the main window's page and closes the dialog.
     void SpeedButton2Click();
+    // Goes to the second page.
     void SpeedButton4Click();
+    // Opens the group and timetable editor.
     void SpeedButton5Click();
+    // Opens the data settings.
     void SpeedButton6Click();
+    // Opens the help page on the settings.
     void SpeedButton7Click();
+    // Picks the background colour and chooses the plain-colour background.
     void Button1Click();
+    // Plain-colour background: hides the picture preview.
     void RadioButton1Click();
+    // Provided background picture: previews the chosen one.
     void RadioButton5Click();
+    // Own background picture: previews its file.
     void RadioButton6Click();
+    // Provided profile picture: previews the chosen one.
     void RadioButton7Click();
+    // Own profile picture: previews its file.
     void RadioButton8Click();
+    // A provided background picture was chosen: previews it.
     void ListBox1Click();
+    // A provided profile picture was chosen: previews it.
     void ListBox2Click();
+    // Picks an own background picture file and previews it.
     void SpeedButton8Click();
+    // Picks an own profile picture file and previews it.
     void SpeedButton3Click();
+    // Picks the colour of one view colour panel.
     void SpeedButton10Click(int panel);
+    // Puts the default view colours back.
     void SpeedButton17Click();
+    // Lists the anniversaries of the chosen provided set with their check marks.
     void ComboBox5Change();
+    // Keeps the provided anniversaries' check marks.
     void CheckListBox1Click();
+    // Ticks every provided anniversary of the set.
     void Button10Click();
+    // Unticks every provided anniversary of the set.
     void Button11Click();
+    // An own anniversary on a fixed date: enables the date, disables the month-week-weekday boxes.
     void RadioButton3Click();
+    // An own anniversary on a moving day: enables the month-week-weekday boxes, disables the date.
     void RadioButton4Click();
+    // Checks the own anniversary's name and date and adds it to the list.
     void Button12Click();
+    // Deletes the selected own anniversary.
     void Button13Click();
+    // Fills the own anniversary list again.
     void ListView1DblClick();
 
 protected:

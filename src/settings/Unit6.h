@@ -32,8 +32,11 @@ public:
     // The update check: asks the maker's site and reports in Label2; a different version is offered.
     // Returns at once; the answer arrives later. Nothing happens while a check is under way.
     void Button1Click();
+    // Opens the maker's web site.
     void Button2Click();
+    // Opens the program's page on the maker's web site.
     void Button3Click();
+    // Hides the about box.
     void SpeedButton1Click();
 
     bool checkRunning() const;

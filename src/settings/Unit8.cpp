@@ -6,6 +6,7 @@
 #include "ui/helppage.h"
 #include "ui/mainwindowlink.h"
 #include "ui/messages.h"
+#include "ui/screenfont.h"
 #include "ui/session.h"
 #include "ui/windowkeys.h"
 #include "ui/windowpattern.h"
@@ -113,6 +114,7 @@ void TForm8::buildControls()
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
     Panel1 = dw::ui::makeGroupBox(this, "Panel1", u"일정 그룹 선택"_s, QRect(10, 10, 200, 290));
+    dw::ui::setScreenFontRole(Panel1, dw::ui::ScreenFontRole::WearsWithContents);
     ListBox1 = dw::ui::makeListBox(Panel1, "ListBox1", QRect(10, 24, 150, 256));
     SpeedButton2 = new QToolButton(Panel1);
     SpeedButton2->setObjectName(u"SpeedButton2"_s);
@@ -126,6 +128,7 @@ void TForm8::buildControls()
     SpeedButton3->setGeometry(166, 54, 26, 26);
 
     Panel3 = dw::ui::makeGroupBox(this, "Panel3", u"새 그룹 만들기"_s, QRect(10, 306, 200, 120));
+    dw::ui::setScreenFontRole(Panel3, dw::ui::ScreenFontRole::WearsWithContents);
     dw::ui::makeLabel(Panel3, "Label1", u"이름"_s, QRect(10, 26, 40, 22));
     Edit1 = dw::ui::makeEdit(Panel3, "Edit1", QRect(52, 26, 138, 22));
     dw::ui::makeLabel(Panel3, "Label2", u"종류"_s, QRect(10, 54, 40, 22));
@@ -134,8 +137,10 @@ void TForm8::buildControls()
     ComboBox4->addItems({u"일반"_s, u"시간표"_s});
     ComboBox4->setGeometry(52, 54, 138, 22);
     SpeedButton1 = dw::ui::makeButton(Panel3, "SpeedButton1", u"추가"_s, QRect(110, 84, 80, 26));
+    dw::ui::setScreenFontRole(SpeedButton1, dw::ui::ScreenFontRole::Wears);
 
     Panel2 = dw::ui::makeGroupBox(this, "Panel2", QString(), QRect(220, 10, 450, 416));
+    dw::ui::setScreenFontRole(Panel2, dw::ui::ScreenFontRole::WearsWithContents);
     Label30 = dw::ui::makeLabel(Panel2, "Label30", QString(), QRect(12, 8, 420, 22));
     QFont bold = Label30->font();
     bold.setBold(true);
@@ -165,6 +170,7 @@ void TForm8::buildControls()
     SpeedButton7->setToolTip(u"도움말"_s);
     SpeedButton7->setGeometry(546, 434, 28, 28);
     SpeedButton6 = dw::ui::makeButton(this, "SpeedButton6", u"닫기"_s, QRect(580, 434, 90, 28));
+    dw::ui::setScreenFontRole(SpeedButton6, dw::ui::ScreenFontRole::Wears);
 
     Timer1 = dw::ui::makeTimer(this, "Timer1", 500);
     Timer2 = dw::ui::makeTimer(this, "Timer2", dw::ui::kWindowFreeDelayMs);
@@ -215,8 +221,10 @@ QWidget *TForm8::buildBasicTab()
     auto *rename = dw::ui::makeGroupBox(tab, "GroupBox1", u"그룹 이름 변경"_s, QRect(8, 8, 200, 84));
     Edit7 = dw::ui::makeEdit(rename, "Edit7", QRect(10, 24, 180, 22));
     SpeedButton4 = dw::ui::makeButton(rename, "SpeedButton4", u"변경"_s, QRect(110, 52, 80, 24));
+    dw::ui::setScreenFontRole(SpeedButton4, dw::ui::ScreenFontRole::Wears);
     auto *remove = dw::ui::makeGroupBox(tab, "GroupBox2", u"그룹 삭제"_s, QRect(8, 98, 200, 58));
     SpeedButton5 = dw::ui::makeButton(remove, "SpeedButton5", u"삭제"_s, QRect(110, 24, 80, 24));
+    dw::ui::setScreenFontRole(SpeedButton5, dw::ui::ScreenFontRole::Wears);
     auto *kind = dw::ui::makeGroupBox(tab, "GroupBox3", u"그룹 유형"_s, QRect(8, 162, 200, 58));
     ComboBox3 = new QComboBox(kind);
     ComboBox3->setObjectName(u"ComboBox3"_s);

@@ -42,22 +42,37 @@ public:
     void FormCreate();
     bool FormCloseQuery() const;
     void FormClose();
+    // Frees the editor a moment after it closed.
     void Timer2Timer();
+    // Shows the chosen group's name, detail groups and, for a timetable group, its timetable tabs.
     void ListBox1Click();
+    // Checks and adds the typed group, then saves the groups.
     void SpeedButton1Click();
+    // Moves the chosen group up one place and saves the groups.
     void SpeedButton2Click();
+    // Moves the chosen group down one place and saves the groups.
     void SpeedButton3Click();
+    // Checks and renames the chosen group, then saves the groups.
     void SpeedButton4Click();
+    // Deletes the chosen group (unless it may not go) and saves the groups.
     void SpeedButton5Click();
+    // Closes the editor.
     void SpeedButton6Click();
+    // Opens the help page on the group settings.
     void SpeedButton7Click();
+    // Puts the chosen detail group into the typing box.
     void ListBox2Click();
     // Enter adds the typed detail group ("+"); other keys go on to the box.
     bool Edit2KeyDown(int key);
+    // Checks and adds the typed detail group to the chosen group, then saves the groups.
     void Button4Click();
+    // Deletes the chosen detail group and saves the groups.
     void Button5Click();
+    // Puts the chosen subject into the double-clicked timetable cell, or takes it out, and saves.
     void StringGrid1DblClick(int row, int column);
+    // Draws one timetable cell.
     void StringGrid1DrawCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
+    // Hides the saved notice.
     void Timer1Timer();
 
     // Copies the working groups into the session, writes the group files and shows the saved notice.

@@ -45,20 +45,34 @@ public:
 
     // Handlers, public so that the flow can be driven step by step.
     void FormCreate();
+    // A provided background picture was chosen: previews it.
     void ListBox1Click();
+    // Provided background picture: previews the chosen one.
     void RadioButton1Click();
+    // Own background picture: previews its file.
     void RadioButton2Click();
+    // A provided profile picture was chosen: previews it.
     void ListBox2Click();
+    // Provided profile picture: previews the chosen one.
     void RadioButton3Click();
+    // Own profile picture: previews its file.
     void RadioButton4Click();
+    // Picks an own background picture file and previews it.
     void SpeedButton3Click();
+    // Picks an own profile picture file and previews it.
     void SpeedButton4Click();
+    // "다음": checks the page's answers and goes to the next page.
     void SpeedButton1Click();
+    // "이전": goes back one page.
     void SpeedButton2Click();
+    // Starts making the user: disables the buttons and starts the run's steps.
     void SpeedButton6Click();
+    // Runs the next step of making the user; at the end says so and closes the wizard.
     void Timer1Timer();
+    // Opens the help page on making a user.
     void SpeedButton7Click();
     void FormClose();
+    // Frees the wizard a moment after it closed.
     void Timer2Timer();
 
 protected:

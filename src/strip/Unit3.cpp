@@ -282,8 +282,10 @@ void TForm3::buildStrip()
     CGauge1->setRange(0, 100);
     CGauge1->setValue(100);
     FlatPanel1 = makePanel(Panel11, "FlatPanel1", QColor(0x60, 0x60, 0x60));
+    dw::ui::setScreenFontRole(FlatPanel1, dw::ui::ScreenFontRole::HoldsContents);
     FlatPanel1->setGeometry(66, 9, 4, 7);
     Image4 = makeLabel(Panel11, "Image4", QString());
+    dw::ui::setScreenFontRole(Image4, dw::ui::ScreenFontRole::Keeps);
     Image4->setPixmap(plugPixmap());
     Image4->setGeometry(30, 5, 10, 14);
     Label9 = makeLabel(Panel11, "Label9", QStringLiteral("2:54"));
@@ -295,6 +297,7 @@ void TForm3::buildStrip()
     Panel14->resize(72, 25);
     Panel14->setCursor(Qt::PointingHandCursor);
     Image5 = makeLabel(Panel14, "Image5", QString());
+    dw::ui::setScreenFontRole(Image5, dw::ui::ScreenFontRole::Keeps);
     Image5->setGeometry(6, 4, 16, 16);
     Image5->setPixmap(weatherPixmap(0));
     Label10 = makeLabel(Panel14, "Label10", QStringLiteral("-"), true);
@@ -350,8 +353,8 @@ void TForm3::buildDropPanels()
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setCompare(&TForm3::ListView1Compare);
     // The strip's panel is narrower than the main window's pages: "그룹" and "세부" give way.
-    ListView1->setColumnWidth(2, 50);
-    ListView1->setColumnWidth(3, 50);
+    ListView1->setColumnWidth(dw::views::kGroupColumn, 50);
+    ListView1->setColumnWidth(dw::views::kDetailGroupColumn, 50);
 
     Panel12 = makePanel(Panel2, "Panel12", panelColour);
     Panel12->setFrameShape(QFrame::Box);
@@ -366,6 +369,7 @@ void TForm3::buildDropPanels()
     Panel15->setFrameShape(QFrame::Box);
     Panel15->resize(153, 81);
     Image6 = makeLabel(Panel15, "Image6", QString());
+    dw::ui::setScreenFontRole(Image6, dw::ui::ScreenFontRole::Keeps);
     Image6->setGeometry(8, 10, 16, 16);
     Image6->setPixmap(weatherPixmap(0));
     Label11 = makeLabel(Panel15, "Label11", text("서울"), true);

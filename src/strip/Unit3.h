@@ -60,20 +60,32 @@ public:
     void FormCreate();
     void FormDestroy();
 
+    // Each tick: keeps the bar in place and shows the date and the clock.
     void Timer1Timer();
+    // Shows the ticker's next schedule of today (not while the encryption runs).
     void Timer2Timer();
+    // Slides the ticker's cover away, then starts the ticker again.
     void Timer3Timer();
+    // Shows the power state: on the mains, or the battery's charge.
     void Timer4Timer();
+    // Downloads the weather now and then every 500 s.
     void Timer5Timer();
+    // Opens or closes the menu panel.
     void FlatButton1Click();
+    // Brings the main window up.
     void FlatButton2Click();
+    // Quits the program by closing the login window.
     void FlatButton3Click();
+    // Opens the schedule dialog to add a schedule.
     void SpeedButton1Click();
+    // Opens or closes the week's schedule list, filled afresh.
     void Label1Click();
     void TaskBar_EditClick();
     // The week list is in date order whatever the main window's lists are sorted by.
     static dw::views::ListSort ListView1Compare();
+    // Opens or closes the month calendar, on today.
     void Panel5Click();
+    // Opens or closes the weather panel and downloads the weather.
     void Panel14Click();
 
     // The ends of a weather download (Timer5Timer starts one).

@@ -9,6 +9,7 @@
 #include "ui/colorbutton.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
+#include "ui/screenfont.h"
 #include "ui/urlopener.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -133,6 +134,7 @@ QWidget *RichEditClass::createToolbar(QWidget *parent, ToolbarNames names)
     layout->setSpacing(1);
     auto *fontBox = new QFontComboBox(bar);
     fontBox->setObjectName(QStringLiteral("JvFontComboBox1"));
+    dw::ui::setScreenFontRole(fontBox, dw::ui::ScreenFontRole::ShowsFont);
     layout->addWidget(fontBox);
     auto *sizeBox = new QDoubleSpinBox(bar);
     sizeBox->setObjectName(QStringLiteral("JvSpinEdit1"));
@@ -149,6 +151,7 @@ QWidget *RichEditClass::createToolbar(QWidget *parent, ToolbarNames names)
     auto *color = new dw::ui::ColorButton(bar);
     color->setObjectName(QStringLiteral("JvColorButton2"));
     color->setAccessibleName(QStringLiteral("글자 색"));
+    dw::ui::setScreenFontRole(color, dw::ui::ScreenFontRole::Keeps);
     layout->addWidget(color);
     addButton(layout, "FlatButton26", QStringLiteral("왼쪽 정렬"), "format-justify-left", QStringLiteral("L"));
     addButton(layout, "FlatButton84", QStringLiteral("가운데 정렬"), "format-justify-center", QStringLiteral("C"));

@@ -1,4 +1,5 @@
 #include "ui/turningring.h"
+#include "ui/screenfont.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -10,6 +11,7 @@ namespace dw::ui {
 TurningRing::TurningRing(QWidget *parent, qreal dotRadius)
     : QWidget(parent), m_timer(new QTimer(this)), m_dotRadius(dotRadius)
 {
+    setScreenFontRole(this, ScreenFontRole::Keeps);
     m_timer->setInterval(80);
     connect(m_timer, &QTimer::timeout, this, [this] {
         m_step = (m_step + 1) % 12;

@@ -46,9 +46,13 @@ public:
 
     // Handlers, public so that the flow can be driven step by step.
     void FormCreate();
+    // Reads the chosen user's profile and shows its data version and encryption.
     void ListBox1Click();
+    // Checks the chosen user (version, password, the skipped backup) and starts the upgrade.
     void Button1Click();
+    // Backs the user's folder up (unless skipped) and begins the upgrade run.
     void Timer2Timer();
+    // Runs the next step of the upgrade, until it ends or fails.
     void Timer1Timer();
     void AddLogLine(const QString &text);
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -358,12 +359,13 @@ void StartupTest::automaticLoginInTheWholeProgram()
 
     QObject owner;
     QProcess *planner = startPlanner(home.root(), {u"--own-folder"_qs}, &owner);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QVERIFY(planner->waitForStarted());
-    QTest::qWait(3000);
-    QCOMPARE(home.readLines(u"users/kim/profile.dwd"_qs).value(ProfileVerifier),
-             u"c4e8a2f06b1d9375e0a4c8f2b6d01e93"_qs);
     QTRY_COMPARE_WITH_TIMEOUT(home.readLines(u"users/kim/profile.dwd"_qs).value(ProfileVerifier),
                               u"a83f0e62d9c4b7158f2a6e03c9d7b41e8025f6ca"_qs, 30000);
+    // Not before the five-second countdown ran out (a slower machine only makes it later).
+    QVERIFY2(sinceStart.elapsed() >= 5000, qPrintable(QString::number(sinceStart.elapsed())));
     QCOMPARE(planner->state(), QProcess::Running);
     stop(planner);
 }

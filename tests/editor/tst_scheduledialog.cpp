@@ -837,11 +837,13 @@ private Q_SLOTS:
         auto *timer = control<QTimer>(dialog, u"Timer1"_s);
         QCOMPARE(timer->interval(), 1000);
         QVERIFY(!timer->isActive());
+        QElapsedTimer sinceClose;
+        sinceClose.start();
         dialog->close();
         QVERIFY(timer->isActive());
-        QTest::qWait(500);
-        QVERIFY(dialog); // still there half a second later
-        QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 10000);
+        // Freed by the one-second timer, not at the close (a coarse timer may fire 5% early).
+        QVERIFY2(sinceClose.elapsed() >= 950, qPrintable(QString::number(sinceClose.elapsed())));
     }
 
     void cancelRefreshesTheMainWindow_data()

@@ -11,6 +11,7 @@
 #include "mainwindow/Unit2.h"
 #include "ui/launcher.h"
 #include "ui/messages.h"
+#include "ui/screenfont.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,6 +43,12 @@ const QString kNoUsers = u"Dayweave 사용자가 아무도 개설되지 않았�
 const QString kDamaged = u"사용자 프로파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."_qs;
 const QString kUpgrade = u"사용자 프로파일 및 일정 업데이트가 필요합니다.\n사용자 데이터 업그레이드를 실행할까요?"_qs;
 const QString kWrongPassword = u"비밀번호가 틀렸습니다."_qs;
+// A Korean password as the profile keeps it: five runs of SHA-1 from the password's CP949 bytes
+// (B9 F1 B9 D0 31 32 33), and the schedule key of four runs. Worked out apart from the program, so
+// that a verifier made from other bytes (UTF-8) fails the login.
+const QString kKoreanPassword = u"비밀123"_qs;
+const QString kKoreanPasswordVerifier = u"2dfb2272c61ca5617e72598e29747485810ecc40"_qs;
+const QByteArray kKoreanPasswordKey = "2e7501e6b28f9fdc2a4e267b067cc2d031079383";
 const QString kDamagedEntry =
     u"사용자 목록의 사용자 이름이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."_qs;
 
@@ -330,7 +337,7 @@ void LoginWindowTest::password()
     QFETCH(bool, encrypted);
     QFETCH(bool, autoLogin);
     test::ProgramFolderFixture home;
-    home.addCompleteUser(u"kim"_qs, PasswordVerifierFor(u"비밀123"_qs));
+    home.addCompleteUser(u"kim"_qs, kKoreanPasswordVerifier);
     if (encrypted)
         setProfileLine(home, u"kim"_qs, ProfileEncrypted, u"1"_qs);
     else
@@ -363,12 +370,12 @@ void LoginWindowTest::password()
     QCOMPARE(m_person.shown, QStringList(3, kWrongPassword));
     QCOMPARE(form.state().ScheduleKey, QByteArray(dw::kScheduleKeyLength, '0'));
 
-    edit->setText(u"비밀123"_qs);
+    edit->setText(kKoreanPassword);
     QTest::keyClick(edit, Qt::Key_Enter);
     QVERIFY(timerOn(form, "Timer1"));
     QVERIFY(!shown(form, "Panel3"));
     QVERIFY(edit->text().isEmpty());
-    QCOMPARE(form.state().ScheduleKey, IteratedSha1Hex(toCp949(u"비밀123"), 4));
+    QCOMPARE(form.state().ScheduleKey, kKoreanPasswordKey);
     QCOMPARE(m_person.shown.size(), 3);
     // Busy from the right password until the loading has ended, here back at the list after a
     // damaged profile line.
@@ -754,7 +761,7 @@ void LoginWindowTest::fontOfControls_data()
     QTest::newRow("unnamed label") << u"m_label"_qs << true;
 }
 
-// The classes the controls stand for, read from their designer names, decide which take the font.
+// A control's role, stated where it is made or else its widget type's, decides whether it takes the font.
 void LoginWindowTest::fontOfControls()
 {
     QFETCH(QString, name);
@@ -771,11 +778,12 @@ void LoginWindowTest::fontOfControls()
     auto *group = named(new QGroupBox(&form), u"GroupBox1"_qs);
     named(new QLabel(u"b"_qs, group), u"Label2"_qs);
     auto *panel = named(new QFrame(&form), u"Panel1"_qs);
-    named(new QPushButton(panel), u"FlatButton1"_qs);
+    dw::ui::setScreenFontRole(named(new QPushButton(panel), u"FlatButton1"_qs), dw::ui::ScreenFontRole::Wears);
     named(new QPushButton(panel), u"Button1"_qs);
     named(new QLineEdit(panel), u"Edit1"_qs);
     named(new QLineEdit(panel), u"m_edit"_qs);
     auto *flat = named(new QFrame(&form), u"FlatPanel1"_qs);
+    dw::ui::setScreenFontRole(flat, dw::ui::ScreenFontRole::HoldsContents);
     named(new QLabel(u"c"_qs, flat), u"Label3"_qs);
     named(new QToolButton(&form), u"SpeedButton1"_qs);
     named(new QCheckBox(&form), u"CheckBox1"_qs);
@@ -788,10 +796,11 @@ void LoginWindowTest::fontOfControls()
     auto *tabs = static_cast<QTabWidget *>(named(new QTabWidget(&form), u"PageControl1"_qs));
     auto *page = named(new QWidget, u"TabSheet1"_qs);
     tabs->addTab(page, u"p"_qs);
-    named(new QLineEdit(page), u"FlatEdit1"_qs);
+    dw::ui::setScreenFontRole(named(new QLineEdit(page), u"FlatEdit1"_qs), dw::ui::ScreenFontRole::Wears);
     named(new QLineEdit(page), u"Edit2"_qs);
     named(new QTreeWidget(page), u"ListView1"_qs);
     auto *chooser = static_cast<QFontComboBox *>(named(new QFontComboBox(&form), u"JvFontComboBox1"_qs));
+    dw::ui::setScreenFontRole(chooser, dw::ui::ScreenFontRole::ShowsFont);
     auto *bold = new QLabel(&form);
     QFont big = bold->font();
     big.setPixelSize(27);

@@ -334,28 +334,10 @@ QString XmlRpcValue::AsString()
     return m_string;
 }
 
-bool XmlRpcValue::AsBool()
-{
-    EnsureType(TypeBoolean);
-    return m_bool;
-}
-
 int XmlRpcValue::AsInt()
 {
     EnsureType(TypeInt);
     return m_int;
-}
-
-double XmlRpcValue::AsDouble()
-{
-    EnsureType(TypeDouble);
-    return m_double;
-}
-
-XmlRpcValue::DateTime XmlRpcValue::AsDateTime()
-{
-    EnsureType(TypeDateTime);
-    return m_time;
 }
 
 QByteArray XmlRpcValue::AsBinary()

@@ -98,10 +98,7 @@ public:
 
     // Each makes an invalid value that type first; another type throws "type error".
     QString AsString();
-    bool AsBool();
     int AsInt();
-    double AsDouble();
-    DateTime AsDateTime();
     QByteArray AsBinary();
     const ValueStruct &AsStruct();
 

@@ -75,13 +75,18 @@ inline constexpr auto kListColumns = std::to_array<ListColumn>({
     {u"일정 이름", 190, false, ScheduleRecord::Name, &ScheduleListRow::name},
 });
 inline constexpr int kListColumnCount = int(kListColumns.size());
-// The hidden id, the two made texts, and the date, which a list is sorted by until a header is clicked.
+// The hidden id, the two made texts, the date, which a list is sorted by until a header is clicked,
+// and the two group columns, which a narrow list makes narrower.
 inline constexpr int kIdColumn = 0;
 inline constexpr int kDoneColumn = 1;
+inline constexpr int kGroupColumn = 2;
+inline constexpr int kDetailGroupColumn = 3;
 inline constexpr int kDateColumn = 4;
 inline constexpr int kTimeColumn = 5;
 static_assert(kListColumns[kIdColumn].text == &ScheduleListRow::id);
 static_assert(kListColumns[kDoneColumn].text == &ScheduleListRow::done);
+static_assert(kListColumns[kGroupColumn].text == &ScheduleListRow::group);
+static_assert(kListColumns[kDetailGroupColumn].text == &ScheduleListRow::detailGroup);
 static_assert(kListColumns[kDateColumn].text == &ScheduleListRow::date);
 static_assert(kListColumns[kTimeColumn].text == &ScheduleListRow::time);
 

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void table_data();
     void table();
     void goldenRequest();
+    void specialCharacterAlone_data();
+    void specialCharacterAlone();
 };
 
 void BlogPostTest::comingMonths_data()
@@ -151,6 +153,34 @@ void BlogPostTest::goldenRequest()
                "<member><name>title</name><value>Dayweave 일정 :: 2024-03-09</value></member></struct></value>\n"
                "</param><param><value><i4>1</i4></value></param></params></methodCall>\r\n")
                  .toUtf8());
+}
+
+// A user name, password or schedule name that holds just one special character is escaped too.
+void BlogPostTest::specialCharacterAlone_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("escaped");
+    QTest::addColumn<QString>("inTable");
+    QTest::newRow("&") << S("R&D") << S("R&amp;D") << S("R&amp;amp;D");
+    QTest::newRow("<") << S("a<b") << S("a&lt;b") << S("a&amp;lt;b");
+    QTest::newRow(">") << S("a>b") << S("a&gt;b") << S("a&amp;gt;b");
+    QTest::newRow("'") << S("it's") << S("it&apos;s") << S("it&apos;s");
+    QTest::newRow("\"") << S("\"x\"") << S("&quot;x&quot;") << S("&amp;quot;x&amp;quot;");
+}
+
+void BlogPostTest::specialCharacterAlone()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, escaped);
+    QFETCH(QString, inTable);
+    const QString description =
+        blogScheduleTable({{S("7"), QString(), S("일반"), S("세부"), S("2024-03-10"), S("오후 3:30"), text}});
+    QByteArray request;
+    BuildCall(newPostParams(S("blog1"), text, text, blogPostTitle(QDate(2024, 3, 9)), description),
+              S("metaWeblog.newPost"), request);
+    const QString sent = QString::fromUtf8(request);
+    QCOMPARE(sent.count(S("<param><value>") + escaped + S("</value></param>")), 2);
+    QVERIFY2(sent.contains(S("&lt;td&gt;") + inTable + S("&lt;/td&gt;")), qPrintable(sent));
 }
 
 QTEST_GUILESS_MAIN(BlogPostTest)

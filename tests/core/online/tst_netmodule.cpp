@@ -35,6 +35,10 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The server answers at once and a missing module fails at once; how long an answer may take here
+// is only how slow a loaded machine may be, so it is far longer than any answer needs.
+constexpr int kAnswerWait = 60000;
+
 void NetModuleTest::initTestCase()
 {
     QVERIFY(m_server.start());
@@ -108,7 +112,7 @@ void NetModuleTest::unusableModule()
     HttpReply *reply = transport.get({QUrl(m_server.baseUrl() + u"/dayweave/version.vtd"_qs)});
     QSignalSpy replyDone(reply, &HttpReply::finished);
     QCOMPARE(replyDone.count(), 0);
-    QVERIFY(replyDone.wait(5000));
+    QVERIFY(replyDone.wait(kAnswerWait));
     QCOMPARE(reply->error(), usable ? HttpError::NoError : HttpError::ModuleMissing);
     QCOMPARE(reply->httpStatus(), usable ? std::optional<int>(200) : std::nullopt);
     QCOMPARE(reply->readAll(), usable ? QByteArray("9.9.9\r\n") : QByteArray());
@@ -118,13 +122,13 @@ void NetModuleTest::unusableModule()
     VersionCheck check;
     QSignalSpy checkDone(&check, &VersionCheck::finished);
     QVERIFY(check.start());
-    QVERIFY(checkDone.wait(5000));
+    QVERIFY(checkDone.wait(kAnswerWait));
     QCOMPARE(check.outcome(), usable ? VersionCheck::Outcome::Success : VersionCheck::Outcome::ConnectionFailed);
 
     WeatherFetch weather(m_server.baseUrl(), fx.path(u"weather.xml"_qs));
     QSignalSpy weatherDone(&weather, &WeatherFetch::finished);
     QVERIFY(weather.start());
-    QVERIFY(weatherDone.wait(5000));
+    QVERIFY(weatherDone.wait(kAnswerWait));
     QCOMPARE(weatherDone.first().at(0).value<WeatherFetch::Outcome>(),
              usable ? WeatherFetch::Success : WeatherFetch::ConnectionFailed);
     QCOMPARE(QFile::exists(fx.path(u"weather.xml"_qs)), usable);
@@ -132,7 +136,7 @@ void NetModuleTest::unusableModule()
     XmlRpcClient client(m_server.baseUrl() + u"/RPC2"_qs);
     QSignalSpy callDone(&client, &XmlRpcClient::finished);
     QVERIFY(client.Invoke(u"m"_qs, XmlRpcValue(1)));
-    QVERIFY(callDone.wait(5000));
+    QVERIFY(callDone.wait(kAnswerWait));
     QCOMPARE(callDone.first().at(0).toBool(), usable);
     QCOMPARE(client.lastError(), usable ? QString() : u"HttpSendRequest : Failed to connect"_qs);
 

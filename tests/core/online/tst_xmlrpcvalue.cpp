@@ -236,6 +236,13 @@ void XmlRpcValueTest::write_data()
     QTest::newRow("text with markup") << XmlRpcValue(S("<a href=\"x\">it's & </a>"))
                                       << QByteArray(
                                              "<value>&lt;a href=&quot;x&quot;&gt;it&apos;s &amp; &lt;/a&gt;</value>");
+    // Each special character alone in a text, so that none is left to a text that holds another.
+    QTest::newRow("ampersand alone") << XmlRpcValue(S("R&D")) << QByteArray("<value>R&amp;D</value>");
+    QTest::newRow("less-than alone") << XmlRpcValue(S("a<b")) << QByteArray("<value>a&lt;b</value>");
+    QTest::newRow("greater-than alone") << XmlRpcValue(S("a>b")) << QByteArray("<value>a&gt;b</value>");
+    QTest::newRow("apostrophe alone") << XmlRpcValue(S("it's")) << QByteArray("<value>it&apos;s</value>");
+    QTest::newRow("quote alone") << XmlRpcValue(S("\"x\"")) << QByteArray("<value>&quot;x&quot;</value>");
+    QTest::newRow("carriage return alone") << XmlRpcValue(S("a\rb")) << QByteArray("<value>a&#13;b</value>");
     QTest::newRow("empty text") << XmlRpcValue(QString()) << QByteArray("<value><string/></value>");
     // A reader drops blanks before a type tag and turns CR LF into LF: they travel as references.
     QTest::newRow("leading blank and a CR") << XmlRpcValue(S(" a\r\nb")) << QByteArray("<value>&#32;a&#13;\nb</value>");

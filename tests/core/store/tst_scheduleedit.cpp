@@ -104,7 +104,12 @@ class ScheduleEditTest : public QObject
 
     // A user with the record being edited (kind, date) among others of the same id-less months, its
     // details file, and a repeat file with one other schedule.
-    void setUp(int kind, const QString &date, bool encrypted = false, int repeatPadding = 0, int monthPadding = 0)
+    // Where the edited record lies among the others of its list: the old record is looked up by id
+    // and must go whatever its index.
+    enum class At { Second, First, Last, Alone };
+
+    void setUp(int kind, const QString &date, bool encrypted = false, int repeatPadding = 0, int monthPadding = 0,
+               At at = At::Second)
     {
         // One fixture at a time: each points the program folder at its own.
         fx.reset();
@@ -113,14 +118,30 @@ class ScheduleEditTest : public QObject
         state.SchedulesEncrypted = encrypted;
         state.ScheduleKey = kKey;
         const QStringList old = test::sampleRecord(kId, u"옛 일정"_s, date, QString::number(kind));
-        QList<QStringList> normal{test::sampleRecord(1, u"하나"_s, date),
+        // Alone: no other record in the old record's month, and none in the repeat file.
+        QList<QStringList> normal{test::sampleRecord(1, u"하나"_s, at == At::Alone ? u"2010-02-01"_s : date),
                                   test::sampleRecord(2, u"둘"_s, u"2010-01-15"_s)};
-        QList<QStringList> repeat{test::sampleRecord(3, u"셋"_s, u"2009-07-04"_s, u"2"_s)};
+        QList<QStringList> repeat;
+        if (at != At::Alone)
+            repeat.append(test::sampleRecord(3, u"셋"_s, u"2009-07-04"_s, u"2"_s));
         for (int i = 0; i < monthPadding; ++i)
             normal.append(test::sampleRecord(100 + i, u"채움"_s, u"2011-03-03"_s));
         for (int i = 0; i < repeatPadding; ++i)
             repeat.append(test::sampleRecord(1000 + i, u"채움"_s, u"2011-03-03"_s, u"2"_s));
-        (kind == 2 ? repeat : normal).insert(1, old);
+        QList<QStringList> &list = kind == 2 ? repeat : normal;
+        switch (at) {
+        case At::Second:
+            list.insert(1, old);
+            break;
+        case At::First:
+        case At::Alone:
+            list.prepend(old);
+            break;
+        case At::Last:
+            list.append(test::sampleRecord(4, u"넷"_s, date, QString::number(kind)));
+            list.append(old);
+            break;
+        }
         fx->writeBytes(kSchedules, fileBytes(normal, encrypted));
         fx->writeBytes(kRepeat, fileBytes(repeat, encrypted));
         QVERIFY(writeDetailsFile(u"kim"_s, u"7"_s, "{\\rtf1 old}", {encrypted, kKey}));
@@ -174,6 +195,50 @@ private Q_SLOTS:
         QVERIFY(SchClass(-1, -1, u"kim"_s, {encrypted, kKey}, false, reread, state.DataVersion).LoadSchedules());
         QCOMPARE(tableBytes(), schedulesFileBytes(reread, state.DataVersion));
         QCOMPARE(readDetailsFile(u"kim"_s, u"7"_s, {encrypted, kKey}), std::optional<QByteArray>("{\\rtf1 new}"));
+    }
+
+    // The edited record first, last or alone in its month (or in the repeat file): the old copy
+    // goes, whether the edit stays in its list or moves.
+    void editAtEveryPositionLeavesOneRecord_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("fromKind");
+        QTest::addColumn<int>("toKind");
+        QTest::addColumn<QString>("toDate");
+        QTest::addColumn<QString>("place");
+        const struct
+        {
+            const char *name;
+            At at;
+        } positions[] = {{"first", At::First}, {"last", At::Last}, {"alone", At::Alone}};
+        for (const auto &p : positions) {
+            const int at = static_cast<int>(p.at);
+            QTest::addRow("normal %s, same month", p.name) << at << 0 << 0 << "2009-07-20"
+                                                           << "2009-07";
+            QTest::addRow("normal %s, another month", p.name) << at << 0 << 0 << "2009-08-01"
+                                                              << "2009-08";
+            QTest::addRow("normal %s to repeat", p.name) << at << 0 << 2 << "2009-07-04"
+                                                         << "repeat";
+            QTest::addRow("repeat %s, stays repeat", p.name) << at << 2 << 2 << "2009-09-04"
+                                                             << "repeat";
+            QTest::addRow("repeat %s to normal", p.name) << at << 2 << 0 << "2009-07-10"
+                                                         << "2009-07";
+        }
+    }
+    void editAtEveryPositionLeavesOneRecord()
+    {
+        QFETCH(int, at);
+        QFETCH(int, fromKind);
+        QFETCH(int, toKind);
+        QFETCH(QString, toDate);
+        QFETCH(QString, place);
+        setUp(fromKind, u"2009-07-04"_s, false, 0, 0, static_cast<At>(at));
+        QString error;
+        QVERIFY2(storeEditedSchedule(state, edited(toKind, toDate), 2009, 7, &error), qPrintable(error));
+        QCOMPARE(placesOnDisk(state, kId), QStringList{place + u" 고친 일정"_s});
+        ScheduleTable reread;
+        QVERIFY(SchClass(-1, -1, u"kim"_s, {false, kKey}, false, reread, state.DataVersion).LoadSchedules());
+        QCOMPARE(tableBytes(), schedulesFileBytes(reread, state.DataVersion));
     }
 
     // Nothing is written when the change is refused or its first write fails, and when the second

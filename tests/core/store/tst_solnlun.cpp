@@ -1,10 +1,18 @@
 #include "core/store/Solnlun.h"
 #include "core/store/dates.h"
+#include "core/store/scheduletable.h"
 #include "core/text/clock.h"
 
 #include <QTest>
 
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+#include <memory>
+
 using namespace dw;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -40,6 +48,11 @@ void setLunar(TSolLun &c, int year, int month, int day, bool leap)
     c.SetLeap(leap);
 }
 
+QString lunarText(const Lunar &l)
+{
+    return u"%1-%2-%3%4"_s.arg(l.year).arg(l.month).arg(l.day).arg(l.leap ? u" leap"_s : QString());
+}
+
 } // namespace
 
 namespace QTest {
@@ -65,6 +78,7 @@ private Q_SLOTS:
     void lunarRefused_data();
     void lunarRefused();
     void everyDayConvertsBack();
+    void everyDayAgreesWithIcu();
     void newComponentHoldsToday();
     void settersOnlyStore();
     void solarToLunar_data();
@@ -261,3 +275,52 @@ void SolLunTest::solarToLunar()
 
 QTEST_GUILESS_MAIN(SolLunTest)
 #include "tst_solnlun.moc"
+
+// Every day the program offers, against ICU's Korean (dangi) calendar, which computes the months
+// from the new moons at Seoul's time instead of reading a table. A month swapped or shifted in the
+// table shows here even where the year's length and a round trip stay the same.
+void SolLunTest::everyDayAgreesWithIcu()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> dangi(icu::Calendar::createInstance(icu::TimeZone::createTimeZone("Asia/Seoul"),
+                                                                       icu::Locale("ko_KR@calendar=dangi"), status));
+    QVERIFY2(U_SUCCESS(status) && dangi, u_errorName(status));
+    // The dangi era counts from 2333 BC.
+    constexpr int kDangiYearOffset = 2333;
+    const QDate epoch(1970, 1, 1);
+    QStringList differences;
+    QDate lastDifferent;
+    int runLength = 0;
+    for (QDate day(kFirstYear, 1, 1); day <= QDate(kLastYear, 12, 31); day = day.addDays(1)) {
+        TSolLun c;
+        setSolar(c, day.year(), day.month(), day.day());
+        QVERIFY(c.Solar2Lunar());
+        // Noon at Seoul, so that the day cannot slip at midnight.
+        dangi->setTime((double(epoch.daysTo(day)) * 86400.0 + 3 * 3600.0) * 1000.0, status);
+        const Lunar icu{dangi->get(UCAL_EXTENDED_YEAR, status) - kDangiYearOffset, dangi->get(UCAL_MONTH, status) + 1,
+                        dangi->get(UCAL_DATE, status), dangi->get(UCAL_IS_LEAP_MONTH, status) != 0};
+        QVERIFY2(U_SUCCESS(status), u_errorName(status));
+        if (lunarOf(c) == icu)
+            continue;
+        // One line for each run of days that differ in the same way (one lunar month begun a day
+        // earlier or later than ICU begins it).
+        const QString line =
+            day.toString(Qt::ISODate) + u": table "_s + lunarText(lunarOf(c)) + u", ICU "_s + lunarText(icu);
+        if (!differences.isEmpty() && lastDifferent == day.addDays(-1))
+            ++runLength;
+        else {
+            if (!differences.isEmpty())
+                differences.last() += u" (%1 days)"_s.arg(runLength);
+            differences << line;
+            runLength = 1;
+        }
+        lastDifferent = day;
+    }
+    if (!differences.isEmpty())
+        differences.last() += u" (%1 days)"_s.arg(runLength);
+    // The one month where the two part: the new moon of 2017-02-26 fell at 23:58 Seoul time, and
+    // the Korean standard calendar begins the second month that day (a corrected row of the table);
+    // ICU's new-moon formula puts it a few minutes later, after midnight.
+    const QStringList expected{u"2017-02-26: table 2017-2-1, ICU 2017-1-30 (30 days)"_s};
+    QVERIFY2(differences == expected, qPrintable(differences.join(u'\n')));
+}
