@@ -141,8 +141,10 @@ void ApplyFontToControls(const QString &fontName, QWidget *parent)
 
 void ApplyFontToAddedControls(const QString &fontName, QWidget *container)
 {
-    if (container)
-        applyFont(fontName, container, isOneOf(controlClass(container, false), kWearers));
+    if (container) {
+        const ScreenFontRole role = roleOf(container, false);
+        applyFont(fontName, container, role == ScreenFontRole::Wears || role == ScreenFontRole::WearsWithContents);
+    }
 }
 
 } // namespace dw::ui

@@ -7,8 +7,8 @@
 
 #include "core/richtext/rtfreader.h"
 #include "core/richtext/rtfwriter.h"
-#include "core/store/details.h"
 #include "core/store/Schedules.h"
+#include "core/store/details.h"
 #include "core/store/groups.h"
 #include "core/store/profile.h"
 #include "core/store/session.h"
