@@ -2,9 +2,12 @@
 #include "app/startup.h"
 #include "core/richtext/rtfreader.h"
 #include "core/richtext/rtfwriter.h"
+#include "core/store/newuser.h"
 #include "core/store/profile.h"
+#include "core/store/programfiles.h"
 #include "core/text/programfolder.h"
 #include "fixture.h"
+#include "scopedmount.h"
 #include "ui/messages.h"
 
 #include <QApplication>
@@ -16,11 +19,13 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 
+#include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +39,8 @@ private Q_SLOTS:
     void cleanup() { ui::setMessageHandler({}); }
     void secondStartIsRefused_data();
     void secondStartIsRefused();
+    void onlyARunningCopyRefusesAStart_data();
+    void onlyARunningCopyRefusesAStart();
     void activationChannel();
     void refusalBoxBearsTheProgramTitle();
     void copiesOfTheWholeProgram();
@@ -107,7 +114,27 @@ bool giveToAnotherUser(const QString &path)
 {
     return ::lchown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
 }
+
+// What lies at the lock's place in the program folder's data/ (the session has no runtime folder)
+// when the planner starts.
+enum class LockState {
+    Nothing,
+    EmptyFile,       // a crash between making the lock file and writing it
+    Garbage,         // bytes that are no process id
+    DeadCopysLock,   // the text of a lock naming a process that has ended
+    LiveProcessText, // the text of a lock naming a process that runs but holds nothing
+    EmptyFolder,     // a folder in the file's place
+    FolderWithFiles, // a folder in the file's place that cannot be removed
+    Link,            // a link to a file elsewhere
+    RunningCopy,     // a running planner holds the lock
+    ReadOnlyData,    // data/ is on a read-only mount
+    FullDisk,        // data/ is on a disk without a free block or inode
+    ForeignData,     // data/ is not the user's
+    NowhereForALock, // no folder of the user's own can take a lock
+};
 } // namespace
+
+Q_DECLARE_METATYPE(LockState)
 
 void StartupTest::secondStartIsRefused_data()
 {
@@ -214,6 +241,132 @@ void StartupTest::secondStartIsRefused()
     } else {
         QTRY_COMPARE(asked.count(), 1);
     }
+}
+
+void StartupTest::onlyARunningCopyRefusesAStart_data()
+{
+    QTest::addColumn<LockState>("state");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("locked"); // a second copy is refused while the first runs
+    QTest::newRow("no lock file") << LockState::Nothing << false << true;
+    QTest::newRow("an empty lock file") << LockState::EmptyFile << false << true;
+    QTest::newRow("garbage in the lock file") << LockState::Garbage << false << true;
+    QTest::newRow("the lock of a copy that ended") << LockState::DeadCopysLock << false << true;
+    QTest::newRow("a lock text naming a live process") << LockState::LiveProcessText << false << true;
+    QTest::newRow("an empty folder in its place") << LockState::EmptyFolder << false << true;
+    QTest::newRow("a folder with files in its place") << LockState::FolderWithFiles << false << true;
+    QTest::newRow("a link in its place") << LockState::Link << false << true;
+    QTest::newRow("a running copy") << LockState::RunningCopy << true << true;
+    QTest::newRow("data/ read-only") << LockState::ReadOnlyData << false << true;
+    QTest::newRow("data/ on a full disk") << LockState::FullDisk << false << true;
+    QTest::newRow("data/ not the user's") << LockState::ForeignData << false << true;
+    QTest::newRow("nowhere for a lock") << LockState::NowhereForALock << false << false;
+}
+
+// Only a running copy gives "이미 실행중": nothing left under the lock's name, and no lock that cannot
+// be made, keeps the planner from starting; where the lock's own place fails, another folder of the
+// user's own holds it, so a second copy is still refused.
+void StartupTest::onlyARunningCopyRefusesAStart()
+{
+    QFETCH(LockState, state);
+    QFETCH(bool, refused);
+    QFETCH(bool, locked);
+    test::ProgramFolderFixture home;
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString cache = scratch.filePath(u"cache"_qs);
+    if (state == LockState::NowhereForALock)
+        QVERIFY(QFile(cache).open(QIODevice::WriteOnly)); // a file where the cache folder would be
+    ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", QByteArray());
+    ScopedVariable cacheVariable("XDG_CACHE_HOME", QFile::encodeName(cache));
+    const QString data = home.path(u"data"_qs);
+    const QString lockFile = app::SingleInstanceLock(home.root()).fileName();
+    QCOMPARE(QFileInfo(lockFile).path(), data);
+    const QByteArray path = QFile::encodeName(lockFile);
+    auto write = [&](const QByteArray &bytes) {
+        QFile f(lockFile);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+
+    app::SingleInstanceLock running(home.root());
+    std::unique_ptr<test::ScopedMount> mount;
+    switch (state) {
+    case LockState::Nothing:
+        break;
+    case LockState::EmptyFile:
+        QVERIFY(write({}));
+        break;
+    case LockState::Garbage:
+        QVERIFY(write("\x89PNG garbage\n"));
+        break;
+    case LockState::DeadCopysLock: {
+        QProcess ended;
+        ended.start(u"true"_qs, {});
+        QVERIFY(ended.waitForStarted());
+        const qint64 pid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        QVERIFY(write(QByteArray::number(pid) + "\nplandesk\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+        break;
+    }
+    case LockState::LiveProcessText:
+        QVERIFY(write(liveLockBytes(scratch.filePath(u"live.lock"_qs))));
+        break;
+    case LockState::EmptyFolder:
+        QVERIFY(QDir().mkdir(lockFile));
+        break;
+    case LockState::FolderWithFiles:
+        QVERIFY(QDir().mkpath(lockFile + u"/inside"_qs));
+        break;
+    case LockState::Link:
+        home.writeBytes(u"elsewhere.txt"_qs, "not a lock");
+        QVERIFY(QFile::link(home.path(u"elsewhere.txt"_qs), lockFile));
+        break;
+    case LockState::RunningCopy:
+        QVERIFY(running.tryAcquire());
+        QVERIFY(running.isHeld());
+        break;
+    case LockState::ReadOnlyData:
+    case LockState::FullDisk:
+        mount = std::make_unique<test::ScopedMount>(data, state == LockState::ReadOnlyData
+                                                              ? test::ScopedMount::Kind::ReadOnly
+                                                              : test::ScopedMount::Kind::FullDisk);
+        if (!mount->active())
+            QSKIP("Only a process that may mount makes a read-only or full disk here");
+        break;
+    case LockState::ForeignData:
+        if (::geteuid() != 0)
+            QSKIP("Only root can give a folder to another user");
+        QVERIFY(giveToAnotherUser(data));
+        break;
+    case LockState::NowhereForALock:
+        QVERIFY(QFile::setPermissions(data, QFile::permissions(data) | QFile::WriteOther));
+        break;
+    }
+
+    QStringList shown;
+    ui::setMessageHandler([&](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
+        shown << text;
+        return QMessageBox::Ok;
+    });
+    auto first = std::make_unique<app::SingleInstanceLock>(home.root());
+    QCOMPARE(app::passSingleInstanceTest(0, *first), !refused);
+    QCOMPARE(shown, refused ? QStringList{u"Vantrel Dayweave가 이미 실행중입니다."_qs} : QStringList());
+    if (refused)
+        return;
+    QCOMPARE(first->isHeld(), locked);
+    if (state == LockState::Link)
+        QCOMPARE(home.readBytes(u"elsewhere.txt"_qs), QByteArray("not a lock"));
+    if (state == LockState::FolderWithFiles)
+        QVERIFY(QFileInfo(lockFile + u"/inside"_qs).isDir());
+
+    shown.clear();
+    app::SingleInstanceLock second(home.root());
+    QCOMPARE(app::passSingleInstanceTest(0, second), !locked);
+    QCOMPARE(shown.size(), locked ? 1 : 0);
+    first.reset();
+    app::SingleInstanceLock third(home.root());
+    QVERIFY(app::passSingleInstanceTest(0, third));
+    QCOMPARE(third.isHeld(), locked);
 }
 
 // The pipe: requests in a row come as one; nobody listening (the copy is gone) is no failure of the
