@@ -1,7 +1,10 @@
 #include "app/startup.h"
 
 #include "app/activation.h"
+#include "core/store/leftovers.h"
+#include "core/store/newuser.h"
 #include "core/system/ownership.h"
+#include "core/text/programfolder.h"
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
 #include "ui/messages.h"
@@ -9,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -137,6 +141,32 @@ bool passSingleInstanceTest(int argumentCount, SingleInstanceLock &lock)
     qWarning("%s", qUtf8Printable(text));
     ui::showMessage(nullptr, QMessageBox::Information, text);
     return false;
+}
+
+void tidyProgramFolder()
+{
+    removeProgramFolderLeftovers();
+    settleInterruptedNewUsers();
+}
+
+void reportMissingInstallationFiles()
+{
+    const QStringList missing = missingUserTemplates();
+    if (missing.isEmpty())
+        return;
+    const QString data = programPath(QStringLiteral("data"));
+    QString text;
+    if (QFileInfo(data).isDir()) {
+        QStringList paths;
+        for (const QString &file : missing)
+            paths.append(QDir::toNativeSeparators(programPath(file)));
+        text = QStringLiteral("프로그램 폴더의 data 폴더에 필요한 파일이 없습니다:\n") + paths.join(u'\n');
+    } else {
+        text = QStringLiteral("프로그램 폴더에 data 폴더가 없습니다:\n") + QDir::toNativeSeparators(data);
+    }
+    text += QStringLiteral("\n\n이대로는 새 사용자를 만들 수 없습니다. 프로그램을 다시 설치해 주세요.");
+    qWarning("%s", qUtf8Printable(text));
+    ui::showMessage(nullptr, QMessageBox::Critical, text);
 }
 
 namespace {

@@ -43,6 +43,15 @@ private:
 // argc before the application object takes Qt's own options out of it.
 bool passSingleInstanceTest(int argumentCount, SingleInstanceLock &lock);
 
+// Run once the single-instance lock is held, before the login window: no other planner of this
+// program folder is saving or making a user now. Removes the program folder's own save leftovers and
+// finishes or undoes the new users whose making was killed.
+void tidyProgramFolder();
+
+// Says at start when the program's own data/ is missing or incomplete: without its templates no
+// new user can be made.
+void reportMissingInstallationFiles();
+
 // The running copy's answer to a second start: the main window once a user is logged in (from the
 // tray or minimised too), else the login window while it is shown.
 void bringPlannerForward();

@@ -42,6 +42,10 @@ private Q_SLOTS:
     void onlyARunningCopyRefusesAStart_data();
     void onlyARunningCopyRefusesAStart();
     void activationChannel();
+    void startTidiesTheProgramFolder_data();
+    void startTidiesTheProgramFolder();
+    void missingInstallationIsSaid_data();
+    void missingInstallationIsSaid();
     void refusalBoxBearsTheProgramTitle();
     void copiesOfTheWholeProgram();
     void automaticLoginInTheWholeProgram();
@@ -463,6 +467,98 @@ void stop(QProcess *p)
     }
 }
 } // namespace
+
+void StartupTest::startTidiesTheProgramFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("tidied");
+    QTest::newRow("a start that takes the lock") << QStringList() << true;
+    // A copy beside a running one takes no lock: what it finds may be another copy's work.
+    QTest::newRow("a start with an argument") << QStringList{u"--own-folder"_qs} << false;
+}
+
+// What killed saves and a killed new-user run left in the program folder is set right by the start
+// that holds the single-instance lock, before the login window lists the users: the save leftovers
+// removed, a user the list already names finished, a half-made one removed.
+void StartupTest::startTidiesTheProgramFolder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, tidied);
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs);
+    addStoreFiles(home, u"kim"_qs);
+    const QStringList leftovers{u".settings.vtd.dwsave-AbCdEf"_qs, u".firstuser.dwd.dwsave-GhIjKl"_qs,
+                                u"users/.userlist.vtd.dwsave-MnOpQr"_qs, u"users/.new-StUvWx/profile.dwd"_qs};
+    for (const QString &file : leftovers)
+        home.writeBytes(file, "left behind");
+    NewUserBuilder::setKilledAtForTest(NewUserBuilder::kKilledAfterListed);
+    {
+        NewUserBuilder builder({u"park"_qs, u"별명"_qs, QString(), u"pinecroft"_qs, QString(), QString()});
+        QString error;
+        for (int step = 0; step < NewUserBuilder::kStepCount && builder.runStep(step, &error); ++step) {
+        }
+    }
+    NewUserBuilder::setKilledAtForTest(-1);
+    QCOMPARE(loadUserList().names, (QStringList{u"kim"_qs, u"park"_qs}));
+    QVERIFY(!QFileInfo::exists(home.path(u"users/park"_qs)));
+
+    QObject owner;
+    QProcess *planner = startPlanner(home.root(), arguments, &owner, u"quit"_qs);
+    QVERIFY(planner->waitForFinished(60000));
+    QCOMPARE(planner->exitCode(), 0);
+
+    for (const QString &file : leftovers)
+        QVERIFY2(QFileInfo::exists(home.path(file)) != tidied, qPrintable(file));
+    QCOMPARE(QFileInfo(home.path(u"users/park/profile.dwd"_qs)).isFile(), tidied);
+    const QStringList users = QDir(home.path(u"users"_qs)).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(users.size(), tidied ? 2 : 3); // kim and park, or kim and both temporary folders
+    QCOMPARE(QFileInfo::exists(home.path(u"firstuser.dwd"_qs)), tidied);
+}
+
+void StartupTest::missingInstallationIsSaid_data()
+{
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("complete") << QString() << QString();
+    QTest::newRow("a template missing")
+        << u"data/userscommon/anniversary_user.dwd"_qs
+        << u"프로그램 폴더의 data 폴더에 필요한 파일이 없습니다:\n%1data/userscommon/anniversary_user.dwd"_qs;
+    QTest::newRow("all templates missing")
+        << u"data/userscommon"_qs
+        << u"프로그램 폴더의 data 폴더에 필요한 파일이 없습니다:\n%1data/userscommon/schedules.dwsd\n"
+           "%1data/userscommon/repeat.dwsd\n%1data/userscommon/anniversary_holiday.dwd\n"
+           "%1data/userscommon/anniversary_24term.dwd\n%1data/userscommon/anniversary_celebrate.dwd\n"
+           "%1data/userscommon/anniversary_user.dwd"_qs;
+    QTest::newRow("no data/") << u"data"_qs << u"프로그램 폴더에 data 폴더가 없습니다:\n%1data"_qs;
+}
+
+// At start the program says when its own data/ is missing or incomplete, naming what is missing.
+void StartupTest::missingInstallationIsSaid()
+{
+    QFETCH(QString, removed);
+    QFETCH(QString, said);
+    test::ProgramFolderFixture home;
+    if (!removed.isEmpty()) {
+        if (QFileInfo(home.path(removed)).isDir())
+            QVERIFY(QDir(home.path(removed)).removeRecursively());
+        else
+            QVERIFY(QFile::remove(home.path(removed)));
+    }
+    QList<QPair<QMessageBox::Icon, QString>> shown;
+    ui::setMessageHandler([&](QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons) {
+        shown.append({icon, text});
+        return QMessageBox::Ok;
+    });
+    app::reportMissingInstallationFiles();
+    if (said.isEmpty()) {
+        QVERIFY(shown.isEmpty());
+        return;
+    }
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().first, QMessageBox::Critical);
+    QCOMPARE(shown.first().second,
+             said.arg(home.root()) + u"\n\n이대로는 새 사용자를 만들 수 없습니다. 프로그램을 다시 설치해 주세요."_qs);
+}
 
 // Whole programs over one program folder: the first runs; a second with an argument runs beside it,
 // also when its only arguments are Qt's own options, which Qt takes away before the program sees its
