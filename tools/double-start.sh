@@ -38,7 +38,7 @@ for round in $(seq "$rounds"); do
     done
     [ $((windows + refused)) -ge 2 ] && break
   done
-  for side in a b; do kill -9 "$(cat "$work/$side.pid")" 2>/dev/null; wait "$(cat "$work/$side.pid")" 2>/dev/null; done
+  { for side in a b; do kill -9 "$(cat "$work/$side.pid")"; wait "$(cat "$work/$side.pid")"; done; } 2>/dev/null
   if [ "$windows" -ne 1 ] || [ "$refused" -ne 1 ]; then
     echo "round $round: $windows planner windows, $refused refused starts"
     for side in a b; do echo "--- $side"; cat "$work/$side.log"; done
