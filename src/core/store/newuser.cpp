@@ -5,8 +5,8 @@
 #include "core/store/profile.h"
 #include "core/store/programfiles.h"
 #include "core/text/atomicfile.h"
-#include "core/text/filebatch.h"
 #include "core/text/linefile.h"
+#include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 
 #include <QBuffer>
@@ -120,6 +120,20 @@ QString failureText(int step)
     default:
         return QStringLiteral("유저 목록에 등록하는데 실패하였습니다.");
     }
+}
+
+// Takes back the name appendUserToList just added as the list's last user; the other lines keep
+// their bytes. False when the list does not end with it or cannot be written.
+bool removeLastListedUser(const QString &name)
+{
+    const QString path = programPath(QStringLiteral("users/userlist.vtd"));
+    auto lines = readLineFile(path);
+    const auto count = lines && !lines->isEmpty() ? parseStrictInt(lines->first()) : std::nullopt;
+    if (!count || *count < 1 || lines->size() <= *count || lines->at(*count) != name)
+        return false;
+    lines->remove(*count);
+    (*lines)[0] = QString::number(*count - 1);
+    return rewriteLineFile(path, *lines);
 }
 
 } // namespace
@@ -421,8 +435,7 @@ bool NewUserBuilder::registerUser(QString *error)
     const QString folder = target->endsWith(u'/') ? target->chopped(1) : *target;
     // The commit point: once the list names the user, the whole user exists (a kill before the rename
     // below is finished at the next start, settleInterruptedNewUsers).
-    const FileSnapshot listBefore(programPath(QStringLiteral("users/userlist.vtd")));
-    if (!listBefore.taken() || !appendUserToList(m_request.name)) {
+    if (!appendUserToList(m_request.name)) {
         *error = failureText(6);
         return false;
     }
@@ -432,7 +445,7 @@ bool NewUserBuilder::registerUser(QString *error)
     }
     if (!QDir().rename(m_staging.chopped(1), folder)) {
         // When the list cannot be put back, the user stays committed: the next start finishes it.
-        if (!listBefore.restore()) {
+        if (!removeLastListedUser(m_request.name)) {
             releaseStaging();
             m_staging.clear();
         }
