@@ -443,7 +443,7 @@ bool NewUserBuilder::registerUser(QString *error)
         *error = failureText(6);
         return false;
     }
-    if (!QDir().rename(m_staging.chopped(1), folder)) {
+    if (failingStep() == kRenameFails || !QDir().rename(m_staging.chopped(1), folder)) {
         // When the list cannot be put back, the user stays committed: the next start finishes it.
         if (!removeLastListedUser(m_request.name)) {
             releaseStaging();

@@ -65,7 +65,9 @@ public:
     // Called after each sub-step with the count done within the current step.
     std::function<void(int done)> onProgress;
 
-    // Tests make a step fail as a failing disk would.
+    // Tests make a step fail as a failing disk would, or (kRenameFails) the last step's rename of the
+    // folder once the list names the user.
+    static constexpr int kRenameFails = kStepCount;
     static void setFailingStepForTest(int step);
     // Tests stop the run as a kill would, leaving the disk as it stands: at the start of step 0 to
     // kStepCount - 1, or at one of these points of the last step.

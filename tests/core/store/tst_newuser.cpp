@@ -73,6 +73,8 @@ void TestNewUser::killedAtAnyMoment_data()
         QTest::addRow("before step %d", step) << step << false;
     QTest::newRow("listed, folder not yet renamed") << int(NewUserBuilder::kKilledAfterListed) << true;
     QTest::newRow("renamed, no welcome marker yet") << int(NewUserBuilder::kKilledAfterRename) << true;
+    // Not a kill: the folder cannot take the user's name, and the list is put back at once.
+    QTest::newRow("listed, then the rename fails") << -2 << false;
 }
 
 // After the next start's settling the user is whole (listed once, every file in its folder, the
@@ -85,6 +87,8 @@ void TestNewUser::killedAtAnyMoment()
     fx.addCompleteUser(u"kim"_qs);
     const QByteArray listBefore = fx.readBytes(u"users/userlist.vtd"_qs);
     NewUserBuilder::setKilledAtForTest(point);
+    if (point == -2)
+        NewUserBuilder::setFailingStepForTest(NewUserBuilder::kRenameFails);
     {
         NewUserBuilder builder({u"park"_qs, u"별명"_qs, u"좌우명"_qs, u"pinecroft"_qs, QString(), QString()});
         QString error;
@@ -92,13 +96,14 @@ void TestNewUser::killedAtAnyMoment()
         while (step < NewUserBuilder::kStepCount && builder.runStep(step, &error))
             ++step;
         QVERIFY(!builder.finished());
-        QCOMPARE(step, qMin(point, NewUserBuilder::kStepCount - 1));
+        QCOMPARE(step, point < 0 ? NewUserBuilder::kStepCount - 1 : qMin(point, NewUserBuilder::kStepCount - 1));
     }
     NewUserBuilder::setKilledAtForTest(-1);
+    NewUserBuilder::setFailingStepForTest(-1);
 
     const SettledNewUsers settled = settleInterruptedNewUsers();
     QCOMPARE(settled.finished, point == NewUserBuilder::kKilledAfterListed ? QStringList{u"park"_qs} : QStringList());
-    QCOMPARE(settled.removed.size(), point > 0 && !whole ? 1 : 0);
+    QCOMPARE(settled.removed.size(), point > 0 && !whole ? 1 : 0); // a failed run removed its own folder
     const QStringList listed = loadUserList().names;
     if (whole) {
         QCOMPARE(listed, (QStringList{u"kim"_qs, u"park"_qs}));
