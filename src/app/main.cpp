@@ -38,6 +38,9 @@ int main(int argc, char *argv[])
         QObject::connect(&activation, &dw::app::ActivationChannel::activationRequested, &app,
                          &dw::app::bringPlannerForward);
     dw::app::installProgramEnd(app);
+    if (lock.isHeld())
+        dw::app::tidyProgramFolder();
+    dw::app::reportMissingInstallationFiles();
 
     // No application display name: the window system would add it to every window title, and each
     // title names the program already. Message boxes take the program's title from ui/messages.h.

@@ -1,7 +1,10 @@
 #include "app/startup.h"
 
 #include "app/activation.h"
+#include "core/store/leftovers.h"
+#include "core/store/newuser.h"
 #include "core/system/ownership.h"
+#include "core/text/programfolder.h"
 #include "login/Unit1.h"
 #include "mainwindow/Unit2.h"
 #include "ui/messages.h"
@@ -9,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -33,40 +37,43 @@ bool isPrivateFolder(const QString &folder)
            && S_ISDIR(st.st_mode) && onlyOwnerWrites(st, Owners::User);
 }
 
-// Where the lock and the pipe live: the session's runtime folder, else the program folder's own
-// data/, else a folder made for them in the user's cache. In a folder that others can write (Qt
-// falls back to /tmp when the runtime folder is missing or taken), another user could plant a lock
-// under its known name and keep the planner from ever starting. Empty when no folder will do.
-QString lockFolderFor(const QString &programFolder)
+// Where the lock and the pipe may live, in this order: the session's runtime folder, the program
+// folder's own data/, a folder made for them in the user's cache. In a folder that others can write
+// (Qt falls back to /tmp when the runtime folder is missing or taken), another user could plant
+// things under the known names; such a folder is passed over. The cache folder is made only when
+// asked for (`withCache`).
+QStringList lockFoldersFor(const QString &programFolder, bool withCache)
 {
+    QStringList folders;
     // Not through QStandardPaths: without the variable it names a folder in /tmp that anybody can
     // make first.
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (isPrivateFolder(runtime))
-        return runtime;
-    QString data = QDir(programFolder).filePath(QStringLiteral("data"));
+        folders.append(runtime);
+    const QString data = QDir(programFolder).filePath(QStringLiteral("data"));
     if (isPrivateFolder(data))
-        return data;
+        folders.append(data);
+    if (!withCache && !folders.isEmpty())
+        return folders;
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (cache.isEmpty() || !QDir().mkpath(cache))
-        return {};
+        return folders;
     const QString own = cache + QStringLiteral("/dayweave");
     ::mkdir(QFile::encodeName(own).constData(), 0700);
-    return isPrivateFolder(own) ? own : QString();
+    if (isPrivateFolder(own))
+        folders.append(own);
+    return folders;
 }
 
-QString lockFileFor(const QString &programFolder)
+QString lockNameFor(const QString &programFolder)
 {
-    const QString folder = lockFolderFor(programFolder);
-    if (folder.isEmpty())
-        return {};
     const QByteArray key =
         QCryptographicHash::hash(QDir::cleanPath(programFolder).toUtf8(), QCryptographicHash::Sha1).toHex();
-    return folder + QStringLiteral("/dayweave-") + QString::fromLatin1(key.left(16)) + QStringLiteral(".lock");
+    return QStringLiteral("/dayweave-") + QString::fromLatin1(key.left(16)) + QStringLiteral(".lock");
 }
 
-// In a folder of the user's own only root could have put a file of another user; a lock that is
-// not the user's, or a link under the name, is not obeyed but removed.
+// In a folder of the user's own only root could have put a file of another user; a pipe that is not
+// the user's, or a link under the name, is not obeyed but removed.
 void removeIfNotOwn(const QString &fileName)
 {
     const QByteArray path = QFile::encodeName(fileName);
@@ -76,33 +83,43 @@ void removeIfNotOwn(const QString &fileName)
 }
 } // namespace
 
-SingleInstanceLock::SingleInstanceLock(const QString &programFolder) : m_fileName(lockFileFor(programFolder))
+SingleInstanceLock::SingleInstanceLock(const QString &programFolder) : m_programFolder(programFolder)
 {
-    if (m_fileName.isEmpty())
-        return;
-    m_lock = std::make_unique<QLockFile>(m_fileName);
-    // Never stale by age: a planner runs for days. A dead holder is still detected by its process id.
-    m_lock->setStaleLockTime(0);
+    const QStringList folders = lockFoldersFor(programFolder, false);
+    if (!folders.isEmpty())
+        m_fileName = folders.first() + lockNameFor(programFolder);
 }
 
 SingleInstanceLock::~SingleInstanceLock() = default;
 
 bool SingleInstanceLock::tryAcquire()
 {
-    if (!m_lock) {
-        qWarning("No folder of this user's own for the single-instance lock: the planner starts without it.");
+    if (isHeld())
         return true;
+    for (const QString &folder : lockFoldersFor(m_programFolder, true)) {
+        auto lock = std::make_unique<ProcessLock>(folder + lockNameFor(m_programFolder));
+        switch (lock->tryLock()) {
+        case ProcessLock::State::Held:
+            m_fileName = lock->fileName();
+            m_lock = std::move(lock);
+            removeIfNotOwn(activationFileName());
+            return true;
+        case ProcessLock::State::HeldByOther:
+            m_fileName = lock->fileName();
+            return false;
+        case ProcessLock::State::Unavailable:
+            qWarning("The single-instance lock %s cannot be made: %s", qUtf8Printable(lock->fileName()),
+                     qUtf8Printable(lock->errorString()));
+            break;
+        }
     }
-    if (m_lock->isLocked())
-        return true;
-    for (const QString &name : {m_fileName, m_fileName + QStringLiteral(".rmlock"), activationFileName()})
-        removeIfNotOwn(name);
-    return m_lock->tryLock(0);
+    qWarning("No single-instance lock could be made: the planner starts without it.");
+    return true;
 }
 
 bool SingleInstanceLock::isHeld() const
 {
-    return m_lock && m_lock->isLocked();
+    return m_lock && m_lock->isHeld();
 }
 
 QString SingleInstanceLock::activationFileName() const
@@ -124,6 +141,32 @@ bool passSingleInstanceTest(int argumentCount, SingleInstanceLock &lock)
     qWarning("%s", qUtf8Printable(text));
     ui::showMessage(nullptr, QMessageBox::Information, text);
     return false;
+}
+
+void tidyProgramFolder()
+{
+    removeProgramFolderLeftovers();
+    settleInterruptedNewUsers();
+}
+
+void reportMissingInstallationFiles()
+{
+    const QStringList missing = missingUserTemplates();
+    if (missing.isEmpty())
+        return;
+    const QString data = programPath(QStringLiteral("data"));
+    QString text;
+    if (QFileInfo(data).isDir()) {
+        QStringList paths;
+        for (const QString &file : missing)
+            paths.append(QDir::toNativeSeparators(programPath(file)));
+        text = QStringLiteral("프로그램 폴더의 data 폴더에 필요한 파일이 없습니다:\n") + paths.join(u'\n');
+    } else {
+        text = QStringLiteral("프로그램 폴더에 data 폴더가 없습니다:\n") + QDir::toNativeSeparators(data);
+    }
+    text += QStringLiteral("\n\n이대로는 새 사용자를 만들 수 없습니다. 프로그램을 다시 설치해 주세요.");
+    qWarning("%s", qUtf8Printable(text));
+    ui::showMessage(nullptr, QMessageBox::Critical, text);
 }
 
 namespace {

@@ -2,9 +2,12 @@
 #include "app/startup.h"
 #include "core/richtext/rtfreader.h"
 #include "core/richtext/rtfwriter.h"
+#include "core/store/newuser.h"
 #include "core/store/profile.h"
+#include "core/store/programfiles.h"
 #include "core/text/programfolder.h"
 #include "fixture.h"
+#include "scopedmount.h"
 #include "ui/messages.h"
 
 #include <QApplication>
@@ -17,11 +20,13 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
 
+#include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +40,13 @@ private Q_SLOTS:
     void cleanup() { ui::setMessageHandler({}); }
     void secondStartIsRefused_data();
     void secondStartIsRefused();
+    void onlyARunningCopyRefusesAStart_data();
+    void onlyARunningCopyRefusesAStart();
     void activationChannel();
+    void startTidiesTheProgramFolder_data();
+    void startTidiesTheProgramFolder();
+    void missingInstallationIsSaid_data();
+    void missingInstallationIsSaid();
     void refusalBoxBearsTheProgramTitle();
     void copiesOfTheWholeProgram();
     void automaticLoginInTheWholeProgram();
@@ -108,7 +119,27 @@ bool giveToAnotherUser(const QString &path)
 {
     return ::lchown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
 }
+
+// What lies at the lock's place in the program folder's data/ (the session has no runtime folder)
+// when the planner starts.
+enum class LockState {
+    Nothing,
+    EmptyFile,       // a crash between making the lock file and writing it
+    Garbage,         // bytes that are no process id
+    DeadCopysLock,   // the text of a lock naming a process that has ended
+    LiveProcessText, // the text of a lock naming a process that runs but holds nothing
+    EmptyFolder,     // a folder in the file's place
+    FolderWithFiles, // a folder in the file's place that cannot be removed
+    Link,            // a link to a file elsewhere
+    RunningCopy,     // a running planner holds the lock
+    ReadOnlyData,    // data/ is on a read-only mount
+    FullDisk,        // data/ is on a disk without a free block or inode
+    ForeignData,     // data/ is not the user's
+    NowhereForALock, // no folder of the user's own can take a lock
+};
 } // namespace
+
+Q_DECLARE_METATYPE(LockState)
 
 void StartupTest::secondStartIsRefused_data()
 {
@@ -217,6 +248,132 @@ void StartupTest::secondStartIsRefused()
     }
 }
 
+void StartupTest::onlyARunningCopyRefusesAStart_data()
+{
+    QTest::addColumn<LockState>("state");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("locked"); // a second copy is refused while the first runs
+    QTest::newRow("no lock file") << LockState::Nothing << false << true;
+    QTest::newRow("an empty lock file") << LockState::EmptyFile << false << true;
+    QTest::newRow("garbage in the lock file") << LockState::Garbage << false << true;
+    QTest::newRow("the lock of a copy that ended") << LockState::DeadCopysLock << false << true;
+    QTest::newRow("a lock text naming a live process") << LockState::LiveProcessText << false << true;
+    QTest::newRow("an empty folder in its place") << LockState::EmptyFolder << false << true;
+    QTest::newRow("a folder with files in its place") << LockState::FolderWithFiles << false << true;
+    QTest::newRow("a link in its place") << LockState::Link << false << true;
+    QTest::newRow("a running copy") << LockState::RunningCopy << true << true;
+    QTest::newRow("data/ read-only") << LockState::ReadOnlyData << false << true;
+    QTest::newRow("data/ on a full disk") << LockState::FullDisk << false << true;
+    QTest::newRow("data/ not the user's") << LockState::ForeignData << false << true;
+    QTest::newRow("nowhere for a lock") << LockState::NowhereForALock << false << false;
+}
+
+// Only a running copy gives "이미 실행중": nothing left under the lock's name, and no lock that cannot
+// be made, keeps the planner from starting; where the lock's own place fails, another folder of the
+// user's own holds it, so a second copy is still refused.
+void StartupTest::onlyARunningCopyRefusesAStart()
+{
+    QFETCH(LockState, state);
+    QFETCH(bool, refused);
+    QFETCH(bool, locked);
+    test::ProgramFolderFixture home;
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QString cache = scratch.filePath(u"cache"_qs);
+    if (state == LockState::NowhereForALock)
+        QVERIFY(QFile(cache).open(QIODevice::WriteOnly)); // a file where the cache folder would be
+    ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", QByteArray());
+    ScopedVariable cacheVariable("XDG_CACHE_HOME", QFile::encodeName(cache));
+    const QString data = home.path(u"data"_qs);
+    const QString lockFile = app::SingleInstanceLock(home.root()).fileName();
+    QCOMPARE(QFileInfo(lockFile).path(), data);
+    const QByteArray path = QFile::encodeName(lockFile);
+    auto write = [&](const QByteArray &bytes) {
+        QFile f(lockFile);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+
+    app::SingleInstanceLock running(home.root());
+    std::unique_ptr<test::ScopedMount> mount;
+    switch (state) {
+    case LockState::Nothing:
+        break;
+    case LockState::EmptyFile:
+        QVERIFY(write({}));
+        break;
+    case LockState::Garbage:
+        QVERIFY(write("\x89PNG garbage\n"));
+        break;
+    case LockState::DeadCopysLock: {
+        QProcess ended;
+        ended.start(u"true"_qs, {});
+        QVERIFY(ended.waitForStarted());
+        const qint64 pid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        QVERIFY(write(QByteArray::number(pid) + "\nplandesk\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+        break;
+    }
+    case LockState::LiveProcessText:
+        QVERIFY(write(liveLockBytes(scratch.filePath(u"live.lock"_qs))));
+        break;
+    case LockState::EmptyFolder:
+        QVERIFY(QDir().mkdir(lockFile));
+        break;
+    case LockState::FolderWithFiles:
+        QVERIFY(QDir().mkpath(lockFile + u"/inside"_qs));
+        break;
+    case LockState::Link:
+        home.writeBytes(u"elsewhere.txt"_qs, "not a lock");
+        QVERIFY(QFile::link(home.path(u"elsewhere.txt"_qs), lockFile));
+        break;
+    case LockState::RunningCopy:
+        QVERIFY(running.tryAcquire());
+        QVERIFY(running.isHeld());
+        break;
+    case LockState::ReadOnlyData:
+    case LockState::FullDisk:
+        mount = std::make_unique<test::ScopedMount>(data, state == LockState::ReadOnlyData
+                                                              ? test::ScopedMount::Kind::ReadOnly
+                                                              : test::ScopedMount::Kind::FullDisk);
+        if (!mount->active())
+            QSKIP("Only a process that may mount makes a read-only or full disk here");
+        break;
+    case LockState::ForeignData:
+        if (::geteuid() != 0)
+            QSKIP("Only root can give a folder to another user");
+        QVERIFY(giveToAnotherUser(data));
+        break;
+    case LockState::NowhereForALock:
+        QVERIFY(QFile::setPermissions(data, QFile::permissions(data) | QFile::WriteOther));
+        break;
+    }
+
+    QStringList shown;
+    ui::setMessageHandler([&](QMessageBox::Icon, const QString &text, QMessageBox::StandardButtons) {
+        shown << text;
+        return QMessageBox::Ok;
+    });
+    auto first = std::make_unique<app::SingleInstanceLock>(home.root());
+    QCOMPARE(app::passSingleInstanceTest(0, *first), !refused);
+    QCOMPARE(shown, refused ? QStringList{u"Vantrel Dayweave가 이미 실행중입니다."_qs} : QStringList());
+    if (refused)
+        return;
+    QCOMPARE(first->isHeld(), locked);
+    if (state == LockState::Link)
+        QCOMPARE(home.readBytes(u"elsewhere.txt"_qs), QByteArray("not a lock"));
+    if (state == LockState::FolderWithFiles)
+        QVERIFY(QFileInfo(lockFile + u"/inside"_qs).isDir());
+
+    shown.clear();
+    app::SingleInstanceLock second(home.root());
+    QCOMPARE(app::passSingleInstanceTest(0, second), !locked);
+    QCOMPARE(shown.size(), locked ? 1 : 0);
+    first.reset();
+    app::SingleInstanceLock third(home.root());
+    QVERIFY(app::passSingleInstanceTest(0, third));
+    QCOMPARE(third.isHeld(), locked);
+}
+
 // The pipe: requests in a row come as one; nobody listening (the copy is gone) is no failure of the
 // second start; a stale pipe of a copy that died is replaced; a file of the name that is no pipe
 // is never written.
@@ -311,6 +468,98 @@ void stop(QProcess *p)
     }
 }
 } // namespace
+
+void StartupTest::startTidiesTheProgramFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("tidied");
+    QTest::newRow("a start that takes the lock") << QStringList() << true;
+    // A copy beside a running one takes no lock: what it finds may be another copy's work.
+    QTest::newRow("a start with an argument") << QStringList{u"--own-folder"_qs} << false;
+}
+
+// What killed saves and a killed new-user run left in the program folder is set right by the start
+// that holds the single-instance lock, before the login window lists the users: the save leftovers
+// removed, a user the list already names finished, a half-made one removed.
+void StartupTest::startTidiesTheProgramFolder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, tidied);
+    test::ProgramFolderFixture home;
+    home.addCompleteUser(u"kim"_qs);
+    addStoreFiles(home, u"kim"_qs);
+    const QStringList leftovers{u".settings.vtd.dwsave-AbCdEf"_qs, u".firstuser.dwd.dwsave-GhIjKl"_qs,
+                                u"users/.userlist.vtd.dwsave-MnOpQr"_qs, u"users/.new-StUvWx/profile.dwd"_qs};
+    for (const QString &file : leftovers)
+        home.writeBytes(file, "left behind");
+    NewUserBuilder::setKilledAtForTest(NewUserBuilder::kKilledAfterListed);
+    {
+        NewUserBuilder builder({u"park"_qs, u"별명"_qs, QString(), u"pinecroft"_qs, QString(), QString()});
+        QString error;
+        for (int step = 0; step < NewUserBuilder::kStepCount && builder.runStep(step, &error); ++step) {
+        }
+    }
+    NewUserBuilder::setKilledAtForTest(-1);
+    QCOMPARE(loadUserList().names, (QStringList{u"kim"_qs, u"park"_qs}));
+    QVERIFY(!QFileInfo::exists(home.path(u"users/park"_qs)));
+
+    QObject owner;
+    QProcess *planner = startPlanner(home.root(), arguments, &owner, u"quit"_qs);
+    QVERIFY(planner->waitForFinished(60000));
+    QCOMPARE(planner->exitCode(), 0);
+
+    for (const QString &file : leftovers)
+        QVERIFY2(QFileInfo::exists(home.path(file)) != tidied, qPrintable(file));
+    QCOMPARE(QFileInfo(home.path(u"users/park/profile.dwd"_qs)).isFile(), tidied);
+    const QStringList users = QDir(home.path(u"users"_qs)).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(users.size(), tidied ? 2 : 3); // kim and park, or kim and both temporary folders
+    QCOMPARE(QFileInfo::exists(home.path(u"firstuser.dwd"_qs)), tidied);
+}
+
+void StartupTest::missingInstallationIsSaid_data()
+{
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("complete") << QString() << QString();
+    QTest::newRow("a template missing")
+        << u"data/userscommon/anniversary_user.dwd"_qs
+        << u"프로그램 폴더의 data 폴더에 필요한 파일이 없습니다:\n%1data/userscommon/anniversary_user.dwd"_qs;
+    QTest::newRow("all templates missing")
+        << u"data/userscommon"_qs
+        << u"프로그램 폴더의 data 폴더에 필요한 파일이 없습니다:\n%1data/userscommon/schedules.dwsd\n"
+           "%1data/userscommon/repeat.dwsd\n%1data/userscommon/anniversary_holiday.dwd\n"
+           "%1data/userscommon/anniversary_24term.dwd\n%1data/userscommon/anniversary_celebrate.dwd\n"
+           "%1data/userscommon/anniversary_user.dwd"_qs;
+    QTest::newRow("no data/") << u"data"_qs << u"프로그램 폴더에 data 폴더가 없습니다:\n%1data"_qs;
+}
+
+// At start the program says when its own data/ is missing or incomplete, naming what is missing.
+void StartupTest::missingInstallationIsSaid()
+{
+    QFETCH(QString, removed);
+    QFETCH(QString, said);
+    test::ProgramFolderFixture home;
+    if (!removed.isEmpty()) {
+        if (QFileInfo(home.path(removed)).isDir())
+            QVERIFY(QDir(home.path(removed)).removeRecursively());
+        else
+            QVERIFY(QFile::remove(home.path(removed)));
+    }
+    QList<QPair<QMessageBox::Icon, QString>> shown;
+    ui::setMessageHandler([&](QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons) {
+        shown.append({icon, text});
+        return QMessageBox::Ok;
+    });
+    app::reportMissingInstallationFiles();
+    if (said.isEmpty()) {
+        QVERIFY(shown.isEmpty());
+        return;
+    }
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().first, QMessageBox::Critical);
+    QCOMPARE(shown.first().second,
+             said.arg(home.root()) + u"\n\n이대로는 새 사용자를 만들 수 없습니다. 프로그램을 다시 설치해 주세요."_qs);
+}
 
 // Whole programs over one program folder: the first runs; a second with an argument runs beside it,
 // also when its only arguments are Qt's own options, which Qt takes away before the program sees its

@@ -481,10 +481,23 @@ void WizardTest::failureLeavesNothing_data()
     QTest::newRow("settings file") << 2 << QString() << u"사용자 설정파일을 생성하는데 실패하였습니다."_qs << 5;
     QTest::newRow("group file") << 3 << QString() << u"사용자 그룹파일을 생성하는데 실패하였습니다."_qs << 6;
     QTest::newRow("profile picture gone")
-        << -1 << u"picture"_qs << u"프로필 썸네일 이미지를 생성하는데 실패하였습니다."_qs << 7;
+        << -1 << u"picture"_qs << u"프로필 썸네일 이미지를 생성하는데 실패하였습니다.\n없는 파일: %1own/wide.jpg"_qs
+        << 7;
     QTest::newRow("same name made meanwhile")
         << -1 << u"taken"_qs << u"같은 이름의 사용자가 이미 있습니다. 다른 사용자 이름을 입력해 주세요."_qs << 9;
     QTest::newRow("user list unreadable") << -1 << u"list"_qs << u"유저 목록에 등록하는데 실패하였습니다."_qs << 9;
+    // A step that copies nothing has failed, and says which file is missing.
+    QTest::newRow("no data/ in the program folder")
+        << -1 << u"no data"_qs
+        << u"일정 파일을 생성하는데 실패하였습니다.\n없는 파일: %1data/userscommon/schedules.dwsd"_qs << 4;
+    QTest::newRow("repeat template missing")
+        << -1 << u"data/userscommon/repeat.dwsd"_qs
+        << u"일정 파일을 생성하는데 실패하였습니다.\n없는 파일: %1data/userscommon/repeat.dwsd"_qs << 4;
+    QTest::newRow("an anniversary template missing")
+        << -1 << u"data/userscommon/anniversary_24term.dwd"_qs
+        << u"기념일 파일을 생성하는데 실패하였습니다.\n없는 파일: %1data/userscommon/anniversary_24term.dwd"_qs << 8;
+    QTest::newRow("chosen background gone")
+        << -1 << u"background"_qs << u"사용자 그림을 복사하는데 실패하였습니다.\n없는 파일: %1own/wide.jpg"_qs << 7;
 }
 
 void WizardTest::failureLeavesNothing()
@@ -497,16 +510,22 @@ void WizardTest::failureLeavesNothing()
     writeTemplates(fx);
     fx.addCompleteUser(u"kim"_qs);
     const QString own = writeWidePicture(fx);
+    if (message.contains(u"%1"))
+        message = message.arg(fx.root());
+    if (trouble == u"no data")
+        QVERIFY(QDir(fx.path(u"data"_qs)).removeRecursively());
+    else if (trouble.startsWith(u"data/"))
+        QVERIFY(QFile::remove(fx.path(trouble)));
 
     Driver d;
     NewUserBuilder::setFailingStepForTest(failingStep);
     d.click("SpeedButton1");
     d.fillBasics(u"park"_qs);
     d.click("SpeedButton1");
-    if (trouble == u"picture") {
+    if (trouble == u"picture" || trouble == u"background") {
         d.chosenFile = own;
-        d.get<QRadioButton>("RadioButton4")->click();
-        d.click("SpeedButton4");
+        d.get<QRadioButton>(trouble == u"picture" ? "RadioButton4" : "RadioButton2")->click();
+        d.click(trouble == u"picture" ? "SpeedButton4" : "SpeedButton3");
         QFile::remove(own);
     }
     d.click("SpeedButton1");

@@ -6,16 +6,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <initializer_list>
 #include <sys/stat.h>
 
 namespace dw {
 
 namespace {
-
-// The folders of a user that the program writes files in.
-constexpr const char *kSavedFolders[] = {
-    "", "schedules/", "schedules/details/", "groups/", "timetables/", "anniversary/", "backup/",
-};
 
 bool isRealFolder(const QString &path)
 {
@@ -41,16 +37,11 @@ bool reachedWithoutLinks(const QString &home, const QString &relative)
     return true;
 }
 
-} // namespace
-
-QStringList removeSaveLeftovers(const QString &user)
+// Removes the save leftovers of each of `folders` (relative to `home`, which ends in '/').
+QStringList removeLeftoversIn(const QString &home, std::initializer_list<const char *> folders)
 {
     QStringList removed;
-    const auto homeOf = userPath(user);
-    if (!homeOf)
-        return removed;
-    const QString &home = *homeOf;
-    for (const char *folder : kSavedFolders) {
+    for (const char *folder : folders) {
         const QString relative = QString::fromLatin1(folder);
         if (!reachedWithoutLinks(home, relative))
             continue;
@@ -63,6 +54,25 @@ QStringList removeSaveLeftovers(const QString &user)
         }
     }
     return removed;
+}
+
+} // namespace
+
+QStringList removeSaveLeftovers(const QString &user)
+{
+    const auto homeOf = userPath(user);
+    if (!homeOf)
+        return {};
+    return removeLeftoversIn(
+        *homeOf, {"", "schedules/", "schedules/details/", "groups/", "timetables/", "anniversary/", "backup/"});
+}
+
+QStringList removeProgramFolderLeftovers()
+{
+    QString home = programFolder();
+    if (!home.endsWith(u'/'))
+        home += u'/';
+    return removeLeftoversIn(home, {"", "users/"});
 }
 
 } // namespace dw

@@ -13,4 +13,10 @@ namespace dw {
 // alone). Returns the names removed, relative to the user's folder.
 QStringList removeSaveLeftovers(const QString &user);
 
+// The same for the program folder's own files (settings.vtd, firstuser.dwd, the weather and version
+// files) and users/ (userlist.vtd): files of that form directly in the program folder or in users/.
+// Call it only while no other planner of the folder runs (under the single-instance lock). Returns
+// the names removed, relative to the program folder.
+QStringList removeProgramFolderLeftovers();
+
 } // namespace dw

@@ -6,6 +6,7 @@
 #include "core/store/programfiles.h"
 #include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
+#include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 
 #include <QBuffer>
@@ -14,7 +15,15 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <span>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dw {
 
@@ -24,6 +33,42 @@ int &failingStep()
 {
     static int step = -1;
     return step;
+}
+
+int &killedAt()
+{
+    static int point = -1;
+    return point;
+}
+
+constexpr const char *kScheduleTemplates[] = {"schedules.dwsd", "repeat.dwsd"};
+constexpr const char *kAnniversaryTemplates[] = {"anniversary_holiday.dwd", "anniversary_24term.dwd",
+                                                 "anniversary_celebrate.dwd", "anniversary_user.dwd"};
+
+QString templatePath(const char *name)
+{
+    return programPath(QStringLiteral("data/userscommon/") + QLatin1String(name));
+}
+
+// A temporary folder of a run, as QTemporaryDir names it: the template's X's become six letters.
+bool isStagingName(const QString &name)
+{
+    static const QRegularExpression staging(QStringLiteral("^\\.new-[A-Za-z]{6}$"));
+    return staging.match(name).hasMatch();
+}
+
+// Opens and locks a run's temporary folder (without following a link in its place): -1 when it is
+// no folder, or a run in progress holds it.
+int lockStagingFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 QString usersFolder()
@@ -36,17 +81,25 @@ bool sameName(const QString &a, const QString &b)
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
-// A copy that replaces the target. A source that cannot be read is passed over without a word, as
-// for every template and picture copy; a copy that cannot be written whole fails its step, so that
-// a full disk never leaves the new user with a cut or empty file.
-bool copyReplacing(const QString &from, const QString &to)
+// A copy that replaces the target. A step that copies nothing has failed: a source that cannot be
+// read (the installation's data/ missing or incomplete, a chosen picture gone) fails it and `why`
+// names the file; so does a copy that cannot be written whole, so that a full disk never leaves the
+// new user with a cut or empty file.
+bool copyReplacing(const QString &from, const QString &to, QString *why)
 {
-    const auto bytes = readFileBytes(from);
+    QString error;
+    const auto bytes = readFileBytes(from, &error);
     if (!bytes) {
-        QFile::remove(to);
-        return true;
+        *why = QFileInfo::exists(from)
+                   ? QStringLiteral("읽을 수 없는 파일: %1\n%2").arg(QDir::toNativeSeparators(from), error)
+                   : QStringLiteral("없는 파일: %1").arg(QDir::toNativeSeparators(from));
+        return false;
     }
-    return writeFileAtomic(to, *bytes);
+    if (!writeFileAtomic(to, *bytes, &error)) {
+        *why = error;
+        return false;
+    }
+    return true;
 }
 
 QString failureText(int step)
@@ -69,6 +122,20 @@ QString failureText(int step)
     }
 }
 
+// Takes back the name appendUserToList just added as the list's last user; the other lines keep
+// their bytes. False when the list does not end with it or cannot be written.
+bool removeLastListedUser(const QString &name)
+{
+    const QString path = programPath(QStringLiteral("users/userlist.vtd"));
+    auto lines = readLineFile(path);
+    const auto count = lines && !lines->isEmpty() ? parseStrictInt(lines->first()) : std::nullopt;
+    if (!count || *count < 1 || lines->size() <= *count || lines->at(*count) != name)
+        return false;
+    lines->remove(*count);
+    (*lines)[0] = QString::number(*count - 1);
+    return rewriteLineFile(path, *lines);
+}
+
 } // namespace
 
 NewUserName checkNewUserName(const QString &name)
@@ -87,6 +154,28 @@ NewUserName checkNewUserName(const QString &name)
     return NewUserName::Ok;
 }
 
+QStringList userTemplateFiles()
+{
+    QStringList files;
+    for (const auto &names :
+         {std::span<const char *const>(kScheduleTemplates), std::span<const char *const>(kAnniversaryTemplates)}) {
+        for (const char *name : names)
+            files.append(QStringLiteral("data/userscommon/") + QLatin1String(name));
+    }
+    return files;
+}
+
+QStringList missingUserTemplates()
+{
+    QStringList missing;
+    for (const QString &file : userTemplateFiles()) {
+        QFile probe(programPath(file));
+        if (!probe.open(QIODevice::ReadOnly))
+            missing.append(file);
+    }
+    return missing;
+}
+
 NewUserBuilder::NewUserBuilder(NewUserRequest request) : m_request(std::move(request)) {}
 
 NewUserBuilder::~NewUserBuilder()
@@ -97,6 +186,28 @@ NewUserBuilder::~NewUserBuilder()
 void NewUserBuilder::setFailingStepForTest(int step)
 {
     failingStep() = step;
+}
+
+void NewUserBuilder::setKilledAtForTest(int point)
+{
+    killedAt() = point;
+}
+
+// The disk as a kill at `point` leaves it: nothing removed, the lock gone with the process.
+bool NewUserBuilder::killedForTest(int point)
+{
+    if (killedAt() != point)
+        return false;
+    releaseStaging();
+    m_staging.clear();
+    return true;
+}
+
+void NewUserBuilder::releaseStaging()
+{
+    if (m_stagingLock >= 0)
+        ::close(m_stagingLock);
+    m_stagingLock = -1;
 }
 
 int NewUserBuilder::stepMaximum(int step)
@@ -124,15 +235,15 @@ void NewUserBuilder::progress(int done)
 
 void NewUserBuilder::discard()
 {
-    if (m_staging.isEmpty())
-        return;
-    QDir(m_staging).removeRecursively();
+    if (!m_staging.isEmpty())
+        QDir(m_staging).removeRecursively();
     m_staging.clear();
+    releaseStaging();
 }
 
 bool NewUserBuilder::runStep(int step, QString *error)
 {
-    if (m_finished || step < 0 || step >= kStepCount || (step > 0 && m_staging.isEmpty())) {
+    if (m_finished || step < 0 || step >= kStepCount || (step > 0 && m_staging.isEmpty()) || killedForTest(step)) {
         if (error)
             *error = failureText(step);
         return false;
@@ -187,6 +298,8 @@ bool NewUserBuilder::makeFolders(QString *error)
     }
     dir.setAutoRemove(false);
     m_staging = dir.path() + u'/';
+    // Held for the run: the start-up of another planner of this folder leaves the folder alone.
+    m_stagingLock = lockStagingFolder(dir.path());
     // The temporary folder is private to its maker; the user's folder is an ordinary one.
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
@@ -208,11 +321,10 @@ bool NewUserBuilder::writeProfile(QString *error)
         return false;
     }
     progress(1);
-    const QString templates = programPath(QStringLiteral("data/userscommon/"));
-    for (const char *file : {"schedules.dwsd", "repeat.dwsd"}) {
-        const QString name = QString::fromLatin1(file);
-        if (!copyReplacing(templates + name, staged(QStringLiteral("schedules/") + name))) {
-            *error = QStringLiteral("일정 파일을 생성하는데 실패하였습니다.");
+    for (const char *file : kScheduleTemplates) {
+        QString why;
+        if (!copyReplacing(templatePath(file), staged(QStringLiteral("schedules/") + QLatin1String(file)), &why)) {
+            *error = QStringLiteral("일정 파일을 생성하는데 실패하였습니다.\n") + why;
             return false;
         }
     }
@@ -262,10 +374,11 @@ QByteArray profileThumbnailBmp(const QImage &source)
 
 bool NewUserBuilder::copyPictures(QString *error)
 {
-    const QString copyFailed = QStringLiteral("사용자 그림을 복사하는데 실패하였습니다.");
+    const QString copyFailed = QStringLiteral("사용자 그림을 복사하는데 실패하였습니다.\n");
+    QString why;
     if (!m_request.backgroundFile.isEmpty()
-        && !copyReplacing(m_request.backgroundFile, staged(QStringLiteral("background.jpg")))) {
-        *error = copyFailed;
+        && !copyReplacing(m_request.backgroundFile, staged(QStringLiteral("background.jpg")), &why)) {
+        *error = copyFailed + why;
         return false;
     }
     progress(1);
@@ -275,8 +388,9 @@ bool NewUserBuilder::copyPictures(QString *error)
         return true;
     }
     const QString picture = staged(QStringLiteral("myimage.jpg"));
-    if (!copyReplacing(m_request.profileFile, picture)) {
-        *error = copyFailed;
+    if (!copyReplacing(m_request.profileFile, picture, &why)) {
+        // Without the picture there is no thumbnail: the step's own failure, with the file named.
+        *error = failureText(4) + u'\n' + why;
         return false;
     }
     progress(2);
@@ -296,12 +410,10 @@ bool NewUserBuilder::copyPictures(QString *error)
 bool NewUserBuilder::copyAnniversaries(QString *error)
 {
     QDir().mkpath(staged(QStringLiteral("anniversary")));
-    const QString templates = programPath(QStringLiteral("data/userscommon/"));
-    for (const char *file :
-         {"anniversary_holiday.dwd", "anniversary_24term.dwd", "anniversary_celebrate.dwd", "anniversary_user.dwd"}) {
-        const QString name = QString::fromLatin1(file);
-        if (!copyReplacing(templates + name, staged(QStringLiteral("anniversary/") + name))) {
-            *error = failureText(5);
+    for (const char *file : kAnniversaryTemplates) {
+        QString why;
+        if (!copyReplacing(templatePath(file), staged(QStringLiteral("anniversary/") + QLatin1String(file)), &why)) {
+            *error = failureText(5) + u'\n' + why;
             return false;
         }
     }
@@ -321,13 +433,28 @@ bool NewUserBuilder::registerUser(QString *error)
         return false;
     }
     const QString folder = target->endsWith(u'/') ? target->chopped(1) : *target;
-    if (!QDir().rename(m_staging.chopped(1), folder)) {
+    // The commit point: once the list names the user, the whole user exists (a kill before the rename
+    // below is finished at the next start, settleInterruptedNewUsers).
+    if (!appendUserToList(m_request.name)) {
+        *error = failureText(6);
+        return false;
+    }
+    if (killedForTest(kKilledAfterListed)) {
+        *error = failureText(6);
+        return false;
+    }
+    if (failingStep() == kRenameFails || !QDir().rename(m_staging.chopped(1), folder)) {
+        // When the list cannot be put back, the user stays committed: the next start finishes it.
+        if (!removeLastListedUser(m_request.name)) {
+            releaseStaging();
+            m_staging.clear();
+        }
         *error = failureText(0);
         return false;
     }
     m_staging.clear();
-    if (!appendUserToList(m_request.name)) {
-        QDir(folder).removeRecursively();
+    releaseStaging();
+    if (killedForTest(kKilledAfterRename)) {
         *error = failureText(6);
         return false;
     }
@@ -335,6 +462,43 @@ bool NewUserBuilder::registerUser(QString *error)
     // The next start of the main window greets the new user once.
     writeFileAtomic(programPath(QStringLiteral("firstuser.dwd")), QByteArray());
     return true;
+}
+
+} // namespace dw
+
+namespace dw {
+
+SettledNewUsers settleInterruptedNewUsers()
+{
+    SettledNewUsers settled;
+    const QString users = usersFolder();
+    struct stat st;
+    if (::lstat(QFile::encodeName(users.chopped(1)).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return settled;
+    const QStringList names =
+        QDir(users).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        if (!isStagingName(name))
+            continue;
+        const QString staging = users + name;
+        const int lock = lockStagingFolder(staging);
+        if (lock < 0)
+            continue;
+        const auto profile = readLineFile(staging + QStringLiteral("/profile.dwd"));
+        const QString user = profile ? profile->value(ProfileUserName) : QString();
+        const auto target = isValidUserName(user) ? userPath(user) : std::nullopt;
+        const QString folder = target ? (target->endsWith(u'/') ? target->chopped(1) : *target) : QString();
+        const bool committed = target && loadUserList().names.contains(user)
+                               && ::lstat(QFile::encodeName(folder).constData(), &st) != 0 && errno == ENOENT;
+        if (committed && QDir().rename(staging, folder)) {
+            writeFileAtomic(programPath(QStringLiteral("firstuser.dwd")), QByteArray());
+            settled.finished.append(user);
+        } else if (!committed && QDir(staging).removeRecursively()) {
+            settled.removed.append(name);
+        }
+        ::close(lock);
+    }
+    return settled;
 }
 
 } // namespace dw

@@ -1,7 +1,10 @@
 #pragma once
 
 // Building a new user's folder: the files a new user starts with, made in a temporary folder inside
-// users/ and moved into place only when every step succeeded. The user list is written last.
+// users/ (".new-XXXXXX"). The user list is the commit point: only a whole user is entered in it, and
+// the folder takes the user's name right after. A run killed before the list names the user leaves a
+// temporary folder that the next start removes; one killed after it is finished at the next start
+// (settleInterruptedNewUsers).
 
 #include <QByteArray>
 #include <QImage>
@@ -16,6 +19,12 @@ namespace dw {
 QByteArray profileThumbnailBmp(const QImage &source);
 
 enum class NewUserName { Ok, Invalid, Taken };
+
+// The installation's templates that a new user's files are copied from, relative to the program
+// folder (data/userscommon/...).
+QStringList userTemplateFiles();
+// Those of them that cannot be read: the program's own data/ is missing or incomplete.
+QStringList missingUserTemplates();
 
 // A name is taken when the user list or a folder under users/ holds it, compared without case:
 // two users whose names differ only in case would share one folder on a case-insensitive disk.
@@ -56,8 +65,15 @@ public:
     // Called after each sub-step with the count done within the current step.
     std::function<void(int done)> onProgress;
 
-    // Tests make a step fail as a failing disk would.
+    // Tests make a step fail as a failing disk would, or (kRenameFails) the last step's rename of the
+    // folder once the list names the user.
+    static constexpr int kRenameFails = kStepCount;
     static void setFailingStepForTest(int step);
+    // Tests stop the run as a kill would, leaving the disk as it stands: at the start of step 0 to
+    // kStepCount - 1, or at one of these points of the last step.
+    static constexpr int kKilledAfterListed = kStepCount;
+    static constexpr int kKilledAfterRename = kStepCount + 1;
+    static void setKilledAtForTest(int point);
 
 private:
     bool makeFolders(QString *error);
@@ -68,12 +84,26 @@ private:
     bool copyAnniversaries(QString *error);
     bool registerUser(QString *error);
     void discard();
+    void releaseStaging();
+    bool killedForTest(int point);
     QString staged(const QString &relative) const;
     void progress(int done);
 
     NewUserRequest m_request;
-    QString m_staging; // users/.new-XXXXXX/ while building; empty once moved or removed
+    QString m_staging;      // users/.new-XXXXXX/ while building; empty once moved or removed
+    int m_stagingLock = -1; // the temporary folder held open and locked: a run in progress
     bool m_finished = false;
 };
+
+// Sets right what new-user runs killed part way left in users/: a temporary folder whose user the
+// user list names is given the user's name (the run had committed; the welcome marker is written),
+// any other is removed. A folder that a run in progress holds is left alone; nothing but folders of
+// the run's own name form is touched, and no link is followed.
+struct SettledNewUsers
+{
+    QStringList finished; // user names
+    QStringList removed;  // temporary folders' names
+};
+SettledNewUsers settleInterruptedNewUsers();
 
 } // namespace dw

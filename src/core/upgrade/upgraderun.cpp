@@ -1,6 +1,7 @@
 #include "core/upgrade/upgraderun.h"
 
 #include "core/store/profile.h"
+#include "core/system/processlock.h"
 #include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
@@ -118,20 +118,12 @@ QString upgradeBackupFolder()
 }
 
 // Held while a copy is made and while leftovers are removed: the copy of another upgrade program
-// running at the same time is never taken for a leftover. A lock whose program has ended is free.
-class BackupLock final
+// running at the same time is never taken for a leftover. A kernel lock: free the moment its program
+// ends, however it ends, whatever the file holds.
+ProcessLock backupLock(const QString &backups)
 {
-public:
-    explicit BackupLock(const QString &backups) : m_lock(backups + QStringLiteral("/.copying.lock"))
-    {
-        m_lock.setStaleLockTime(0); // a long copy is not stale; a dead program's lock is
-    }
-    bool lock() { return m_lock.lock(); }
-    bool tryLock() { return m_lock.tryLock(0); }
-
-private:
-    QLockFile m_lock;
-};
+    return ProcessLock(backups + QStringLiteral("/.copying.lock"));
+}
 
 } // namespace
 
@@ -167,9 +159,18 @@ BackupResult backupUserFolder(const QString &user)
         result.error = QStringLiteral("백업 폴더를 만들 수 없습니다: ") + QDir::toNativeSeparators(backups);
         return result;
     }
-    BackupLock lock(backups);
-    if (!lock.lock()) {
-        result.error = QStringLiteral("백업 폴더를 잠글 수 없습니다: ") + QDir::toNativeSeparators(backups);
+    // Never waited for: another upgrade program copying now is said, and the user tries again later.
+    ProcessLock lock = backupLock(backups);
+    switch (lock.tryLock()) {
+    case ProcessLock::State::Held:
+        break;
+    case ProcessLock::State::HeldByOther:
+        result.error = QStringLiteral("다른 업그레이드 프로그램이 지금 백업하고 있습니다. 그 백업이 끝난 다음에 다시 "
+                                      "시도해 주세요.");
+        return result;
+    case ProcessLock::State::Unavailable:
+        result.error = QStringLiteral("백업 폴더를 잠글 수 없습니다: ") + QDir::toNativeSeparators(backups) + u'\n'
+                       + lock.errorString();
         return result;
     }
     QTemporaryDir staging(backups + QStringLiteral("/.copying-XXXXXX"));
@@ -204,8 +205,8 @@ QStringList removeUpgradeLeftovers()
     struct stat st;
     if (::lstat(QFile::encodeName(backups).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return removed;
-    BackupLock lock(backups);
-    if (!lock.tryLock())
+    ProcessLock lock = backupLock(backups);
+    if (lock.tryLock() != ProcessLock::State::Held)
         return removed;
     // The names QTemporaryDir gives: the template's X's become six ASCII letters.
     static const QRegularExpression copying(QStringLiteral("^\\.copying-[A-Za-z]{6}$"));

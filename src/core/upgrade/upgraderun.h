@@ -27,7 +27,8 @@ StoreResult readUpgradeProfile(const QString &user, QStringList &lines);
 // link that leads out of the program folder is not followed but left out and named in leftOut (the
 // conversions refuse it as every read does), and so is anything that is neither a folder nor a
 // file. A user's folder that is itself such a link is refused. The copies are readable by their owner
-// only. One copy at a time: a second upgrade program waits until the first has made its copy.
+// only. One copy at a time, and nothing waits: while another upgrade program makes its copy, the backup
+// fails at once and says so.
 struct BackupResult
 {
     bool ok = false;

@@ -6,19 +6,23 @@
 #include "core/store/Schedules_repeat.h"
 #include "core/store/cipher.h"
 #include "core/store/scheduletable.h"
+#include "core/system/processlock.h"
 #include "core/text/linefile.h"
 #include "core/upgrade/conversions.h"
 #include "core/upgrade/monthfile.h"
 #include "core/upgrade/upgraderun.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -468,33 +472,73 @@ private Q_SLOTS:
                  removed ? QStringList() : QStringList{name});
     }
 
-    // While another upgrade program copies, its copy is not a leftover; once that program has ended
-    // (killed), the next run removes it.
-    void aCopyInProgressIsNotALeftover()
+    // What lies at upgrade_backup/.copying.lock when the program starts or copies. While another
+    // upgrade program copies, its copy is not a leftover and a second copy is refused at once (never
+    // waited for); anything else there (what a program killed at any moment leaves) holds nothing:
+    // the next run removes the cut copy and makes its backup.
+    void backupLockStates_data()
     {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("another program copying") << u"running"_s << true;
+        QTest::newRow("an empty lock file") << u"empty"_s << false;
+        QTest::newRow("garbage in the lock file") << u"garbage"_s << false;
+        QTest::newRow("a killed program's lock") << u"killed"_s << false;
+        QTest::newRow("a lock of the old kind naming an ended program") << u"old kind"_s << false;
+        QTest::newRow("a folder in its place") << u"folder"_s << false;
+    }
+    void backupLockStates()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, running);
         ProgramFolderFixture fx;
+        const OldUser user = sampleUser(u"10100"_s, QString());
+        test::writeOldUser(fx, user);
         fx.writeBytes(u"upgrade_backup/.copying-AbCdEf/profile.dwd"_s, "being copied");
-        QLockFile running(fx.path(u"upgrade_backup/.copying.lock"_s));
-        running.setStaleLockTime(0);
-        QVERIFY(running.lock());
-        const QStringList whileRunning = removeUpgradeLeftovers(); // in this process: the lock is held
-        QVERIFY(whileRunning.isEmpty());
-        QVERIFY(QFileInfo::exists(fx.path(u"upgrade_backup/.copying-AbCdEf/profile.dwd"_s)));
-        running.unlock();
-
-        // A lock left by a program that was killed holds nothing.
-        const pid_t child = fork();
-        if (child == 0) {
-            QLockFile held(fx.path(u"upgrade_backup/.copying.lock"_s));
-            held.lock();
-            ::kill(::getpid(), SIGKILL);
+        const QString lockFile = fx.path(u"upgrade_backup/.copying.lock"_s);
+        const QByteArray path = QFile::encodeName(lockFile);
+        ProcessLock other(lockFile);
+        if (state == u"running") {
+            QCOMPARE(other.tryLock(), ProcessLock::State::Held);
+        } else if (state == u"empty" || state == u"garbage") {
+            fx.writeBytes(u"upgrade_backup/.copying.lock"_s, state == u"empty" ? QByteArray() : "\x01garbage");
+        } else if (state == u"old kind") {
+            // What the earlier lock left: the id of its program, which has ended, its name and host.
+            const pid_t ended = fork();
+            if (ended == 0)
+                ::_exit(0);
+            QCOMPARE(waitpid(ended, nullptr, 0), ended);
+            fx.writeBytes(u"upgrade_backup/.copying.lock"_s,
+                          QByteArray::number(ended) + "\ndatalift\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        } else if (state == u"folder") {
+            QVERIFY(QDir().mkdir(lockFile));
+        } else {
+            const pid_t child = fork();
+            if (child == 0) {
+                const int fd = ::open(path.constData(), O_RDONLY | O_CREAT, 0600);
+                ::flock(fd, LOCK_EX);
+                ::kill(::getpid(), SIGKILL);
+            }
+            int status = 0;
+            QCOMPARE(waitpid(child, &status, 0), child);
+            QVERIFY(QFileInfo::exists(lockFile));
         }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(QFileInfo::exists(fx.path(u"upgrade_backup/.copying.lock"_s)));
-        QCOMPARE(removeUpgradeLeftovers(), QStringList{u".copying-AbCdEf"_s});
-        QCOMPARE(QDir(fx.path(u"upgrade_backup"_s)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList());
+
+        QCOMPARE(removeUpgradeLeftovers(), running ? QStringList() : QStringList{u".copying-AbCdEf"_s});
+        QCOMPARE(QFileInfo::exists(fx.path(u"upgrade_backup/.copying-AbCdEf/profile.dwd"_s)), running);
+        QElapsedTimer took;
+        took.start();
+        const BackupResult backup = backupUserFolder(user.name);
+        QVERIFY(took.elapsed() < 5000);
+        QCOMPARE(backup.ok, !running);
+        if (running) {
+            QCOMPARE(backup.error,
+                     u"다른 업그레이드 프로그램이 지금 백업하고 있습니다. 그 백업이 끝난 다음에 다시 시도해 주세요."_s);
+            QVERIFY(!QFileInfo::exists(fx.path(u"upgrade_backup/kim"_s)));
+            other.unlock();
+            QVERIFY2(backupUserFolder(user.name).ok, "once the other program is done");
+        }
+        QCOMPARE(test::userFiles(fx, u"../upgrade_backup/kim"_s), test::userFiles(fx, user.name));
     }
 
     void userNamesAreCheckedBeforeTheyBecomePaths_data()
