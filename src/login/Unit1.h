@@ -91,7 +91,8 @@ private:
     void showChoosing();
     void showUserPictures();
     void endProgramAtOnce();
-    void damagedProfileChosen();
+    // `detail`: the loader's message when it names the file and a reason (a file refused unread).
+    void damagedProfileChosen(const QString &detail = QString());
 
     dw::Session m_session;
     bool m_programSettingsRead = false;

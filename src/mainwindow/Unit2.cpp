@@ -249,10 +249,10 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     {
         dw::AnnClass rebuild(user, dw::AnnClass::All);
         rebuild.RefreshFromCommon();
-        reportAnniversaryError(rebuild.lastError());
+        showAnniversaryError(rebuild);
     }
     ViewAnniversaries = std::make_unique<dw::AnnClass>(user, dw::AnnClass::All);
-    reportAnniversaryError(ViewAnniversaries->lastError());
+    showAnniversaryError(*ViewAnniversaries);
 
     // The pages, each built into its panel.
     for (size_t i = 0; i < std::size(kPageRows); ++i)
@@ -679,12 +679,18 @@ void TForm2::reportAnniversaryError(int code)
         dw::ui::showError(this, dw::AnnClass::AnniversaryErrorText(code));
 }
 
+void TForm2::showAnniversaryError(const dw::AnnClass &store)
+{
+    if (store.lastError() != dw::AnnClass::NoError)
+        dw::ui::showError(this, store.lastErrorText());
+}
+
 void TForm2::reloadViewAnniversaries()
 {
     if (!ViewAnniversaries)
         return;
     ViewAnniversaries->LoadAnniversaries(dw::AnnClass::All);
-    reportAnniversaryError(ViewAnniversaries->lastError());
+    showAnniversaryError(*ViewAnniversaries);
 }
 
 void TForm2::sendUsageCounter()

@@ -13,6 +13,7 @@
 #include "core/text/programfolder.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -36,6 +37,12 @@ SchClass::ErrorHandler &errorHandler()
 SchClass::ErrorHandler &noticeHandler()
 {
     static SchClass::ErrorHandler handler;
+    return handler;
+}
+
+ReadProgress &readProgressHandler()
+{
+    static ReadProgress handler;
     return handler;
 }
 
@@ -312,6 +319,11 @@ void SchClass::setNoticeHandler(ErrorHandler handler)
     noticeHandler() = std::move(handler);
 }
 
+void SchClass::setReadProgressHandler(ReadProgress handler)
+{
+    readProgressHandler() = std::move(handler);
+}
+
 SchClass::SchClass(int year, int month, const QString &user, const ScheduleCipher &cipher, bool busy,
                    ScheduleTable &table, int dataVersion)
     : m_user(user), m_cipher(cipher), m_busy(busy), m_year(year), m_month(month), m_dataVersion(dataVersion),
@@ -335,8 +347,11 @@ bool SchClass::LoadSchedules()
     // Into the memory of the table the previous load replaced, when nothing else holds it.
     ReloadSpare &spare = m_table.spare();
     QByteArray bytes = std::move(spare.bytes);
-    if (!readCipheredFile(*path, m_cipher, CipherRule::Schedules, bytes, &m_error)) {
-        ShowScheduleFileError(kFileDamaged);
+    const ReadProgress &progress = readProgressHandler();
+    if (!readCipheredFile(*path, m_cipher, CipherRule::Schedules, bytes, &m_error, nullptr,
+                          progress ? &progress : nullptr)) {
+        // With the reason: a file that is no regular file, or one over the bound of its kind, says so.
+        report(kFileDamagedText + u'\n' + QDir::toNativeSeparators(*path) + u'\n' + m_error);
         return false;
     }
     if (!applyLoaded(std::move(bytes))) {

@@ -179,7 +179,7 @@ bool NewUserBuilder::runStep(int step, QString *error)
 
 bool NewUserBuilder::makeFolders(QString *error)
 {
-    QDir().mkpath(usersFolder());
+    makeUserDataFolder(usersFolder());
     QTemporaryDir dir(usersFolder() + QStringLiteral(".new-XXXXXX"));
     if (!dir.isValid()) {
         *error = failureText(0);
@@ -187,12 +187,9 @@ bool NewUserBuilder::makeFolders(QString *error)
     }
     dir.setAutoRemove(false);
     m_staging = dir.path() + u'/';
-    // The temporary folder is private to its maker; the user's folder is an ordinary one.
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                          | QFileDevice::ExeOther);
+    // The temporary folder becomes the user's folder: owner-only, as QTemporaryDir makes it.
     for (const char *sub : {"schedules/details", "groups", "timetables"})
-        QDir().mkpath(staged(QString::fromLatin1(sub)));
+        makeUserDataFolder(staged(QString::fromLatin1(sub)));
     return true;
 }
 
@@ -295,7 +292,7 @@ bool NewUserBuilder::copyPictures(QString *error)
 
 bool NewUserBuilder::copyAnniversaries(QString *error)
 {
-    QDir().mkpath(staged(QStringLiteral("anniversary")));
+    makeUserDataFolder(staged(QStringLiteral("anniversary")));
     const QString templates = programPath(QStringLiteral("data/userscommon/"));
     for (const char *file :
          {"anniversary_holiday.dwd", "anniversary_24term.dwd", "anniversary_celebrate.dwd", "anniversary_user.dwd"}) {

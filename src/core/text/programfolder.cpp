@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -140,6 +141,71 @@ QString realLocationRefusal(const QString &path)
     if (::lstat(QFile::encodeName(clean).constData(), &st) == 0 && S_ISLNK(st.st_mode) && !liesInside(clean, root))
         return refusal();
     return {};
+}
+
+bool isUserDataPath(const QString &path)
+{
+    const QString users = QDir::cleanPath(programFolder() + QStringLiteral("users"));
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return clean == users || clean.startsWith(users + u'/');
+}
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The folder and those above it up to users/, without following a link.
+void makeFoldersOwnerOnly(const QString &folder)
+{
+    const QString users = QDir::cleanPath(programFolder() + QStringLiteral("users"));
+    for (QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); isUserDataPath(at);
+         at = QFileInfo(at).path()) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(at).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 07777) != 0700)
+            QFile::setPermissions(at, kOwnerOnlyFolder);
+        if (at == users)
+            break;
+    }
+}
+
+} // namespace
+
+bool makeUserDataFolder(const QString &folder)
+{
+    const bool made = QDir().mkpath(folder);
+    if (isUserDataPath(folder))
+        makeFoldersOwnerOnly(folder);
+    return made;
+}
+
+void mendUserDataPermissions(const QString &user)
+{
+    const QString users = programPath(QStringLiteral("users"));
+    makeFoldersOwnerOnly(users);
+    const auto mend = [](const QString &path) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return;
+        if (S_ISDIR(st.st_mode) && (st.st_mode & 07777) != 0700)
+            QFile::setPermissions(path, kOwnerOnlyFolder);
+        else if (S_ISREG(st.st_mode) && (st.st_mode & 07777) != 0600)
+            QFile::setPermissions(path, kOwnerOnlyFile);
+    };
+    mend(users + QStringLiteral("/userlist.vtd"));
+    const std::optional<QString> home = userPath(user);
+    if (!home || !realLocationRefusal(home->chopped(1)).isEmpty())
+        return;
+    mend(home->chopped(1));
+    // Links are neither followed nor changed: what they name is not the user's folder's to mend.
+    QDirIterator it(home->chopped(1), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!it.fileInfo().isSymLink())
+            mend(path);
+    }
 }
 
 std::optional<QString> resolveStoredFolder(const QString &stored, bool relativeToProgramFolder)
