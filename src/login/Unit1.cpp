@@ -327,11 +327,17 @@ QToolButton *makeSpeedButton(QWidget *parent, const char *name, const QString &h
     return button;
 }
 
+} // namespace
+
 // A schedules file from this size on takes a noticeable while to read from a disk: the login shows
 // how far the read has come, over the login window.
+namespace {
+
 constexpr qint64 kShowReadProgressFrom = qint64(32) << 20;
 
-void showScheduleReadProgress(qint64 done, qint64 total)
+} // namespace
+
+void TForm1::showScheduleReadProgress(qint64 done, qint64 total)
 {
     static QPointer<QProgressDialog> dialog;
     if (total < kShowReadProgressFrom)
@@ -350,8 +356,6 @@ void showScheduleReadProgress(qint64 done, qint64 total)
         delete dialog;
 }
 
-} // namespace
-
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     buildControls();
@@ -360,7 +364,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     dw::SchClass::setErrorHandler([](const QString &text) { dw::ui::showError(nullptr, text); });
     dw::SchRepClass::setErrorHandler([](const QString &text) { dw::ui::showError(nullptr, text); });
     dw::SchClass::setNoticeHandler([](const QString &text) { dw::ui::showInformation(nullptr, text); });
-    dw::SchClass::setReadProgressHandler(&showScheduleReadProgress);
+    dw::SchClass::setReadProgressHandler(&TForm1::showScheduleReadProgress);
     ValueListEditor3 = dw::defaultProgramSettings();
     state().setCipher({false, dw::unsetScheduleKey()});
     state().EncryptionRunning = false;

@@ -34,6 +34,10 @@ public:
     dw::LoginState &state() { return m_session.state(); }
     const dw::LoginState &state() const { return m_session.state(); }
 
+    // How far the login's read of a large schedules file has come: a progress dialog over the window
+    // for a file of 32 MiB or more, closed when the read is done (SchClass::setReadProgressHandler).
+    static void showScheduleReadProgress(qint64 done, qint64 total);
+
     // The screen-font routine every window uses (ui/screenfont.h).
     static void ApplyFontToControls(const QString &fontName, QWidget *parent);
 
