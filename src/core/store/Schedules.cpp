@@ -13,7 +13,6 @@
 #include "core/text/programfolder.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -348,10 +347,14 @@ bool SchClass::LoadSchedules()
     ReloadSpare &spare = m_table.spare();
     QByteArray bytes = std::move(spare.bytes);
     const ReadProgress &progress = readProgressHandler();
-    if (!readCipheredFile(*path, m_cipher, CipherRule::Schedules, bytes, &m_error, nullptr,
+    ReadFailure failure = ReadFailure::None;
+    if (!readCipheredFile(*path, m_cipher, CipherRule::Schedules, bytes, &m_error, &failure,
                           progress ? &progress : nullptr)) {
-        // With the reason: a file that is no regular file, or one over the bound of its kind, says so.
-        report(kFileDamagedText + u'\n' + QDir::toNativeSeparators(*path) + u'\n' + m_error);
+        // A file that is no regular file, or one over the bound of its kind, says what stood there.
+        if (isDamagedRead(failure))
+            report(damagedReadText(kFileDamagedText, *path, m_error));
+        else
+            ShowScheduleFileError(kFileDamaged);
         return false;
     }
     if (!applyLoaded(std::move(bytes))) {
