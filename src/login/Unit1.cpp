@@ -1,5 +1,6 @@
 #include "login/Unit1.h"
 
+#include "core/richtext/richimage.h"
 #include "core/store/Schedules.h"
 #include "core/store/Schedules_repeat.h"
 #include "core/store/encryptionrun.h"
@@ -31,7 +32,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QIconEngine>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,16 +221,9 @@ QPixmap userThumbnail(const QString &user)
     const auto path = dw::userPath(user, QStringLiteral("myimage_thumb.bmp"));
     if (!path)
         return damagedThumbnail();
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        return emptyThumbnail();
     // Read as the BMP the wizard writes: asked for by its name alone, Qt would first load and ask
     // every picture plugin it has. Anything else under that name is still read as before.
-    QImageReader reader(&file, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    QPixmap thumb = QPixmap::fromImageReader(&reader);
-    if (thumb.isNull())
-        thumb = QPixmap(*path);
+    QPixmap thumb = QPixmap::fromImage(dw::readPictureFile(*path, "bmp"));
     if (thumb.isNull())
         return emptyThumbnail();
     if (thumb.size() != kThumbSize)

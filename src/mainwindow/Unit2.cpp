@@ -1,6 +1,7 @@
 #include "mainwindow/Unit2.h"
 
 #include "core/online/httptransport.h"
+#include "core/richtext/richimage.h"
 #include "core/store/annclass.h"
 #include "core/store/dates.h"
 #include "core/store/profile.h"
@@ -38,6 +39,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -644,9 +646,9 @@ void TForm2::FormCreate()
 
     // A user was created since the last start: greet once, whichever user logs in next. The greeting
     // waits until this window is on screen, or a window manager stacks this window over it.
+    // Only its being there counts: it is not opened (a FIFO put there would hold the window).
     QFile marker(dw::programPath(QStringLiteral("firstuser.dwd")));
-    if (marker.open(QIODevice::ReadOnly)) {
-        marker.close();
+    if (QFileInfo(marker).isFile()) {
         marker.remove();
         Form10 = new TForm10;
         m_welcome = Form10;
@@ -726,14 +728,14 @@ void TForm2::setBackgroundColor(int windowsColor)
 
 void TForm2::setBackgroundPicture(const QString &file)
 {
-    const QImage picture(file);
+    const QImage picture = dw::readPictureFile(file);
     Image1->setPixmap(QPixmap::fromImage(picture));
     Image1->show();
 }
 
 void TForm2::setProfilePicture(const QString &file)
 {
-    Image4->setPixmap(QPixmap::fromImage(QImage(file)));
+    Image4->setPixmap(QPixmap::fromImage(dw::readPictureFile(file)));
 }
 
 void TForm2::setProfilePictureBoxVisible(bool visible)

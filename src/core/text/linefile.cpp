@@ -200,6 +200,8 @@ qint64 fileSizeBound(FileKind kind)
         return qint64(512) << 20;
     case FileKind::RichText:
         return qint64(256) << 20;
+    case FileKind::Picture:
+        return qint64(64) << 20;
     }
     return 0;
 }

@@ -315,6 +315,9 @@ enum class FileKind {
     // Rich text (the memo, details files, the about box's texts): RTF holds its pictures as hex,
     // twice their bytes, and a picture may have 32 MiB; 256 MiB.
     RichText,
+    // Pictures of a user's folder (background, profile picture, thumbnail): a picture the decoder
+    // takes (kMaxPicturePixels) is well within 64 MiB.
+    Picture,
 };
 qint64 fileSizeBound(FileKind kind);
 

@@ -3,6 +3,7 @@
 // kind can hold, in place of one of its files.
 
 #include "core/exchange/schedulebackup.h"
+#include "core/richtext/richimage.h"
 #include "core/store/Schedules.h"
 #include "core/store/Schedules_repeat.h"
 #include "core/store/annclass.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTest>
 
 #include <functional>
@@ -207,6 +209,13 @@ QString readsDetailsFile(dw::LoginState &state)
 {
     QString why;
     return dw::readDetailsFile(state.CurrentUser, u"5"_s, {false, {}}, &why) ? QString() : why;
+}
+
+QString readsPicture(dw::LoginState &state)
+{
+    // A picture says nothing: unread, it is not shown. What counts is that it comes back at once.
+    const QString path = *dw::userPath(state.CurrentUser, u"myimage_thumb.bmp"_s);
+    return dw::readPictureFile(path, "bmp").isNull() ? u"not shown: "_s + path : QString();
 }
 
 QString readsAnniversaries(dw::LoginState &state)
@@ -450,6 +459,7 @@ void LinksTest::onlyRegularFilesOfTheirSizeAreRead_data()
         {kHome + u"schedules/repeat.dwsd"_s, schedules, readsRepeat,
          u"반복 일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.\n"_s},
         {kHome + u"schedules/details/5.dwsd"_s, dw::fileSizeBound(dw::FileKind::RichText), readsDetailsFile, QString()},
+        {kHome + u"myimage_thumb.bmp"_s, dw::fileSizeBound(dw::FileKind::Picture), readsPicture, u"not shown: "_s},
         {kHome + u"anniversary/anniversary_user.dwd"_s, lines, readsAnniversaries,
          u"기념일 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.\n"_s},
     };
@@ -480,6 +490,11 @@ void LinksTest::onlyRegularFilesOfTheirSizeAreRead()
     fx.writeBytes(kHome + u"schedules/repeat.dwsd"_s, kSchedules);
     fx.writeBytes(kHome + u"schedules/details/5.dwsd"_s, "{\\rtf1 mine}");
     {
+        QImage thumbnail(8, 6, QImage::Format_RGB32);
+        thumbnail.fill(Qt::red);
+        QVERIFY(thumbnail.save(fx.path(kHome + u"myimage_thumb.bmp"_s), "BMP"));
+    }
+    {
         dw::LoginState fresh;
         fresh.CurrentUser = kUser;
         QVERIFY2(reader(fresh).isEmpty(), qPrintable(reader(fresh)));
@@ -495,6 +510,8 @@ void LinksTest::onlyRegularFilesOfTheirSizeAreRead()
     const QString shown = reader(fresh);
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(shown.startsWith(damaged) && !shown.startsWith(u"not as damaged"), qPrintable(shown));
+    if (file.endsWith(u".bmp"))
+        return;
     const QString what = kind == u"FIFO"     ? u"FIFO"_s
                          : kind == u"device" ? u"장치 파일"_s
                          : kind == u"folder" ? u"폴더"_s
