@@ -156,34 +156,31 @@ constexpr QFileDevice::Permissions kOwnerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// The folder and those above it up to users/, without following a link.
-void makeFoldersOwnerOnly(const QString &folder)
-{
-    const QString users = QDir::cleanPath(programFolder() + QStringLiteral("users"));
-    for (QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); isUserDataPath(at);
-         at = QFileInfo(at).path()) {
-        struct stat st;
-        if (::lstat(QFile::encodeName(at).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 07777) != 0700)
-            QFile::setPermissions(at, kOwnerOnlyFolder);
-        if (at == users)
-            break;
-    }
-}
-
 } // namespace
 
 bool makeUserDataFolder(const QString &folder)
 {
-    const bool made = QDir().mkpath(folder);
-    if (isUserDataPath(folder))
-        makeFoldersOwnerOnly(folder);
-    return made;
+    // Only the folders made here: one that was there already is mended at login, not on the way.
+    QStringList made;
+    const QString users = QDir::cleanPath(programFolder() + QStringLiteral("users"));
+    for (QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); isUserDataPath(at);
+         at = QFileInfo(at).path()) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(at).constData(), &st) == 0)
+            break;
+        made.append(at);
+        if (at == users)
+            break;
+    }
+    const bool ok = QDir().mkpath(folder);
+    for (const QString &at : std::as_const(made))
+        QFile::setPermissions(at, kOwnerOnlyFolder);
+    return ok;
 }
 
 void mendUserDataPermissions(const QString &user)
 {
     const QString users = programPath(QStringLiteral("users"));
-    makeFoldersOwnerOnly(users);
     const auto mend = [](const QString &path) {
         struct stat st;
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
@@ -193,6 +190,7 @@ void mendUserDataPermissions(const QString &user)
         else if (S_ISREG(st.st_mode) && (st.st_mode & 07777) != 0600)
             QFile::setPermissions(path, kOwnerOnlyFile);
     };
+    mend(users);
     mend(users + QStringLiteral("/userlist.vtd"));
     const std::optional<QString> home = userPath(user);
     if (!home || !realLocationRefusal(home->chopped(1)).isEmpty())

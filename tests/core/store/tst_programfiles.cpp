@@ -83,6 +83,7 @@ void ProgramFilesTest::userDataIsOwnerOnly()
     const mode_t umaskBefore = ::umask(022);
     test::ProgramFolderFixture fx;
     const QString users = fx.path(u"users"_qs);
+    QVERIFY(QDir().rmdir(users)); // the program makes it, as at a first start
     NewUserBuilder builder({u"lee"_qs, u"별명"_qs, u"좌우명"_qs, u"암호"_qs, QString(), QString()});
     QString error;
     for (int step = 0; step < NewUserBuilder::kStepCount; ++step)
