@@ -1,5 +1,6 @@
 #include "login/Unit1.h"
 
+#include "core/richtext/richimage.h"
 #include "core/store/Schedules.h"
 #include "core/store/Schedules_repeat.h"
 #include "core/store/encryptionrun.h"
@@ -32,7 +33,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QIconEngine>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +40,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -226,16 +228,9 @@ QPixmap userThumbnail(const QString &user)
     const auto path = dw::userPath(user, QStringLiteral("myimage_thumb.bmp"));
     if (!path)
         return damagedThumbnail();
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly))
-        return emptyThumbnail();
     // Read as the BMP the wizard writes: asked for by its name alone, Qt would first load and ask
     // every picture plugin it has. Anything else under that name is still read as before.
-    QImageReader reader(&file, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    QPixmap thumb = QPixmap::fromImageReader(&reader);
-    if (thumb.isNull())
-        thumb = QPixmap(*path);
+    QPixmap thumb = QPixmap::fromImage(dw::readPictureFile(*path, "bmp"));
     if (thumb.isNull())
         return emptyThumbnail();
     if (thumb.size() != kThumbSize)
@@ -334,6 +329,33 @@ QToolButton *makeSpeedButton(QWidget *parent, const char *name, const QString &h
 
 } // namespace
 
+// A schedules file from this size on takes a noticeable while to read from a disk: the login shows
+// how far the read has come, over the login window.
+namespace {
+
+constexpr qint64 kShowReadProgressFrom = qint64(32) << 20;
+
+} // namespace
+
+void TForm1::showScheduleReadProgress(qint64 done, qint64 total)
+{
+    static QPointer<QProgressDialog> dialog;
+    if (total < kShowReadProgressFrom)
+        return;
+    if (!dialog) {
+        dialog = new QProgressDialog(QStringLiteral("일정 파일을 읽는 중입니다... (%1 MB)").arg(total >> 20), QString(),
+                                     0, 1000);
+        dialog->setObjectName(QStringLiteral("ScheduleReadProgress"));
+        dialog->setWindowTitle(dw::ui::programTitle());
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->setMinimumDuration(0);
+        dialog->setAutoReset(false);
+    }
+    dialog->setValue(int(done * 1000 / total));
+    if (done >= total)
+        delete dialog;
+}
+
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     buildControls();
@@ -342,6 +364,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     dw::SchClass::setErrorHandler([](const QString &text) { dw::ui::showError(nullptr, text); });
     dw::SchRepClass::setErrorHandler([](const QString &text) { dw::ui::showError(nullptr, text); });
     dw::SchClass::setNoticeHandler([](const QString &text) { dw::ui::showInformation(nullptr, text); });
+    dw::SchClass::setReadProgressHandler(&TForm1::showScheduleReadProgress);
     ValueListEditor3 = dw::defaultProgramSettings();
     state().setCipher({false, dw::unsetScheduleKey()});
     state().EncryptionRunning = false;
@@ -632,12 +655,14 @@ void TForm1::ListView1DblClick()
     else
         Image2->setPixmap(picture);
 
+    // Files of older versions were readable by every account of the machine.
+    dw::mendUserDataPermissions(state().CurrentUser);
     if (!settleEncryptionRun(this, state().CurrentUser))
         return;
     const dw::StoreResult profile = dw::loadProfile(state());
     if (!profile.ok()) {
         if (profile.damaged())
-            damagedProfileChosen();
+            damagedProfileChosen(profile.error);
         else
             dw::ui::showError(this, profile.error);
         return;
@@ -681,9 +706,11 @@ void TForm1::ListView1DblClick()
     Panel2->hide();
 }
 
-void TForm1::damagedProfileChosen()
+void TForm1::damagedProfileChosen(const QString &detail)
 {
-    dw::ui::showError(this, damagedProfileText());
+    dw::ui::showError(this, detail.contains(u'\n')
+                                ? detail + QStringLiteral("\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.")
+                                : damagedProfileText());
     // The automatic login's user: ending at once would come back at every start, before anyone could
     // reach the list or the login settings. That start goes on without the automatic login.
     if (!m_automaticLogin)

@@ -34,6 +34,10 @@ public:
     dw::LoginState &state() { return m_session.state(); }
     const dw::LoginState &state() const { return m_session.state(); }
 
+    // How far the login's read of a large schedules file has come: a progress dialog over the window
+    // for a file of 32 MiB or more, closed when the read is done (SchClass::setReadProgressHandler).
+    static void showScheduleReadProgress(qint64 done, qint64 total);
+
     // The screen-font routine every window uses (ui/screenfont.h).
     static void ApplyFontToControls(const QString &fontName, QWidget *parent);
 
@@ -107,7 +111,8 @@ private:
     void showLoading(bool loading);
     void showUserPictures();
     void endProgramAtOnce();
-    void damagedProfileChosen();
+    // `detail`: the loader's message when it names the file and a reason (a file refused unread).
+    void damagedProfileChosen(const QString &detail = QString());
 
     dw::Session m_session;
     bool m_programSettingsRead = false;

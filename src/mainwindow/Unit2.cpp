@@ -1,6 +1,7 @@
 #include "mainwindow/Unit2.h"
 
 #include "core/online/httptransport.h"
+#include "core/richtext/richimage.h"
 #include "core/store/annclass.h"
 #include "core/store/dates.h"
 #include "core/store/profile.h"
@@ -40,6 +41,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -265,10 +267,10 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     {
         dw::AnnClass rebuild(user, dw::AnnClass::All);
         rebuild.RefreshFromCommon();
-        reportAnniversaryError(rebuild.lastError());
+        showAnniversaryError(rebuild);
     }
     ViewAnniversaries = std::make_unique<dw::AnnClass>(user, dw::AnnClass::All);
-    reportAnniversaryError(ViewAnniversaries->lastError());
+    showAnniversaryError(*ViewAnniversaries);
 
     // Each page is built into its panel when it is first shown (page()): Home now, as it shows
     // first; the others wait, so that the login gives the window sooner.
@@ -665,9 +667,9 @@ void TForm2::FormCreate()
 
     // A user was created since the last start: greet once, whichever user logs in next. The greeting
     // waits until this window is on screen, or a window manager stacks this window over it.
+    // Only its being there counts: it is not opened (a FIFO put there would hold the window).
     QFile marker(dw::programPath(QStringLiteral("firstuser.dwd")));
-    if (marker.open(QIODevice::ReadOnly)) {
-        marker.close();
+    if (QFileInfo(marker).isFile()) {
         marker.remove();
         Form10 = new TForm10;
         m_welcome = Form10;
@@ -700,12 +702,18 @@ void TForm2::reportAnniversaryError(int code)
         dw::ui::showError(this, dw::AnnClass::AnniversaryErrorText(code));
 }
 
+void TForm2::showAnniversaryError(const dw::AnnClass &store)
+{
+    if (store.lastError() != dw::AnnClass::NoError)
+        dw::ui::showError(this, store.lastErrorText());
+}
+
 void TForm2::reloadViewAnniversaries()
 {
     if (!ViewAnniversaries)
         return;
     ViewAnniversaries->LoadAnniversaries(dw::AnnClass::All);
-    reportAnniversaryError(ViewAnniversaries->lastError());
+    showAnniversaryError(*ViewAnniversaries);
 }
 
 void TForm2::sendUsageCounter()
@@ -741,14 +749,14 @@ void TForm2::setBackgroundColor(int windowsColor)
 
 void TForm2::setBackgroundPicture(const QString &file)
 {
-    const QImage picture(file);
+    const QImage picture = dw::readPictureFile(file);
     Image1->setPixmap(QPixmap::fromImage(picture));
     Image1->show();
 }
 
 void TForm2::setProfilePicture(const QString &file)
 {
-    Image4->setPixmap(QPixmap::fromImage(QImage(file)));
+    Image4->setPixmap(QPixmap::fromImage(dw::readPictureFile(file)));
 }
 
 void TForm2::setProfilePictureBoxVisible(bool visible)

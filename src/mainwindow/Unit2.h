@@ -33,8 +33,9 @@ class RoutinePage;
 class ViewsPage;
 
 namespace dw {
+class AnnClass;
 class HttpTransport;
-}
+} // namespace dw
 namespace dw::mainwindow {
 class RotatedImage;
 }
@@ -189,6 +190,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A store's error with its cause (the file and the system's reason), when it has one.
+    void showAnniversaryError(const dw::AnnClass &store);
     // A row of the page table (Unit2.cpp): a page's left-bar button, its panel and how it is made.
     struct PageRow;
     static const PageRow kPageRows[];

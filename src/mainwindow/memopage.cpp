@@ -40,7 +40,24 @@ constexpr qint64 kReadHereBytes = 64 * 1024;
 struct ReadDocument
 {
     std::unique_ptr<QTextDocument> document;
+    QString problem;
 };
+
+// The memo's bytes. Without them, `problem` says why when there is a file that could not be read;
+// no memo yet (a new user) is no problem.
+std::optional<QByteArray> readMemo(const QString &path, QString &problem)
+{
+    QString why;
+    dw::ReadFailure failure = dw::ReadFailure::None;
+    std::optional<QByteArray> bytes = dw::readFileBytes(path, &why, {dw::FileKind::RichText, &failure});
+    const QFileInfo file(path);
+    if (!bytes && (file.exists() || file.isSymLink())) {
+        problem = dw::isDamagedRead(failure)
+                      ? QStringLiteral("메모 파일이 손상되었습니다.\n") + QDir::toNativeSeparators(path) + u'\n' + why
+                      : QStringLiteral("메모를 불러오지 못했습니다.\n") + why;
+    }
+    return bytes;
+}
 
 } // namespace
 
@@ -116,12 +133,12 @@ void MemoPage::load()
         return;
     const std::optional<QString> path = memoPath();
     const QFileInfo file(path.value_or(QString()));
-    if (!path || !file.exists() || file.size() <= kReadHereBytes) {
-        // No memo yet (a new user) is no error.
-        if (const std::optional<QByteArray> bytes = path ? dw::readFileBytes(*path) : std::nullopt)
+    if (!path || !file.isFile() || file.size() <= kReadHereBytes) {
+        QString problem;
+        if (const std::optional<QByteArray> bytes = path ? readMemo(*path, problem) : std::nullopt)
             dw::readRichText(*bytes, RichEdit4->document());
         RichEdit4->document()->setModified(false);
-        adopt(nullptr);
+        adopt(nullptr, problem);
         return;
     }
     m_state = State::Loading;
@@ -134,17 +151,26 @@ void MemoPage::load()
         read->document = std::make_unique<QTextDocument>();
         QTextDocument *document = read->document.get();
         document->setDefaultFont(font);
-        if (const std::optional<QByteArray> bytes = dw::readFileBytes(path))
+        if (const std::optional<QByteArray> bytes = readMemo(path, read->problem))
             dw::readRichText(*bytes, document);
         document->setModified(false);
         document->moveToThread(home);
         QMetaObject::invokeMethod(
-            this, [this, read] { adopt(read->document.release()); }, Qt::QueuedConnection);
+            this, [this, read] { adopt(read->document.release(), read->problem); }, Qt::QueuedConnection);
     });
 }
 
-void MemoPage::adopt(QTextDocument *document)
+void MemoPage::adopt(QTextDocument *document, const QString &problem)
 {
+    if (!problem.isEmpty()) {
+        delete document;
+        RichEdit4->setPlaceholderText(problem);
+        RichEdit4->viewport()->setCursor(Qt::ArrowCursor);
+        m_state = State::Refused;
+        Q_EMIT loaded();
+        dw::ui::showError(pageWindow(this), problem);
+        return;
+    }
     if (document) {
         document->setParent(RichEdit4);
         MemoEditorController->setDocument(document);

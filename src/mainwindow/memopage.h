@@ -22,7 +22,7 @@ class RichEditClass;
 // shown, not at login; a large one is read on a thread of the page's own while the page says so.
 // Saves are made on that thread from a snapshot of the document (RichTextSnapshot), so that the
 // window goes on while the RTF is made and the file synced. Until the memo is loaded it is neither
-// edited nor written: a memo never shown keeps its file as it is.
+// edited nor written: a memo never shown keeps its file as it is, and so does one that could not be read.
 class MemoPage final : public MainPage
 {
     Q_OBJECT
@@ -59,11 +59,13 @@ Q_SIGNALS:
     void saveEnded(bool automatic, bool ok);
 
 private:
-    enum class State { NotLoaded, Loading, Loaded };
+    // Refused: the memo's file is there but could not be read (a link out of the program folder, no
+    // regular file, too large); the page says why and never writes over it.
+    enum class State { NotLoaded, Loading, Loaded, Refused };
     struct Written;
 
     void setEditable(bool editable);
-    void adopt(QTextDocument *document);
+    void adopt(QTextDocument *document, const QString &problem = QString());
     void startSave(bool automatic);
     void saveWritten(bool automatic, const Written &written);
     void finishWork();

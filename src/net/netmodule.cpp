@@ -28,6 +28,8 @@ static_assert(sameNumber(Error::OperationCanceled, QNetworkReply::OperationCance
 static_assert(sameNumber(Error::SslHandshakeFailed, QNetworkReply::SslHandshakeFailedError));
 static_assert(sameNumber(Error::TemporaryNetworkFailure, QNetworkReply::TemporaryNetworkFailureError));
 static_assert(sameNumber(Error::NetworkSessionFailed, QNetworkReply::NetworkSessionFailedError));
+static_assert(sameNumber(Error::TooManyRedirects, QNetworkReply::TooManyRedirectsError));
+static_assert(sameNumber(Error::InsecureRedirect, QNetworkReply::InsecureRedirectError));
 static_assert(sameNumber(Error::UnknownNetwork, QNetworkReply::UnknownNetworkError));
 static_assert(sameNumber(Error::ProxyConnectionRefused, QNetworkReply::ProxyConnectionRefusedError));
 static_assert(sameNumber(Error::ProxyConnectionClosed, QNetworkReply::ProxyConnectionClosedError));
@@ -133,6 +135,8 @@ public:
             r.setRawHeader(name, value);
         if (request.transferTimeoutMs > 0)
             r.setTransferTimeout(request.transferTimeoutMs);
+        if (request.sameOriginRedirectsOnly)
+            r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         if (request.bypassCache) {
             r.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
             r.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);

@@ -1,5 +1,6 @@
 #include "settings/Unit5.h"
 
+#include "core/richtext/richimage.h"
 #include "core/store/annclass.h"
 #include "core/store/applysettings.h"
 #include "core/store/profile.h"
@@ -583,14 +584,14 @@ void TForm5::FormCreate()
     LabeledEdit1->setText(state.Profiles.value(dw::ProfileNickname));
     LabeledEdit2->setText(state.Profiles.value(dw::ProfileMotto));
     if (state.Profiles.value(dw::ProfileBackgroundMode) == u"1") {
-        Image2->setPixmap(QPixmap::fromImage(QImage(userFile(u"background.jpg"_s))));
+        Image2->setPixmap(QPixmap::fromImage(dw::readPictureFile(userFile(u"background.jpg"_s))));
         Image2->show();
     } else {
         Image2->hide();
         const std::optional<int> colour = dw::parseStrictInt(state.Profiles.value(dw::ProfileBackgroundColour));
         setPanelColour(Panel1, dw::colorFromWindows(colour.value_or(0xffffff)));
     }
-    showPicture(Image5, QImage(userFile(u"myimage.jpg"_s)), true);
+    showPicture(Image5, dw::readPictureFile(userFile(u"myimage.jpg"_s)), true);
 
     dw::ui::listPictures(ListBox1, BackgroundPicturesFolder);
     dw::ui::listPictures(ListBox2, ProfilePicturesFolder);

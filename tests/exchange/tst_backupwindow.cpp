@@ -154,7 +154,10 @@ void BackupWindowTest::backupNow()
     backup->Button1Click();
     QCOMPARE(m_person.shown, QStringList{u"데이터 백업이 완료되었습니다!"_qs});
     QCOMPARE(m_fx->readLines(u"chosen.vdsb"_qs), expectedBackup());
-    QCOMPARE(modeOf(file), encrypted ? mode_t(0600) : modeOf(m_fx->path(u"users/kim/profile.dwd"_qs)));
+    // A plain user's backup, chosen outside the users' folder, is an ordinary file of the user's.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QCOMPARE(modeOf(file), encrypted ? mode_t(0600) : mode_t(0666 & ~mask));
     QCOMPARE(backup->findChild<QLabel *>(u"Label1"_qs)->text(), u"데이터 백업 완료"_qs);
     QVERIFY(backup->BackupDone);
     QVERIFY(!backup->isVisible());

@@ -12,6 +12,7 @@
 #include "core/store/groups.h"
 #include "core/store/profile.h"
 #include "core/store/session.h"
+#include "core/text/atomicfile.h"
 #include "core/text/clock.h"
 #include "core/text/linefile.h"
 #include "core/views/schedulelist.h"
@@ -56,6 +57,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+
+#include <sys/stat.h>
 
 using namespace dw;
 using namespace Qt::StringLiterals;
@@ -1115,6 +1118,55 @@ private Q_SLOTS:
         saved.setDefaultFont(QFont(u"돋움"_s, 12));
         QVERIFY(readRichText(writeRichText(*editor->document()), &saved));
         QCOMPARE(saved.begin().begin().fragment().charFormat().fontPointSize(), 10.0);
+    }
+
+    // A memo whose file is there but cannot be read says so when the page reads it, and is then
+    // neither edited nor written: a link out of the program folder (which the save would refuse
+    // too), a FIFO (which would hold the window until some writer came), a memo far too large.
+    void unreadableMemoSaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("told"); // the message begins so
+        QTest::addColumn<QString>("why");  // and holds this
+        QTest::newRow("a link out of the program folder")
+            << u"link"_s << u"메모를 불러오지 못했습니다.\n"_s << u"프로그램 폴더 밖"_s;
+        QTest::newRow("a FIFO") << u"FIFO"_s << u"메모 파일이 손상되었습니다.\n"_s << u"FIFO"_s;
+        QTest::newRow("too large") << u"huge"_s << u"메모 파일이 손상되었습니다.\n"_s
+                                   << QString::number(fileSizeBound(FileKind::RichText) + 1) + u"바이트"_s;
+    }
+    void unreadableMemoSaysWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, told);
+        QFETCH(QString, why);
+        const QString memo = fx->folder.path(u"users/kim/memo.dwd"_s);
+        const QString outside = fx->folder.outsidePath(u"memo.dwd"_s);
+        QFile::remove(memo);
+        if (kind == u"link") {
+            QVERIFY(writeFileAtomic(outside, writeRichText(QTextDocument(u"밖의 메모"_s))));
+            QVERIFY(QFile::link(outside, memo));
+        } else if (kind == u"FIFO") {
+            QVERIFY(::mkfifo(QFile::encodeName(memo).constData(), 0600) == 0);
+        } else {
+            QFile file(memo);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("{\\rtf1 ") > 0 && file.resize(fileSizeBound(FileKind::RichText) + 1));
+        }
+        const QByteArray outsideBefore = readFileBytes(outside).value_or(QByteArray());
+        open();
+        MemoPage *page = openMemo();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(told) && messages[0].contains(why), qPrintable(messages[0]));
+        QVERIFY(!page->isLoaded());
+        QVERIFY(page->editor()->isReadOnly());
+        QVERIFY(page->editor()->toPlainText().isEmpty());
+        // Neither the tick nor the end of the program writes anything over it.
+        form->Timer2Timer();
+        page->saveOnExit();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(QFileInfo(memo).isSymLink() == (kind == u"link"));
+        QCOMPARE(QFileInfo(memo).isFile(), kind != u"FIFO");
+        QCOMPARE(readFileBytes(outside).value_or(QByteArray()), outsideBefore);
     }
 
     // A memo that cannot be written stays modified and the user is told; a failed auto-save stops the

@@ -279,9 +279,10 @@ void PhoneWindowTest::failedCopyRestoresTheWindow()
     QVERIFY(child<QPushButton>(Form7, u"SpeedButton1"_s)->isEnabled());
     QVERIFY(child<QTimer>(Form7, u"Timer1"_s)->isActive());
     QVERIFY(!child<QWidget>(Form2, u"RxGIFAnimator1"_s)->isVisibleTo(Form2));
-    // The phone's group file was deleted and nothing cut was left in its place.
-    QVERIFY(!QFile::exists(m_phone + kMobile + u"group.dwd"_s));
-    QCOMPARE(QDir(m_phone + kMobile).entryList(QDir::Files), (QStringList{u"profile.dwd"_s, u"schedules.dwsd"_s}));
+    // The phone keeps its group file as it was, and nothing cut was left beside it.
+    QCOMPARE(dw::readLineFile(m_phone + kMobile + u"group.dwd"_s).value_or(QStringList()).value(1), u"10200"_s);
+    QCOMPARE(QDir(m_phone + kMobile).entryList(QDir::Files),
+             (QStringList{u"group.dwd"_s, u"profile.dwd"_s, u"schedules.dwsd"_s}));
     QCOMPARE(QDir(m_home->root()).entryList({u"tmp_*"_s}, QDir::Files), QStringList());
 }
 

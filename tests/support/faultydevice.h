@@ -21,23 +21,28 @@ public:
     int writesBeforeError = -1; // when set, writes after this many fail
     int failingWrites = -1;     // with writesBeforeError: how many fail before writes work again (-1: all)
     int readsBeforeError = -1;  // when set, reads after this many fail
+    int callsBeforeCut = -1;    // when set, every call after this many fails and changes nothing: the
+                                // copy cut short there (the program killed, the power gone)
 
     int calls = 0;
     QList<qint64> writeSizes;
 
     bool init() override
     {
-        ++calls;
+        if (cut())
+            return false;
         return !initFails && m_inner.init();
     }
     void uninit() override
     {
-        ++calls;
+        if (cut())
+            return;
         m_inner.uninit();
     }
     int open(const QString &devicePath, int access, bool createNew) override
     {
-        ++calls;
+        if (cut())
+            return -1;
         if (createNew && createError) {
             m_error = createError;
             return -1;
@@ -48,7 +53,8 @@ public:
     }
     qint64 read(int handle, char *data, qint64 maxSize) override
     {
-        ++calls;
+        if (cut())
+            return -1;
         if (readsBeforeError >= 0 && m_reads++ >= readsBeforeError) {
             m_error = kErrorAccessDenied;
             return -1;
@@ -57,7 +63,8 @@ public:
     }
     qint64 write(int handle, const char *data, qint64 size) override
     {
-        ++calls;
+        if (cut())
+            return -1;
         writeSizes.append(size);
         const int done = m_writes++;
         if (writesBeforeStall >= 0 && done >= writesBeforeStall)
@@ -71,17 +78,36 @@ public:
     }
     bool close(int handle) override
     {
-        ++calls;
+        // Cut short, a file being written stays unnamed: the device discards it with the handle.
+        if (cut())
+            return false;
         return m_inner.close(handle);
     }
     bool remove(const QString &devicePath) override
     {
-        ++calls;
+        if (cut())
+            return false;
         return m_inner.remove(devicePath);
+    }
+    bool rename(const QString &from, const QString &to) override
+    {
+        if (cut())
+            return false;
+        return m_inner.rename(from, to);
     }
     int lastError() const override { return m_error; }
 
 private:
+    // Counts the call; true once the copy was cut short before it.
+    bool cut()
+    {
+        ++calls;
+        if (callsBeforeCut < 0 || calls <= callsBeforeCut)
+            return false;
+        m_error = kErrorInvalidHandle;
+        return true;
+    }
+
     FolderDevice m_inner;
     int m_error = 0;
     int m_reads = 0;

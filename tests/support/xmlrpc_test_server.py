@@ -4,7 +4,9 @@
 Prints the port it listens on as its first line, then one JSON line for every request it receives
 (path, headers, the raw body and the call as Python decoded it). Besides the XML-RPC methods, some
 paths answer badly on purpose: /html, /echo, /empty, /bare, /slow, /stall-head, /stall-body, /drip,
-/huge, /huge-unsized, /long-text.
+/huge, /huge-unsized, /long-text, /status-500-empty; /redirect-307-host and /redirect-308-host send the
+call on to the same server under the host name "localhost", /redirect-308-scheme to https on the same
+port, /redirect-307-same to /RPC2 of the same server.
 With --cert and --key it speaks HTTPS.
 """
 
@@ -72,6 +74,20 @@ class Handler(SimpleXMLRPCRequestHandler):
             self.send_raw(400, b"<html><body>Bad request: " + body + b"</body></html>", "text/html")
         elif path == "/empty":
             self.send_raw(200, b"")
+        elif path == "/status-500-empty":
+            self.send_raw(500, b"")
+        elif path.startswith("/redirect-"):
+            port = self.server.server_address[1]
+            status, target = {
+                "/redirect-307-host": (307, "http://localhost:%d/RPC2" % port),
+                "/redirect-308-host": (308, "http://localhost:%d/RPC2" % port),
+                "/redirect-308-scheme": (308, "https://127.0.0.1:%d/RPC2" % port),
+                "/redirect-307-same": (307, "/RPC2"),
+            }[path]
+            self.send_response(status)
+            self.send_header("Location", target)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
         elif path == "/bare":
             self.send_raw(200, b"<reply>")
         elif path == "/slow":

@@ -54,6 +54,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -589,6 +590,17 @@ int main(int argc, char **argv)
     login.repaint();
     QApplication::processEvents();
     ok &= save(login.grab(), out, u"login"_s);
+    // A large schedules file half read at login.
+    TForm1::showScheduleReadProgress(qint64(40) << 20, qint64(87) << 20);
+    QApplication::processEvents();
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        const auto reading = std::find_if(windows.cbegin(), windows.cend(), [](const QWidget *w) {
+            return w->isVisible() && w->objectName() == u"ScheduleReadProgress"_s;
+        });
+        ok &= reading != windows.cend() && save((*reading)->grab(), out, u"login-reading-schedules"_s);
+    }
+    TForm1::showScheduleReadProgress(qint64(87) << 20, qint64(87) << 20);
     ok &= saveWizardPages(out);
 
     // The sample user logs in through the login window's own run, which creates the main window.

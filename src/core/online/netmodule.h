@@ -16,7 +16,7 @@
 
 namespace dw::net {
 
-inline constexpr int kNetInterfaceVersion = 2;
+inline constexpr int kNetInterfaceVersion = 3;
 // extern "C": const int dayweave_net_interface_version, read before any function of the module is
 // called. The module has no static constructors of its own: loading it runs none of its code.
 inline constexpr char kNetVersionName[] = "dayweave_net_interface_version";
@@ -36,6 +36,8 @@ enum class Error : int {
     SslHandshakeFailed = 6,
     TemporaryNetworkFailure = 7,
     NetworkSessionFailed = 8,
+    TooManyRedirects = 10,
+    InsecureRedirect = 11, // a redirect the request's policy does not follow
     UnknownNetwork = 99,
     ProxyConnectionRefused = 101,
     ProxyConnectionClosed = 102,
@@ -65,6 +67,10 @@ struct Request
     QList<std::pair<QByteArray, QByteArray>> headers;
     int transferTimeoutMs = 0; // 0: none
     bool bypassCache = false;  // neither read from nor written to a cache
+    // Redirects are followed only within the same scheme, host and port; one elsewhere ends the
+    // request with InsecureRedirect before anything is sent there. Otherwise any redirect that is
+    // no less safe (not from https to http) is followed.
+    bool sameOriginRedirectsOnly = false;
 };
 
 // The core's side of a running request; the module calls these as the request goes.

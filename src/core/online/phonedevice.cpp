@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <cstdio>
+
 namespace dw {
 
 namespace {
@@ -185,6 +187,34 @@ bool FolderDevice::remove(const QString &devicePath)
     return true;
 }
 
+bool FolderDevice::rename(const QString &from, const QString &to)
+{
+    if (!m_connected) {
+        fail(kErrorInvalidHandle);
+        return false;
+    }
+    const std::optional<QString> source = localPath(from);
+    const std::optional<QString> target = localPath(to);
+    if (!source || !target) {
+        fail(kErrorInvalidParameter);
+        return false;
+    }
+    if (!QFileInfo(*source).isFile()) {
+        fail(kErrorFileNotFound);
+        return false;
+    }
+    if (!staysInside(*source) || !staysInside(*target)) {
+        fail(kErrorAccessDenied);
+        return false;
+    }
+    // The system's rename replaces the old file in one step (QFile::rename would not replace it).
+    if (::rename(QFile::encodeName(*source).constData(), QFile::encodeName(*target).constData()) != 0) {
+        fail(kErrorAccessDenied);
+        return false;
+    }
+    return true;
+}
+
 QString phoneGroupFilePath()
 {
     return QStringLiteral("\\Program Files\\Dayweave Mobile\\group.dwd");
@@ -263,6 +293,24 @@ DeviceCopyResult writeDeviceFile(PhoneDevice &device, const QByteArray &bytes, c
     const bool closed = device.close(handle);
     if (failed || !closed) {
         device.remove(devicePath); // no cut file is left for the phone's program to read
+        return DeviceCopyResult::OtherError;
+    }
+    return DeviceCopyResult::Done;
+}
+
+QString newDeviceFilePath(const QString &devicePath)
+{
+    return devicePath + QStringLiteral(".new");
+}
+
+DeviceCopyResult replaceDeviceFile(PhoneDevice &device, const QByteArray &bytes, const QString &devicePath)
+{
+    const QString written = newDeviceFilePath(devicePath);
+    device.remove(written); // what a copy cut short left; usually nothing is there
+    if (const DeviceCopyResult result = writeDeviceFile(device, bytes, written); result != DeviceCopyResult::Done)
+        return result;
+    if (!device.rename(written, devicePath)) {
+        device.remove(written);
         return DeviceCopyResult::OtherError;
     }
     return DeviceCopyResult::Done;

@@ -45,6 +45,9 @@ public:
     virtual qint64 write(int handle, const char *data, qint64 size) = 0;
     virtual bool close(int handle) = 0;
     virtual bool remove(const QString &devicePath) = 0;
+    // Gives the file `from` the name `to`, in place of a file of that name: the phone then holds one
+    // or the other whole, never neither.
+    virtual bool rename(const QString &from, const QString &to) = 0;
     virtual int lastError() const = 0;
 };
 
@@ -69,6 +72,7 @@ public:
     // temporary name beside it. After a failed write it is discarded.
     bool close(int handle) override;
     bool remove(const QString &devicePath) override;
+    bool rename(const QString &from, const QString &to) override;
     int lastError() const override { return m_lastError; }
 
 private:
@@ -104,6 +108,13 @@ enum class DeviceCopyResult { Done = 0, Exists = 1, InvalidParameter = 2, Device
 // chunk holding the rest. A chunk the device takes only in part is completed; a write that takes
 // nothing or fails ends the copy with OtherError and removes what was written.
 DeviceCopyResult writeDeviceFile(PhoneDevice &device, const QByteArray &bytes, const QString &devicePath);
+
+// writeDeviceFile into a new file beside the device file, renamed over it once whole: a copy cut short
+// at any point leaves the phone its old file or the new one. A new file an earlier cut copy left there
+// is removed first.
+DeviceCopyResult replaceDeviceFile(PhoneDevice &device, const QByteArray &bytes, const QString &devicePath);
+// The name of that new file while it is written.
+QString newDeviceFilePath(const QString &devicePath);
 
 // The same from and to files of the computer; the computer's file is written whole or not at all.
 bool CopyFileFromDevice(PhoneDevice &device, const QString &devicePath, const QString &localPath);

@@ -71,9 +71,12 @@ int PhoneConnection::check(const QString &groupWorkFile)
         return m_state;
     }
     const int handle = OpenDeviceFile(*m_device, phoneSchedulesFilePath(), PhoneDevice::Read, false);
-    if (handle < 0) {
+    // A phone whose program lacks only its schedule file (lost to a copy of an earlier version cut
+    // short) is examined by its group file, so that a sync can give it the file anew.
+    const bool schedulesMissing = handle < 0 && m_device->lastError() == PhoneDevice::kErrorFileNotFound;
+    if (handle < 0 && !schedulesMissing) {
         m_state = PhoneProgramMissing;
-    } else if (m_state == PhoneNotConnected || m_state == PhoneProgramMissing) {
+    } else if (schedulesMissing || m_state == PhoneNotConnected || m_state == PhoneProgramMissing) {
         const std::optional<QByteArray> group = readDeviceFile(*m_device, phoneGroupFilePath());
         if (!group || (!groupWorkFile.isEmpty() && !writeFileAtomic(groupWorkFile, *group))) {
             m_state = PhoneProgramMissing;
@@ -131,60 +134,57 @@ QString PhoneSync::workFile(const char *name) const
     return folder + QString::fromLatin1(name);
 }
 
-// The work files serve one copy only: none is left in the program folder when it ends.
-void PhoneSync::removeWorkFiles(std::initializer_list<const char *> names) const
+// The work files of earlier versions, which a copy cut short (the program killed, the power gone) left
+// in the program folder: the copies now keep the phone's files in memory and make none.
+void PhoneSync::removeWorkFiles() const
 {
-    for (const char *name : names)
+    for (const char *name : {"tmp_group._wd", "tmp_write_group._wd", "tmp_schedules._wsd", "tmp_profile._wd",
+                             "tmp_write_profile._wd", "tmp_write_schedules._wsd"})
         QFile::remove(workFile(name));
 }
 
 PhoneSyncResult PhoneSync::syncGroups()
 {
     m_device.init(); // a phone that is gone shows as a failed copy below
+    removeWorkFiles();
     const auto finish = [this](PhoneSyncResult result) {
         m_device.uninit();
-        removeWorkFiles({"tmp_group._wd", "tmp_write_group._wd"});
         return result;
     };
     progress("장치에서 일정 그룹 데이터를 가져오는중...");
-    if (!CopyFileFromDevice(m_device, phoneGroupFilePath(), workFile("tmp_group._wd")))
+    if (!readDeviceFile(m_device, phoneGroupFilePath()))
         return finish(PhoneSyncResult::ReadGroupsFailed);
 
     progress("장치에 기록할 일정 그룹 데이터 생성중...");
-    const QString written = workFile("tmp_write_group._wd");
-    if (!writeLineFile(written, phoneGroupLines(m_state)))
-        return finish(PhoneSyncResult::WriteGroupsFailed);
+    const QByteArray groups = linesToBytes(phoneGroupLines(m_state));
 
+    // The phone's file is replaced, not deleted first: written beside it and renamed over it, so that
+    // a copy cut short leaves the phone the old file or the new one.
     progress("장치에서 현재 일정 그룹 데이터를 삭제하는중...");
-    m_device.remove(phoneGroupFilePath());
-
     progress("장치에 일정 그룹 데이터를 기록하는중...");
-    if (CopyFileToDevice(m_device, written, phoneGroupFilePath()) != DeviceCopyResult::Done) {
-        // The phone's program cannot start without its group file: give it back the one just read.
-        CopyFileToDevice(m_device, workFile("tmp_group._wd"), phoneGroupFilePath());
+    if (replaceDeviceFile(m_device, groups, phoneGroupFilePath()) != DeviceCopyResult::Done)
         return finish(PhoneSyncResult::WriteGroupsFailed);
-    }
     return finish(PhoneSyncResult::Done);
 }
 
 PhoneSyncResult PhoneSync::syncSchedules(int nextScheduleId)
 {
     m_device.init();
+    removeWorkFiles();
     const auto finish = [this](PhoneSyncResult result) {
         m_device.uninit();
-        removeWorkFiles({"tmp_profile._wd", "tmp_write_profile._wd"});
         return result;
     };
     progress("장치에서 일정 데이터를 가져오는중...");
-    // Kept in memory only, never on disk (it holds the user's schedules in plain text): it goes back
-    // to the phone when the new file cannot be written.
-    const std::optional<QByteArray> phoneSchedules = readDeviceFile(m_device, phoneSchedulesFilePath());
-    if (!phoneSchedules)
+    // Read only to prove it can be read, and never kept (it holds the user's schedules in plain text).
+    // A phone without it (a copy of an earlier version cut short between deleting and writing) gets
+    // it anew.
+    if (!readDeviceFile(m_device, phoneSchedulesFilePath()) && m_device.lastError() != PhoneDevice::kErrorFileNotFound)
         return finish(PhoneSyncResult::ReadSchedulesFailed);
 
     progress("장치에서 사용자 정보를 가져오는중...");
-    const QString phoneProfile = workFile("tmp_profile._wd");
-    if (!CopyFileFromDevice(m_device, phoneProfileFilePath(), phoneProfile))
+    const std::optional<QByteArray> phoneProfile = readDeviceFile(m_device, phoneProfileFilePath());
+    if (!phoneProfile)
         return finish(PhoneSyncResult::ReadProfileFailed);
 
     progress("장치에 기록할 일정 데이터 및 사용자 정보 생성중...");
@@ -196,36 +196,20 @@ PhoneSyncResult PhoneSync::syncSchedules(int nextScheduleId)
             return finish(PhoneSyncResult::LoadFailed);
         schedules = phoneSchedulesBytes(store.workBytes());
     }
-    const std::optional<QByteArray> profileRead = readFileBytes(phoneProfile);
-    const std::optional<QByteArray> profile =
-        profileRead ? phoneProfileBytes(*profileRead, nextScheduleId) : std::nullopt;
+    const std::optional<QByteArray> profile = phoneProfileBytes(*phoneProfile, nextScheduleId);
     if (!profile)
         return finish(PhoneSyncResult::ReadProfileFailed);
-    const QString profileWritten = workFile("tmp_write_profile._wd");
-    if (!writeFileAtomic(profileWritten, *profile))
-        return finish(PhoneSyncResult::WriteProfileFailed);
 
+    // Each file is written beside the phone's and renamed over it (replaceDeviceFile): a copy cut
+    // short leaves the phone its old files or the new ones, and a failed write leaves the old one.
     progress("장치에서 삭제해야 할 정보를 삭제하는중...");
-    m_device.remove(phoneSchedulesFilePath());
-    m_device.remove(phoneProfileFilePath());
-
-    // What a failed write leaves: the phone's own files again, so that its program still starts.
-    const auto restore = [&](bool profileToo) {
-        if (profileToo)
-            CopyFileToDevice(m_device, phoneProfile, phoneProfileFilePath());
-        writeDeviceFile(m_device, *phoneSchedules, phoneSchedulesFilePath());
-    };
     progress("장치에 사용자 정보를 기록하는중...");
-    if (CopyFileToDevice(m_device, profileWritten, phoneProfileFilePath()) != DeviceCopyResult::Done) {
-        restore(true);
+    if (replaceDeviceFile(m_device, *profile, phoneProfileFilePath()) != DeviceCopyResult::Done)
         return finish(PhoneSyncResult::WriteProfileFailed);
-    }
 
     progress("장치에 일정 데이터를 기록하는중...");
-    if (writeDeviceFile(m_device, schedules, phoneSchedulesFilePath()) != DeviceCopyResult::Done) {
-        restore(false);
+    if (replaceDeviceFile(m_device, schedules, phoneSchedulesFilePath()) != DeviceCopyResult::Done)
         return finish(PhoneSyncResult::WriteSchedulesFailed);
-    }
     return finish(PhoneSyncResult::Done);
 }
 

@@ -103,7 +103,7 @@ public:
 private:
     void progress(const char *utf8) const;
     QString workFile(const char *name) const;
-    void removeWorkFiles(std::initializer_list<const char *> names) const;
+    void removeWorkFiles() const;
 
     PhoneDevice &m_device;
     LoginState &m_state;

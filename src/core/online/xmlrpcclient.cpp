@@ -114,6 +114,9 @@ bool XmlRpcClient::Invoke(const QString &method, const XmlRpcValue &params)
                        {QByteArrayLiteral("User-Agent"), QByteArrayLiteral("XmlRpc")},
                        {QByteArrayLiteral("Accept"), QByteArrayLiteral("text/*")}};
     request.bypassCache = true;
+    // The call carries the blog's user name and password: a server that sends it on to another host
+    // or scheme does not get them sent there.
+    request.sameOriginRedirectsOnly = true;
     m_reply = m_manager->post(request, body);
 
     // Anything heard from the server, or sent to it, restarts the idle time-out; the deadline
@@ -227,6 +230,9 @@ void XmlRpcClient::onReplyFinished()
     }
     const QByteArray answer = reply->readAll();
     if (answer.isEmpty()) {
+        // An error status without a body would otherwise end with no word at all.
+        if (const std::optional<int> status = reply->httpStatus(); status && (*status < 200 || *status > 299))
+            m_lastError = QStringLiteral("서버가 내용 없이 HTTP 상태 %1로 답했습니다.").arg(*status);
         finish(false);
         return;
     }
@@ -291,6 +297,11 @@ QString XmlRpcClient::reasonFor(const HttpReply *reply) const
         return QStringLiteral("Connection aborted");
     case HttpError::NetworkSessionFailed:
         return QStringLiteral("Internet not initialised");
+    case HttpError::InsecureRedirect:
+        return QStringLiteral(
+            "서버가 호출을 다른 서버나 다른 방식(http/https)의 주소로 넘기려고 하여 보내지 않았습니다.");
+    case HttpError::TooManyRedirects:
+        return QStringLiteral("서버가 호출을 너무 여러 번 다른 주소로 넘겼습니다.");
     case HttpError::SslHandshakeFailed:
         switch (reply->certificateTrouble()) {
         case net::CertificateTrouble::Authority:

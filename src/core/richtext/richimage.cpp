@@ -1,7 +1,9 @@
 #include "core/richtext/richimage.h"
 
 #include "core/text/largebuffer.h"
+#include "core/text/linefile.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 #include <QTextDocument>
@@ -148,6 +150,24 @@ QTextCharFormat textFormatOf(const QTextCharFormat &format)
             text.clearProperty(key);
     }
     return text;
+}
+
+QImage readPictureFile(const QString &path, const char *format)
+{
+    std::optional<QByteArray> bytes = readFileBytes(path, nullptr, {FileKind::Picture});
+    if (!bytes)
+        return QImage();
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (format) {
+        // Asked for by its format alone, Qt does not first try every picture plugin it has.
+        QImageReader reader(&buffer, format);
+        reader.setAutoDetectImageFormat(false);
+        if (QImage image = reader.read(); !image.isNull())
+            return image;
+        buffer.seek(0);
+    }
+    return QImageReader(&buffer).read();
 }
 
 } // namespace dw

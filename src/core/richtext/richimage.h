@@ -31,6 +31,11 @@ inline constexpr qint64 kMaxDocumentPixels = 4 * kMaxPicturePixels;
 inline constexpr int kPictureBytesProperty = QTextFormat::UserProperty + 1;
 inline constexpr int kPictureKindProperty = QTextFormat::UserProperty + 2;
 
+// A picture file of a user's folder, read as every file of the program folder is (readFileBytes:
+// regular files only, FileKind::Picture's bound) and decoded, as `format` first when given. A null
+// image when it cannot be read or decoded.
+QImage readPictureFile(const QString &path, const char *format = nullptr);
+
 // A resource name no other picture of this process uses.
 QString newImageResourceName();
 

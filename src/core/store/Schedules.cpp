@@ -39,6 +39,12 @@ SchClass::ErrorHandler &noticeHandler()
     return handler;
 }
 
+ReadProgress &readProgressHandler()
+{
+    static ReadProgress handler;
+    return handler;
+}
+
 void notice(const QString &text)
 {
     if (noticeHandler())
@@ -313,6 +319,11 @@ void SchClass::setNoticeHandler(ErrorHandler handler)
     noticeHandler() = std::move(handler);
 }
 
+void SchClass::setReadProgressHandler(ReadProgress handler)
+{
+    readProgressHandler() = std::move(handler);
+}
+
 SchClass::SchClass(int year, int month, const QString &user, const ScheduleCipher &cipher, bool busy,
                    ScheduleTable &table, int dataVersion)
     : m_user(user), m_cipher(cipher), m_busy(busy), m_year(year), m_month(month), m_dataVersion(dataVersion),
@@ -336,8 +347,15 @@ bool SchClass::LoadSchedules()
     // Into the memory of the table the previous load replaced, when nothing else holds it.
     ReloadSpare &spare = m_table.spare();
     QByteArray bytes = std::move(spare.bytes);
-    if (!readCipheredFile(*path, m_cipher, CipherRule::Schedules, bytes, &m_error)) {
-        ShowScheduleFileError(kFileDamaged);
+    const ReadProgress &progress = readProgressHandler();
+    ReadFailure failure = ReadFailure::None;
+    if (!readCipheredFile(*path, m_cipher, CipherRule::Schedules, bytes, &m_error, &failure,
+                          progress ? &progress : nullptr)) {
+        // A file that is no regular file, or one over the bound of its kind, says what stood there.
+        if (isDamagedRead(failure))
+            report(damagedReadText(kFileDamagedText, *path, m_error));
+        else
+            ShowScheduleFileError(kFileDamaged);
         return false;
     }
     if (!applyLoaded(std::move(bytes))) {

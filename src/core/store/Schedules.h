@@ -2,6 +2,7 @@
 
 #include "core/store/cipher.h"
 #include "core/store/scheduletable.h"
+#include "core/text/linefile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -45,6 +46,8 @@ public:
     static void setErrorHandler(ErrorHandler handler);
     // Receives what the user is told without an error (the copy a save keeps of the file as found).
     static void setNoticeHandler(ErrorHandler handler);
+    // Told how far LoadSchedules has read a large file (ReadProgress, core/text/linefile.h).
+    static void setReadProgressHandler(ReadProgress handler);
 
     SchClass(int year, int month, const QString &user, const ScheduleCipher &cipher, bool busy, ScheduleTable &table,
              int dataVersion);

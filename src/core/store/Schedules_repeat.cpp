@@ -115,8 +115,12 @@ bool SchRepClass::LoadRepeatSchedules()
         return false;
     }
     QByteArray plain;
-    if (!readCipheredFile(*path, m_cipher, CipherRule::Schedules, plain, &m_error))
+    ReadFailure failure = ReadFailure::None;
+    if (!readCipheredFile(*path, m_cipher, CipherRule::Schedules, plain, &m_error, &failure)) {
+        if (isDamagedRead(failure))
+            m_damagedRead = QDir::toNativeSeparators(*path) + u'\n' + m_error;
         return false;
+    }
 
     // Parsed into locals and put in place only when the whole file was read: a failed load leaves
     // the object empty, and an empty object refuses to save over the user's file.
@@ -269,7 +273,8 @@ void SchRepClass::ShowRepeatFileError(int code) const
     if (code != kFileDamaged || damageTold().exchange(true))
         return;
     if (const auto &handler = repeatErrorHandler())
-        handler(QStringLiteral("반복 일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요."));
+        handler(QStringLiteral("반복 일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.")
+                + (m_damagedRead.isEmpty() ? QString() : u'\n' + m_damagedRead));
 }
 
 bool SchRepClass::guard()

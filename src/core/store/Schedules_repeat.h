@@ -132,6 +132,8 @@ private:
     int m_year;
     int m_month;
     QString m_error;
+    // The file and why it was refused unread (no regular file, over its bound), for the message.
+    QString m_damagedRead;
 };
 
 } // namespace dw

@@ -8,6 +8,8 @@
 #include "core/text/numbers.h"
 #include "core/text/programfolder.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 namespace dw {
@@ -48,7 +50,7 @@ QString AnnClass::AnniversaryErrorText(int code)
 
 QString AnnClass::lastErrorText() const
 {
-    return AnniversaryErrorText(m_error);
+    return m_cause.isEmpty() ? AnniversaryErrorText(m_error) : AnniversaryErrorText(m_error) + u'\n' + m_cause;
 }
 
 bool AnnClass::HasAnniversaryHeader(const QStringList &lines)
@@ -108,8 +110,14 @@ std::optional<QList<AnnClass::Entry>> AnnClass::readFile(const std::optional<QSt
 {
     // A user name that is no folder name has no files to open.
     QByteArray read;
-    if (!path || !readFileBytes(*path, read)) {
-        ShowAnniversaryError(CannotOpen);
+    QString why;
+    ReadFailure failure = ReadFailure::None;
+    if (!path || !readFileBytes(*path, read, &why, {FileKind::Lines, &failure})) {
+        // A file that is there but no regular file, or over the bound of its kind, is a damaged one.
+        if (path && isDamagedRead(failure))
+            ShowAnniversaryError(Damaged, QDir::toNativeSeparators(*path) + u'\n' + why);
+        else
+            ShowAnniversaryError(CannotOpen);
         return std::nullopt;
     }
     auto entries = parseFile(linesFromBytes(read));
@@ -122,7 +130,7 @@ std::optional<QList<AnnClass::Entry>> AnnClass::readFile(const std::optional<QSt
 
 bool AnnClass::LoadAnniversaries(int which)
 {
-    m_error = NoError;
+    ShowAnniversaryError(NoError);
     QList<const char *> files;
     if (which == All || which == Provided)
         files << kHolidayFile << kCelebrateFile;
@@ -152,7 +160,7 @@ QStringList AnnClass::entryLines() const
 
 bool AnnClass::FindAnniversaries(int year, int month, int day, QStringList &out, const LunarConverter &toLunar)
 {
-    m_error = NoError;
+    ShowAnniversaryError(NoError);
     if (!m_loaded) {
         ShowAnniversaryError(CannotOpen);
         return false;
@@ -260,8 +268,8 @@ bool AnnClass::refreshFile(const char *name)
         const QByteArray show = userShowBytes(userLines.at(mine - userEntries->begin()), *mine);
         rebuilt += show.isEmpty() ? linesToBytes({head + mine->show + u'@'}) : toCp949(head) + show + "\r\n";
     }
-    if (!writeFileAtomic(*path, rebuilt)) {
-        ShowAnniversaryError(CannotOpen);
+    if (QString why; !writeFileAtomic(*path, rebuilt, &why)) {
+        ShowAnniversaryError(CannotOpen, QDir::toNativeSeparators(*path) + u'\n' + why);
         return false;
     }
     return true;
@@ -269,7 +277,7 @@ bool AnnClass::refreshFile(const char *name)
 
 bool AnnClass::RefreshFromCommon()
 {
-    m_error = NoError;
+    ShowAnniversaryError(NoError);
     for (const char *name : {kHolidayFile, kCelebrateFile}) {
         if (!refreshFile(name))
             return false;

@@ -40,7 +40,12 @@ public:
     // Replaces the entries only when every chosen file was read whole and is sound.
     bool LoadAnniversaries(int which);
     static bool HasAnniversaryHeader(const QStringList &lines);
-    void ShowAnniversaryError(int code) { m_error = code; }
+    // The code, and the cause when there is one to tell (the file and why it was not read or written).
+    void ShowAnniversaryError(int code, const QString &cause = QString())
+    {
+        m_error = code;
+        m_cause = cause;
+    }
 
     // out: the entry lines that fall on the solar date, then the number of holidays among them.
     // False (out untouched) before a successful load or for a date the date helpers refuse.
@@ -53,6 +58,7 @@ public:
     bool isLoaded() const { return m_loaded; }
     QStringList entryLines() const;
     int lastError() const { return m_error; }
+    // The code's text, followed by the cause when there is one.
     QString lastErrorText() const;
 
     static QString AnniversaryErrorText(int code);
@@ -90,6 +96,7 @@ private:
     QString m_user;
     bool m_loaded = false;
     int m_error = NoError;
+    QString m_cause;
 };
 
 } // namespace dw

@@ -13,13 +13,16 @@ bool cipherUsable(const ScheduleCipher &cipher, CipherRule rule, QString *error)
 }
 
 bool readCipheredFile(const QString &path, const ScheduleCipher &cipher, CipherRule rule, QByteArray &bytes,
-                      QString *error)
+                      QString *error, ReadFailure *failure, const ReadProgress *progress)
 {
+    if (failure)
+        *failure = ReadFailure::None;
     if (!cipherUsable(cipher, rule, error)) {
         bytes.truncate(0);
         return false;
     }
-    if (!readFileBytes(path, bytes, error))
+    const FileKind kind = rule == CipherRule::Details ? FileKind::RichText : FileKind::Schedules;
+    if (!readFileBytes(path, bytes, error, {kind, failure, progress}))
         return false;
     if (cipher.on) {
         char *data = bytes.data();

@@ -2,6 +2,7 @@
 
 #include "core/store/cipher.h"
 #include "core/text/atomicfile.h"
+#include "core/text/linefile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,8 +16,9 @@ bool cipherUsable(const ScheduleCipher &cipher, CipherRule rule, QString *error 
 // A file read whole into `bytes` (its memory used again when it is its own, as readFileBytes) and
 // deciphered there when the cipher is on: the bytes read are the only copy of the file in memory.
 // Refused before reading for a key the rule cannot use. On failure `bytes` holds nothing of the file.
+// Schedule files are bounded as FileKind::Schedules, details files as FileKind::RichText.
 bool readCipheredFile(const QString &path, const ScheduleCipher &cipher, CipherRule rule, QByteArray &bytes,
-                      QString *error = nullptr);
+                      QString *error = nullptr, ReadFailure *failure = nullptr, const ReadProgress *progress = nullptr);
 
 // The file's pieces, handed by `fill` in order to the write function it is given (false once a write
 // failed: `fill` then stops and returns false), go through a CipherWriter, enciphered on their way

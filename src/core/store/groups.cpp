@@ -27,9 +27,10 @@ StoreResult readGroup(const QString &user, int n, GroupLists &lists)
 {
     QString error;
     const QString path = *groupFilePath(user, n);
-    const auto lines = readLineFile(path, &error);
+    ReadFailure failure = ReadFailure::None;
+    const auto lines = readLineFile(path, &error, &failure);
     if (!lines)
-        return StoreResult::fileError(error);
+        return isDamagedRead(failure) ? damaged(path, error) : StoreResult::fileError(error);
     if (lines->size() < 5)
         return damaged(path, QStringLiteral("줄 수"));
     const auto detailCount = parseStrictInt(lines->at(4));
@@ -47,9 +48,9 @@ StoreResult readGroup(const QString &user, int n, GroupLists &lists)
 
     if (isSwitchOn(flag)) {
         const QString timetablePath = *timetableFilePath(user, n);
-        auto timetable = readLineFile(timetablePath, &error);
+        auto timetable = readLineFile(timetablePath, &error, &failure);
         if (!timetable)
-            return StoreResult::fileError(error);
+            return isDamagedRead(failure) ? damaged(timetablePath, error) : StoreResult::fileError(error);
         // An editor that trims trailing empty lines leaves a short file: the cells it dropped are
         // empty ones, and the next save writes the whole timetable again.
         while (timetable->size() < kTimetableLineCount)
@@ -159,9 +160,10 @@ StoreResult loadGroupFiles(LoginState &state)
     if (!indexPathOf)
         return StoreResult::damagedFile(invalidUserNameText(user));
     const QString &indexPath = *indexPathOf;
-    const auto index = readLineFile(indexPath, &error);
+    ReadFailure failure = ReadFailure::None;
+    const auto index = readLineFile(indexPath, &error, &failure);
     if (!index)
-        return StoreResult::fileError(error);
+        return isDamagedRead(failure) ? damaged(indexPath, error) : StoreResult::fileError(error);
     const auto count = index->size() > 2 ? parseStrictInt(index->at(2)) : std::nullopt;
     if (!count)
         return damaged(indexPath, QStringLiteral("그룹 수"));

@@ -290,7 +290,7 @@ bool NewUserBuilder::runStep(int step, QString *error)
 
 bool NewUserBuilder::makeFolders(QString *error)
 {
-    QDir().mkpath(usersFolder());
+    makeUserDataFolder(usersFolder());
     QTemporaryDir dir(usersFolder() + QStringLiteral(".new-XXXXXX"));
     if (!dir.isValid()) {
         *error = failureText(0);
@@ -300,12 +300,9 @@ bool NewUserBuilder::makeFolders(QString *error)
     m_staging = dir.path() + u'/';
     // Held for the run: the start-up of another planner of this folder leaves the folder alone.
     m_stagingLock = lockStagingFolder(dir.path());
-    // The temporary folder is private to its maker; the user's folder is an ordinary one.
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                          | QFileDevice::ExeOther);
+    // The temporary folder becomes the user's folder: owner-only, as QTemporaryDir makes it.
     for (const char *sub : {"schedules/details", "groups", "timetables"})
-        QDir().mkpath(staged(QString::fromLatin1(sub)));
+        makeUserDataFolder(staged(QString::fromLatin1(sub)));
     return true;
 }
 
@@ -409,7 +406,7 @@ bool NewUserBuilder::copyPictures(QString *error)
 
 bool NewUserBuilder::copyAnniversaries(QString *error)
 {
-    QDir().mkpath(staged(QStringLiteral("anniversary")));
+    makeUserDataFolder(staged(QStringLiteral("anniversary")));
     for (const char *file : kAnniversaryTemplates) {
         QString why;
         if (!copyReplacing(templatePath(file), staged(QStringLiteral("anniversary/") + QLatin1String(file)), &why)) {

@@ -56,7 +56,7 @@ void completeSettings(SettingsList &settings, const QString &user)
         const QString value = backupSettingValue(user);
         settings.setValue(u"ComBackup_src", value);
         if (const auto folder = resolveStoredFolder(value, true); folder && realLocationRefusal(*folder).isEmpty())
-            QDir().mkpath(*folder);
+            makeUserDataFolder(*folder);
     }
 }
 
@@ -130,7 +130,11 @@ StoreResult loadProfile(LoginState &state)
     const auto path = profileFilePath(state.CurrentUser);
     if (!path)
         return StoreResult::damagedFile(invalidUserNameText(state.CurrentUser));
-    auto lines = readLineFile(*path, &error);
+    ReadFailure failure = ReadFailure::None;
+    auto lines = readLineFile(*path, &error, &failure);
+    if (!lines && isDamagedRead(failure))
+        return StoreResult::damagedFile(
+            damagedReadText(QStringLiteral("사용자 프로파일이 손상되었습니다."), *path, error));
     if (!lines)
         return StoreResult::fileError(error);
     if (lines->size() < kProfileLineCount || lines->at(ProfileMarker) != profileMarker())
@@ -155,7 +159,11 @@ StoreResult loadUserSettings(LoginState &state)
     const auto path = settingsFilePath(state.CurrentUser);
     if (!path)
         return StoreResult::damagedFile(invalidUserNameText(state.CurrentUser));
-    auto lines = readLineFile(*path, &error);
+    ReadFailure failure = ReadFailure::None;
+    auto lines = readLineFile(*path, &error, &failure);
+    if (!lines && isDamagedRead(failure))
+        return StoreResult::damagedFile(
+            damagedReadText(QStringLiteral("사용자 설정 파일이 손상되었습니다."), *path, error));
     if (!lines)
         return StoreResult::fileError(error);
     SettingsList settings(std::move(*lines));

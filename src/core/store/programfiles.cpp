@@ -32,15 +32,18 @@ UserListRead loadUserList()
     UserListRead result;
     const QString path = userListPath();
     if (!QFileInfo::exists(path)) {
-        QDir().mkpath(QFileInfo(path).path());
+        makeUserDataFolder(QFileInfo(path).path());
         if (!writeLineFile(path, {QStringLiteral("0")}, &result.error))
             return result;
         return result;
     }
     QString error;
-    const auto lines = readLineFile(path, &error);
+    ReadFailure failure = ReadFailure::None;
+    const auto lines = readLineFile(path, &error, &failure);
     if (!lines) {
-        result.error = error;
+        result.error = isDamagedRead(failure)
+                           ? damagedReadText(QStringLiteral("사용자 목록이 손상되었습니다."), path, error)
+                           : error;
         return result;
     }
     const auto count = lines->isEmpty() ? std::nullopt : parseStrictInt(lines->first());
@@ -95,9 +98,13 @@ bool loadProgramSettings(SettingsList &settings, QString *error)
         if (!writeLineFile(path, defaultProgramSettings().lines(), error))
             return false;
     }
-    auto lines = readLineFile(path, error);
-    if (!lines)
+    ReadFailure failure = ReadFailure::None;
+    auto lines = readLineFile(path, error, &failure);
+    if (!lines) {
+        if (error && isDamagedRead(failure))
+            *error = damagedReadText(QStringLiteral("프로그램 설정 파일이 손상되었습니다."), path, *error);
         return false;
+    }
     settings.setLines(*lines);
     return true;
 }

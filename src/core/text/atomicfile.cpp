@@ -79,7 +79,9 @@ AtomicFile::AtomicFile(const QString &path) : m_error(realLocationRefusal(path))
         return;
     }
     // Owner-only until the old file's permissions are copied; a new file gets what the umask leaves.
-    const mode_t mode = exists ? S_IRUSR | S_IWUSR : 0666;
+    // The users' data is owner-only always, also where an older version left a file readable.
+    const bool userData = isUserDataPath(m_target);
+    const mode_t mode = exists || userData ? S_IRUSR | S_IWUSR : 0666;
     int fd = -1;
     if (unnamedFilesUsable())
         fd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
@@ -96,7 +98,7 @@ AtomicFile::AtomicFile(const QString &path) : m_error(realLocationRefusal(path))
         fail(openError);
         return;
     }
-    if (exists && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    if (exists && !userData && ::fchmod(fd, old.st_mode & 07777) != 0) {
         fail(errno);
         ::close(fd);
         discard();

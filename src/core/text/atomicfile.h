@@ -16,8 +16,9 @@ namespace dw {
 // files), and gets one only for the rename; elsewhere it is named from the start. Its name is the
 // file's own behind a dot, then ".dwsave-" and six random letters (".profile.dwd.dwsave-AbCdEf"): a
 // name no person gives a file, so that what a killed save leaves behind can be told from the user's
-// own files (isSaveLeftoverName). Like Qt's QSaveFile, it keeps an old file's permissions, refuses
-// an old file it may not write, and writes through a link to the file the link names.
+// own files (isSaveLeftoverName). Like Qt's QSaveFile, it keeps an old file's permissions (except in
+// the program folder's users/, where every file is made owner-only: isUserDataPath), refuses an old
+// file it may not write, and writes through a link to the file the link names.
 class AtomicFile final
 {
 public:

@@ -6,7 +6,13 @@
 #include "core/text/programfolder.h"
 #include "core/text/systemerror.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -186,54 +192,135 @@ bool CrLfRecordCursor::fill(qsizetype first)
     return wrong == 0;
 }
 
-std::optional<QByteArray> readFileBytes(const QString &path, QString *error)
+qint64 fileSizeBound(FileKind kind)
+{
+    switch (kind) {
+    case FileKind::Lines:
+        return qint64(16) << 20;
+    case FileKind::Schedules:
+        return qint64(512) << 20;
+    case FileKind::RichText:
+        return qint64(256) << 20;
+    case FileKind::Picture:
+        return qint64(64) << 20;
+    }
+    return 0;
+}
+
+namespace {
+
+QString notAFileText(mode_t mode)
+{
+    QString what = QStringLiteral("특수 파일");
+    if (S_ISFIFO(mode))
+        what = QStringLiteral("이름 있는 파이프(FIFO)");
+    else if (S_ISCHR(mode) || S_ISBLK(mode))
+        what = QStringLiteral("장치 파일");
+    else if (S_ISDIR(mode))
+        what = QStringLiteral("폴더");
+    else if (S_ISSOCK(mode))
+        what = QStringLiteral("소켓");
+    return QStringLiteral("일반 파일이 아니라 %1이어서 읽지 않았습니다.").arg(what);
+}
+
+QString tooLargeText(qint64 size, qint64 bound)
+{
+    return QStringLiteral("파일이 너무 큽니다: %1바이트 (이 파일은 %2 MB까지 읽습니다).").arg(size).arg(bound >> 20);
+}
+
+// Pieces of a large read, between which the progress is told.
+constexpr qint64 kReadPiece = qint64(8) << 20;
+
+} // namespace
+
+QString damagedReadText(const QString &damaged, const QString &path, const QString &reason)
+{
+    return damaged + u'\n' + QDir::toNativeSeparators(path) + u'\n' + reason;
+}
+
+std::optional<QByteArray> readFileBytes(const QString &path, QString *error, ReadOptions options)
 {
     QByteArray bytes;
-    if (!readFileBytes(path, bytes, error))
+    if (!readFileBytes(path, bytes, error, options))
         return std::nullopt;
     return bytes;
 }
 
-bool readFileBytes(const QString &path, QByteArray &bytes, QString *error)
+bool readFileBytes(const QString &path, QByteArray &bytes, QString *error, ReadOptions options)
 {
-    auto fail = [&](QString why) {
+    ReadFailure unused = ReadFailure::None;
+    ReadFailure &failure = options.failure ? *options.failure : unused;
+    failure = ReadFailure::None;
+    auto fail = [&](ReadFailure why, QString text) {
         bytes.clear();
+        failure = why;
         if (error)
-            *error = std::move(why);
+            *error = std::move(text);
         return false;
     };
     if (QString refusal = realLocationRefusal(path); !refusal.isEmpty())
-        return fail(std::move(refusal));
-    QFile file(path);
-    // Unbuffered: the bytes go from the system straight into `bytes`.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail(systemErrorText(file.errorString()));
-    const qint64 size = file.size();
+        return fail(ReadFailure::Unreadable, std::move(refusal));
+    // A link (one that stays inside, as checked above) is opened by the real path it names.
+    QString real = path;
+    if (const QFileInfo info(path); info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        real = info.canonicalFilePath();
+    const QByteArray name = QFile::encodeName(real);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int openErrno = errno;
+        // A socket cannot be opened at all; it is as wrong a thing to find as a FIFO.
+        struct stat st;
+        if (::lstat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+            return fail(ReadFailure::NotAFile, notAFileText(st.st_mode));
+        return fail(ReadFailure::Unreadable, systemErrorText(openErrno));
+    }
+    QFile file;
+    // Unbuffered: the bytes go from the system straight into `bytes`. The file owns the descriptor.
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(ReadFailure::Unreadable, systemErrorText(file.errorString()));
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return fail(ReadFailure::Unreadable, systemErrorText(errno));
+    if (!S_ISREG(st.st_mode))
+        return fail(ReadFailure::NotAFile, notAFileText(st.st_mode));
+    const qint64 bound = fileSizeBound(options.kind);
+    const qint64 size = st.st_size;
+    if (size > bound)
+        return fail(ReadFailure::TooLarge, tooLargeText(size, bound));
     if (bytes.isDetached() && bytes.capacity() >= size)
         bytes.resize(size);
     else
         bytes = largeByteArray(size);
     qint64 done = 0;
     while (done < size) {
-        const qint64 n = file.read(bytes.data() + done, size - done);
+        const qint64 n = file.read(bytes.data() + done, options.progress ? qMin(kReadPiece, size - done) : size - done);
         if (n < 0)
-            return fail(systemErrorText(file.errorString()));
+            return fail(ReadFailure::Unreadable, systemErrorText(file.errorString()));
         if (n == 0)
             break;
         done += n;
+        if (options.progress)
+            (*options.progress)(done, size);
     }
     bytes.truncate(done);
-    // A file that grew since its size was taken, or one without a size, is read to its end.
-    const QByteArray rest = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(systemErrorText(file.errorString()));
-    bytes.append(rest);
-    return true;
+    // A file that grew since its size was taken is read to its end, as far as its bound.
+    for (char more[65536];;) {
+        const qint64 n = file.read(more, sizeof more);
+        if (n < 0)
+            return fail(ReadFailure::Unreadable, systemErrorText(file.errorString()));
+        if (n == 0)
+            return true;
+        if (bytes.size() + n > bound)
+            return fail(ReadFailure::TooLarge, tooLargeText(bytes.size() + n, bound));
+        bytes.append(more, n);
+    }
 }
 
-std::optional<QStringList> readLineFile(const QString &path, QString *error)
+std::optional<QStringList> readLineFile(const QString &path, QString *error, ReadFailure *failure)
 {
-    auto bytes = readFileBytes(path, error);
+    auto bytes = readFileBytes(path, error, {FileKind::Lines, failure});
     if (!bytes)
         return std::nullopt;
     return linesFromBytes(*bytes);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <functional>
 #include <optional>
 
 namespace dw {
@@ -300,13 +301,59 @@ private:
     std::array<quint64, kRing> m_lf;
 };
 
+// The files the program reads whole, by the bound on their size. A file over its bound is refused
+// before a byte of it is read: read whole into memory, a file of gigabytes would hold the window for
+// minutes, however little of it is data.
+enum class FileKind {
+    // Line files (profile, settings, the user list, groups, timetables, anniversaries): a few
+    // kilobytes; 16 MiB.
+    Lines,
+    // Schedule files (schedules, repeat, backups, exports and imports, old month files, the
+    // encryption run's journal): 87 bytes a schedule, so a million schedules are 87 MB, ten times
+    // the largest user the program is measured with; 512 MiB.
+    Schedules,
+    // Rich text (the memo, details files, the about box's texts): RTF holds its pictures as hex,
+    // twice their bytes, and a picture may have 32 MiB; 256 MiB.
+    RichText,
+    // Pictures of a user's folder (background, profile picture, thumbnail): a picture the decoder
+    // takes (kMaxPicturePixels) is well within 64 MiB.
+    Picture,
+};
+qint64 fileSizeBound(FileKind kind);
+
+// Why a whole-file read failed. NotAFile and TooLarge are the file's own fault (a FIFO, a device, a
+// folder or a socket in place of a data file; a file over its bound): callers report them with the
+// file's damaged-file message.
+enum class ReadFailure { None, Unreadable, NotAFile, TooLarge };
+inline bool isDamagedRead(ReadFailure failure)
+{
+    return failure == ReadFailure::NotAFile || failure == ReadFailure::TooLarge;
+}
+
+// A file's damaged-file message for a read refused as isDamagedRead: the message, the file, the reason.
+QString damagedReadText(const QString &damaged, const QString &path, const QString &reason);
+
+// Bytes read so far and the file's size, after each piece of a large read.
+using ReadProgress = std::function<void(qint64 done, qint64 total)>;
+
+struct ReadOptions
+{
+    FileKind kind = FileKind::Schedules;
+    ReadFailure *failure = nullptr; // set on every call when given
+    const ReadProgress *progress = nullptr;
+};
+
 // Whole-file read. On failure returns nullopt and sets error to a readable reason. Reads and writes
 // of the program folder's files are refused where a link leads them out of it (realLocationRefusal).
-std::optional<QByteArray> readFileBytes(const QString &path, QString *error = nullptr);
+// The file is opened without blocking and without following a link in its last step (a link that
+// stays inside is followed by its real path), and only a regular file is read: a FIFO would hold the
+// open until some writer came, a device would read without end.
+std::optional<QByteArray> readFileBytes(const QString &path, QString *error = nullptr, ReadOptions options = {});
 // The same into `bytes`, whose memory is used again when it is its own and large enough: a reload
 // of a large file then touches no new memory. On failure `bytes` holds nothing of the file.
-bool readFileBytes(const QString &path, QByteArray &bytes, QString *error = nullptr);
-std::optional<QStringList> readLineFile(const QString &path, QString *error = nullptr);
+bool readFileBytes(const QString &path, QByteArray &bytes, QString *error = nullptr, ReadOptions options = {});
+// A line file (FileKind::Lines) read whole and split into lines.
+std::optional<QStringList> readLineFile(const QString &path, QString *error = nullptr, ReadFailure *failure = nullptr);
 
 // linesToBytes written whole through writeFileAtomic (atomicfile.h).
 bool writeLineFile(const QString &path, const QStringList &lines, QString *error = nullptr);

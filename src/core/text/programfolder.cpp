@@ -4,6 +4,7 @@
 #include "core/text/programlayout.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -142,6 +143,69 @@ QString realLocationRefusal(const QString &path)
     if (::lstat(QFile::encodeName(clean).constData(), &st) == 0 && S_ISLNK(st.st_mode) && !liesInside(clean, root))
         return refusal();
     return {};
+}
+
+bool isUserDataPath(const QString &path)
+{
+    const QString users = QDir::cleanPath(programFolder() + QStringLiteral("users"));
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return clean == users || clean.startsWith(users + u'/');
+}
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+} // namespace
+
+bool makeUserDataFolder(const QString &folder)
+{
+    // Only the folders made here: one that was there already is mended at login, not on the way.
+    QStringList made;
+    const QString users = QDir::cleanPath(programFolder() + QStringLiteral("users"));
+    for (QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); isUserDataPath(at);
+         at = QFileInfo(at).path()) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(at).constData(), &st) == 0)
+            break;
+        made.append(at);
+        if (at == users)
+            break;
+    }
+    const bool ok = QDir().mkpath(folder);
+    for (const QString &at : std::as_const(made))
+        QFile::setPermissions(at, kOwnerOnlyFolder);
+    return ok;
+}
+
+void mendUserDataPermissions(const QString &user)
+{
+    const QString users = programPath(QStringLiteral("users"));
+    const auto mend = [](const QString &path) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            return;
+        if (S_ISDIR(st.st_mode) && (st.st_mode & 07777) != 0700)
+            QFile::setPermissions(path, kOwnerOnlyFolder);
+        else if (S_ISREG(st.st_mode) && (st.st_mode & 07777) != 0600)
+            QFile::setPermissions(path, kOwnerOnlyFile);
+    };
+    mend(users);
+    mend(users + QStringLiteral("/userlist.vtd"));
+    const std::optional<QString> home = userPath(user);
+    if (!home || !realLocationRefusal(home->chopped(1)).isEmpty())
+        return;
+    mend(home->chopped(1));
+    // Links are neither followed nor changed: what they name is not the user's folder's to mend.
+    QDirIterator it(home->chopped(1), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!it.fileInfo().isSymLink())
+            mend(path);
+    }
 }
 
 std::optional<QString> resolveStoredFolder(const QString &stored, bool relativeToProgramFolder)

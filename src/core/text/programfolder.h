@@ -65,6 +65,16 @@ bool liesInside(const QString &path, const QString &root);
 // the same folder, so that a loop over many files in one folder costs no more than a stat per file.
 QString realLocationRefusal(const QString &path);
 
+// The users' data (the program folder's users/ and everything below it) is its owner's only:
+// folders 0700, files 0600, so that no other account of the machine reads a user's schedules, details
+// or memo. Whether a path lies there, by its text.
+bool isUserDataPath(const QString &path);
+// QDir::mkpath, with users/ and every folder below it on the way made owner-only.
+bool makeUserDataFolder(const QString &folder);
+// Makes users/, the user list and the user's folder with everything in it owner-only, as files of
+// older versions were not; links are left as they are and not followed. Run at login.
+void mendUserDataPermissions(const QString &user);
+
 // A folder kept as text in a setting (the backup folder): relative to the program folder
 // ("\users\kim\backup\") or a full path of the user's own ("/srv/backup"). Returns the folder with a
 // trailing '/', or nullopt when a relative text leads out of the program folder or a text that

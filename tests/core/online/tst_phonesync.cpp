@@ -9,6 +9,7 @@
 #include "fixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,6 +75,9 @@ private Q_SLOTS:
     void schedulesAndProfile();
     void failedCopyGivesThePhoneItsFilesBack_data();
     void failedCopyGivesThePhoneItsFilesBack();
+    void copyCutShortLeavesOldOrNew_data();
+    void copyCutShortLeavesOldOrNew();
+    void lostScheduleFileIsWrittenAnew();
 };
 
 void PhoneSyncTest::connectionCheck_data()
@@ -91,6 +95,10 @@ void PhoneSyncTest::connectionCheck_data()
     QTest::newRow("compatible after missing") << false << u"10200"_s << 1 << QString() << 2;
     QTest::newRow("older mobile edition") << false << u"10100"_s << 0 << QString() << 3;
     QTest::newRow("schedule file but no group file") << false << u"nogroup"_s << 0 << QString() << 1;
+    // A copy cut short by an earlier version left the phone without its schedule file: the sync is
+    // offered, and gives it the file anew.
+    QTest::newRow("schedule file lost") << false << u"noschedules"_s << 0 << QString() << 2;
+    QTest::newRow("schedule file lost after it was compatible") << false << u"noschedules"_s << 2 << QString() << 2;
     QTest::newRow("compatible stays while the schedule file opens") << false << u"10100"_s << 2 << QString() << 2;
     QTest::newRow("incompatible stays while the schedule file opens") << false << u"10200"_s << 3 << QString() << 3;
     QTest::newRow("compatible falls back without the schedule file") << false << u"empty"_s << 2 << QString() << 1;
@@ -113,6 +121,8 @@ void PhoneSyncTest::connectionCheck()
         QDir().mkpath(root);
         if (phone == u"empty")
             QDir(root).mkpath(kMobile);
+        else if (phone == u"noschedules")
+            layOutPhone(root, u"10200"_s, false);
         else
             layOutPhone(root, phone == u"nogroup" ? QString() : phone, true);
     }
@@ -427,6 +437,95 @@ void PhoneSyncTest::failedCopyGivesThePhoneItsFilesBack()
     } else {
         QCOMPARE(after, before);
     }
+}
+
+void PhoneSyncTest::copyCutShortLeavesOldOrNew_data()
+{
+    QTest::addColumn<QString>("copy");
+    QTest::newRow("groups") << u"groups"_s;
+    QTest::newRow("schedules") << u"schedules"_s;
+}
+
+// A copy cut short at any call to the phone (the program killed, the power gone, the cable pulled)
+// leaves every file of the phone whole, old or new, and leaves no work file in the program folder;
+// the next copy goes through.
+void PhoneSyncTest::copyCutShortLeavesOldOrNew()
+{
+    QFETCH(QString, copy);
+    dw::test::ProgramFolderFixture home;
+    dw::LoginState state = home.addCompleteUser(u"kim"_s);
+    QStringList file{u"#schedule data#"_s, u"10300"_s, u"1"_s};
+    file += recordLines(1, u"치과"_s, u"2009-07-04"_s);
+    home.writeBytes(u"users/kim/schedules/schedules.dwsd"_s, dw::linesToBytes(file));
+    const auto run = [&](dw::PhoneDevice &device) {
+        dw::PhoneSync sync(device, state, home.root());
+        return copy == u"groups" ? sync.syncGroups() : sync.syncSchedules(57);
+    };
+
+    // The phone's files before and after a whole copy, and how many calls the copy makes.
+    QTemporaryDir phoneDir;
+    const QString phone = phoneDir.path() + u'/';
+    layOutPhone(phone, u"10200"_s, true);
+    const auto before = dw::test::treeSnapshot(phone);
+    int calls = 0;
+    QMap<QString, QByteArray> after;
+    {
+        dw::test::FaultyDevice device(phone);
+        QCOMPARE(run(device), dw::PhoneSyncResult::Done);
+        calls = device.calls;
+        after = dw::test::treeSnapshot(phone);
+        QVERIFY(after != before);
+    }
+    for (int cut = 0; cut < calls; ++cut) {
+        QVERIFY(QDir(phone).removeRecursively());
+        layOutPhone(phone, u"10200"_s, true);
+        {
+            dw::test::FaultyDevice device(phone);
+            device.callsBeforeCut = cut;
+            run(device);
+        }
+        // Besides the phone's files, at most the whole new file that was not renamed yet, which the
+        // next copy removes.
+        auto left = dw::test::treeSnapshot(phone);
+        left.removeIf([](const auto &entry) { return entry.key().endsWith(u".new"); });
+        QCOMPARE(left.keys(), before.keys());
+        for (auto it = left.cbegin(); it != left.cend(); ++it) {
+            QVERIFY2(it.value() == before.value(it.key()) || it.value() == after.value(it.key()),
+                     qPrintable(u"cut after %1 calls: %2"_s.arg(cut).arg(it.key())));
+        }
+        dw::FolderDevice device(phone);
+        QCOMPARE(run(device), dw::PhoneSyncResult::Done);
+        QCOMPARE(dw::test::treeSnapshot(phone), after);
+    }
+    const QStringList work = QDir(home.root()).entryList({u"tmp_*"_s}, QDir::Files);
+    QVERIFY2(work.isEmpty(), qPrintable(work.join(u", "_s)));
+}
+
+// A phone left without its schedule file gets it anew; the work files a cut copy of an earlier
+// version left in the program folder are removed.
+void PhoneSyncTest::lostScheduleFileIsWrittenAnew()
+{
+    dw::test::ProgramFolderFixture home;
+    dw::LoginState state = home.addCompleteUser(u"kim"_s);
+    QStringList file{u"#schedule data#"_s, u"10300"_s, u"1"_s};
+    file += recordLines(1, u"치과"_s, u"2009-07-04"_s);
+    home.writeBytes(u"users/kim/schedules/schedules.dwsd"_s, dw::linesToBytes(file));
+    home.writeBytes(u"tmp_profile._wd"_s, "#profile data#\r\n");
+    home.writeBytes(u"tmp_write_profile._wd"_s, "#profile data#\r\n");
+    QTemporaryDir phoneDir;
+    const QString phone = phoneDir.path() + u'/';
+    layOutPhone(phone, u"10200"_s, false);
+
+    dw::FolderDevice device(phone);
+    dw::PhoneConnection connection(&device);
+    QCOMPARE(connection.check(), int(dw::PhoneCompatible));
+    dw::PhoneSync sync(device, state, home.root());
+    QCOMPARE(sync.syncSchedules(57), dw::PhoneSyncResult::Done);
+    file[1] = u"10200"_s;
+    QCOMPARE(dw::readFileBytes(phone + kMobile + u"schedules.dwsd"_s).value_or(QByteArray()), dw::linesToBytes(file));
+    QCOMPARE(dw::readLineFile(phone + kMobile + u"profile.dwd"_s).value_or(QStringList()).value(2), u"57"_s);
+    QVERIFY(!QFileInfo::exists(home.path(u"tmp_profile._wd"_s)));
+    QVERIFY(!QFileInfo::exists(home.path(u"tmp_write_profile._wd"_s)));
 }
 
 QTEST_GUILESS_MAIN(PhoneSyncTest)

@@ -69,6 +69,8 @@ private Q_SLOTS:
     void calls();
     void transportFailures_data();
     void transportFailures();
+    void redirects_data();
+    void redirects();
     void progressTexts_data();
     void progressTexts();
     void invalidParameterThrows();
@@ -159,6 +161,9 @@ void XmlRpcClientTest::calls_data()
                                      << S("<head><title>Oops</title></head><body>Internal error</body></html>") << false
                                      << QByteArray() << S("/html");
     QTest::newRow("empty body") << S("/empty") << S("m") << false << QString() << false << QByteArray() << S("/empty");
+    QTest::newRow("HTTP 500 without a body")
+        << S("/status-500-empty") << S("m") << false << S("서버가 내용 없이 HTTP 상태 500로 답했습니다.") << false
+        << QByteArray() << S("/status-500-empty");
     QTest::newRow("a lone tag") << S("/bare") << S("m") << false << S("unspecified error") << false << QByteArray()
                                 << S("/bare");
     QTest::newRow("slow body") << S("/slow") << S("m") << true << QString() << false
@@ -210,6 +215,47 @@ void XmlRpcClientTest::calls()
     const QList<QJsonObject> records = m_plain.takeRecords();
     QCOMPARE(records.size(), 1);
     QCOMPARE(records[0][QStringLiteral("path")].toString(), serverPath);
+}
+
+// A redirect is followed only to the same scheme, host and port: the call carries the blog's password,
+// which must not be posted on to wherever a server points. "localhost" is the same test server under
+// another host name, so that a call that went there would show among its records.
+void XmlRpcClientTest::redirects_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("served"); // the paths the server was asked for, in order
+
+    QTest::newRow("307 to another host") << S("/redirect-307-host") << false << QStringList{S("/redirect-307-host")};
+    QTest::newRow("308 to another host") << S("/redirect-308-host") << false << QStringList{S("/redirect-308-host")};
+    QTest::newRow("308 to https") << S("/redirect-308-scheme") << false << QStringList{S("/redirect-308-scheme")};
+    QTest::newRow("307 on the same server")
+        << S("/redirect-307-same") << true << QStringList{S("/redirect-307-same"), S("/RPC2")};
+}
+
+void XmlRpcClientTest::redirects()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, served);
+    m_plain.takeRecords();
+    XmlRpcClient client(m_plain.url(QStringLiteral("http"), path));
+    const CallOutcome outcome =
+        call(client, S("metaWeblog.newPost"), newPostParams(S("1"), S("kim"), S("pw"), S("t"), S("d")));
+    QVERIFY(outcome.signalled);
+    QCOMPARE(outcome.ok, ok);
+    if (ok) {
+        QCOMPARE(written(client.result()), QByteArray("<value>42</value>"));
+    } else {
+        QCOMPARE(client.lastError(),
+                 S("InternetReadFile : 서버가 호출을 다른 서버나 다른 방식(http/https)의 주소로 넘기려고 하여 보내지 "
+                   "않았습니다."));
+    }
+    QTest::qWait(100); // a call sent on would have reached the server by now
+    QStringList paths;
+    for (const QJsonObject &record : m_plain.takeRecords())
+        paths.append(record[QStringLiteral("path")].toString());
+    QCOMPARE(paths, served);
 }
 
 // Calls that never reach an XML-RPC answer; %plain, %tls and %closed stand for the ports.

@@ -2,7 +2,10 @@
 #include "core/store/annclass.h"
 #include "core/text/codec.h"
 #include "core/text/linefile.h"
+#include "filesizelimit.h"
 #include "fixture.h"
+
+#include <QDir>
 
 #include <QMap>
 #include <QTest>
@@ -13,6 +16,7 @@ class AnnClassTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void refreshSaysWhyItCouldNotWrite();
     void find_data();
     void find();
     void whichFiles();
@@ -238,6 +242,33 @@ void AnnClassTest::refreshKeepsShowSwitches()
     QCOMPARE(fx.readLines(annRel(AnnClass::kCelebrateFile)), annFile({kValentine}));
     QCOMPARE(fx.readLines(annRel(AnnClass::kUserFile)), own);
     QVERIFY(fx.readBytes(annRel(AnnClass::kHolidayFile)).endsWith("\r\n"));
+}
+
+// A rebuilt file that cannot be written (a full disk, here a file-size limit) is reported with the
+// file and the system's reason, as the other writers report theirs; the file stays as it was.
+void AnnClassTest::refreshSaysWhyItCouldNotWrite()
+{
+    test::ProgramFolderFixture fx(false);
+    fx.addUserFolder(kUser);
+    fx.writeLines(u"data/userscommon/"_qs + QLatin1String(AnnClass::kHolidayFile), annFile({kSeollal, kValentine}));
+    fx.writeLines(u"data/userscommon/"_qs + QLatin1String(AnnClass::kCelebrateFile), annFile({kValentine}));
+    fx.writeLines(annRel(AnnClass::kHolidayFile), annFile({}));
+    fx.writeLines(annRel(AnnClass::kCelebrateFile), annFile({}));
+    const QByteArray before = fx.readBytes(annRel(AnnClass::kHolidayFile));
+
+    const test::ChildSave refresh = test::saveUnderFileSizeLimit(
+        [](QString &why) {
+            AnnClass store(kUser, AnnClass::Provided);
+            const bool ok = store.RefreshFromCommon();
+            why = store.lastErrorText();
+            return ok;
+        },
+        rlim_t(before.size()));
+    QCOMPARE(refresh.answer, 0);
+    const QString expected = u"기념일 파일을 열 수 없습니다.\n"_qs
+                             + QDir::toNativeSeparators(fx.path(annRel(AnnClass::kHolidayFile))) + u'\n';
+    QVERIFY2(refresh.why.startsWith(expected) && refresh.why.size() > expected.size(), qPrintable(refresh.why));
+    QCOMPARE(fx.readBytes(annRel(AnnClass::kHolidayFile)), before);
 }
 
 void AnnClassTest::refreshStopsAtDamagedFile()

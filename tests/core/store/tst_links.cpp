@@ -1,13 +1,19 @@
 // Links planted inside the program folder that lead out of it: the program neither reads nor writes
-// through them, and says why.
+// through them, and says why. Nor does it read what is no regular file, or a file far over what its
+// kind can hold, in place of one of its files.
 
 #include "core/exchange/schedulebackup.h"
+#include "core/richtext/richimage.h"
 #include "core/store/Schedules.h"
+#include "core/store/Schedules_repeat.h"
+#include "core/store/annclass.h"
 #include "core/store/details.h"
 #include "core/store/encryptionrun.h"
+#include "core/store/groups.h"
 #include "core/store/leftovers.h"
 #include "core/store/passwordkey.h"
 #include "core/store/profile.h"
+#include "core/store/programfiles.h"
 #include "core/text/atomicfile.h"
 #include "core/text/programfolder.h"
 #include "core/upgrade/upgraderun.h"
@@ -15,11 +21,19 @@
 #include "olduser.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTest>
 
 #include <functional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -136,6 +150,108 @@ Step backsUpForUpgrade(const QString &link)
     };
 }
 
+// A reader of one of the program's files: the message the user is shown, empty when it read the file.
+using Reader = std::function<QString(dw::LoginState &)>;
+
+QString readsUserList(dw::LoginState &)
+{
+    return dw::loadUserList().error;
+}
+
+QString readsProgramSettings(dw::LoginState &)
+{
+    dw::SettingsList settings;
+    QString error;
+    return dw::loadProgramSettings(settings, &error) ? QString() : error;
+}
+
+QString readsProfile(dw::LoginState &state)
+{
+    const dw::StoreResult result = dw::loadProfile(state);
+    return result.damaged() ? result.error : result.ok() ? QString() : u"not as damaged: "_s + result.error;
+}
+
+QString readsUserSettings(dw::LoginState &state)
+{
+    const dw::StoreResult result = dw::loadUserSettings(state);
+    return result.damaged() ? result.error : result.ok() ? QString() : u"not as damaged: "_s + result.error;
+}
+
+QString readsGroups(dw::LoginState &state)
+{
+    const dw::StoreResult result = dw::loadGroupFiles(state);
+    return result.damaged() ? result.error : result.ok() ? QString() : u"not as damaged: "_s + result.error;
+}
+
+QString readsSchedules(dw::LoginState &state)
+{
+    QString shown;
+    dw::SchClass::setErrorHandler([&shown](const QString &text) { shown = text; });
+    dw::ScheduleTable table;
+    dw::SchClass store(-1, -1, state.CurrentUser, {false, {}}, false, table, dw::kDataVersion);
+    store.LoadSchedules();
+    dw::SchClass::setErrorHandler({});
+    return shown;
+}
+
+QString readsRepeat(dw::LoginState &state)
+{
+    QString shown;
+    dw::SchRepClass::setErrorHandler([&shown](const QString &text) { shown = text; });
+    dw::SchRepClass store(2010, 3, state.CurrentUser, {false, {}}, false);
+    QStringList counts;
+    store.GetMonthDayCounts(counts, true);
+    dw::SchRepClass::setErrorHandler({});
+    return shown;
+}
+
+QString readsDetailsFile(dw::LoginState &state)
+{
+    QString why;
+    return dw::readDetailsFile(state.CurrentUser, u"5"_s, {false, {}}, &why) ? QString() : why;
+}
+
+QString readsPicture(dw::LoginState &state)
+{
+    // A picture says nothing: unread, it is not shown. What counts is that it comes back at once.
+    const QString path = *dw::userPath(state.CurrentUser, u"myimage_thumb.bmp"_s);
+    return dw::readPictureFile(path, "bmp").isNull() ? u"not shown: "_s + path : QString();
+}
+
+QString readsAnniversaries(dw::LoginState &state)
+{
+    const dw::AnnClass store(state.CurrentUser, dw::AnnClass::All);
+    return store.isLoaded() ? QString() : store.lastErrorText();
+}
+
+// Puts `kind` at `path` in place of the file there: false when this machine cannot make it.
+bool plant(const QString &path, const QString &kind, qint64 bound)
+{
+    QFile::remove(path);
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == u"FIFO")
+        return ::mkfifo(name.constData(), 0600) == 0;
+    if (kind == u"device") // reads as nothing, where one like /dev/zero would read without end
+        return ::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    if (kind == u"folder")
+        return QDir().mkpath(path);
+    if (kind == u"socket") {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (fd < 0 || size_t(name.size()) >= sizeof address.sun_path)
+            return false;
+        std::copy(name.begin(), name.end(), address.sun_path);
+        const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        ::close(fd);
+        return bound;
+    }
+    // Larger than its kind's bound by a byte: its start is the file it stands for, the rest zeros,
+    // without taking the disk's room.
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("#schedule data#\r\n") > 0 && file.resize(bound + 1);
+}
+
 } // namespace
 
 class LinksTest : public QObject
@@ -146,6 +262,8 @@ private Q_SLOTS:
     void plantedLinksLeadNowhere();
     void linksPlantedDuringTheEncryptionRun_data();
     void linksPlantedDuringTheEncryptionRun();
+    void onlyRegularFilesOfTheirSizeAreRead_data();
+    void onlyRegularFilesOfTheirSizeAreRead();
     void linksThatStayInsideWork();
     void leftoversAreNotRemovedThroughALink();
     void upgradeGoesPastLinksNoConversionReads_data();
@@ -312,6 +430,95 @@ void LinksTest::linksPlantedDuringTheEncryptionRun()
     QFile decoy(decoyFile);
     QVERIFY(decoy.open(QIODevice::ReadOnly));
     QCOMPARE(decoy.readAll(), QByteArray("{\\rtf1 decoy}"));
+}
+
+void LinksTest::onlyRegularFilesOfTheirSizeAreRead_data()
+{
+    QTest::addColumn<QString>("file"); // relative to the program folder
+    QTest::addColumn<QString>("kind"); // what stands in its place
+    QTest::addColumn<qint64>("bound"); // the size the file's kind is read up to
+    QTest::addColumn<Reader>("reader");
+    QTest::addColumn<QString>("damaged"); // how the user is told, before the reason
+
+    const qint64 lines = dw::fileSizeBound(dw::FileKind::Lines);
+    const qint64 schedules = dw::fileSizeBound(dw::FileKind::Schedules);
+    const struct
+    {
+        QString file;
+        qint64 bound;
+        Reader reader;
+        QString damaged;
+    } places[] = {
+        {u"users/userlist.vtd"_s, lines, readsUserList, u"사용자 목록이 손상되었습니다.\n"_s},
+        {u"settings.vtd"_s, lines, readsProgramSettings, u"프로그램 설정 파일이 손상되었습니다.\n"_s},
+        {kHome + u"profile.dwd"_s, lines, readsProfile, u"사용자 프로파일이 손상되었습니다.\n"_s},
+        {kHome + u"settings.dwd"_s, lines, readsUserSettings, u"사용자 설정 파일이 손상되었습니다.\n"_s},
+        {kHome + u"group.dwd"_s, lines, readsGroups, u"그룹 파일이 손상되었습니다 ("_s},
+        {kHome + u"schedules/schedules.dwsd"_s, schedules, readsSchedules,
+         u"일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.\n"_s},
+        {kHome + u"schedules/repeat.dwsd"_s, schedules, readsRepeat,
+         u"반복 일정 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.\n"_s},
+        {kHome + u"schedules/details/5.dwsd"_s, dw::fileSizeBound(dw::FileKind::RichText), readsDetailsFile, QString()},
+        {kHome + u"myimage_thumb.bmp"_s, dw::fileSizeBound(dw::FileKind::Picture), readsPicture, u"not shown: "_s},
+        {kHome + u"anniversary/anniversary_user.dwd"_s, lines, readsAnniversaries,
+         u"기념일 파일이 손상되었습니다.\n프로그램을 재실행 하거나 홈페이지에 문의해 주세요.\n"_s},
+    };
+    for (const auto &place : places) {
+        for (const QString &kind : {u"FIFO"_s, u"device"_s, u"folder"_s, u"socket"_s, u"huge"_s}) {
+            QTest::addRow("%s, %s", qPrintable(place.file.mid(place.file.lastIndexOf(u'/') + 1)), qPrintable(kind))
+                << place.file << kind << place.bound << place.reader << place.damaged;
+        }
+    }
+}
+
+// Read whole, a FIFO would hold the window until some writer came, a device could read without end,
+// and a file of gigabytes would take minutes and as much memory: each is refused at once, with the
+// file's own damaged-file message and what stood there.
+void LinksTest::onlyRegularFilesOfTheirSizeAreRead()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(qint64, bound);
+    QFETCH(Reader, reader);
+    QFETCH(QString, damaged);
+
+    dw::test::ProgramFolderFixture fx;
+    dw::LoginState state = fx.addCompleteUser(kUser, dw::PasswordVerifierFor(kPassword));
+    fx.addAnniversaryFiles(kUser);
+    fx.writeBytes(u"settings.vtd"_s, "AutoStart=0\r\n");
+    fx.writeBytes(kHome + u"schedules/schedules.dwsd"_s, kSchedules);
+    fx.writeBytes(kHome + u"schedules/repeat.dwsd"_s, kSchedules);
+    fx.writeBytes(kHome + u"schedules/details/5.dwsd"_s, "{\\rtf1 mine}");
+    {
+        QImage thumbnail(8, 6, QImage::Format_RGB32);
+        thumbnail.fill(Qt::red);
+        QVERIFY(thumbnail.save(fx.path(kHome + u"myimage_thumb.bmp"_s), "BMP"));
+    }
+    {
+        dw::LoginState fresh;
+        fresh.CurrentUser = kUser;
+        QVERIFY2(reader(fresh).isEmpty(), qPrintable(reader(fresh)));
+    }
+
+    const QString path = fx.path(file);
+    if (!plant(path, kind, bound))
+        QSKIP(qPrintable(u"this machine cannot make a "_s + kind));
+    QElapsedTimer timer;
+    timer.start();
+    dw::LoginState fresh;
+    fresh.CurrentUser = kUser;
+    const QString shown = reader(fresh);
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(shown.startsWith(damaged) && !shown.startsWith(u"not as damaged"), qPrintable(shown));
+    if (file.endsWith(u".bmp"))
+        return;
+    const QString what = kind == u"FIFO"     ? u"FIFO"_s
+                         : kind == u"device" ? u"장치 파일"_s
+                         : kind == u"folder" ? u"폴더"_s
+                         : kind == u"socket" ? u"소켓"_s
+                                             : QString::number(bound + 1) + u"바이트"_s;
+    QVERIFY2(shown.contains(what), qPrintable(shown));
+    QVERIFY2(shown.contains(QDir::toNativeSeparators(path)) || file.endsWith(u"5.dwsd"), qPrintable(shown));
 }
 
 void LinksTest::linksThatStayInsideWork()

@@ -3,17 +3,22 @@
 #include "core/store/annclass.h"
 #include "core/store/details.h"
 #include "core/store/groups.h"
+#include "core/store/newuser.h"
 #include "core/store/profile.h"
 #include "core/store/programfiles.h"
+#include "core/text/atomicfile.h"
 #include "core/text/linefile.h"
 #include "core/text/programfolder.h"
 #include "fixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace dw;
 
@@ -80,7 +85,77 @@ private Q_SLOTS:
     void fillMakesAnOwnerOnlyCopy();
     void fillKeepsWhatIsThere();
     void fillReportsAFolderItCannotMake();
+    void userDataIsOwnerOnly();
 };
+
+namespace {
+
+// Every entry in users/ (users/ itself too) whose permissions are not owner-only: 0700 for a
+// folder, 0600 for a file; links are not looked through.
+QStringList notOwnerOnly(const QString &users)
+{
+    QStringList found;
+    const auto check = [&found](const QString &path) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISLNK(st.st_mode))
+            return;
+        const mode_t wanted = S_ISDIR(st.st_mode) ? 0700 : 0600;
+        if ((st.st_mode & 07777) != wanted)
+            found.append(path + u' ' + QString::number(st.st_mode & 07777, 8));
+    };
+    check(users);
+    QDirIterator it(users, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        check(it.next());
+    return found;
+}
+
+} // namespace
+
+// In a program folder other accounts can read (a shared one, or one in a home folder open to others),
+// no account but the user's reads a user's schedules, details or memo: users/ and everything in it is
+// owner-only when the program makes it, and a user's files left readable by older versions are made
+// so at login. What links in the user's folder lead to is not changed.
+void ProgramFilesTest::userDataIsOwnerOnly()
+{
+    const mode_t umaskBefore = ::umask(022);
+    test::ProgramFolderFixture fx;
+    const QString users = fx.path(u"users"_qs);
+    QVERIFY(QDir().rmdir(users)); // the program makes it, as at a first start
+    NewUserBuilder builder({u"lee"_qs, u"별명"_qs, u"좌우명"_qs, u"암호"_qs, QString(), QString()});
+    QString error;
+    for (int step = 0; step < NewUserBuilder::kStepCount; ++step)
+        QVERIFY2(builder.runStep(step, &error), qPrintable(error));
+    QVERIFY(QFileInfo::exists(fx.path(u"users/lee/profile.dwd"_qs)));
+    QVERIFY(QFileInfo::exists(fx.path(u"users/userlist.vtd"_qs)));
+    QCOMPARE(notOwnerOnly(users), QStringList());
+
+    // As an older version left them: folders 0755, files 0644; and a link to a file of others.
+    const QString outside = fx.outsidePath(u"shared.txt"_qs);
+    QVERIFY(writeFileAtomic(outside, "someone else's"));
+    QVERIFY(QFile::setPermissions(outside, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                               | QFileDevice::ReadOther));
+    QVERIFY(QFile::link(outside, fx.path(u"users/lee/shared.txt"_qs)));
+    fx.writeBytes(u"users/lee/memo.dwd"_qs, "{\\rtf1 memo}");
+    QDirIterator it(users, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList all{users};
+    while (it.hasNext())
+        all.append(it.next());
+    for (const QString &path : all) {
+        if (!QFileInfo(path).isSymLink())
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0755 : 0644) == 0);
+    }
+    QVERIFY(!notOwnerOnly(users).isEmpty());
+
+    // A save makes its file owner-only again by itself; the login mends the rest.
+    QVERIFY(writeFileAtomic(fx.path(u"users/lee/memo.dwd"_qs), "{\\rtf1 new}"));
+    QVERIFY(!notOwnerOnly(users).join(u'\n').contains(u"memo.dwd"_qs));
+    mendUserDataPermissions(u"lee"_qs);
+    QCOMPARE(notOwnerOnly(users), QStringList());
+    QCOMPARE(QFileInfo(outside).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
+    ::umask(umaskBefore);
+}
 
 void ProgramFilesTest::programFolderFromEnvironment()
 {

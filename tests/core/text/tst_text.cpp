@@ -52,6 +52,7 @@ private Q_SLOTS:
     void largeBuffersKeepEveryByte();
     void systemErrorsInKorean_data();
     void systemErrorsInKorean();
+    void largeReadTellsItsProgress();
 };
 
 // Syllables only the extended (UHC) part of CP949 holds; "CP949"/"EUC-KR" in Qt lose them.
@@ -631,6 +632,36 @@ void TextTest::systemErrorsInKorean()
     // The program's own text, in Korean: no word of the system's English.
     QVERIFY2(!why.contains(QRegularExpression(u"[A-Za-z]"_qs)), qPrintable(why));
     QVERIFY2(why.endsWith(u"니다."_qs), qPrintable(why));
+}
+
+// A large file read whole tells how far it has come, piece by piece, up to its whole size; a file
+// over its kind's bound is refused before it is read, with its size.
+void TextTest::largeReadTellsItsProgress()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"schedules.dwsd"_qs);
+    QByteArray bytes(20 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i % 251);
+    QVERIFY(writeFileAtomic(file, bytes));
+    QList<std::pair<qint64, qint64>> told;
+    const ReadProgress progress = [&told](qint64 done, qint64 total) { told.append({done, total}); };
+    QCOMPARE(readFileBytes(file, nullptr, {FileKind::Schedules, nullptr, &progress}).value_or(QByteArray()), bytes);
+    QVERIFY2(told.size() >= 2, qPrintable(QString::number(told.size())));
+    for (qsizetype i = 0; i < told.size(); ++i) {
+        QCOMPARE(told[i].second, bytes.size());
+        QVERIFY(told[i].first > (i == 0 ? 0 : told[i - 1].first));
+    }
+    QCOMPARE(told.last().first, bytes.size());
+
+    // Over the bound of line files: refused, and nothing told.
+    told.clear();
+    QString why;
+    ReadFailure failure = ReadFailure::None;
+    QVERIFY(!readFileBytes(file, &why, {FileKind::Lines, &failure, &progress}));
+    QCOMPARE(failure, ReadFailure::TooLarge);
+    QVERIFY2(why.contains(QString::number(bytes.size())), qPrintable(why));
+    QVERIFY(told.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TextTest)
