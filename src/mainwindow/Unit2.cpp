@@ -238,6 +238,8 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     m_pageScroll = new QScrollArea(this);
     m_pageScroll->setObjectName(QStringLiteral("pageScroll"));
     m_pageScroll->setFrameShape(QFrame::NoFrame);
+    // Only a frame for the pages on a small screen: the keyboard goes to the controls inside.
+    m_pageScroll->setFocusPolicy(Qt::NoFocus);
     m_pageScroll->setWidgetResizable(true);
     m_pageScroll->setWidget(Panel1);
     row->addWidget(m_pageScroll, 1);

@@ -87,6 +87,7 @@ private:
         m_scroll = new QScrollArea(m_window);
         m_scroll->setObjectName(QStringLiteral("screenFitScroll"));
         m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setFocusPolicy(Qt::NoFocus);
         m_scroll->setWidget(content);
         m_band->setParent(m_window);
         m_scroll->show();
