@@ -1050,8 +1050,9 @@ bool TForm2::saveTypedWorkBeforeEnd(bool mayAsk)
                 return false;
         }
     }
+    // A memo page never built was never read, so nothing was typed into it.
     QString why;
-    if (m_memo->saveBeforeEnd(&why))
+    if (!m_memo || m_memo->saveBeforeEnd(&why))
         return true;
     // The memo stays on screen, so that the user can make room and save it.
     M1Click();
