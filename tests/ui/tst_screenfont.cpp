@@ -36,7 +36,9 @@ QStringList wearers(const QWidget &window)
     QStringList names;
     for (const QWidget *w : window.findChildren<QWidget *>()) {
         const QString name = w->objectName();
-        if (!name.isEmpty() && !name.startsWith(u"qt_") && w->font().family() == kProbe)
+        // A combo box's screen-reader name comes with a hidden label of its own (readerLabel) that
+        // no one sees: it is left out, and only the controls on the screen are counted.
+        if (!name.isEmpty() && !name.startsWith(u"qt_") && name != u"readerLabel" && w->font().family() == kProbe)
             names.append(name);
     }
     names.sort();
@@ -46,6 +48,48 @@ QStringList wearers(const QWidget &window)
 QStringList names(QStringView spaced)
 {
     return spaced.toString().split(u' ');
+}
+
+// The named controls of the main window that wear the font, every page built (recorded as the other
+// windows' rows below).
+QStringList mainWindowWearers()
+{
+    return names(
+        u"BitBtn1 BitBtn2 BitBtn3 BitBtn4 BitBtn5 BitBtn6 CheckBox1 CheckBox2 ComboBox1 ComboBox2 ComboBox3 "
+        u"ComboBox4 ComboBox5 ComboBox6 ComboBox7 DateTimePicker1 DateTimePicker2 DateTimePicker3 "
+        u"DateTimePicker4 FlatButton1 FlatButton10 FlatButton11 FlatButton12 FlatButton13 FlatButton14 "
+        u"FlatButton18 FlatButton19 FlatButton2 FlatButton20 FlatButton21 FlatButton22 FlatButton23 "
+        u"FlatButton24 FlatButton26 FlatButton27 FlatButton3 FlatButton37 FlatButton4 FlatButton40 "
+        u"FlatButton41 FlatButton42 FlatButton43 FlatButton47 FlatButton48 FlatButton49 FlatButton5 "
+        u"FlatButton50 FlatButton51 FlatButton52 FlatButton53 FlatButton54 FlatButton55 FlatButton56 "
+        u"FlatButton57 FlatButton58 FlatButton59 FlatButton6 FlatButton60 FlatButton61 FlatButton62 "
+        u"FlatButton63 FlatButton64 FlatButton65 FlatButton66 FlatButton7 FlatButton70 FlatButton72 "
+        u"FlatButton73 FlatButton8 FlatButton84 FlatButton85 FlatButton86 FlatButton87 FlatButton88 "
+        u"FlatButton89 FlatButton9 FlatButton90 FlatButton91 FlatEdit1 HourItems0 HourItems1 HourItems10 "
+        u"HourItems11 HourItems12 HourItems13 HourItems14 HourItems15 HourItems16 HourItems17 HourItems18 "
+        u"HourItems19 HourItems2 HourItems20 HourItems21 HourItems22 HourItems23 HourItems3 HourItems4 "
+        u"HourItems5 HourItems6 HourItems7 HourItems8 HourItems9 HourLabel0 HourLabel1 HourLabel10 HourLabel11 "
+        u"HourLabel12 HourLabel13 HourLabel14 HourLabel15 HourLabel16 HourLabel17 HourLabel18 HourLabel19 "
+        u"HourLabel2 HourLabel20 HourLabel21 HourLabel22 HourLabel23 HourLabel3 HourLabel4 HourLabel5 "
+        u"HourLabel6 HourLabel7 HourLabel8 HourLabel9 HourRow0 HourRow1 HourRow10 HourRow11 HourRow12 "
+        u"HourRow13 HourRow14 HourRow15 HourRow16 HourRow17 HourRow18 HourRow19 HourRow2 HourRow20 HourRow21 "
+        u"HourRow22 HourRow23 HourRow3 HourRow4 HourRow5 HourRow6 HourRow7 HourRow8 HourRow9 Label10 Label11 "
+        u"Label12 Label13 Label15 Label16 Label17 Label18 Label2 Label21 Label22 Label24 Label25 Label26 "
+        u"Label27 Label28 Label29 Label3 Label30 Label31 Label32 Label33 Label35 Label36 Label37 Label38 "
+        u"Label39 Label41 Label43 Label44 Label45 Label46 Label48 Label5 Label50 Label51 Label68 Label77 "
+        u"Label78 Label81 Label83 Label85 Label9 ListView1 ListView4 ListView5 MonthGrid PageControl1 "
+        u"PageControl2 PageControl4 Panel1 Panel10 Panel11 Panel12 Panel13 Panel17 Panel18 Panel2 Panel24 "
+        u"Panel25 Panel26 Panel27 Panel28 Panel3 Panel32 Panel35 Panel5 Panel51 Panel54 Panel56 Panel58 Panel8 "
+        u"Panel9 RichEdit1 RichEdit2 RichEdit4 RichEdit5 SpeedButton1 SpeedButton10 SpeedButton11 "
+        u"SpeedButton12 SpeedButton15 SpeedButton16 SpeedButton17 SpeedButton2 SpeedButton24 SpeedButton25 "
+        u"SpeedButton26 SpeedButton27 SpeedButton28 SpeedButton29 SpeedButton3 SpeedButton30 SpeedButton32 "
+        u"SpeedButton33 SpeedButton34 SpeedButton35 SpeedButton36 SpeedButton37 SpeedButton4 SpeedButton5 "
+        u"SpeedButton6 SpeedButton7 SpeedButton8 SpeedButton9 StringGrid1 TabControl1 TabControl3 TabSheet1 "
+        u"TabSheet12 TabSheet13 TabSheet2 TabSheet3 TabSheet4 TabSheet5 TabSheet6 WeekGrid YearGrid1 "
+        u"YearGrid10 YearGrid11 YearGrid12 YearGrid2 YearGrid3 YearGrid4 YearGrid5 YearGrid6 YearGrid7 "
+        u"YearGrid8 YearGrid9 YearLabel1 YearLabel10 YearLabel11 YearLabel12 YearLabel2 YearLabel3 YearLabel4 "
+        u"YearLabel5 YearLabel6 YearLabel7 YearLabel8 YearLabel9 headerBox headerBox headerBox headerBox "
+        u"headerBox versionLabel");
 }
 
 } // namespace
@@ -64,8 +108,11 @@ class ScreenFontTest : public QObject
     std::unique_ptr<QWidget> make(Window window)
     {
         switch (window) {
-        case Window::Main:
-            return std::make_unique<TForm2>();
+        case Window::Main: {
+            auto form = std::make_unique<TForm2>();
+            buildEveryPage(*form);
+            return form;
+        }
         case Window::Strip:
             return std::make_unique<TForm3>();
         case Window::Schedule:
@@ -83,6 +130,16 @@ class ScreenFontTest : public QObject
     }
 
     static void addWindowRows();
+
+    // The main window builds a page when it is first shown: every page, as if each had been shown.
+    static void buildEveryPage(TForm2 &form)
+    {
+        QVERIFY(form.viewsPage());
+        QVERIFY(form.listPage());
+        QVERIFY(form.cleanupPage());
+        QVERIFY(form.routinePage());
+        QVERIFY(form.memoPage());
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -117,6 +174,21 @@ private Q_SLOTS:
         const std::unique_ptr<QWidget> form = make(window);
         dw::ui::ApplyFontToControls(kProbe, form.get());
         QCOMPARE(wearers(*form), wearing);
+    }
+
+    // The main window's pages built after the window took the user's screen font wear it as they
+    // would had they been built with the window: the same controls as in the table.
+    void pagesBuiltLateWearTheFont()
+    {
+        dw::LoginState &state = m_session->state();
+        const QString ordinary = state.ScreenFont;
+        state.ScreenFont = kProbe;
+        auto form = std::make_unique<TForm2>();
+        state.ScreenFont = ordinary;
+        QVERIFY(!form->findChild<QWidget *>(u"BitBtn4"_s));
+        buildEveryPage(*form);
+        QVERIFY(form->findChild<QWidget *>(u"BitBtn4"_s));
+        QCOMPARE(wearers(*form), mainWindowWearers());
     }
 
     // A control given another name keeps the font it had: what it is decides, not what it is called.
@@ -163,44 +235,7 @@ void ScreenFontTest::namedControlsWearingTheFont_data()
 // Recorded from the windows as they were built when the screen font was decided per control class.
 void ScreenFontTest::addWindowRows()
 {
-    QTest::newRow("main window")
-        << Window::Main
-        << names(
-               u"BitBtn1 BitBtn2 BitBtn3 BitBtn4 BitBtn5 BitBtn6 CheckBox1 CheckBox2 ComboBox1 ComboBox2 ComboBox3 "
-               u"ComboBox4 ComboBox5 ComboBox6 ComboBox7 DateTimePicker1 DateTimePicker2 DateTimePicker3 "
-               u"DateTimePicker4 FlatButton1 FlatButton10 FlatButton11 FlatButton12 FlatButton13 FlatButton14 "
-               u"FlatButton18 FlatButton19 FlatButton2 FlatButton20 FlatButton21 FlatButton22 FlatButton23 "
-               u"FlatButton24 FlatButton26 FlatButton27 FlatButton3 FlatButton37 FlatButton4 FlatButton40 "
-               u"FlatButton41 FlatButton42 FlatButton43 FlatButton47 FlatButton48 FlatButton49 FlatButton5 "
-               u"FlatButton50 FlatButton51 FlatButton52 FlatButton53 FlatButton54 FlatButton55 FlatButton56 "
-               u"FlatButton57 FlatButton58 FlatButton59 FlatButton6 FlatButton60 FlatButton61 FlatButton62 "
-               u"FlatButton63 FlatButton64 FlatButton65 FlatButton66 FlatButton7 FlatButton70 FlatButton72 "
-               u"FlatButton73 FlatButton8 FlatButton84 FlatButton85 FlatButton86 FlatButton87 FlatButton88 "
-               u"FlatButton89 FlatButton9 FlatButton90 FlatButton91 FlatEdit1 HourItems0 HourItems1 HourItems10 "
-               u"HourItems11 HourItems12 HourItems13 HourItems14 HourItems15 HourItems16 HourItems17 HourItems18 "
-               u"HourItems19 HourItems2 HourItems20 HourItems21 HourItems22 HourItems23 HourItems3 HourItems4 "
-               u"HourItems5 HourItems6 HourItems7 HourItems8 HourItems9 HourLabel0 HourLabel1 HourLabel10 HourLabel11 "
-               u"HourLabel12 HourLabel13 HourLabel14 HourLabel15 HourLabel16 HourLabel17 HourLabel18 HourLabel19 "
-               u"HourLabel2 HourLabel20 HourLabel21 HourLabel22 HourLabel23 HourLabel3 HourLabel4 HourLabel5 "
-               u"HourLabel6 HourLabel7 HourLabel8 HourLabel9 HourRow0 HourRow1 HourRow10 HourRow11 HourRow12 "
-               u"HourRow13 HourRow14 HourRow15 HourRow16 HourRow17 HourRow18 HourRow19 HourRow2 HourRow20 HourRow21 "
-               u"HourRow22 HourRow23 HourRow3 HourRow4 HourRow5 HourRow6 HourRow7 HourRow8 HourRow9 Label10 Label11 "
-               u"Label12 Label13 Label15 Label16 Label17 Label18 Label2 Label21 Label22 Label24 Label25 Label26 "
-               u"Label27 Label28 Label29 Label3 Label30 Label31 Label32 Label33 Label35 Label36 Label37 Label38 "
-               u"Label39 Label41 Label43 Label44 Label45 Label46 Label48 Label5 Label50 Label51 Label68 Label77 "
-               u"Label78 Label81 Label83 Label85 Label9 ListView1 ListView4 ListView5 MonthGrid PageControl1 "
-               u"PageControl2 PageControl4 Panel1 Panel10 Panel11 Panel12 Panel13 Panel17 Panel18 Panel2 Panel24 "
-               u"Panel25 Panel26 Panel27 Panel28 Panel3 Panel32 Panel35 Panel5 Panel51 Panel54 Panel56 Panel58 Panel8 "
-               u"Panel9 RichEdit1 RichEdit2 RichEdit4 RichEdit5 SpeedButton1 SpeedButton10 SpeedButton11 "
-               u"SpeedButton12 SpeedButton15 SpeedButton16 SpeedButton17 SpeedButton2 SpeedButton24 SpeedButton25 "
-               u"SpeedButton26 SpeedButton27 SpeedButton28 SpeedButton29 SpeedButton3 SpeedButton30 SpeedButton32 "
-               u"SpeedButton33 SpeedButton34 SpeedButton35 SpeedButton36 SpeedButton37 SpeedButton4 SpeedButton5 "
-               u"SpeedButton6 SpeedButton7 SpeedButton8 SpeedButton9 StringGrid1 TabControl1 TabControl3 TabSheet1 "
-               u"TabSheet12 TabSheet13 TabSheet2 TabSheet3 TabSheet4 TabSheet5 TabSheet6 WeekGrid YearGrid1 "
-               u"YearGrid10 YearGrid11 YearGrid12 YearGrid2 YearGrid3 YearGrid4 YearGrid5 YearGrid6 YearGrid7 "
-               u"YearGrid8 YearGrid9 YearLabel1 YearLabel10 YearLabel11 YearLabel12 YearLabel2 YearLabel3 YearLabel4 "
-               u"YearLabel5 YearLabel6 YearLabel7 YearLabel8 YearLabel9 headerBox headerBox headerBox headerBox "
-               u"headerBox versionLabel");
+    QTest::newRow("main window") << Window::Main << mainWindowWearers();
     QTest::newRow("strip")
         << Window::Strip
         << names(u"FlatButton1 FlatButton2 FlatButton3 Label1 Label10 Label11 Label12 Label13 Label14 Label2 Label4 "
