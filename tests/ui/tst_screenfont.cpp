@@ -17,6 +17,10 @@
 #include "ui/session.h"
 #include "viewfixture.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -191,6 +195,31 @@ private Q_SLOTS:
         QCOMPARE(wearers(*form), mainWindowWearers());
     }
 
+    // On a screen too small for a window, its controls go into a scrolling page when it is first
+    // shown: each keeps the font it had.
+    void smallScreenKeepsTheFonts_data() { namedControlsWearingTheFont_data(); }
+    void smallScreenKeepsTheFonts()
+    {
+        QFETCH(Window, window);
+        const std::unique_ptr<QWidget> form = make(window);
+        dw::ui::ApplyFontToControls(kProbe, form.get());
+        // The window's own controls (Qt's inner parts of a control follow it once it is shown).
+        QList<QWidget *> controls = form->findChildren<QWidget *>();
+        controls.removeIf([](const QWidget *w) { return w->objectName().startsWith(u"qt_"); });
+        QStringList before;
+        for (const QWidget *w : controls)
+            before.append(w->objectName() + u':' + w->font().family());
+        form->show();
+        // The schedule dialog is taller than this screen: it scrolls here, or there is nothing to see.
+        if (window == Window::Schedule)
+            QVERIFY(form->findChild<QScrollArea *>(u"screenFitScroll"_s));
+        QStringList after;
+        for (const QWidget *w : controls)
+            after.append(w->objectName() + u':' + w->font().family());
+        QCOMPARE(after, before);
+        form->close();
+    }
+
     // A control given another name keeps the font it had: what it is decides, not what it is called.
     void renamedControlKeepsItsFont_data()
     {
@@ -285,5 +314,20 @@ void ScreenFontTest::addWindowRows()
                  u"SpeedButton1 SpeedButton2 SpeedButton5 SpeedButton6 SpeedButton7 TabSheet2");
 }
 
-QTEST_MAIN(ScreenFontTest)
+int main(int argc, char **argv)
+{
+    // A netbook's screen (800 x 600, a docked bar taking 25): the larger dialogs scroll on it.
+    QTemporaryDir folder;
+    const QString config = folder.filePath(u"screen.json"_s);
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(R"({"windowFrameMargins": true, "screens": [{"name": "small", "x": 0, "y": 25, "width": 800,)"
+               R"( "height": 575, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    QApplication app(argc, argv);
+    ScreenFontTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_screenfont.moc"
