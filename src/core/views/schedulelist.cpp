@@ -212,7 +212,7 @@ ListSort ListSort::clicked(int newColumn) const
 {
     if (newColumn == kIdColumn || newColumn < 0 || newColumn >= kListColumnCount)
         return *this;
-    return ListSort{newColumn, -direction};
+    return ListSort{newColumn, -ListSortDirection};
 }
 
 const QString &listCell(const ScheduleListRow &row, int column)
@@ -248,7 +248,7 @@ bool inTableDate(const QDate &d)
 
 int compareListRows(const ScheduleListRow &a, const ScheduleListRow &b, ListSort sort)
 {
-    return foldedCompare(listCell(a, sort.column), listCell(b, sort.column)) * sort.direction;
+    return foldedCompare(listCell(a, sort.ListSortColumn), listCell(b, sort.ListSortColumn)) * sort.ListSortDirection;
 }
 
 namespace {
@@ -358,9 +358,9 @@ void sortListRows(QList<ScheduleListRow> &rows, ListSort sort)
     std::vector<SortKey> keys;
     keys.reserve(size_t(rows.size()));
     for (qsizetype i = 0; i < rows.size(); ++i)
-        keys.push_back(sortKey(listCell(rows[i], sort.column), int(i)));
-    sortKeys(keys, sort.direction, [&rows, sort](int a, int b) {
-        return foldedCompare(listCell(rows[a], sort.column), listCell(rows[b], sort.column));
+        keys.push_back(sortKey(listCell(rows[i], sort.ListSortColumn), int(i)));
+    sortKeys(keys, sort.ListSortDirection, [&rows, sort](int a, int b) {
+        return foldedCompare(listCell(rows[a], sort.ListSortColumn), listCell(rows[b], sort.ListSortColumn));
     });
     QList<ScheduleListRow> sorted;
     sorted.reserve(rows.size());
@@ -581,9 +581,9 @@ namespace {
 void sortByKeys(const ScheduleTable &table, std::vector<ScheduleRowRef> &refs, std::vector<SortKey> &keys,
                 ListSort sort)
 {
-    sortKeys(keys, sort.direction, [&](int a, int b) {
-        return foldedCompare(cellText(refRecord(table, refs[size_t(a)]), sort.column),
-                             cellText(refRecord(table, refs[size_t(b)]), sort.column));
+    sortKeys(keys, sort.ListSortDirection, [&](int a, int b) {
+        return foldedCompare(cellText(refRecord(table, refs[size_t(a)]), sort.ListSortColumn),
+                             cellText(refRecord(table, refs[size_t(b)]), sort.ListSortColumn));
     });
     std::vector<ScheduleRowRef> sorted;
     sorted.reserve(refs.size());
@@ -598,7 +598,7 @@ void sortRowRefs(const ScheduleTable &table, std::vector<ScheduleRowRef> &refs, 
 {
     if (refs.size() < 2)
         return;
-    if (sort.column == kDateColumn) {
+    if (sort.ListSortColumn == kDateColumn) {
         std::vector<quint16> dateKeys;
         dateKeys.reserve(refs.size());
         for (const ScheduleRowRef &ref : refs) {
@@ -608,14 +608,14 @@ void sortRowRefs(const ScheduleTable &table, std::vector<ScheduleRowRef> &refs, 
             dateKeys.push_back(quint16(ref.month * 100 + day));
         }
         if (dateKeys.size() == refs.size()) {
-            sortByDateKeys(refs, dateKeys, sort.direction);
+            sortByDateKeys(refs, dateKeys, sort.ListSortDirection);
             return;
         }
     }
     std::vector<SortKey> keys;
     keys.reserve(refs.size());
     for (size_t i = 0; i < refs.size(); ++i)
-        keys.push_back(recordKey(refRecord(table, refs[i]), sort.column, int(i)));
+        keys.push_back(recordKey(refRecord(table, refs[i]), sort.ListSortColumn, int(i)));
     sortByKeys(table, refs, keys, sort);
 }
 
@@ -834,7 +834,7 @@ void fillSortedRefs(const ViewSource &source, const ListFilter &filter, ListSort
     rows.reserve(bound);
     // By date while every date line is plain, each month's rows ordered by their days as they come
     // (the months come in order); else (or by another column) by packed text keys.
-    bool plainDates = sort.column == kDateColumn;
+    bool plainDates = sort.ListSortColumn == kDateColumn;
     std::vector<size_t> monthEnds;
     std::vector<ScheduleRowRef> scratch;
     std::vector<quint8> days;
@@ -843,7 +843,7 @@ void fillSortedRefs(const ViewSource &source, const ListFilter &filter, ListSort
         keys.reserve(bound);
     // The places are fresh, so no id needs checking.
     const auto textKey = [&](size_t i) {
-        return recordKey(refMonth(table, rows[i]).recordBytes(int(rows[i].index)), sort.column, int(i));
+        return recordKey(refMonth(table, rows[i]).recordBytes(int(rows[i].index)), sort.ListSortColumn, int(i));
     };
     const EncodedFilter encoded(filter);
     forEachRangeMonth(source, filter, [&](SchClass &store, int month, int firstDay, int lastDay) {
@@ -855,7 +855,7 @@ void fillSortedRefs(const ViewSource &source, const ListFilter &filter, ListSort
         // table has gone through the cache.
         const MonthList &list = refMonth(table, rows[first]);
         if (plainDates) {
-            if (sortMonthByDay(list, rows, first, sort.direction, scratch, days)) {
+            if (sortMonthByDay(list, rows, first, sort.ListSortDirection, scratch, days)) {
                 monthEnds.push_back(rows.size());
                 return;
             }
@@ -869,7 +869,7 @@ void fillSortedRefs(const ViewSource &source, const ListFilter &filter, ListSort
         for (size_t i = first; i < rows.size(); ++i)
             keys.push_back(textKey(i));
     });
-    if (plainDates && sort.direction < 0) {
+    if (plainDates && sort.ListSortDirection < 0) {
         // Latest month first: the months' order turned round, each month's own order kept.
         std::reverse(rows.begin(), rows.end());
         size_t begin = 0;

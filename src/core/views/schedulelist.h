@@ -90,12 +90,12 @@ static_assert(kListColumns[kDetailGroupColumn].text == &ScheduleListRow::detailG
 static_assert(kListColumns[kDateColumn].text == &ScheduleListRow::date);
 static_assert(kListColumns[kTimeColumn].text == &ScheduleListRow::time);
 
-// The order of a report list: the column it is sorted by (never the hidden id) and the direction,
-// 1 ascending, -1 descending.
+// The order of a report list, and the sort state the main window's lists share: the column it is
+// sorted by (never the hidden id) and the direction, 1 ascending, -1 descending.
 struct ListSort
 {
-    int column = kDateColumn;
-    int direction = 1;
+    int ListSortColumn = kDateColumn;
+    int ListSortDirection = 1;
 
     // After a header click: a new column takes the opposite of the order last used, whichever column
     // that was; the hidden id column changes nothing.
