@@ -819,6 +819,8 @@ MainPage *TForm2::page(size_t index)
         });
     }
     p.panel->setGeometry(Panel1->rect());
+    // Named and Tab leaving its tables, as the window's own controls are (where they stand).
+    dw::ui::setUpAddedControls(p.panel);
     if (isVisible())
         keepButtonsInReach();
     return p.page;
