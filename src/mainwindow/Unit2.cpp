@@ -802,7 +802,10 @@ MainPage *TForm2::page(size_t index)
     if (p.page)
         return p.page;
     p.page = kPageRows[index].make(*this, p.panel);
-    // What the window's creation gave the pages built with it.
+    // What the window's creation gave the pages built with it: reader names and Tab leaving the
+    // tables, read where the controls stand, then the screen font, over the readers' labels too.
+    p.panel->setGeometry(Panel1->rect());
+    dw::ui::setUpAddedControls(p.panel);
     if (m_screenFont)
         dw::ui::ApplyFontToAddedControls(*m_screenFont, p.panel);
     if (index == kViewsPage) {
@@ -818,7 +821,6 @@ MainPage *TForm2::page(size_t index)
                 Timer2->start();
         });
     }
-    p.panel->setGeometry(Panel1->rect());
     if (isVisible())
         keepButtonsInReach();
     return p.page;

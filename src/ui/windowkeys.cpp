@@ -219,14 +219,19 @@ bool focusFirstControl(QWidget *panel)
     return false;
 }
 
-void setUpWindowKeys(QWidget *window, QWidget *firstField)
+void setUpAddedControls(QWidget *panel)
 {
-    nameControls(window);
+    nameControls(panel);
     // Tab leaves a table as it leaves any control, as the grids the program was first built with
     // did; the arrows go from cell to cell.
-    const QList<QAbstractItemView *> views = window->findChildren<QAbstractItemView *>();
+    const QList<QAbstractItemView *> views = panel->findChildren<QAbstractItemView *>();
     for (QAbstractItemView *view : views)
         view->setTabKeyNavigation(false);
+}
+
+void setUpWindowKeys(QWidget *window, QWidget *firstField)
+{
+    setUpAddedControls(window);
     new WindowKeys(window, firstField);
 }
 

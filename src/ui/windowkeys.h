@@ -20,6 +20,10 @@ namespace dw::ui {
 //   their own Enter.
 void setUpWindowKeys(QWidget *window, QWidget *firstField = nullptr);
 
+// What setUpWindowKeys does for each control, for a panel whose controls are built after it ran
+// (a page made when first shown): names them and makes Tab leave its tables.
+void setUpAddedControls(QWidget *panel);
+
 // Puts the focus on the first control of the panel, reading line by line, that can take it; false
 // when none can.
 bool focusFirstControl(QWidget *panel);

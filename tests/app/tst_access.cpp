@@ -226,6 +226,12 @@ private Q_SLOTS:
     void everyControlHasAName()
     {
         QFETCH(QString, window);
+        if (window == u"main"_s) {
+            // Every page of the main window, also those built only when first shown.
+            for (auto click : {&TForm2::FlatButton2Click, &TForm2::FlatButton3Click, &TForm2::FlatButton27Click,
+                               &TForm2::FlatButton37Click, &TForm2::FlatButton4Click})
+                (Form2->*click)();
+        }
         QWidget *w = openWindow(window);
         QVERIFY(w);
         QStringList unnamed;
