@@ -349,11 +349,6 @@ void DayViewPage::setPickerDate(const QDate &date)
     DateTimePicker1->setDate(dw::views::clampToTable(date));
 }
 
-QDate DayViewPage::pickerDate() const
-{
-    return DateTimePicker1->date();
-}
-
 int DayViewPage::tabIndex() const
 {
     return TabControl1->tabStrip()->currentIndex();

@@ -48,13 +48,10 @@ public:
 
     // The picker shows the date; nothing is refilled (the views' date panel sets it so).
     void setPickerDate(const QDate &date);
-    QDate pickerDate() const;
 
     // The selected details tab and how many of the tabs are repeating schedules.
     int tabIndex() const;
     int repeatingTabCount() const { return m_details.repeatingCount; }
-    const dw::views::Timeline &timeline() const { return m_timeline; }
-    QMenu *timelineMenu() const { return PopupMenu2; }
 
     // Makes the picker's date the selected date and shows that day.
     void DateTimePicker1Change();

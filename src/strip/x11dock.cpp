@@ -30,11 +30,6 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
 
 } // namespace
 
-bool x11Available()
-{
-    return connection() != nullptr;
-}
-
 bool dockImpossible()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));

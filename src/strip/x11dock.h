@@ -11,9 +11,6 @@ class QWidget;
 
 namespace dw::strip {
 
-// True on an X11 display, where the properties below mean something.
-bool x11Available();
-
 // True where no window can dock: a Wayland session that the planner reaches without an X server.
 bool dockImpossible();
 
