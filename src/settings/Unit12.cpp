@@ -18,6 +18,7 @@
 #include "ui/windowkeys.h"
 #include "ui/windowpattern.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -32,6 +33,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 TForm12 *Form12 = nullptr;
 
@@ -86,6 +89,41 @@ void writeSwitch(const QCheckBox *box, const char *key)
 
 } // namespace
 
+// The password change boxes, each under its caption, in Tab order.
+struct TForm12::PasswordRow
+{
+    const char *label;
+    const char *caption; // UTF-8
+    QRect labelGeometry;
+    const char *edit;
+    QRect editGeometry;
+    QLineEdit *TForm12::*member;
+};
+
+const TForm12::PasswordRow TForm12::kPasswordRows[] = {
+    {"LabeledEdit4Label", "현재 비밀번호", QRect(12, 20, 190, 16), "LabeledEdit4", QRect(12, 37, 190, 24),
+     &TForm12::LabeledEdit4},
+    {"LabeledEdit5Label", "새 비밀번호", QRect(12, 66, 190, 16), "LabeledEdit5", QRect(12, 83, 190, 24),
+     &TForm12::LabeledEdit5},
+    {"LabeledEdit6Label", "새 비밀번호 확인", QRect(12, 112, 190, 16), "LabeledEdit6", QRect(12, 129, 190, 24),
+     &TForm12::LabeledEdit6},
+};
+
+// The dialog's timers: the run's start, the done notice, and the free after closing.
+struct TForm12::TimerRow
+{
+    const char *name;
+    int interval;
+    QTimer *TForm12::*member;
+    void (TForm12::*tick)();
+};
+
+const TForm12::TimerRow TForm12::kTimerRows[] = {
+    {"Timer1", 10, &TForm12::Timer1, &TForm12::Timer1Timer},
+    {"Timer2", 500, &TForm12::Timer2, &TForm12::Timer2Timer},
+    {"Timer3", dw::ui::kWindowFreeDelayMs, &TForm12::Timer3, &TForm12::Timer3Timer},
+};
+
 TForm12::TForm12(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     buildControls();
@@ -135,12 +173,10 @@ void TForm12::buildControls()
                                   QRect(16, 64, kDataSettingsWidth - 32, 226));
     dw::ui::setScreenFontRole(Panel1, dw::ui::ScreenFontRole::WearsWithContents);
     GroupBox13 = dw::ui::makeGroupBox(Panel1, "GroupBox13", QStringLiteral("비밀번호 변경"), QRect(10, 22, 214, 194));
-    makeLabel(GroupBox13, "LabeledEdit4Label", QStringLiteral("현재 비밀번호"), QRect(12, 20, 190, 16));
-    LabeledEdit4 = makePasswordEdit(GroupBox13, "LabeledEdit4", QRect(12, 37, 190, 24));
-    makeLabel(GroupBox13, "LabeledEdit5Label", QStringLiteral("새 비밀번호"), QRect(12, 66, 190, 16));
-    LabeledEdit5 = makePasswordEdit(GroupBox13, "LabeledEdit5", QRect(12, 83, 190, 24));
-    makeLabel(GroupBox13, "LabeledEdit6Label", QStringLiteral("새 비밀번호 확인"), QRect(12, 112, 190, 16));
-    LabeledEdit6 = makePasswordEdit(GroupBox13, "LabeledEdit6", QRect(12, 129, 190, 24));
+    for (const PasswordRow &row : kPasswordRows) {
+        makeLabel(GroupBox13, row.label, QString::fromUtf8(row.caption), row.labelGeometry);
+        this->*row.member = makePasswordEdit(GroupBox13, row.edit, row.editGeometry);
+    }
     Button6 = makeButton(GroupBox13, "Button6", QStringLiteral("비밀번호 변경"), QRect(82, 160, 120, 26));
 
     GroupBox14 = dw::ui::makeGroupBox(Panel1, "GroupBox14", QStringLiteral("암호화 및 비밀번호 묻기 설정"),
@@ -214,25 +250,22 @@ void TForm12::buildControls()
     Button9 = makeButton(Panel6, "Button9", QStringLiteral("취소"), QRect(182, 82, 78, 28));
     Panel6->hide();
 
-    Timer1 = dw::ui::makeTimer(this, "Timer1", 10);
-    Timer2 = dw::ui::makeTimer(this, "Timer2", 500);
-    Timer3 = dw::ui::makeTimer(this, "Timer3", dw::ui::kWindowFreeDelayMs);
+    for (const TimerRow &row : kTimerRows)
+        this->*row.member = dw::ui::makeTimer(this, row.name, row.interval);
 
     for (QLineEdit *edit : {LabeledEdit4, LabeledEdit5, LabeledEdit6, Edit7})
         edit->installEventFilter(this);
-    connect(Button6, &QPushButton::clicked, this, &TForm12::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &TForm12::Button7Click);
-    connect(Button8, &QPushButton::clicked, this, &TForm12::Button8Click);
-    connect(Button9, &QPushButton::clicked, this, &TForm12::Button9Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm12::SpeedButton1Click);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TForm12::SpeedButton2Click);
-    connect(SpeedButton3, &QPushButton::clicked, this, &TForm12::SpeedButton3Click);
-    connect(SpeedButton5, &QToolButton::clicked, this, &TForm12::SpeedButton5Click);
-    connect(SpeedButton6, &QPushButton::clicked, this, &TForm12::SpeedButton6Click);
-    connect(SpeedButton7, &QToolButton::clicked, this, &TForm12::SpeedButton7Click);
-    connect(Timer1, &QTimer::timeout, this, &TForm12::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &TForm12::Timer2Timer);
-    connect(Timer3, &QTimer::timeout, this, &TForm12::Timer3Timer);
+    const std::pair<QAbstractButton *, void (TForm12::*)()> clicks[] = {
+        {Button6, &TForm12::Button6Click},           {Button7, &TForm12::Button7Click},
+        {Button8, &TForm12::Button8Click},           {Button9, &TForm12::Button9Click},
+        {SpeedButton1, &TForm12::SpeedButton1Click}, {SpeedButton2, &TForm12::SpeedButton2Click},
+        {SpeedButton3, &TForm12::SpeedButton3Click}, {SpeedButton5, &TForm12::SpeedButton5Click},
+        {SpeedButton6, &TForm12::SpeedButton6Click}, {SpeedButton7, &TForm12::SpeedButton7Click},
+    };
+    for (const auto &[button, handler] : clicks)
+        connect(button, &QAbstractButton::clicked, this, handler);
+    for (const TimerRow &row : kTimerRows)
+        connect(this->*row.member, &QTimer::timeout, this, row.tick);
 }
 
 void TForm12::FormCreate()

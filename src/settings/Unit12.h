@@ -80,6 +80,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct PasswordRow;
+    static const PasswordRow kPasswordRows[];
+    struct TimerRow;
+    static const TimerRow kTimerRows[];
+
     void buildControls();
     void showEncryptionState();
     void startRun();
