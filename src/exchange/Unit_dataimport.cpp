@@ -55,6 +55,60 @@ using dw::text;
 
 } // namespace
 
+// The two progress bars at the foot of the run page.
+struct TForm_dataimport::ProgressRow
+{
+    const char *name;
+    int top;
+    QProgressBar *TForm_dataimport::*member;
+};
+
+const TForm_dataimport::ProgressRow TForm_dataimport::kProgressRows[] = {
+    {"ProgressBar1", 286, &TForm_dataimport::ProgressBar1},
+    {"ProgressBar2", 306, &TForm_dataimport::ProgressBar2},
+};
+
+// The buttons under the pages, in Tab order.
+struct TForm_dataimport::FooterRow
+{
+    const char *name;
+    const char *caption; // UTF-8
+    QRect geometry;
+    QPushButton *TForm_dataimport::*member;
+};
+
+const TForm_dataimport::FooterRow TForm_dataimport::kFooterRows[] = {
+    {"SpeedButton2", "이전", QRect(16, kImportHeight - 46, 96, 30), &TForm_dataimport::SpeedButton2},
+    {"SpeedButton1", "다음", QRect(kImportWidth - 112, kImportHeight - 46, 96, 30), &TForm_dataimport::SpeedButton1},
+};
+
+struct TForm_dataimport::TimerRow
+{
+    const char *name;
+    int interval;
+    QTimer *TForm_dataimport::*member;
+    void (TForm_dataimport::*tick)();
+};
+
+const TForm_dataimport::TimerRow TForm_dataimport::kTimerRows[] = {
+    {"Timer1", 600, &TForm_dataimport::Timer1, &TForm_dataimport::Timer1Timer},
+    {"Timer2", dw::ui::kWindowFreeDelayMs, &TForm_dataimport::Timer2, &TForm_dataimport::Timer2Timer},
+};
+
+struct TForm_dataimport::ClickRow
+{
+    QPushButton *TForm_dataimport::*button;
+    void (TForm_dataimport::*click)();
+};
+
+const TForm_dataimport::ClickRow TForm_dataimport::kClickRows[] = {
+    {&TForm_dataimport::SpeedButton1, &TForm_dataimport::SpeedButton1Click},
+    {&TForm_dataimport::SpeedButton2, &TForm_dataimport::SpeedButton2Click},
+    {&TForm_dataimport::SpeedButton5, &TForm_dataimport::SpeedButton5Click},
+    {&TForm_dataimport::SpeedButton6, &TForm_dataimport::SpeedButton6Click},
+    {&TForm_dataimport::SpeedButton7, &TForm_dataimport::SpeedButton7Click},
+};
+
 TForm_dataimport::TForm_dataimport()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
@@ -193,15 +247,13 @@ void TForm_dataimport::buildControls()
         Memo7->setReadOnly(true);
         Memo7->setGeometry(left, 154, 700, 124);
         Memo7->setPlainText(text("## Vantrel Dayweave 데이터 가져오기 ##"));
-        ProgressBar1 = new QProgressBar(page);
-        ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-        ProgressBar1->setGeometry(left, 286, 700, 14);
-        ProgressBar2 = new QProgressBar(page);
-        ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
-        ProgressBar2->setGeometry(left, 306, 700, 14);
-        for (QProgressBar *bar : {ProgressBar1, ProgressBar2}) {
+        for (const ProgressRow &row : kProgressRows) {
+            auto *bar = new QProgressBar(page);
+            bar->setObjectName(QString::fromLatin1(row.name));
+            bar->setGeometry(left, row.top, 700, 14);
             bar->setValue(0);
             bar->setTextVisible(false);
+            this->*row.member = bar;
         }
     }
 
@@ -210,21 +262,17 @@ void TForm_dataimport::buildControls()
     footerRule->setFrameShape(QFrame::HLine);
     footerRule->setGeometry(0, kImportPageTop + kImportPageHeight + 4, kImportWidth, 1);
     footerRule->setStyleSheet(QStringLiteral("color: #c8d4e4;"));
-    SpeedButton2 = makeButton(this, "SpeedButton2", text("이전"), QRect(16, kImportHeight - 46, 96, 30));
-    SpeedButton1 =
-        makeButton(this, "SpeedButton1", text("다음"), QRect(kImportWidth - 112, kImportHeight - 46, 96, 30));
+    for (const FooterRow &row : kFooterRows)
+        this->*row.member = makeButton(this, row.name, text(row.caption), row.geometry);
 
-    Timer1 = dw::ui::makeTimer(this, "Timer1", 600);
-    Timer2 = dw::ui::makeTimer(this, "Timer2", dw::ui::kWindowFreeDelayMs);
+    for (const TimerRow &row : kTimerRows)
+        this->*row.member = dw::ui::makeTimer(this, row.name, row.interval);
 
     connect(ListBox3, &QListWidget::currentRowChanged, this, &TForm_dataimport::ListBox3Click);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TForm_dataimport::SpeedButton1Click);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TForm_dataimport::SpeedButton2Click);
-    connect(SpeedButton5, &QPushButton::clicked, this, &TForm_dataimport::SpeedButton5Click);
-    connect(SpeedButton6, &QPushButton::clicked, this, &TForm_dataimport::SpeedButton6Click);
-    connect(SpeedButton7, &QPushButton::clicked, this, &TForm_dataimport::SpeedButton7Click);
-    connect(Timer1, &QTimer::timeout, this, &TForm_dataimport::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &TForm_dataimport::Timer2Timer);
+    for (const ClickRow &row : kClickRows)
+        connect(this->*row.button, &QPushButton::clicked, this, row.click);
+    for (const TimerRow &row : kTimerRows)
+        connect(this->*row.member, &QTimer::timeout, this, row.tick);
 }
 
 void TForm_dataimport::closeEvent(QCloseEvent *event)

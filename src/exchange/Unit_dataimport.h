@@ -53,6 +53,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct ProgressRow;
+    static const ProgressRow kProgressRows[];
+    struct FooterRow;
+    static const FooterRow kFooterRows[];
+    struct TimerRow;
+    static const TimerRow kTimerRows[];
+    struct ClickRow;
+    static const ClickRow kClickRows[];
+
     void buildControls();
     QWidget *makePage(const QString &title);
     void appendLog(const QString &line);
