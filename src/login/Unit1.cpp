@@ -387,6 +387,38 @@ void TForm1::setNewUserWizardOpener(NewUserWizardOpener opener)
     wizardOpener() = std::move(opener);
 }
 
+struct TForm1::UserButtonRow
+{
+    const char *name;
+    const char *hint;
+    dw::ui::Glyph glyph;
+    int left;
+    QToolButton *TForm1::*member;
+    void (TForm1::*click)();
+};
+
+// Left to right under the user list.
+const TForm1::UserButtonRow TForm1::kUserButtons[] = {
+    {"SpeedButton1", "새 사용자 추가", dw::ui::Glyph::AddUser, 0, &TForm1::SpeedButton1, &TForm1::SpeedButton1Click},
+    {"SpeedButton3", "사용자 삭제", dw::ui::Glyph::RemoveUser, 34, &TForm1::SpeedButton3, &TForm1::SpeedButton3Click},
+    {"SpeedButton4", "설정", dw::ui::Glyph::Settings, 68, &TForm1::SpeedButton4, &TForm1::SpeedButton4Click},
+};
+
+struct TForm1::TimerRow
+{
+    const char *name;
+    int interval;
+    QTimer *TForm1::*member;
+    void (TForm1::*timeout)();
+};
+
+const TForm1::TimerRow TForm1::kTimers[] = {
+    {"Timer1", 1000, &TForm1::Timer1, &TForm1::Timer1Timer},
+    {"Timer2", 1000, &TForm1::Timer2, &TForm1::Timer2Timer},
+    {"Timer3", 500, &TForm1::Timer3, &TForm1::Timer3Timer},
+    {"Timer4", 1000, &TForm1::Timer4, &TForm1::Timer4Timer},
+};
+
 void TForm1::buildControls()
 {
     setObjectName(QStringLiteral("Form1"));
@@ -454,12 +486,9 @@ void TForm1::buildControls()
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setGeometry(0, 22, Panel2->width(), 160);
     ListView1->installEventFilter(this);
-    SpeedButton1 = makeSpeedButton(Panel2, "SpeedButton1", QStringLiteral("새 사용자 추가"), dw::ui::Glyph::AddUser,
-                                   QRect(0, 188, 30, 28));
-    SpeedButton3 = makeSpeedButton(Panel2, "SpeedButton3", QStringLiteral("사용자 삭제"), dw::ui::Glyph::RemoveUser,
-                                   QRect(34, 188, 30, 28));
-    SpeedButton4 = makeSpeedButton(Panel2, "SpeedButton4", QStringLiteral("설정"), dw::ui::Glyph::Settings,
-                                   QRect(68, 188, 30, 28));
+    for (const UserButtonRow &row : kUserButtons)
+        this->*row.member =
+            makeSpeedButton(Panel2, row.name, QString::fromUtf8(row.hint), row.glyph, QRect(row.left, 188, 30, 28));
 
     // Password entry.
     Panel3 = makeLoginPanel(this, "Panel3");
@@ -509,23 +538,18 @@ void TForm1::buildControls()
     SpeedButton5->setGeometry(Panel5->width() - 80, 166, 80, 26);
     Panel5->hide();
 
-    Timer1 = makeTimer(this, "Timer1", 1000);
-    Timer2 = makeTimer(this, "Timer2", 1000);
-    Timer3 = makeTimer(this, "Timer3", 500);
-    Timer4 = makeTimer(this, "Timer4", 1000);
+    for (const TimerRow &row : kTimers)
+        this->*row.member = makeTimer(this, row.name, row.interval);
 
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
     connect(ListView1, &QListWidget::itemDoubleClicked, this, &TForm1::ListView1DblClick);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
+    for (const UserButtonRow &row : kUserButtons)
+        connect(this->*row.member, &QToolButton::clicked, this, row.click);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(SpeedButton5, &QPushButton::clicked, this, &TForm1::SpeedButton5Click);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
-    connect(Timer3, &QTimer::timeout, this, &TForm1::Timer3Timer);
-    connect(Timer4, &QTimer::timeout, this, &TForm1::Timer4Timer);
+    for (const TimerRow &row : kTimers)
+        connect(this->*row.member, &QTimer::timeout, this, row.timeout);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

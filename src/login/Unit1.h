@@ -105,6 +105,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Rows of the window's tables (Unit1.cpp): the user buttons under the user list and the timers,
+    // each with what it runs.
+    struct UserButtonRow;
+    static const UserButtonRow kUserButtons[];
+    struct TimerRow;
+    static const TimerRow kTimers[];
+
     void buildControls();
     void showChoosing();
     // The busy cursor from the choice of a user until the main window is there.

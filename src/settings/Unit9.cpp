@@ -31,6 +31,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <iterator>
+
 TForm9 *Form9 = nullptr;
 
 using dw::ui::makeButton;
@@ -109,6 +111,102 @@ QPixmap sideArt(const QSize &size)
 
 } // namespace
 
+struct TForm9::FieldRow
+{
+    const char *label;
+    const char *name;
+    QLineEdit *TForm9::*edit;
+    const char *hint; // nullptr: no hint
+    int top;
+    int editWidth;
+};
+
+namespace {
+constexpr int kContentLeft = 24;
+constexpr int kInfoRowTop = 92;
+constexpr int kInfoRowStep = 64;
+} // namespace
+
+const TForm9::FieldRow TForm9::kInfoRows[] = {
+    {"사용자 이름", "Edit1", &TForm9::Edit1,
+     "※ 사용자 이름은 사용자 선택 화면과, 기본적으로 이름을 나타낼 때 표시됩니다.", kInfoRowTop, 300},
+    {"닉네임(별명)", "Edit2", &TForm9::Edit2,
+     "※ 닉네임(별명)은 일정 및 자기관리에서 자신을 나타내는데 기본적으로 사용됩니다.", kInfoRowTop + kInfoRowStep, 300},
+    {"한마디(좌우명)", "Edit3", &TForm9::Edit3, "※ 한마디(좌우명)는 일정관리 메인 화면 등에서 표시됩니다.",
+     kInfoRowTop + 2 * kInfoRowStep, 300},
+};
+
+const TForm9::FieldRow TForm9::kPasswordRows[] = {
+    {"암호", "Edit6", &TForm9::Edit6, nullptr, 114, 220},
+    {"암호 확인", "Edit7", &TForm9::Edit7, nullptr, 150, 220},
+};
+
+struct TForm9::PictureGroupRow
+{
+    template<typename Widget>
+    struct Control
+    {
+        const char *name;
+        Widget *TForm9::*member;
+    };
+    template<typename Widget>
+    struct Choice
+    {
+        const char *name;
+        Widget *TForm9::*member;
+        void (TForm9::*click)();
+    };
+    const char *title;
+    QRect box;
+    const char *providedCaption;
+    Choice<QRadioButton> provided;
+    Choice<QListWidget> list;
+    Choice<QRadioButton> own;
+    Control<QLineEdit> file;
+    Control<QPushButton> browse;
+    int radioWidth;
+    int fieldWidth;
+    int browseLeft;
+};
+
+const TForm9::PictureGroupRow TForm9::kPictureGroups[] = {
+    {"배경화면",
+     QRect(kContentLeft, 98, 172, 232),
+     "제공 배경화면",
+     {"RadioButton1", &TForm9::RadioButton1, &TForm9::RadioButton1Click},
+     {"ListBox1", &TForm9::ListBox1, &TForm9::ListBox1Click},
+     {"RadioButton2", &TForm9::RadioButton2, &TForm9::RadioButton2Click},
+     {"Edit4", &TForm9::Edit4},
+     {"SpeedButton3", &TForm9::SpeedButton3},
+     150,
+     152,
+     82},
+    {"프로필",
+     QRect(kContentLeft + 180, 98, 150, 232),
+     "제공 프로필",
+     {"RadioButton3", &TForm9::RadioButton3, &TForm9::RadioButton3Click},
+     {"ListBox2", &TForm9::ListBox2, &TForm9::ListBox2Click},
+     {"RadioButton4", &TForm9::RadioButton4, &TForm9::RadioButton4Click},
+     {"Edit5", &TForm9::Edit5},
+     {"SpeedButton4", &TForm9::SpeedButton4},
+     130,
+     130,
+     60},
+};
+
+struct TForm9::ButtonRow
+{
+    QPushButton *TForm9::*button;
+    void (TForm9::*click)();
+};
+
+// In the order the clicks were always connected.
+const TForm9::ButtonRow TForm9::kButtonRows[] = {
+    {&TForm9::SpeedButton3, &TForm9::SpeedButton3Click}, {&TForm9::SpeedButton4, &TForm9::SpeedButton4Click},
+    {&TForm9::SpeedButton1, &TForm9::SpeedButton1Click}, {&TForm9::SpeedButton2, &TForm9::SpeedButton2Click},
+    {&TForm9::SpeedButton6, &TForm9::SpeedButton6Click}, {&TForm9::SpeedButton7, &TForm9::SpeedButton7Click},
+};
+
 TForm9::TForm9(QWidget *returnTo) : QWidget(nullptr), m_returnTo(returnTo)
 {
     ProgramFolder = dw::programFolder();
@@ -179,8 +277,6 @@ void TForm9::buildControls()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setGeometry(kArtWidth, kPageTop, kWizardWidth - kArtWidth, kPageHeight);
 
-    const int contentLeft = 24;
-
     // Page 0.
     makePage(text("환영합니다"),
              {text("편리한 일정관리! 체계적인 자기관리!"), text("Vantrel Dayweave에 오신 것을 환영합니다!"), QString(),
@@ -194,29 +290,7 @@ void TForm9::buildControls()
     {
         QWidget *page =
             makePage(text("사용자 기본정보 설정"), {text("사용자 이름, 닉네임(별명), 한마디를 입력해 주세요.")});
-        struct Row
-        {
-            const char *label;
-            const char *hint;
-            QLineEdit **edit;
-            const char *name;
-        };
-        const Row rows[] = {
-            {"사용자 이름", "※ 사용자 이름은 사용자 선택 화면과, 기본적으로 이름을 나타낼 때 표시됩니다.", &Edit1,
-             "Edit1"},
-            {"닉네임(별명)", "※ 닉네임(별명)은 일정 및 자기관리에서 자신을 나타내는데 기본적으로 사용됩니다.", &Edit2,
-             "Edit2"},
-            {"한마디(좌우명)", "※ 한마디(좌우명)는 일정관리 메인 화면 등에서 표시됩니다.", &Edit3, "Edit3"},
-        };
-        int y = 92;
-        for (const Row &row : rows) {
-            makeLabel(page, "", text(row.label), QRect(contentLeft, y + 3, 110, 20));
-            *row.edit = makeEdit(page, row.name, QRect(contentLeft + 116, y, 300, 24));
-            auto *hint = new QLabel(text(row.hint), page);
-            hint->setGeometry(contentLeft + 116, y + 28, 440, 18);
-            hint->setStyleSheet(QStringLiteral("color: #6a7a90;"));
-            y += 64;
-        }
+        buildFieldRows(page, std::begin(kInfoRows), std::end(kInfoRows));
     }
 
     // Page 2.
@@ -224,25 +298,21 @@ void TForm9::buildControls()
         QWidget *page =
             makePage(text("화면 이미지 설정"), {text("사용할 배경화면 및 프로필 이미지를 선택해 주세요."),
                                                 text("가지고 계신 이미지 파일을 직접 가져올 수도 있습니다.")});
-        auto *background = new QGroupBox(text("배경화면"), page);
-        background->setGeometry(contentLeft, 98, 172, 232);
-        RadioButton1 = makeRadioButton(background, "RadioButton1", text("제공 배경화면"), QRect(10, 20, 150, 20));
-        ListBox1 = new QListWidget(background);
-        ListBox1->setObjectName(QStringLiteral("ListBox1"));
-        ListBox1->setGeometry(10, 42, 152, 104);
-        RadioButton2 = makeRadioButton(background, "RadioButton2", text("직접 가져오기"), QRect(10, 152, 150, 20));
-        Edit4 = makeEdit(background, "Edit4", QRect(10, 174, 152, 22));
-        SpeedButton3 = makeButton(background, "SpeedButton3", text("찾아보기"), QRect(82, 200, 80, 24));
-
-        auto *profile = new QGroupBox(text("프로필"), page);
-        profile->setGeometry(contentLeft + 180, 98, 150, 232);
-        RadioButton3 = makeRadioButton(profile, "RadioButton3", text("제공 프로필"), QRect(10, 20, 130, 20));
-        ListBox2 = new QListWidget(profile);
-        ListBox2->setObjectName(QStringLiteral("ListBox2"));
-        ListBox2->setGeometry(10, 42, 130, 104);
-        RadioButton4 = makeRadioButton(profile, "RadioButton4", text("직접 가져오기"), QRect(10, 152, 130, 20));
-        Edit5 = makeEdit(profile, "Edit5", QRect(10, 174, 130, 22));
-        SpeedButton4 = makeButton(profile, "SpeedButton4", text("찾아보기"), QRect(60, 200, 80, 24));
+        for (const PictureGroupRow &row : kPictureGroups) {
+            auto *group = new QGroupBox(text(row.title), page);
+            group->setGeometry(row.box);
+            this->*row.provided.member =
+                makeRadioButton(group, row.provided.name, text(row.providedCaption), QRect(10, 20, row.radioWidth, 20));
+            auto *list = new QListWidget(group);
+            list->setObjectName(QLatin1String(row.list.name));
+            list->setGeometry(10, 42, row.fieldWidth, 104);
+            this->*row.list.member = list;
+            this->*row.own.member =
+                makeRadioButton(group, row.own.name, text("직접 가져오기"), QRect(10, 152, row.radioWidth, 20));
+            this->*row.file.member = makeEdit(group, row.file.name, QRect(10, 174, row.fieldWidth, 22));
+            this->*row.browse.member =
+                makeButton(group, row.browse.name, text("찾아보기"), QRect(row.browseLeft, 200, 80, 24));
+        }
 
         for (QLineEdit *own : {Edit4, Edit5})
             own->setReadOnly(true);
@@ -250,7 +320,7 @@ void TForm9::buildControls()
         RadioButton3->setChecked(true);
 
         auto *preview = new QGroupBox(text("미리보기"), page);
-        preview->setGeometry(contentLeft + 338, 98, 216, 232);
+        preview->setGeometry(kContentLeft + 338, 98, 216, 232);
         Image6 = makeLabel(preview, "Image6", QString(), QRect(10, 24, 196, 126));
         Image6->setScaledContents(true);
         Image8 = makeLabel(preview, "Image8", QString(), QRect(68, 160, 80, 60));
@@ -266,16 +336,13 @@ void TForm9::buildControls()
             makePage(text("사용자 암호 설정"), {text("사용할 사용자 암호를 입력해 주세요."),
                                                 text("설정하지 않고 빈칸으로 놔둘 경우, 기본 암호인") + u' ' + u'"'
                                                     + defaultPassword + u'"' + text("로 설정됩니다.")});
-        makeLabel(page, "", text("암호"), QRect(contentLeft, 117, 110, 20));
-        Edit6 = makeEdit(page, "Edit6", QRect(contentLeft + 116, 114, 220, 24));
-        makeLabel(page, "", text("암호 확인"), QRect(contentLeft, 153, 110, 20));
-        Edit7 = makeEdit(page, "Edit7", QRect(contentLeft + 116, 150, 220, 24));
+        buildFieldRows(page, std::begin(kPasswordRows), std::end(kPasswordRows));
         for (QLineEdit *edit : {Edit6, Edit7}) {
             dw::ui::maskWithStars(edit);
             edit->setMaxLength(kPasswordBytes);
         }
         auto *note = new QLabel(text("※ 암호 확인은 암호와 똑같이 입력해 주세요."), page);
-        note->setGeometry(contentLeft + 116, 182, 400, 18);
+        note->setGeometry(kContentLeft + 116, 182, 400, 18);
         note->setStyleSheet(QStringLiteral("color: #6a7a90;"));
     }
 
@@ -286,14 +353,14 @@ void TForm9::buildControls()
                                                     text("아래 나열된 목록에 한하여 데이터를 가져올 수 있습니다.")});
         ListBox3 = new QListWidget(page);
         ListBox3->setObjectName(QStringLiteral("ListBox3"));
-        ListBox3->setGeometry(contentLeft, 100, 400, 90);
+        ListBox3->setGeometry(kContentLeft, 100, 400, 90);
         ListBox3->addItem(text("Vantrel Tallyset v 1.1.12 beta 이후"));
         ListBox3->setSelectionMode(QAbstractItemView::NoSelection);
         ListBox3->setFocusPolicy(Qt::NoFocus);
         auto *note = new QLabel(text("※ 일정 데이터 가져오기 기능은 사용자 생성 후 로그인하여\r\n"
                                      "    [설정] → [데이터 설정] → [데이터 가져오기 마법사]에서 하실 수 있습니다."),
                                 page);
-        note->setGeometry(contentLeft, 200, 520, 40);
+        note->setGeometry(kContentLeft, 200, 520, 40);
         note->setStyleSheet(QStringLiteral("color: #6a7a90;"));
     }
 
@@ -302,19 +369,19 @@ void TForm9::buildControls()
         QWidget *page =
             makePage(text("사용자 생성 시작"), {text("사용자 생성에 필요한 기본정보를 모두 입력받았습니다."),
                                                 text("[생성 시작] 버튼을 누르면 사용자 생성을 시작합니다.")});
-        SpeedButton6 = makeButton(page, "SpeedButton6", text("생성 시작"), QRect(contentLeft, 96, 100, 28));
+        SpeedButton6 = makeButton(page, "SpeedButton6", text("생성 시작"), QRect(kContentLeft, 96, 100, 28));
         Memo7 = new QPlainTextEdit(page);
         Memo7->setObjectName(QStringLiteral("Memo7"));
         Memo7->setReadOnly(true);
         Memo7->setAccessibleName(text("생성 기록"));
-        Memo7->setGeometry(contentLeft, 132, 530, 132);
+        Memo7->setGeometry(kContentLeft, 132, 530, 132);
         Memo7->setPlainText(text("## Vantrel Dayweave 사용자 생성 ##"));
         ProgressBar1 = new QProgressBar(page);
         ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-        ProgressBar1->setGeometry(contentLeft, 272, 530, 16);
+        ProgressBar1->setGeometry(kContentLeft, 272, 530, 16);
         ProgressBar2 = new QProgressBar(page);
         ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
-        ProgressBar2->setGeometry(contentLeft, 294, 530, 16);
+        ProgressBar2->setGeometry(kContentLeft, 294, 530, 16);
         ProgressBar2->setRange(0, kRunTotal);
         for (QProgressBar *bar : {ProgressBar1, ProgressBar2}) {
             bar->setValue(0);
@@ -338,18 +405,13 @@ void TForm9::buildControls()
     Timer1 = makeTimer(this, "Timer1", 600);
     Timer2 = makeTimer(this, "Timer2", 700);
 
-    connect(ListBox1, &QListWidget::currentRowChanged, this, &TForm9::ListBox1Click);
-    connect(RadioButton1, &QRadioButton::clicked, this, &TForm9::RadioButton1Click);
-    connect(RadioButton2, &QRadioButton::clicked, this, &TForm9::RadioButton2Click);
-    connect(ListBox2, &QListWidget::currentRowChanged, this, &TForm9::ListBox2Click);
-    connect(RadioButton3, &QRadioButton::clicked, this, &TForm9::RadioButton3Click);
-    connect(RadioButton4, &QRadioButton::clicked, this, &TForm9::RadioButton4Click);
-    connect(SpeedButton3, &QPushButton::clicked, this, &TForm9::SpeedButton3Click);
-    connect(SpeedButton4, &QPushButton::clicked, this, &TForm9::SpeedButton4Click);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TForm9::SpeedButton1Click);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TForm9::SpeedButton2Click);
-    connect(SpeedButton6, &QPushButton::clicked, this, &TForm9::SpeedButton6Click);
-    connect(SpeedButton7, &QPushButton::clicked, this, &TForm9::SpeedButton7Click);
+    for (const PictureGroupRow &row : kPictureGroups) {
+        connect(this->*row.list.member, &QListWidget::currentRowChanged, this, row.list.click);
+        connect(this->*row.provided.member, &QRadioButton::clicked, this, row.provided.click);
+        connect(this->*row.own.member, &QRadioButton::clicked, this, row.own.click);
+    }
+    for (const ButtonRow &row : kButtonRows)
+        connect(this->*row.button, &QPushButton::clicked, this, row.click);
     connect(Timer1, &QTimer::timeout, this, &TForm9::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TForm9::Timer2Timer);
     // Enter goes on to the next page; each page starts the keyboard in its first field, or on "다음"
@@ -359,6 +421,19 @@ void TForm9::buildControls()
         if (!dw::ui::focusFirstControl(PageControl1->currentWidget()))
             SpeedButton1->setFocus(Qt::TabFocusReason);
     });
+}
+
+void TForm9::buildFieldRows(QWidget *page, const FieldRow *begin, const FieldRow *end)
+{
+    for (const FieldRow *row = begin; row != end; ++row) {
+        makeLabel(page, "", text(row->label), QRect(kContentLeft, row->top + 3, 110, 20));
+        this->*row->edit = makeEdit(page, row->name, QRect(kContentLeft + 116, row->top, row->editWidth, 24));
+        if (row->hint) {
+            auto *hint = new QLabel(text(row->hint), page);
+            hint->setGeometry(kContentLeft + 116, row->top + 28, 440, 18);
+            hint->setStyleSheet(QStringLiteral("color: #6a7a90;"));
+        }
+    }
 }
 
 void TForm9::fillPictureList(QListWidget *list, const QString &folder)

@@ -79,7 +79,19 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // A row of the field tables (Unit9.cpp): a caption on the left, its edit and an optional grey hint below.
+    struct FieldRow;
+    static const FieldRow kInfoRows[];
+    static const FieldRow kPasswordRows[];
+    // A picture group of the pictures page: provided pictures or an own file, each with its browse button.
+    struct PictureGroupRow;
+    static const PictureGroupRow kPictureGroups[];
+    // The wizard's push buttons with what each click does.
+    struct ButtonRow;
+    static const ButtonRow kButtonRows[];
+
     void buildControls();
+    void buildFieldRows(QWidget *page, const FieldRow *begin, const FieldRow *end);
     QWidget *makePage(const QString &title, const QStringList &lines);
     void fillPictureList(QListWidget *list, const QString &folder);
     void refreshBackgroundPreview();
