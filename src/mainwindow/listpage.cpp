@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -34,6 +35,17 @@ namespace {
 const QString kExchangeFilter = QStringLiteral("일정 데이터 파일 (*.dwsd)");
 // The group box's first item, which lists every group (the filter holds no group then).
 const QString kAllGroups = QStringLiteral("<전체 그룹>");
+
+// A control the constructor makes from a table: its object name, caption, member and click handler
+// (none for a button that is never clicked).
+template<typename Control>
+struct ControlRow
+{
+    const char *name;
+    const char *caption;
+    Control *ListPage::*member;
+    void (ListPage::*click)();
+};
 
 } // namespace
 
@@ -48,67 +60,78 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     outer->setContentsMargins(6, 46, 6, 6);
     outer->setSpacing(4);
 
-    // One row per picker: "<", the picker, ">", then the quick buttons relative to today.
-    struct Quick
+    // One row per picker: "<", the picker, ">", then the quick buttons that go from today, two days
+    // back to a week on.
+    struct PickerRow
     {
-        const char *name;
-        int days;
+        const char *caption;
+        dw::ui::DateBox *ListPage::*picker;
+        const char *back;
+        const char *forward;
+        std::array<const char *, 10> quick;
     };
-    auto pickerRow = [&](const QString &caption, dw::ui::DateBox *picker, const char *back, const char *forward,
-                         std::initializer_list<Quick> quick) {
+    constexpr int kFirstQuickDays = -2;
+    static constexpr PickerRow kPickerRows[] = {
+        {"시작",
+         &ListPage::DateTimePicker2,
+         "FlatButton53",
+         "FlatButton54",
+         {"FlatButton40", "FlatButton41", "FlatButton42", "FlatButton43", "FlatButton47", "FlatButton48",
+          "FlatButton49", "FlatButton50", "FlatButton51", "FlatButton52"}},
+        {"종료",
+         &ListPage::DateTimePicker3,
+         "FlatButton55",
+         "FlatButton56",
+         {"FlatButton57", "FlatButton58", "FlatButton59", "FlatButton60", "FlatButton61", "FlatButton62",
+          "FlatButton63", "FlatButton64", "FlatButton65", "FlatButton66"}},
+    };
+    for (const PickerRow &r : kPickerRows) {
+        dw::ui::DateBox *picker = this->*r.picker;
         auto *row = new QHBoxLayout;
         row->setSpacing(2);
-        row->addWidget(new QLabel(caption, panel));
-        QToolButton *b = makePageButton(panel, back, QStringLiteral("<"));
+        row->addWidget(new QLabel(QString::fromUtf8(r.caption), panel));
+        QToolButton *b = makePageButton(panel, r.back, QStringLiteral("<"));
         connect(b, &QToolButton::clicked, this, [this, picker] { stepPicker(picker, -1, false); });
         row->addWidget(b);
         row->addWidget(picker);
-        b = makePageButton(panel, forward, QStringLiteral(">"));
+        b = makePageButton(panel, r.forward, QStringLiteral(">"));
         connect(b, &QToolButton::clicked, this, [this, picker] { stepPicker(picker, 1, false); });
         row->addWidget(b);
         row->addSpacing(6);
-        for (const Quick &q : quick) {
-            const QString caption = q.days == 0
-                                        ? QStringLiteral("오늘")
-                                        : (q.days > 0 ? QStringLiteral("+") : QString()) + QString::number(q.days);
-            b = makePageButton(panel, q.name, caption);
-            const int days = q.days;
+        int days = kFirstQuickDays;
+        for (const char *name : r.quick) {
+            const QString caption = days == 0 ? QStringLiteral("오늘")
+                                              : (days > 0 ? QStringLiteral("+") : QString()) + QString::number(days);
+            b = makePageButton(panel, name, caption);
             connect(b, &QToolButton::clicked, this, [this, picker, days] { stepPicker(picker, days, true); });
             row->addWidget(b);
+            ++days;
         }
         row->addStretch(1);
         outer->addLayout(row);
+    }
+
+    // The filter row: the two done/not-done boxes, the group, the search, the count and the data buttons.
+    static constexpr ControlRow<QCheckBox> kFilterBoxes[] = {
+        {"CheckBox1", "완료일정", &ListPage::CheckBox1, &ListPage::CheckBox1Click},
+        {"CheckBox2", "미완료일정", &ListPage::CheckBox2, &ListPage::CheckBox2Click},
     };
-    pickerRow(QStringLiteral("시작"), DateTimePicker2, "FlatButton53", "FlatButton54",
-              {{"FlatButton40", -2},
-               {"FlatButton41", -1},
-               {"FlatButton42", 0},
-               {"FlatButton43", 1},
-               {"FlatButton47", 2},
-               {"FlatButton48", 3},
-               {"FlatButton49", 4},
-               {"FlatButton50", 5},
-               {"FlatButton51", 6},
-               {"FlatButton52", 7}});
-    pickerRow(QStringLiteral("종료"), DateTimePicker3, "FlatButton55", "FlatButton56",
-              {{"FlatButton57", -2},
-               {"FlatButton58", -1},
-               {"FlatButton59", 0},
-               {"FlatButton60", 1},
-               {"FlatButton61", 2},
-               {"FlatButton62", 3},
-               {"FlatButton63", 4},
-               {"FlatButton64", 5},
-               {"FlatButton65", 6},
-               {"FlatButton66", 7}});
+    // Kept hidden: nothing in the program shows them.
+    static constexpr ControlRow<QToolButton> kHiddenButtons[] = {
+        {"FlatButton70", "데이터 가져오기", &ListPage::FlatButton70, &ListPage::FlatButton70Click},
+        {"FlatButton72", "데이터 내보내기", &ListPage::FlatButton72, &ListPage::FlatButton72Click},
+        {"FlatButton73", "일정 인쇄", &ListPage::FlatButton73, nullptr},
+    };
 
     auto *filters = new QHBoxLayout;
-    CheckBox1 = new QCheckBox(QStringLiteral("완료일정"), panel);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(true);
-    CheckBox2 = new QCheckBox(QStringLiteral("미완료일정"), panel);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2->setChecked(true);
+    for (const ControlRow<QCheckBox> &f : kFilterBoxes) {
+        auto *box = new QCheckBox(QString::fromUtf8(f.caption), panel);
+        box->setObjectName(QLatin1String(f.name));
+        box->setChecked(true);
+        connect(box, &QCheckBox::clicked, this, f.click);
+        filters->addWidget(box);
+        this->*f.member = box;
+    }
     ComboBox6 = new QComboBox(panel);
     ComboBox6->setObjectName(QStringLiteral("ComboBox6"));
     ComboBox6->addItem(kAllGroups);
@@ -124,22 +147,19 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     QFont bold = Label41->font();
     bold.setBold(true);
     Label41->setFont(bold);
-    // Kept hidden: nothing in the program shows them.
-    FlatButton70 = makePageButton(panel, "FlatButton70", QStringLiteral("데이터 가져오기"));
-    FlatButton72 = makePageButton(panel, "FlatButton72", QStringLiteral("데이터 내보내기"));
-    FlatButton73 = makePageButton(panel, "FlatButton73", QStringLiteral("일정 인쇄"));
-    for (QToolButton *hidden : {FlatButton70, FlatButton72, FlatButton73})
-        hidden->hide();
-    filters->addWidget(CheckBox1);
-    filters->addWidget(CheckBox2);
     filters->addWidget(ComboBox6);
     filters->addWidget(FlatEdit1, 1);
     filters->addWidget(SpeedButton8);
     filters->addSpacing(8);
     filters->addWidget(Label41);
-    filters->addWidget(FlatButton70);
-    filters->addWidget(FlatButton72);
-    filters->addWidget(FlatButton73);
+    for (const ControlRow<QToolButton> &h : kHiddenButtons) {
+        QToolButton *b = makePageButton(panel, h.name, QString::fromUtf8(h.caption));
+        b->hide();
+        if (h.click)
+            connect(b, &QToolButton::clicked, this, h.click);
+        filters->addWidget(b);
+        this->*h.member = b;
+    }
     outer->addLayout(filters);
 
     auto *body = new QHBoxLayout;
@@ -150,12 +170,18 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     auto *side = new SchedulePanel(
         panel, {"Panel32", "Label35", "Label36", "Label37", "Label38", "Label39", "Image23", "RichEdit2"});
     Panel32 = side;
-    Label35 = side->findChild<QLabel *>(QStringLiteral("Label35"));
-    Label36 = side->findChild<QLabel *>(QStringLiteral("Label36"));
-    Label37 = side->findChild<QLabel *>(QStringLiteral("Label37"));
-    Label38 = side->findChild<QLabel *>(QStringLiteral("Label38"));
+    struct SideLabel
+    {
+        const char *name;
+        QLabel *ListPage::*label;
+    };
+    static constexpr SideLabel kSideLabels[] = {
+        {"Label35", &ListPage::Label35}, {"Label36", &ListPage::Label36}, {"Label37", &ListPage::Label37},
+        {"Label38", &ListPage::Label38}, {"Image23", &ListPage::Image23},
+    };
+    for (const SideLabel &l : kSideLabels)
+        this->*l.label = side->findChild<QLabel *>(QLatin1String(l.name));
     Label39 = side->linkLabel();
-    Image23 = side->findChild<QLabel *>(QStringLiteral("Image23"));
     SpeedButton9 = makePageButton(side, "SpeedButton9", QString());
     SpeedButton9->setToolTip(QStringLiteral("완료"));
     SpeedButton9->setFixedSize(26, 26);
@@ -185,8 +211,6 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
         connect(box, &QDateEdit::dateChanged, this, [this, box] { rangeBoxChanged(box); });
         connect(box, &QDateEdit::editingFinished, this, &ListPage::rangeBoxFinished);
     }
-    connect(CheckBox1, &QCheckBox::clicked, this, &ListPage::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::clicked, this, &ListPage::CheckBox2Click);
     connect(ComboBox6, &QComboBox::activated, this, &ListPage::ComboBox6Change);
     connect(SpeedButton8, &QToolButton::clicked, this, &ListPage::SpeedButton8Click);
     ListView1->setCompare([this] { return ListView1Compare(); });
@@ -196,8 +220,6 @@ ListPage::ListPage(dw::ui::MainWindowLink &link, MainWindowState &state, QFrame 
     connect(BitBtn3, &QPushButton::clicked, this, &ListPage::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &ListPage::BitBtn4Click);
     connect(Label39, &dw::ui::LinkLabel::clicked, this, &ListPage::Label39Click);
-    connect(FlatButton70, &QToolButton::clicked, this, &ListPage::FlatButton70Click);
-    connect(FlatButton72, &QToolButton::clicked, this, &ListPage::FlatButton72Click);
 }
 
 bool ListPage::eventFilter(QObject *watched, QEvent *event)

@@ -72,17 +72,26 @@ RoutinePage::RoutinePage(dw::ui::MainWindowLink &link, MainWindowState &state, Q
     auto *week = new QGroupBox(QStringLiteral("일주일간 일정"), sheet);
     auto *weekLayout = new QVBoxLayout(week);
     auto *counts = new QHBoxLayout;
-    Label81 = countLabel(week, "Label81");
-    Label83 = countLabel(week, "Label83");
-    Label85 = countLabel(week, "Label85");
-    counts->addWidget(new QLabel(QStringLiteral("오늘 일정"), week));
-    counts->addWidget(Label81);
-    counts->addSpacing(10);
-    counts->addWidget(new QLabel(QStringLiteral("내일 일정"), week));
-    counts->addWidget(Label83);
-    counts->addSpacing(10);
-    counts->addWidget(new QLabel(QStringLiteral("일주일간 일정"), week));
-    counts->addWidget(Label85);
+    // The three counts, each after its caption; the count labels are made first, then the captions.
+    struct Count
+    {
+        const char *caption;
+        const char *name;
+        QLabel *RoutinePage::*label;
+    };
+    static constexpr Count kCounts[] = {
+        {"오늘 일정", "Label81", &RoutinePage::Label81},
+        {"내일 일정", "Label83", &RoutinePage::Label83},
+        {"일주일간 일정", "Label85", &RoutinePage::Label85},
+    };
+    for (const Count &c : kCounts)
+        this->*c.label = countLabel(week, c.name);
+    for (const Count &c : kCounts) {
+        if (&c != &kCounts[0])
+            counts->addSpacing(10);
+        counts->addWidget(new QLabel(QString::fromUtf8(c.caption), week));
+        counts->addWidget(this->*c.label);
+    }
     counts->addStretch(1);
     TaskAdmin_Edit = new QPushButton(QStringLiteral("일정 편집"), week);
     TaskAdmin_Edit->setObjectName(QStringLiteral("TaskAdmin_Edit"));
