@@ -19,6 +19,7 @@
 #include "settings/Unit6.h"
 #include "settings/Unit8.h"
 #include "settings/Unit9.h"
+#include "smallscreen.h"
 #include "strip/Unit3.h"
 #include "ui/messages.h"
 #include "upgrade/Unit_upgrade.h"
@@ -215,14 +216,8 @@ int main(int argc, char **argv)
 {
     // An offscreen screen the size of the small screen's available area.
     QTemporaryDir folder;
-    const QString config = folder.filePath(u"screen.json"_s);
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!test::useSmallOffscreenScreen(folder))
         return 1;
-    file.write(R"({"windowFrameMargins": true, "screens": [{"name": "small", "x": 0, "y": 25, "width": 800,)"
-               R"( "height": 575, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     QApplication app(argc, argv);
     SmallScreenTest test;
     return QTest::qExec(&test, argc, argv);

@@ -10,6 +10,7 @@
 #include "settings/Unit12.h"
 #include "settings/Unit5.h"
 #include "settings/Unit8.h"
+#include "smallscreen.h"
 #include "strip/Unit3.h"
 #include "ui/filedialogs.h"
 #include "ui/messages.h"
@@ -318,14 +319,8 @@ int main(int argc, char **argv)
 {
     // A netbook's screen (800 x 600, a docked bar taking 25): the larger dialogs scroll on it.
     QTemporaryDir folder;
-    const QString config = folder.filePath(u"screen.json"_s);
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!test::useSmallOffscreenScreen(folder))
         return 1;
-    file.write(R"({"windowFrameMargins": true, "screens": [{"name": "small", "x": 0, "y": 25, "width": 800,)"
-               R"( "height": 575, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     QApplication app(argc, argv);
     ScreenFontTest test;
     return QTest::qExec(&test, argc, argv);
